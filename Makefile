@@ -1,0 +1,32 @@
+# The two commands a newcomer needs: `make demo` and `make test`.
+JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
+
+.PHONY: all deps build test test-debug format format-check clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+test: build
+	@ctest --preset release -j $(JOBS)
+
+build-debug: deps
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug -j $(JOBS)
+
+test-debug: build-debug
+	@ctest --preset debug -j $(JOBS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+clean:
+	rm -rf build build-debug

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, if any are missing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ ccache clang-format
+    libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+    fonts-liberation fonts-terminus librsvg2-bin
+    libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+    liblcms2-dev libtiff-dev libpixman-1-dev mscompress
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+run=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "These packages are missing and sudo is not available: ${missing[*]}" >&2; exit 1; }
+    run=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${run[@]}" apt-get update -qq
+"${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
