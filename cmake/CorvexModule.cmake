@@ -5,13 +5,14 @@
 #       KIND library | program | driver
 #       SOURCES <sources...>
 #       IMPORTS <module targets...>          modules linked statically; the loader loads them first
+#       LIBRARIES <static libraries...>       code of this module kept in a static library, so tests can link it
 #       RESOURCES <resource sources...>      C++ resource declarations, packed into the module's data block
 #       VERSION <a.b.c.d>)
 #
 # The result is a shared object whose soname is the file name, so that a static import is met by the module of that
 # name that the PC's loader has already loaded from the PC's own disk, never by a file of the build tree.
 function(corvex_module target)
-    cmake_parse_arguments(PARSE_ARGV 1 MOD "" "FILE;KIND;VERSION" "SOURCES;IMPORTS;RESOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 MOD "" "FILE;KIND;VERSION" "SOURCES;IMPORTS;RESOURCES;LIBRARIES")
     if(NOT MOD_FILE OR NOT MOD_KIND)
         message(FATAL_ERROR "corvex_module(${target}) needs FILE and KIND")
     endif()
@@ -40,7 +41,7 @@ function(corvex_module target)
     target_link_options(${target} PRIVATE "-Wl,-soname,${MOD_FILE}" "-Wl,--no-undefined")
     # A reloaded module must start with fresh data: unique symbols would pin it in memory.
     target_compile_options(${target} PRIVATE -fno-gnu-unique)
-    target_link_libraries(${target} PRIVATE corvex_platform ${MOD_IMPORTS})
+    target_link_libraries(${target} PRIVATE corvex_platform ${MOD_IMPORTS} ${MOD_LIBRARIES})
     set_property(TARGET ${target} PROPERTY CORVEX_IMPORTS "${MOD_IMPORTS}")
     set_property(TARGET ${target} PROPERTY CORVEX_RESOURCES "${MOD_RESOURCES}")
     set_property(GLOBAL APPEND PROPERTY CORVEX_MODULES ${target})

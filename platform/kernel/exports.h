@@ -12,7 +12,8 @@
 //
 //     const auto create = win::GetProcAddress(module, CMNEW);
 //
-// Exports with an empty name are reached by ordinal only.
+// Exports with an empty name are reached by ordinal only. A module that another links statically also marks the
+// functions of its public header CORVEX_API, so that the importer's calls are bound to the loaded module.
 #pragma once
 
 #include "platform/win/types.h"
@@ -21,6 +22,8 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+
+#define CORVEX_API __attribute__((visibility("default")))
 
 namespace win {
 
