@@ -73,7 +73,7 @@ struct ExportTable {
 
 // The symbol through which the loader reads a module's export table. Every module defines it exactly once.
 #define CORVEX_MODULE_EXPORTS(...)                                                                                     \
-    extern "C" __attribute__((visibility("default"))) const win::ExportTable* corvex_module_exports()                 \
+    extern "C" __attribute__((visibility("default"))) const win::ExportTable* corvex_module_exports()                  \
     {                                                                                                                  \
         static const win::ExportEntry entries[] = {__VA_ARGS__};                                                       \
         static const win::ExportTable table{entries};                                                                  \

@@ -71,14 +71,41 @@ struct RECT {
     friend bool operator==(const RECT&, const RECT&) = default;
 };
 
-constexpr WORD LOWORD(DWORD value) { return static_cast<WORD>(value & 0xFFFF); }
-constexpr WORD HIWORD(DWORD value) { return static_cast<WORD>(value >> 16); }
-constexpr BYTE LOBYTE(WORD value) { return static_cast<BYTE>(value & 0xFF); }
-constexpr BYTE HIBYTE(WORD value) { return static_cast<BYTE>(value >> 8); }
-constexpr DWORD MAKELONG(WORD low, WORD high) { return DWORD(low) | (DWORD(high) << 16); }
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
-constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+constexpr WORD LOWORD(DWORD value)
+{
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(DWORD value)
+{
+    return static_cast<WORD>(value >> 16);
+}
+constexpr BYTE LOBYTE(WORD value)
+{
+    return static_cast<BYTE>(value & 0xFF);
+}
+constexpr BYTE HIBYTE(WORD value)
+{
+    return static_cast<BYTE>(value >> 8);
+}
+constexpr DWORD MAKELONG(WORD low, WORD high)
+{
+    return DWORD(low) | (DWORD(high) << 16);
+}
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
+{
+    return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF c)
+{
+    return BYTE(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c)
+{
+    return BYTE((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c)
+{
+    return BYTE((c >> 16) & 0xFF);
+}
 
 } // namespace win

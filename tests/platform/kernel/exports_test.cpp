@@ -5,8 +5,14 @@
 namespace {
 using win::WORD;
 
-int add(int a, int b) { return a + b; }
-int negate(int a) { return -a; }
+int add(int a, int b)
+{
+    return a + b;
+}
+int negate(int a)
+{
+    return -a;
+}
 
 inline constexpr win::Export<1, "ADD", int(int, int)> ADD;
 inline constexpr win::Export<7, "", int(int)> NEGATE; // by ordinal only
