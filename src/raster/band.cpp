@@ -388,7 +388,11 @@ WORD allocBandBuffers(RasterContext* context, BandBitmap* band, WORD width, WORD
 
     BandBitmap made{};
     made.bmlpPDevice = band->bmlpPDevice;
-    made.bmPlanes = BYTE(context->stripPlanes);
+    // Every plane that the copy or the halftoning writes exists, whatever the settings asked for.
+    int needed = planes;
+    if (halftoning(*context))
+        needed = formatOf(*band) == PixelFormat::Grey8 ? 1 : context->stripPlanes == 4 ? 4 : 3;
+    made.bmPlanes = BYTE(std::max<int>(context->stripPlanes, needed));
     made.bmBitsPixel = BYTE(bits);
     made.bmWidth = rotated(rotation) ? band->bmHeight : band->bmWidth;
     made.bmHeight = WORD(stripHeight);
