@@ -12,6 +12,6 @@ CORVEX_MODULE_EXPORTS(
     win::exported(RasterOutput, &rasterOutput), win::exported(RasterColorInfo, &rasterColorInfo),
     win::exported(ColorIndexToRgb, &colorIndexToRgb), win::exported(RealizePenBrush, &realizePenBrush),
     win::exported(RasterEnumObj, &rasterEnumObj), win::exported(RasterBitBlt, &rasterBitBlt),
-    win::exported(RasterPixel, &rasterPixel), win::exported(PumpMessages, &pumpMessages),
-    win::exported(SetJobState, &setJobState), win::exported(PumpMessagesFor, &pumpMessagesFor),
-    win::exported(SetColorMatching, &setColorMatching))
+    win::exported(RasterPixel, &rasterPixel), win::exported(RasterStretchBlt, &rasterStretchBlt),
+    win::exported(PumpMessages, &pumpMessages), win::exported(SetJobState, &setJobState),
+    win::exported(PumpMessagesFor, &pumpMessagesFor), win::exported(SetColorMatching, &setColorMatching))
