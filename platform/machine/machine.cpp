@@ -399,6 +399,8 @@ Location Machine::resolve(std::string_view dosPath) const
             where.isDirectory = false;
             break;
         }
+        if (last)
+            where.writtenName = component;
         component = *match;
         where.host /= component;
         if (host::isSymbolicLink(where.host))
