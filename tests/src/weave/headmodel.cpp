@@ -258,6 +258,11 @@ private:
         c_.paperPosition = c_.job.topOffsetLines + head.baseLine;
         ++out_.passesSent;
         out_.sentBaseLines.push_back(head.baseLine);
+        Printout::Pass record{head.baseLine, head.maskCode, {}};
+        for (int k = 0; k < nozzles(); ++k)
+            if (!head.entries[k].has(WeaveHeadEntry::Idle))
+                record.printing.push_back(k);
+        out_.sent.push_back(record);
 
         const HeadLayout& layout = c_.activeLayout();
         for (WORD p = 0; p < c_.job.planeCount; ++p) {

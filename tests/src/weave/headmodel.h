@@ -47,6 +47,12 @@ struct Printout {
     int backwardFeeds = 0;
     int passesSent = 0;
     std::vector<weave::LONG> sentBaseLines; // of the passes that were written out
+    struct Pass {
+        weave::LONG baseLine;
+        weave::WORD maskCode;
+        std::vector<int> printing; // nozzles that print in the pass
+    };
+    std::vector<Pass> sent;
     bool spillFileDuringPage = false;
     std::size_t spillFileBytes = 0;
 };
