@@ -33,8 +33,8 @@ public:
     int advance(BYTE character);
 
 private:
-    LOGFONT logical_;
-    TEXTMETRIC metrics_;
+    LOGFONT logical_{};
+    TEXTMETRIC metrics_{};
     std::string faceName_;
     std::unique_ptr<host::ScaledFont> scaled_;
 };

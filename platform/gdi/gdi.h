@@ -33,49 +33,15 @@ enum : int {
     SYSTEM_FIXED_FONT = 16,
 };
 
-// Object types as GetObjectType-like queries see them.
-enum : int { OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_PAL = 5, OBJ_FONT = 6, OBJ_BITMAP = 7, OBJ_REGION = 8 };
+// Object kinds, as IsGDIObject answers: pens, brushes and fonts as REALIZEOBJECT numbers them.
+inline constexpr int OBJ_BITMAP = 5;
+inline constexpr int OBJ_REGION = 6;
+inline constexpr int OBJ_DC = 7;
 
-// Binary raster operations.
-enum : int {
-    R2_BLACK = 1,
-    R2_NOTMERGEPEN = 2,
-    R2_MASKNOTPEN = 3,
-    R2_NOTCOPYPEN = 4,
-    R2_MASKPENNOT = 5,
-    R2_NOT = 6,
-    R2_XORPEN = 7,
-    R2_NOTMASKPEN = 8,
-    R2_MASKPEN = 9,
-    R2_NOTXORPEN = 10,
-    R2_NOP = 11,
-    R2_MERGENOTPEN = 12,
-    R2_COPYPEN = 13,
-    R2_MERGEPENNOT = 14,
-    R2_MERGEPEN = 15,
-    R2_WHITE = 16,
-};
-
-// Ternary raster operations: the published 32-bit codes; the third byte is the operation's truth table.
-inline constexpr DWORD SRCCOPY = 0x00CC0020;
-inline constexpr DWORD SRCPAINT = 0x00EE0086;
-inline constexpr DWORD SRCAND = 0x008800C6;
-inline constexpr DWORD SRCINVERT = 0x00660046;
-inline constexpr DWORD SRCERASE = 0x00440328;
-inline constexpr DWORD NOTSRCCOPY = 0x00330008;
-inline constexpr DWORD NOTSRCERASE = 0x001100A6;
-inline constexpr DWORD MERGECOPY = 0x00C000CA;
-inline constexpr DWORD MERGEPAINT = 0x00BB0226;
-inline constexpr DWORD PATCOPY = 0x00F00021;
-inline constexpr DWORD PATPAINT = 0x00FB0A09;
-inline constexpr DWORD PATINVERT = 0x005A0049;
-inline constexpr DWORD DSTINVERT = 0x00550009;
-inline constexpr DWORD BLACKNESS = 0x00000042;
-inline constexpr DWORD WHITENESS = 0x00FF0062;
+// More ternary raster operations, beyond the common ones.
 inline constexpr DWORD DSPDxax = 0x00E20746;
 inline constexpr DWORD PSDPxax = 0x00B8074A;
 
-enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : int { ALTERNATE = 1, WINDING = 2 };
 enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3 };
 
@@ -99,9 +65,6 @@ inline constexpr UINT TA_CENTER = 6;
 inline constexpr UINT TA_TOP = 0;
 inline constexpr UINT TA_BOTTOM = 8;
 inline constexpr UINT TA_BASELINE = 24;
-inline constexpr UINT ETO_OPAQUE = 2;
-inline constexpr UINT ETO_CLIPPED = 4;
-
 // Region kinds, as CombineRgn and the clip calls answer; and the combine modes.
 enum : int { ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
 enum : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
@@ -130,16 +93,6 @@ enum : int {
     NUMRESERVED = 106,
     COLORRES = 108,
 };
-enum : int { DT_PLOTTER = 0, DT_RASDISPLAY = 1, DT_RASPRINTER = 2 };
-inline constexpr int RC_BITBLT = 0x0001;
-inline constexpr int RC_BANDING = 0x0002;
-inline constexpr int RC_SCALING = 0x0004;
-inline constexpr int RC_BITMAP64 = 0x0008;
-inline constexpr int RC_DI_BITMAP = 0x0080;
-inline constexpr int RC_DIBTODEV = 0x0200;
-inline constexpr int RC_STRETCHBLT = 0x0800;
-inline constexpr int RC_STRETCHDIB = 0x2000;
-
 // Device contexts.
 HDC CreateCompatibleDC(HDC reference);
 HDC CreateDC(const char* driver, const char* device, const char* output, const void* initData);
@@ -155,8 +108,7 @@ HGDIOBJ GetStockObject(int object);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object); // for a region: the region kind, as SelectClipRgn
 BOOL DeleteObject(HGDIOBJ object);
 int GetObject(HGDIOBJ object, int size, void* buffer);
-BOOL IsGDIObject(HGDIOBJ object);
-int GetObjectKind(HGDIOBJ object); // OBJ_PEN .. OBJ_REGION, or 0
+int IsGDIObject(HGDIOBJ object); // the object's kind (OBJ_PEN .. OBJ_DC), or 0 for no object
 BOOL UnrealizeObject(HGDIOBJ object);
 HPEN CreatePen(int style, int width, COLORREF colour);
 HPEN CreatePenIndirect(const LOGPEN* pen);

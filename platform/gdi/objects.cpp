@@ -27,7 +27,7 @@ ObjectTable& table()
 
 LOGFONT stockFont(int height, int weight, BYTE pitchAndFamily, const char* face)
 {
-    LOGFONT font;
+    LOGFONT font{};
     font.lfHeight = INT(height);
     font.lfWeight = INT(weight);
     font.lfPitchAndFamily = pitchAndFamily;
@@ -183,16 +183,12 @@ HGDIOBJ GetStockObject(int object)
     return initialisedTable().stock[std::size_t(object)];
 }
 
-BOOL IsGDIObject(HGDIOBJ object)
-{
-    return GetObjectKind(object) != 0;
-}
-
-int GetObjectKind(HGDIOBJ object)
+int IsGDIObject(HGDIOBJ object)
 {
     const Object* found = findObject(object);
     if (!found)
         return 0;
+    // In the order of the Object variant; icons belong to USER.
     static constexpr int kinds[] = {OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION, 0, OBJ_DC};
     return kinds[found->index()];
 }
@@ -347,10 +343,11 @@ int GetObject(HGDIOBJ object, int size, void* buffer)
         return give(font->logical);
     if (const auto* bitmap = std::get_if<BitmapObject>(found)) {
         BITMAP record;
-        record.bmWidth = INT(bitmap->surface.width);
-        record.bmHeight = INT(bitmap->surface.height);
+        record.bmWidth = WORD(bitmap->surface.width);
+        record.bmHeight = WORD(bitmap->surface.height);
+        record.bmPlanes = 1;
         record.bmBitsPixel = BYTE(bitmap->surface.bitsPixel());
-        record.bmWidthBytes = INT(((bitmap->surface.width * record.bmBitsPixel + 15) / 16) * 2);
+        record.bmWidthBytes = WORD(((bitmap->surface.width * record.bmBitsPixel + 15) / 16) * 2);
         return give(record);
     }
     return 0;

@@ -32,7 +32,9 @@ Dib dibOf(int bitCount, LONG height, DWORD compression, std::vector<BYTE> bits, 
           DWORD sizeImage = 0)
 {
     Dib dib;
-    BITMAPINFOHEADER header;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biPlanes = 1;
     header.biWidth = 3;
     header.biHeight = height;
     header.biBitCount = WORD(bitCount);
@@ -177,6 +179,7 @@ TEST(Dib, GetDIBitsGivesBackWhatSetDIBitsPut)
         BITMAPINFOHEADER header;
         RGBQUAD colours[256];
     } query{};
+    query.header.biSize = sizeof query.header;
     query.header.biBitCount = 24;
     std::vector<BYTE> bits(24);
     EXPECT_EQ(GetDIBits(screen, bitmap, 0, 2, bits.data(), reinterpret_cast<BITMAPINFO*>(&query), DIB_RGB_COLORS), 2);
