@@ -46,6 +46,7 @@ private:
 
     enum class Turn { Driver, Program };
     Pc& pc_;
+    Pc* outerPc_ = nullptr;
     std::mutex mutex_;
     std::condition_variable changed_;
     Turn turn_ = Turn::Program;
