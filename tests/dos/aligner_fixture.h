@@ -65,6 +65,7 @@ struct Utility {
 
     void start(std::vector<std::string> args = {"ALIGNER", "/F", "ALIGNER2.MSG"})
     {
+        session.reset();
         session = std::make_unique<dos::Session>(pc, aligner::main, std::move(args));
     }
 
