@@ -57,6 +57,7 @@ struct Resolution {
     std::int16_t weaveCode;    // 16-18: woven with two-bit dots; 0: one pass, one-bit dots
     std::int16_t scaleIndex;   // of the pattern brushes
     std::int16_t finestDetail; // the finest-detail value of its print modes; -1: not offered
+    std::string_view name;
 };
 
 // The halftoning choices, as indexes of the render-type table.
