@@ -1,6 +1,7 @@
 #include "platform/machine/machine.h"
 
 #include "platform/machine/inifile.h"
+#include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
 
@@ -222,6 +223,13 @@ Registry& Machine::registry()
         registry_ = std::make_unique<Registry>(folder_ / "registry", writesBelowLocalMachine, faults_);
     }
     return *registry_;
+}
+
+PrinterStore& Machine::printers()
+{
+    if (!printers_)
+        printers_ = std::make_unique<PrinterStore>(*this);
+    return *printers_;
 }
 
 const Drive* Machine::drive(char letter) const
