@@ -3,6 +3,7 @@
 #include "platform/machine/inifile.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
+#include "platform/machine/restart.h"
 #include "platform/machine/storage.h"
 
 #include <algorithm>
@@ -118,6 +119,8 @@ std::unique_ptr<Machine> Machine::boot(const fs::path& folder, const Personality
     machine->loadSettings(forNewPc);
     machine->prepareDisk();
     machine->storage_ = std::make_unique<Storage>(*machine);
+    // What was left to do at the last shutdown happens now, before any module can be loaded.
+    applyPendingRestartOperations(*machine);
     return machine;
 }
 
