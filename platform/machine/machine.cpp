@@ -7,6 +7,7 @@
 #include "platform/machine/storage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <system_error>
 
 namespace win::machine {
@@ -155,9 +156,10 @@ void Machine::loadSettings(const Personality& forNewPc)
     personality_.hardware = *hardware;
     personality_.administrator = setting("administrator") != "no";
     personality_.bootDrive = upperCase(setting("boot") + "C")[0];
-    personality_.codePage = static_cast<WORD>(std::stoi("0" + setting("codepage")));
-    if (personality_.codePage == 0)
-        personality_.codePage = 437;
+    const auto codePage = setting("codepage");
+    unsigned number = 0;
+    std::from_chars(codePage.data(), codePage.data() + codePage.size(), number);
+    personality_.codePage = number > 0 && number <= 0xFFFF ? WORD(number) : WORD(437);
 
     for (const auto& letterText : settings.keys("drives")) {
         const auto fields = splitFields(settings.value("drives", letterText).value_or(""));

@@ -57,6 +57,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytesAcrossARestart)
     RegSetValueEx(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
     RegSetValueEx(key, "Empty", 0, REG_BINARY, nullptr, 0);
     RegSetValueEx(key, nullptr, 0, REG_SZ, bytes(std::string("default\0", 8)).data(), 8);
+    RegSetValueEx(key, "-", 0, REG_BINARY, bytes("dash").data(), 4); // not the default value
     RegCloseKey(key);
 
     reboot();
@@ -67,6 +68,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytesAcrossARestart)
     EXPECT_EQ(query(key, "Count"), std::make_pair(DWORD(REG_DWORD), std::vector<BYTE>{0x78, 0x56, 0x34, 0x12}));
     EXPECT_EQ(query(key, "Empty"), std::make_pair(DWORD(REG_BINARY), std::vector<BYTE>{}));
     EXPECT_EQ(query(key, ""), std::make_pair(DWORD(REG_SZ), bytes(std::string("default\0", 8))));
+    EXPECT_EQ(query(key, "-"), std::make_pair(DWORD(REG_BINARY), bytes("dash")));
 
     BYTE small[3];
     DWORD size = sizeof small;
