@@ -317,12 +317,12 @@ DosError Machine::changeDirectory(std::string_view dosPath)
     return DosError::None;
 }
 
-std::optional<fs::path> Machine::shareRoot(std::string_view share) const
+const Drive* Machine::shareDrive(std::string_view share) const
 {
     for (const auto& [letter, drive] : drives_)
-        if (drive.kind == DriveKind::Network && equalsIgnoringCase(drive.share, share) && !drive.root.empty())
-            return drive.root;
-    return std::nullopt;
+        if (drive.kind == DriveKind::Network && equalsIgnoringCase(drive.share, share) && drive.isReady())
+            return &drive;
+    return nullptr;
 }
 
 std::vector<std::string> Machine::namesIn(const fs::path& hostFolder)
@@ -361,11 +361,12 @@ Location Machine::resolve(std::string_view dosPath) const
 
     fs::path root;
     if (!parts->share.empty()) {
-        const auto found = shareRoot(parts->share);
+        const auto* found = shareDrive(parts->share);
         if (!found)
             return fail(DosError::PathNotFound);
         where.share = parts->share;
-        root = *found;
+        where.readOnly = found->readOnly;
+        root = found->root;
     } else {
         where.drive = parts->drive ? parts->drive : currentDrive_;
         const auto* on = drive(where.drive);
@@ -402,7 +403,13 @@ Location Machine::resolve(std::string_view dosPath) const
         where.components.push_back(std::move(name));
     }
 
-    // Walk down the host folders, taking each existing name as the disk spells it.
+    // A drive whose folder has gone (a network folder no longer there) is a drive that is not ready.
+    std::error_code missing;
+    if (!fs::is_directory(root, missing))
+        return fail(DosError::NotReady);
+
+    // Walk down the host folders, taking each existing name as the disk spells it. Without long names, a name is
+    // known by its 8.3 form, as a FAT disk would hold it.
     where.host = root;
     where.exists = true;
     where.isDirectory = true;
@@ -410,8 +417,9 @@ Location Machine::resolve(std::string_view dosPath) const
         const bool last = i + 1 == where.components.size();
         auto& component = where.components[i];
         const auto names = namesIn(where.host);
-        auto match = std::find_if(names.begin(), names.end(),
-                                  [&](const std::string& name) { return equalsIgnoringCase(name, component); });
+        auto match = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+            return longNames ? equalsIgnoringCase(name, component) : shortNameFor(name, names) == component;
+        });
         if (match == names.end() && longNames && component.find('~') != std::string::npos)
             match = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
                 return !isShortName(name) && equalsIgnoringCase(shortNameFor(name, names), component);
@@ -426,8 +434,8 @@ Location Machine::resolve(std::string_view dosPath) const
         }
         if (last)
             where.writtenName = component;
-        component = *match;
-        where.host /= component;
+        component = longNames ? *match : shortNameFor(*match, names);
+        where.host /= *match;
         if (host::isSymbolicLink(where.host))
             return fail(DosError::AccessDenied);
         std::error_code error;

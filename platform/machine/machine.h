@@ -101,7 +101,7 @@ private:
     void loadSettings(const Personality& forNewPc);
     void saveSettings() const;
     void prepareDisk();
-    std::optional<std::filesystem::path> shareRoot(std::string_view share) const;
+    const Drive* shareDrive(std::string_view share) const;
     std::filesystem::path resolveHostFolder(const std::string& written) const;
 
     std::filesystem::path folder_;

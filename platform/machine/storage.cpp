@@ -465,13 +465,15 @@ std::optional<FoundEntry> DirectorySearch::next()
         if (!fs::exists(fs::symlink_status(path, error)) || host::isSymbolicLink(path))
             continue;
         auto entry = storage_->describe(folder_, name, names_);
+        if (!longNames)
+            entry.name = entry.shortName;
         // Hidden, system and directory entries need their bit in the search attributes; others always come.
         const BYTE special = AttributeHidden | AttributeSystem | AttributeDirectory;
         if ((entry.attributes & special & ~attributes_) != 0)
             continue;
         const bool matches =
             longNames ? (matchesPattern(name, pattern_, true) || matchesPattern(entry.shortName, pattern_, true))
-                      : matchesPattern(name, pattern_, false);
+                      : matchesPattern(entry.name, pattern_, false);
         if (matches)
             return entry;
     }
