@@ -121,6 +121,12 @@ void CommandDecoder::finish()
     state_ = State::Ground;
 }
 
+void CommandDecoder::interrupt()
+{
+    finish();
+    reset();
+}
+
 void CommandDecoder::step(std::uint8_t byte)
 {
     switch (state_) {

@@ -90,6 +90,8 @@ public:
     void feed(std::span<const std::uint8_t> bytes);
     // The stream has ended: a command left unfinished is reported. The page in the printer is not delivered.
     void finish();
+    // The printer was initialised from its port: as finish(), and the settings are reset. The page stays.
+    void interrupt();
 
     // Finished pages go to the sink when one is set, else they are kept here.
     void setPageSink(std::function<void(Sheet&&)> sink) { sink_ = std::move(sink); }

@@ -16,7 +16,7 @@ constexpr std::int16_t kNoOverride = -1;
 void copyName(char (&target)[32], std::string_view name)
 {
     std::memset(target, 0, sizeof target);
-    std::memcpy(target, name.data(), std::min(name.size(), sizeof target - 1));
+    std::ranges::copy(name.substr(0, sizeof target - 1), target);
 }
 
 bool has(const model::ModelView& block, std::uint8_t capability)
@@ -218,7 +218,7 @@ void BuildDefaultSettings(DriverSettings& record, std::string_view device, std::
         dm.dmFields |= win::DM_PAPERLENGTH | win::DM_PAPERWIDTH;
 
     const auto path = environment.colourBitmapPath.substr(0, sizeof record.colourBitmapPath - 1);
-    std::memcpy(record.colourBitmapPath, path.data(), path.size());
+    std::ranges::copy(path, record.colourBitmapPath);
 
     SyncPublicFields(record, block);
     SetPrivateDefaults(record, block);

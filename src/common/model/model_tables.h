@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace inkdrv::model {
+namespace common::model {
 
 // Paper units: 1/720 inch.
 inline constexpr std::int16_t kPaperUnitsPerInch = 720;
@@ -57,6 +57,7 @@ struct Resolution {
     std::int16_t weaveCode;    // 16-18: woven with two-bit dots; 0: one pass, one-bit dots
     std::int16_t scaleIndex;   // of the pattern brushes
     std::int16_t finestDetail; // the finest-detail value of its print modes; -1: not offered
+    std::string_view name;
 };
 
 // The halftoning choices, as indexes of the render-type table.
@@ -138,4 +139,4 @@ std::span<const ModeChoice> slidePositions(); // the same for colour and black
 
 const Resolution* findResolution(std::int16_t id);
 
-} // namespace inkdrv::model
+} // namespace common::model

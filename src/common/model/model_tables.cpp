@@ -1,9 +1,9 @@
-#include "src/driver/model/model_tables.h"
+#include "src/common/model/model_tables.h"
 
 #include <algorithm>
 #include <array>
 
-namespace inkdrv::model {
+namespace common::model {
 
 namespace {
 
@@ -47,13 +47,13 @@ constexpr std::array kMedia = {
 
 // The order is that of the ModelBlock; the default is index 5 (360 dpi).
 constexpr std::array kResolutions = {
-    Resolution{1018, 2400, 3020, 720, 720, 1440, 720, {2, 2, 1}, 5, 18, 2, -1},
-    Resolution{720, 2401, 3021, 720, 720, 720, 720, {2, 2, 2}, 4, 17, 2, 1},
-    Resolution{540, 2402, 3022, 360, 360, 720, 720, {2, 2, 2}, 4, 17, 1, 0},
-    Resolution{530, 2403, 3023, 720, 720, 360, 720, {2, 2, 4}, 6, 16, 2, 1},
-    Resolution{520, 2404, 3024, 360, 360, 360, 720, {2, 2, 4}, 6, 16, 1, 0},
-    Resolution{-4, 2405, 3025, 360, 360, 360, 360, {4, 4, 4}, 1, 0, 1, -1},
-    Resolution{-1, 2406, 3026, 120, 120, 120, 120, {12, 12, 12}, 0, 0, 0, -1},
+    Resolution{1018, 2400, 3020, 720, 720, 1440, 720, {2, 2, 1}, 5, 18, 2, -1, "1440 x 720 dpi"},
+    Resolution{720, 2401, 3021, 720, 720, 720, 720, {2, 2, 2}, 4, 17, 2, 1, "720 dpi"},
+    Resolution{540, 2402, 3022, 360, 360, 720, 720, {2, 2, 2}, 4, 17, 1, 0, "720 dpi, quick"},
+    Resolution{530, 2403, 3023, 720, 720, 360, 720, {2, 2, 4}, 6, 16, 2, 1, "360 x 720 dpi, fine"},
+    Resolution{520, 2404, 3024, 360, 360, 360, 720, {2, 2, 4}, 6, 16, 1, 0, "360 x 720 dpi"},
+    Resolution{-4, 2405, 3025, 360, 360, 360, 360, {4, 4, 4}, 1, 0, 1, -1, "360 dpi"},
+    Resolution{-1, 2406, 3026, 120, 120, 120, 120, {12, 12, 12}, 0, 0, 0, -1, "120 dpi"},
 };
 
 constexpr std::array kRenderTypes = {
@@ -227,4 +227,4 @@ const Resolution* findResolution(std::int16_t id)
     return found == kResolutions.end() ? nullptr : &*found;
 }
 
-} // namespace inkdrv::model
+} // namespace common::model
