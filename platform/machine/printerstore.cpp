@@ -141,6 +141,28 @@ LONG deleteTree(Registry& tree, const KeyPath& key)
     return tree.deleteKey(key);
 }
 
+LONG writeDriver(Registry& tree, const KeyPath& key, const PrinterDriver& driver)
+{
+    if (const LONG status = tree.createKey(key); status != ERROR_SUCCESS)
+        return status;
+    std::string dependents;
+    for (const auto& file : driver.dependentFiles)
+        dependents += file + '\0';
+    RegistryValue dependentList{REG_MULTI_SZ, std::vector<BYTE>(dependents.begin(), dependents.end())};
+    dependentList.data.push_back(0);
+    const LONG status = FieldWriter(tree, key)
+                            .text("Environment", driver.environment)
+                            .text("Driver", driver.driverPath)
+                            .text("Data File", driver.dataFile)
+                            .text("Configuration File", driver.configFile)
+                            .text("Help File", driver.helpFile)
+                            .text("Monitor", driver.monitorName)
+                            .text("Datatype", driver.defaultDataType)
+                            .number("Version", driver.version)
+                            .status();
+    return status == ERROR_SUCCESS ? tree.setValue(key, "Dependent Files", dependentList) : status;
+}
+
 } // namespace
 
 std::string printerDataName(const char* nameOrNumber)
@@ -174,24 +196,7 @@ LONG PrinterStore::addDriver(const PrinterDriver& driver)
     const auto key = driverKey(driver.name);
     if (tree->exists(key))
         return ERROR_PRINTER_DRIVER_ALREADY_INSTALLED;
-    if (const LONG status = tree->createKey(key); status != ERROR_SUCCESS)
-        return status;
-    std::string dependents;
-    for (const auto& file : driver.dependentFiles)
-        dependents += file + '\0';
-    RegistryValue dependentList{REG_MULTI_SZ, std::vector<BYTE>(dependents.begin(), dependents.end())};
-    dependentList.data.push_back(0);
-    const LONG status = FieldWriter(*tree, key)
-                            .text("Environment", driver.environment)
-                            .text("Driver", driver.driverPath)
-                            .text("Data File", driver.dataFile)
-                            .text("Configuration File", driver.configFile)
-                            .text("Help File", driver.helpFile)
-                            .text("Monitor", driver.monitorName)
-                            .text("Datatype", driver.defaultDataType)
-                            .number("Version", driver.version)
-                            .status();
-    return status == ERROR_SUCCESS ? tree->setValue(key, "Dependent Files", dependentList) : status;
+    return tree->transaction([&] { return writeDriver(*tree, key, driver); });
 }
 
 std::optional<PrinterDriver> PrinterStore::driver(std::string_view name) const
@@ -242,7 +247,7 @@ LONG PrinterStore::deleteDriver(std::string_view name)
     for (const auto& printer : printers())
         if (equalsIgnoringCase(printer.driverName, name))
             return ERROR_PRINTER_DRIVER_IN_USE;
-    return deleteTree(*tree, driverKey(name));
+    return tree->transaction([&] { return deleteTree(*tree, driverKey(name)); });
 }
 
 LONG PrinterStore::addPrinter(const Printer& printer)
@@ -257,10 +262,8 @@ LONG PrinterStore::addPrinter(const Printer& printer)
         return ERROR_PRINTER_ALREADY_EXISTS;
     if (!tree->exists(driverKey(printer.driverName)))
         return ERROR_UNKNOWN_PRINTER_DRIVER;
-    if (const LONG status = writePrinter(*tree, printer); status != ERROR_SUCCESS) {
-        deleteTree(*tree, printerKey(printer.name));
+    if (const LONG status = tree->transaction([&] { return writePrinter(*tree, printer); }); status != ERROR_SUCCESS)
         return status;
-    }
     writeWinIni(&printer, {});
     // The first printer, or one that asks for it, becomes the default.
     if ((printer.attributes & PRINTER_ATTRIBUTE_DEFAULT) || !defaultPrinter())
@@ -321,16 +324,20 @@ LONG PrinterStore::setPrinter(std::string_view name, const Printer& changed)
     const bool renamed = !equalsIgnoringCase(old->name, changed.name);
     if (renamed && tree->exists(printerKey(changed.name)))
         return ERROR_PRINTER_ALREADY_EXISTS;
-    if (const LONG status = writePrinter(*tree, changed); status != ERROR_SUCCESS)
-        return status;
-    if (renamed) {
+    const LONG status = tree->transaction([&] {
+        LONG step = writePrinter(*tree, changed);
+        if (!renamed || step != ERROR_SUCCESS)
+            return step;
         // The data values move along with the printer.
         const auto from = below(printerKey(old->name), {kDriverData});
         const auto to = below(printerKey(changed.name), {kDriverData});
         for (const auto& [valueName, value] : tree->values(from).value_or(decltype(tree->values(from))::value_type{}))
-            tree->setValue(to, valueName, value);
-        deleteTree(*tree, printerKey(old->name));
-    }
+            if ((step = tree->setValue(to, valueName, value)) != ERROR_SUCCESS)
+                return step;
+        return deleteTree(*tree, printerKey(old->name));
+    });
+    if (status != ERROR_SUCCESS)
+        return status;
     const bool wasDefault = old->attributes & PRINTER_ATTRIBUTE_DEFAULT;
     writeWinIni(&changed, renamed ? old->name : std::string{});
     if (wasDefault || (changed.attributes & PRINTER_ATTRIBUTE_DEFAULT))
@@ -346,7 +353,8 @@ LONG PrinterStore::deletePrinter(std::string_view name)
     const auto old = printer(name);
     if (!old)
         return ERROR_INVALID_PRINTER_NAME;
-    if (const LONG status = deleteTree(*tree, printerKey(old->name)); status != ERROR_SUCCESS)
+    if (const LONG status = tree->transaction([&] { return deleteTree(*tree, printerKey(old->name)); });
+        status != ERROR_SUCCESS)
         return status;
     writeWinIni(nullptr, old->name);
     if (old->attributes & PRINTER_ATTRIBUTE_DEFAULT) {

@@ -221,8 +221,23 @@ Registry::Node* Registry::find(const KeyPath& key) const
     return key.empty() ? nullptr : node;
 }
 
+LONG Registry::transaction(const std::function<LONG()>& changes)
+{
+    ++openTransactions_;
+    const LONG status = changes();
+    --openTransactions_;
+    if (status != ERROR_SUCCESS) {
+        if (openTransactions_ == 0)
+            load();
+        return status;
+    }
+    return commit();
+}
+
 LONG Registry::commit()
 {
+    if (openTransactions_ > 0)
+        return ERROR_SUCCESS; // the transaction saves once, at its end
     std::ostringstream out;
     for (const auto& root : roots_->subkeys)
         root->write(out, escaped(root->name));

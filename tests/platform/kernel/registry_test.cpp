@@ -167,6 +167,24 @@ TEST_F(RegistryTest, DenialAndAFailedSaveLeaveTheTreeAsItIsOnTheDisk)
     EXPECT_EQ(RegDeleteValue(key, "Kept"), ERROR_SUCCESS);
 }
 
+TEST_F(RegistryTest, ATransactionKeepsAllItsChangesOrNone)
+{
+    auto& tree = pc().registry();
+    const auto open = machine::keyPath("HKEY_CURRENT_USER\\Software\\Norik");
+    const auto closed = machine::keyPath("HKEY_CURRENT_USER\\Software\\Closed");
+    ASSERT_EQ(tree.createKey(open), ERROR_SUCCESS);
+    ASSERT_EQ(tree.createKey(closed), ERROR_SUCCESS);
+    tree.deny(closed, machine::Denial::Writes);
+    EXPECT_EQ(tree.transaction([&] {
+        const LONG first = tree.setValue(open, "First", machine::dwordValue(1));
+        return first == ERROR_SUCCESS ? tree.setValue(closed, "Second", machine::dwordValue(2)) : first;
+    }),
+              ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(tree.value(open, "First"));
+    reboot();
+    EXPECT_FALSE(pc().registry().value(open, "First"));
+}
+
 TEST_F(RegistryTest, OnNtOnlyAnAdministratorWritesTheMachineBranch)
 {
     machine::Personality user;
