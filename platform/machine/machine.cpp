@@ -307,7 +307,8 @@ std::vector<std::string> Machine::namesIn(const fs::path& hostFolder)
     std::error_code error;
     for (fs::directory_iterator it(hostFolder, error), end; !error && it != end; it.increment(error)) {
         auto name = it->path().filename().string();
-        if (name != kAttributeFileName && name.find(".new-") == std::string::npos)
+        // Host names that no DOS path can spell (a crashed write's temporary file) are not the PC's.
+        if (name != kAttributeFileName && isValidName(name, true))
             names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -399,6 +400,8 @@ Location Machine::resolve(std::string_view dosPath) const
             where.isDirectory = false;
             break;
         }
+        if (last)
+            where.writtenName = component;
         component = *match;
         where.host /= component;
         if (host::isSymbolicLink(where.host))

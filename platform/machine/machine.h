@@ -39,6 +39,7 @@ struct Location {
     std::string share;                   // "\\SERVER\SHARE" for a UNC path
     std::vector<std::string> components; // below the root; existing names as spelled on the disk
     std::filesystem::path host;
+    std::string writtenName; // the last name as the caller wrote it, for a rename that only changes its case
     bool exists = false;
     bool isDirectory = false;
     bool readOnly = false; // the drive is read-only

@@ -297,13 +297,15 @@ DosError Storage::rename(const Location& from, const Location& to, bool replaceE
         return DosError::SharingViolation;
     const BYTE attributes = storedAttributes(from.host);
     const bool hadAttributes = attributes != (from.isDirectory ? 0 : AttributeArchive);
+    // Where the target is the source itself, only the spelling of its name changes.
+    const auto target = sameEntry && !to.writtenName.empty() ? to.host.parent_path() / to.writtenName : to.host;
     std::error_code error;
-    fs::rename(from.host, to.host, error);
+    fs::rename(from.host, target, error);
     if (error)
         return DosError::AccessDenied;
     storeAttributes(from.host, std::nullopt);
     if (hadAttributes)
-        storeAttributes(to.host, attributes);
+        storeAttributes(target, attributes);
     return DosError::None;
 }
 

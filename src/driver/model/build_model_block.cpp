@@ -1,7 +1,7 @@
 #include "src/driver/model/build_model_block.h"
 
+#include "src/common/model/model_tables.h"
 #include "src/driver/model/model_block.h"
-#include "src/driver/model/model_tables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +11,8 @@
 namespace inkdrv::model {
 
 namespace {
+
+using namespace common::model;
 
 constexpr std::int16_t kSideMargin = 84;
 constexpr std::int16_t kShortMargin = 84;

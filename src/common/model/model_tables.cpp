@@ -1,9 +1,9 @@
-#include "src/driver/model/model_tables.h"
+#include "src/common/model/model_tables.h"
 
 #include <algorithm>
 #include <array>
 
-namespace inkdrv::model {
+namespace common::model {
 
 namespace {
 
@@ -227,4 +227,4 @@ const Resolution* findResolution(std::int16_t id)
     return found == kResolutions.end() ? nullptr : &*found;
 }
 
-} // namespace inkdrv::model
+} // namespace common::model

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace inkdrv::model {
+namespace common::model {
 
 // Paper units: 1/720 inch.
 inline constexpr std::int16_t kPaperUnitsPerInch = 720;
@@ -138,4 +138,4 @@ std::span<const ModeChoice> slidePositions(); // the same for colour and black
 
 const Resolution* findResolution(std::int16_t id);
 
-} // namespace inkdrv::model
+} // namespace common::model
