@@ -60,10 +60,20 @@ void Sheet::lay(Ink ink, Position x, Position y, Drop drop)
     if (!column.exact || !row.exact)
         ++counts.misplacedDots;
     // A dot just short of the far edge can round onto the cell beyond it.
-    const int c = static_cast<int>(std::min<std::int64_t>(column.index, columns_ - 1));
-    const int r = static_cast<int>(std::min<std::int64_t>(row.index, rows_ - 1));
+    layInCell(ink, std::min<std::int64_t>(row.index, rows_ - 1), std::min<std::int64_t>(column.index, columns_ - 1),
+              drop);
+}
 
-    auto& bytes = cells_[static_cast<int>(ink)][r];
+void Sheet::layInCell(Ink ink, std::int64_t row, std::int64_t column, Drop drop)
+{
+    if (drop == Drop::None)
+        return;
+    if (row < 0 || column < 0 || row >= rows_ || column >= columns_) {
+        ++counts.inkOffPaper;
+        return;
+    }
+    const int c = static_cast<int>(column);
+    auto& bytes = cells_[static_cast<int>(ink)][row];
     if (bytes.empty())
         bytes.resize((columns_ + 1) / 2);
     std::uint8_t& pair = bytes[c / 2];

@@ -53,6 +53,8 @@ public:
 
     // Lays one dot. Zero never erases: a None drop changes nothing.
     void lay(Ink ink, Position x, Position y, Drop drop);
+    // Lays one dot in a cell given by its grid row and column, which may lie beyond the paper.
+    void layInCell(Ink ink, std::int64_t row, std::int64_t column, Drop drop);
 
     // The dot of an ink in the cell nearest to a position; None beyond the paper.
     Drop dot(Ink ink, Position x, Position y) const;
