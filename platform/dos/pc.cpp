@@ -114,6 +114,13 @@ Pc& Pc::current()
     return *running;
 }
 
+Pc* Pc::makeCurrent(Pc* pc)
+{
+    Pc* const previous = running;
+    running = pc;
+    return previous;
+}
+
 std::uint16_t Pc::equipment() const
 {
     return std::uint16_t((config_.parallelPorts & 3) << 14 | 0x0020);

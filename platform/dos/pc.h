@@ -112,6 +112,9 @@ public:
 
     // The PC whose program runs on this thread.
     static Pc& current();
+    // Makes `pc` the current PC of this thread (the driving side, whose input interrupts the program); the
+    // previous one is returned for restoring.
+    static Pc* makeCurrent(Pc* pc);
 
     Vga& vga() { return vga_; }
     MouseDriver& mouse() { return mouse_; }

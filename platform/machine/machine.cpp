@@ -1,6 +1,7 @@
 #include "platform/machine/machine.h"
 
 #include "platform/machine/inifile.h"
+#include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
 
 #include <algorithm>
@@ -211,6 +212,16 @@ void Machine::prepareDisk()
         if (where.ok() && !where.exists)
             fs::create_directories(where.host, error);
     }
+}
+
+Registry& Machine::registry()
+{
+    if (!registry_) {
+        // On NT only an administrator may change the machine's branch.
+        const bool writesBelowLocalMachine = !personality_.isNt() || personality_.administrator;
+        registry_ = std::make_unique<Registry>(folder_ / "registry", writesBelowLocalMachine, faults_);
+    }
+    return *registry_;
 }
 
 const Drive* Machine::drive(char letter) const

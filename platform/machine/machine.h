@@ -23,6 +23,7 @@
 
 namespace win::machine {
 
+class Registry;
 class Storage;
 
 // Why a PC cannot boot; the message is one clear line for the person at the launcher.
@@ -86,6 +87,8 @@ public:
     std::string tempDirectory() const { return personality_.tempDirectory(); }
 
     Storage& storage() { return *storage_; }
+    // The registry, loaded when first used. It lies in the PC folder, outside the drives.
+    Registry& registry();
     Faults& faults() { return faults_; }
 
     // The names of a host folder as the PC sees them: without the host-side bookkeeping files, in name order.
@@ -108,6 +111,7 @@ private:
     std::vector<std::string> searchPath_;
     Faults faults_;
     std::unique_ptr<Storage> storage_;
+    std::unique_ptr<Registry> registry_;
 };
 
 // The PC that this process runs, for the system's services. Null before one is booted.

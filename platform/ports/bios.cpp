@@ -10,50 +10,51 @@ using win::ports::ParallelPort;
 using win::ports::PortRegister;
 
 // Control register values: compatibility mode idle, with the strobe active, and with the init line active.
-constexpr BYTE idle = win::ports::ControlNotInit | win::ports::ControlSelectIn;
-constexpr BYTE strobe = idle | win::ports::ControlStrobe;
-constexpr BYTE init = win::ports::ControlSelectIn;
+constexpr std::uint8_t idle = win::ports::ControlNotInit | win::ports::ControlSelectIn;
+constexpr std::uint8_t strobe = idle | win::ports::ControlStrobe;
+constexpr std::uint8_t init = win::ports::ControlSelectIn;
 
 // How many times the BIOS looks at a busy printer before it gives up.
 constexpr int busyPatience = 64;
 
-BYTE biosStatus(ParallelPort& port)
+std::uint8_t biosStatus(ParallelPort& port)
 {
-    return static_cast<BYTE>((port.read(PortRegister::Status) & 0xF8) ^ (PrinterAcknowledge | PrinterIoError));
+    return static_cast<std::uint8_t>((port.read(PortRegister::Status) & 0xF8) ^
+                                     (PrinterStatus::Acknowledge | PrinterStatus::IoError));
 }
 
 } // namespace
 
-BYTE biosPrinterService(BYTE function, BYTE character, WORD printer)
+std::uint8_t PortPrinter::status()
 {
-    ParallelPort* port = win::ports::board().parallel(printer + 1);
-    if (!port)
-        return PrinterTimedOut;
-    switch (static_cast<PrinterFunction>(function)) {
-    case PrinterFunction::PrintCharacter: {
-        port->write(PortRegister::Data, character);
-        for (int look = 0; look < busyPatience; ++look) {
-            if (port->read(PortRegister::Status) & win::ports::StatusNotBusy) {
-                port->write(PortRegister::Control, strobe);
-                port->write(PortRegister::Control, idle);
-                return biosStatus(*port);
-            }
-        }
-        return biosStatus(*port) | PrinterTimedOut;
-    }
-    case PrinterFunction::Initialise:
-        port->write(PortRegister::Control, init);
-        port->write(PortRegister::Control, idle);
-        return biosStatus(*port);
-    case PrinterFunction::ReadStatus:
-        return biosStatus(*port);
-    }
-    return biosStatus(*port);
+    ParallelPort* port = win::ports::board().parallel(number_);
+    return port ? biosStatus(*port) : PrinterStatus::TimeOut;
 }
 
-int biosParallelPortCount()
+std::uint8_t PortPrinter::write(std::uint8_t byte)
 {
-    return win::ports::board().parallelPortCount();
+    ParallelPort* port = win::ports::board().parallel(number_);
+    if (!port)
+        return PrinterStatus::TimeOut;
+    port->write(PortRegister::Data, byte);
+    for (int look = 0; look < busyPatience; ++look) {
+        if (port->read(PortRegister::Status) & win::ports::StatusNotBusy) {
+            port->write(PortRegister::Control, strobe);
+            port->write(PortRegister::Control, idle);
+            return biosStatus(*port);
+        }
+    }
+    return static_cast<std::uint8_t>(biosStatus(*port) | PrinterStatus::TimeOut);
+}
+
+std::uint8_t PortPrinter::initialise()
+{
+    ParallelPort* port = win::ports::board().parallel(number_);
+    if (!port)
+        return PrinterStatus::TimeOut;
+    port->write(PortRegister::Control, init);
+    port->write(PortRegister::Control, idle);
+    return biosStatus(*port);
 }
 
 } // namespace dos
