@@ -10,51 +10,50 @@ using win::ports::ParallelPort;
 using win::ports::PortRegister;
 
 // Control register values: compatibility mode idle, with the strobe active, and with the init line active.
-constexpr std::uint8_t idle = win::ports::ControlNotInit | win::ports::ControlSelectIn;
-constexpr std::uint8_t strobe = idle | win::ports::ControlStrobe;
-constexpr std::uint8_t init = win::ports::ControlSelectIn;
+constexpr BYTE idle = win::ports::ControlNotInit | win::ports::ControlSelectIn;
+constexpr BYTE strobe = idle | win::ports::ControlStrobe;
+constexpr BYTE init = win::ports::ControlSelectIn;
 
 // How many times the BIOS looks at a busy printer before it gives up.
 constexpr int busyPatience = 64;
 
-std::uint8_t biosStatus(ParallelPort& port)
+BYTE biosStatus(ParallelPort& port)
 {
-    return static_cast<std::uint8_t>((port.read(PortRegister::Status) & 0xF8) ^
-                                     (PrinterStatus::Acknowledge | PrinterStatus::IoError));
+    return static_cast<BYTE>((port.read(PortRegister::Status) & 0xF8) ^ (PrinterAcknowledge | PrinterIoError));
 }
 
 } // namespace
 
-std::uint8_t PortPrinter::status()
+BYTE biosPrinterService(BYTE function, BYTE character, WORD printer)
 {
-    ParallelPort* port = win::ports::board().parallel(number_);
-    return port ? biosStatus(*port) : PrinterStatus::TimeOut;
-}
-
-std::uint8_t PortPrinter::write(std::uint8_t byte)
-{
-    ParallelPort* port = win::ports::board().parallel(number_);
+    ParallelPort* port = win::ports::board().parallel(printer + 1);
     if (!port)
-        return PrinterStatus::TimeOut;
-    port->write(PortRegister::Data, byte);
-    for (int look = 0; look < busyPatience; ++look) {
-        if (port->read(PortRegister::Status) & win::ports::StatusNotBusy) {
-            port->write(PortRegister::Control, strobe);
-            port->write(PortRegister::Control, idle);
-            return biosStatus(*port);
+        return PrinterTimedOut;
+    switch (static_cast<PrinterFunction>(function)) {
+    case PrinterFunction::PrintCharacter: {
+        port->write(PortRegister::Data, character);
+        for (int look = 0; look < busyPatience; ++look) {
+            if (port->read(PortRegister::Status) & win::ports::StatusNotBusy) {
+                port->write(PortRegister::Control, strobe);
+                port->write(PortRegister::Control, idle);
+                return biosStatus(*port);
+            }
         }
+        return biosStatus(*port) | PrinterTimedOut;
     }
-    return static_cast<std::uint8_t>(biosStatus(*port) | PrinterStatus::TimeOut);
+    case PrinterFunction::Initialise:
+        port->write(PortRegister::Control, init);
+        port->write(PortRegister::Control, idle);
+        return biosStatus(*port);
+    case PrinterFunction::ReadStatus:
+        return biosStatus(*port);
+    }
+    return biosStatus(*port);
 }
 
-std::uint8_t PortPrinter::initialise()
+int biosParallelPortCount()
 {
-    ParallelPort* port = win::ports::board().parallel(number_);
-    if (!port)
-        return PrinterStatus::TimeOut;
-    port->write(PortRegister::Control, init);
-    port->write(PortRegister::Control, idle);
-    return biosStatus(*port);
+    return win::ports::board().parallelPortCount();
 }
 
 } // namespace dos

@@ -1,26 +1,32 @@
-// The BIOS printer service (int 17h) over the PC's parallel ports.
+// The BIOS printer service (int 17h) and the parallel ports of the equipment word (int 11h), for DOS programs.
 //
-// What the BIOS finds at a port is the port's registers and the printer on its cable: printing a character waits
-// while the printer is busy, up to the BIOS time-out, then strobes the byte out; initialising pulses the init line.
-// The status has the BIOS's own bit sense: its acknowledge and error bits are the complements of the port's nAck and
-// nFault lines.
+// Printing a character waits while the printer is busy, up to the BIOS time-out, then strobes the byte out through the
+// port's registers. The status returned has the BIOS's own bit sense: the acknowledge and error bits are the
+// complements of the port's nAck and nFault lines.
 #pragma once
 
-#include "platform/dos/pc.h"
+#include "platform/win/types.h"
 
 namespace dos {
 
-class PortPrinter : public ParallelPrinter {
-public:
-    // The parallel port LPTn of the PC's board, n from 1.
-    explicit PortPrinter(int number) : number_(number) {}
+using win::BYTE;
+using win::WORD;
 
-    std::uint8_t status() override;
-    std::uint8_t write(std::uint8_t byte) override;
-    std::uint8_t initialise();
+enum class PrinterFunction : BYTE { PrintCharacter = 0, Initialise = 1, ReadStatus = 2 };
 
-private:
-    int number_;
+enum PrinterStatus : BYTE {
+    PrinterTimedOut = 0x01,
+    PrinterIoError = 0x08,
+    PrinterSelected = 0x10,
+    PrinterOutOfPaper = 0x20,
+    PrinterAcknowledge = 0x40,
+    PrinterNotBusy = 0x80,
 };
+
+// int 17h: AH = function, AL = character, DX = printer number from 0. The result is the status in AH.
+BYTE biosPrinterService(BYTE function, BYTE character, WORD printer);
+
+// The number of parallel ports, as bits 14 and 15 of the equipment word give it.
+int biosParallelPortCount();
 
 } // namespace dos

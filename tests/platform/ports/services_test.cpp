@@ -27,9 +27,8 @@ protected:
 TEST_F(Ports, TheBiosPrintsCharactersAndReportsThePrinterInItsOwnBitSense)
 {
     ports::board().parallel(1)->connect(printer);
-    dos::PortPrinter lpt1(1);
     for (const BYTE c : {BYTE{0x1B}, BYTE{'@'}})
-        EXPECT_EQ(lpt1.write(c), 0x90); // not busy, selected
+        EXPECT_EQ(dos::biosPrinterService(0, c, 0), 0x90); // not busy, selected
     EXPECT_EQ(printer->bytesReceived(), 2u);
 
     struct Row {
@@ -43,21 +42,23 @@ TEST_F(Ports, TheBiosPrintsCharactersAndReportsThePrinterInItsOwnBitSense)
     };
     for (const auto& row : rows) {
         printer->setReadiness(row.readiness);
-        EXPECT_EQ(lpt1.write('x'), row.status) << int(row.readiness);
-        EXPECT_FALSE(lpt1.status() & 0x80); // a caller sees it cannot print now
+        EXPECT_EQ(dos::biosPrinterService(0, 'x', 0), row.status) << int(row.readiness);
+        EXPECT_FALSE(dos::biosPrinterService(2, 0, 0) & 0x80); // a caller sees it cannot print now
     }
     EXPECT_EQ(printer->bytesReceived(), 2u);
 
     printer->setReadiness(Readiness::Ready);
     printer->setBusyFor(10); // a short wait is within the BIOS time-out
-    EXPECT_EQ(lpt1.write('x'), 0x90);
-    EXPECT_EQ(dos::PortPrinter(2).write('x'), 0x01); // no second port
+    EXPECT_EQ(dos::biosPrinterService(0, 'x', 0), 0x90);
+    EXPECT_EQ(dos::biosPrinterService(0, 'x', 1), 0x01); // no second port
+    EXPECT_EQ(dos::biosParallelPortCount(), 1);
 
-    // Through the DOS PC's interrupt 17h.
-    dos::Pc pc({testing::TempDir()});
-    pc.attachPrinter(0, std::make_shared<dos::PortPrinter>(1));
-    EXPECT_EQ(pc.printByte(0, 0x0C), 0x90);
-    EXPECT_EQ(printer->bytesReceived(), 4u);
+    // Initialising pulses the init line: the printer drops a command it was reading.
+    printer->setDecoding(true);
+    dos::biosPrinterService(0, 0x1B, 0);
+    EXPECT_EQ(dos::biosPrinterService(1, 0, 0), 0x90);
+    ASSERT_EQ(printer->decoder().reports().size(), 1u);
+    EXPECT_EQ(printer->decoder().reports()[0].kind, printer::ReportKind::CutOff);
 }
 
 TEST_F(Ports, BuildCommDcbReadsDeviceControlStrings)
