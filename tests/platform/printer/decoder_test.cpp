@@ -348,6 +348,28 @@ TEST(CommandDecoder, StreamsOfRandomCommandsAndBytesAreReadSafely)
     }
 }
 
+TEST(CommandDecoder, ModeCommandsAreRecordedAndAResetForgetsThem)
+{
+    printer::HeadAlignment alignment;
+    printer::CommandDecoder decoder(alignment);
+    decoder.feed(units(10, 10, 10) + extended('G', {1}) + extended('C', le16(1000)) + extended('K', {0, 2}) +
+                 extended('e', {0, 3}) + extended('i', {2}) + Bytes{0x1B, 'U', 1} + remoteIn + remote("SN", {0, 1, 2}) +
+                 remoteOut);
+    EXPECT_TRUE(decoder.reports().empty());
+    const auto& set = decoder.settings();
+    EXPECT_EQ(set.graphicsMode, 1);
+    EXPECT_EQ(set.pageLength, 1000 * 100); // 1000 page units of 10/1440 inch
+    EXPECT_EQ(set.colourMode, 0x0200);
+    EXPECT_EQ(set.dotSizeCode, 3);
+    EXPECT_EQ(set.printerWeave, 2);
+    EXPECT_EQ(set.direction, 1);
+    ASSERT_EQ(decoder.remoteCommands().size(), 1u);
+    EXPECT_EQ(decoder.remoteCommands()[0].parameters, (Bytes{0, 1, 2}));
+    decoder.feed(reset);
+    EXPECT_FALSE(decoder.settings().graphicsMode);
+    EXPECT_EQ(decoder.settings().horizontalUnit.of(1), 40);
+}
+
 TEST(CommandDecoder, FormFeedDeliversABlankPageOnTheCurrentPaper)
 {
     const Bytes stream = units(4, 4, 4) + paper(2976, 4209) + formFeed + formFeed;
