@@ -37,8 +37,13 @@ Sheet::Sheet(Position width, Position length, Pitch pitch)
     : width_(width), length_(length), pitch_(pitch), columns_(cellsAcross(width, pitch.horizontal)),
       rows_(cellsAcross(length, pitch.vertical))
 {
-    for (auto& rows : cells_)
-        rows.resize(rows_);
+}
+
+const std::vector<std::uint8_t>& Sheet::bytesOf(Ink ink, int row) const
+{
+    static const std::vector<std::uint8_t> none;
+    const auto& rows = cells_[static_cast<int>(ink)];
+    return rows.empty() ? none : rows[row];
 }
 
 DotGrid Sheet::grid() const
@@ -73,7 +78,10 @@ void Sheet::layInCell(Ink ink, std::int64_t row, std::int64_t column, Drop drop)
         return;
     }
     const int c = static_cast<int>(column);
-    auto& bytes = cells_[static_cast<int>(ink)][row];
+    auto& rows = cells_[static_cast<int>(ink)];
+    if (rows.empty())
+        rows.resize(rows_);
+    auto& bytes = rows[row];
     if (bytes.empty())
         bytes.resize((columns_ + 1) / 2);
     std::uint8_t& pair = bytes[c / 2];
@@ -92,7 +100,7 @@ void Sheet::layInCell(Ink ink, std::int64_t row, std::int64_t column, Drop drop)
 
 Drop Sheet::cell(Ink ink, int row, int column) const
 {
-    const auto& bytes = cells_[static_cast<int>(ink)][row];
+    const auto& bytes = bytesOf(ink, row);
     if (bytes.empty())
         return Drop::None;
     return static_cast<Drop>((bytes[column / 2] >> ((column & 1) ? 4 : 0)) & 0x0F);
@@ -137,7 +145,7 @@ bool Sheet::blank() const
 std::vector<Drop> Sheet::row(Ink ink, int row) const
 {
     std::vector<Drop> drops;
-    if (cells_[static_cast<int>(ink)][row].empty())
+    if (bytesOf(ink, row).empty())
         return drops;
     drops.resize(columns_);
     for (int c = 0; c < columns_; ++c)
