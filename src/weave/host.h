@@ -14,7 +14,7 @@
 
 namespace weave {
 
-class Host {
+class CORVEX_API Host {
 public:
     virtual ~Host() = default;
 
@@ -38,11 +38,11 @@ public:
     virtual bool remove(const char* path) = 0;
 };
 
-Host& host();
+CORVEX_API Host& host();
 // Installs `replacement` (which must outlive its use); null puts back the one installed at start.
-void installHost(Host* replacement);
+CORVEX_API void installHost(Host* replacement);
 
 // Reads `count` bytes of a spilled line back, as the driver does; false unless all of them came.
-bool readSpill(const WeaveSpillFile& file, std::uint32_t offset, BYTE* bytes, std::uint32_t count);
+CORVEX_API bool readSpill(const WeaveSpillFile& file, std::uint32_t offset, BYTE* bytes, std::uint32_t count);
 
 } // namespace weave

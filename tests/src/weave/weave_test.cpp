@@ -223,3 +223,22 @@ TEST(Weave, OtherHeadLayoutsPrintRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Weave, FullLengthPagesPrintRight)
+{
+    // A4 is 11.69 inches long; narrow lines keep the paper model small.
+    for (const auto& mode : combinations) {
+        if (!mode.woven)
+            continue;
+        TestHost host;
+        Job job = wovenJob(mode.x, mode.y, LONG(11.69 * mode.y));
+        job.lineBytes = 2;
+        job.twoBitDots = mode.x == 1440;
+        expectPrintedRight(printPage(host, job, makePage(job, Fill::Sparse, 9)),
+                           std::to_string(mode.x) + "x" + std::to_string(mode.y) + " A4");
+    }
+}
+
+} // namespace
