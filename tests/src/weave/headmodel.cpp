@@ -1,7 +1,6 @@
 #include "tests/src/weave/headmodel.h"
 
 #include "src/weave/host.h"
-#include "tests/src/weave/testhost.h"
 
 #include <algorithm>
 #include <random>
@@ -417,11 +416,28 @@ Page makePage(const Job& job, Fill fill, unsigned seed)
     return page;
 }
 
-Printout printPage(TestHost& host, const Job& job, const Page& page, int pages)
+// The length of the spill file, probed by reading: the last byte that reads back.
+std::size_t spillLength(const WeaveSpillFile& file)
+{
+    std::size_t low = 0;
+    std::size_t high = std::size_t(1) << 26;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        BYTE byte = 0;
+        if (host().readAt(file.handle, std::uint32_t(middle - 1), &byte, 1) == 1)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+Printout printPage(const Job& job, const Page& page, int pages, HMODULE tableModule,
+                   const std::function<void()>& afterSetUp)
 {
     Printout out;
     WeaveContext* context = nullptr;
-    const WeaveTableSource source{7, nullptr};
+    const WeaveTableSource source{tableModule, nullptr};
     WORD flags = WORD(InitFlag::SelectRows);
     if (job.woven)
         flags |= InitFlag::Interleaved;
@@ -431,9 +447,17 @@ Printout printPage(TestHost& host, const Job& job, const Page& page, int pages)
     const WeaveInitOptions options{0, &limit};
     if (!createContext(&context, WORD(job.inkSet), job.xResolution, job.yResolution, job.modeCode, 0, flags,
                        job.xOffset, job.lineBytes, job.printableLength, &source, job.pageLength ? &options : nullptr)) {
+        if (afterSetUp)
+            afterSetUp();
         return out;
     }
     out.set = true;
+    if (context->spill) {
+        out.spillPath = context->spill->path;
+        out.spillFileBytes = spillLength(*context->spill);
+    }
+    if (afterSetUp)
+        afterSetUp();
     const LONG margin = LONG(context->job.nozzlePitch) * (context->layout.commandLines() + 2) + 16;
     const LONG pageLines = std::max(job.printableLength, context->job.pageLength);
     const LONG columns = job.xOffset + context->job.planeLineBytes * 8 / context->job.bitsPerDot + 64;
@@ -457,8 +481,6 @@ Printout printPage(TestHost& host, const Job& job, const Page& page, int pages)
         if (!out.finished)
             break;
     }
-    for (const auto& [name, bytes] : host.files)
-        out.spillFileBytes = std::max(out.spillFileBytes, bytes.size());
     destroyContext(context);
     return out;
 }

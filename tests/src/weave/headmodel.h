@@ -8,6 +8,7 @@
 
 #include "src/weave/weave.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,12 +55,13 @@ struct Printout {
     };
     std::vector<Pass> sent;
     bool spillFileDuringPage = false;
-    std::size_t spillFileBytes = 0;
+    std::string spillPath;
+    std::size_t spillFileBytes = 0; // where the file ends, found by reading it
 };
 
-class TestHost;
-
-// Prints one page (or `pages` pages through one re-armed context) and compares the paper with the page.
-Printout printPage(TestHost& host, const Job& job, const Page& page, int pages = 1);
+// Prints one page (or `pages` pages through one re-armed context) and compares the paper with the page. The weave
+// tables come from `tableModule`; `afterSetUp` runs as soon as the context is made.
+Printout printPage(const Job& job, const Page& page, int pages = 1, weave::HMODULE tableModule = 7,
+                   const std::function<void()>& afterSetUp = {});
 
 } // namespace weave_test

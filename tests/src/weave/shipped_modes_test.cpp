@@ -39,7 +39,7 @@ TEST(ShippedModes, PassesLieWhereTheHeadNeedsThem)
         job.yResolution = mode.y;
         job.printableLength = 400;
         job.lineBytes = 8;
-        const Printout out = printPage(host, job, makePage(job, Fill::Solid, 1));
+        const Printout out = printPage(job, makePage(job, Fill::Solid, 1));
         ASSERT_GE(out.sent.size(), mode.bases.size());
         for (std::size_t i = 0; i < mode.bases.size(); ++i)
             EXPECT_EQ(out.sent[i].baseLine, mode.bases[i]) << mode.x << " dpi, pass " << i;
@@ -55,7 +55,7 @@ TEST(ShippedModes, At1440TheTopPassesAlternateTheirDotColumns)
     job.xResolution = 1440;
     job.yResolution = 720;
     job.printableLength = 400;
-    const Printout out = printPage(host, job, makePage(job, Fill::Solid, 1));
+    const Printout out = printPage(job, makePage(job, Fill::Solid, 1));
     ASSERT_GE(out.sent.size(), 13u);
     for (int pass = 0; pass < 12; ++pass) {
         const bool even = pass % 2 == 0;
