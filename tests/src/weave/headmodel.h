@@ -1,8 +1,12 @@
-// A slow model of the print head and the paper, and the least driver that feeds a weave context: it stores a page's
-// lines, sends the passes as the pool needs room and at the page end, and lays each nozzle's dots on the paper the
-// way the printer would: N nozzles P lines apart, each row's dots `maskVariants` columns apart from the pass's start.
+// The least driver that feeds a weave context, and two judges of what it sends.
 //
-// It answers the one question that matters: did every dot given to the weave land on the paper exactly once, at its
+// The driver stores a page's lines, sends the passes as the pool needs room and at the page end, and writes each pass
+// as printer commands (the shipped command switches: 32-bit feeds and positions in dots, the colour raster header,
+// a CR after each plane). A slow model of the head lays each nozzle's dots on a paper of its own as it goes: N
+// nozzles P lines apart, each row's dots `maskVariants` columns apart from the pass's start. Then the simulated
+// printer decodes the whole stream onto its sheets.
+//
+// Both answer the one question that matters: did every dot given to the weave land on the paper exactly once, at its
 // place, with the paper never moving back?
 #pragma once
 
@@ -56,7 +60,8 @@ struct Printout {
     std::vector<Pass> sent;
     bool spillFileDuringPage = false;
     std::string spillPath;
-    std::size_t spillFileBytes = 0; // where the file ends, found by reading it
+    std::size_t spillFileBytes = 0;        // where the file ends, found by reading it
+    std::vector<weave::BYTE> pageCommands; // what the printer got after the job's set-up
 };
 
 // Prints one page (or `pages` pages through one re-armed context) and compares the paper with the page. The weave
