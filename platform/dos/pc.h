@@ -72,8 +72,8 @@ private:
 class Pc {
 public:
     struct Config {
-        std::filesystem::path disk;
-        int parallelPorts = 1; // 0 to 3; the PC's board gets this many
+        win::machine::Machine* machine = nullptr; // its storage holds the program's files
+        int parallelPorts = 1;                    // 0 to 3; the PC's board gets this many
         bool mouse = true;
     };
 

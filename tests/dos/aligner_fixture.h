@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/dos/session.h"
+#include "platform/machine/machine.h"
 #include "platform/ports/board.h"
 #include "platform/printer/printer.h"
 #include "src/dos/aligner/aligner.h"
@@ -57,7 +58,8 @@ inline std::vector<std::string> modelFile(const std::string& name, std::vector<s
 
 struct Utility {
     explicit Utility(const std::string& name, int ports = 1, bool mouse = true)
-        : folder(freshFolder(name)), pc(freshBoard(folder, ports, mouse))
+        : pcFolder(freshFolder(name)), machine(win::machine::Machine::boot(pcFolder)),
+          folder(machine->resolve(".").host), pc(freshBoard(*machine, ports, mouse))
     {
         for (int i = 0; i < ports; ++i) {
             printers.push_back(std::make_shared<printer::Printer>());
@@ -95,17 +97,19 @@ struct Utility {
         return earlier;
     }
 
-    static dos::Pc::Config freshBoard(const std::filesystem::path& folder, int ports, bool mouse)
+    static dos::Pc::Config freshBoard(win::machine::Machine& machine, int ports, bool mouse)
     {
         win::ports::resetBoard();
-        return {folder, ports, mouse};
+        return {&machine, ports, mouse};
     }
     void savePng(const std::string& name)
     {
         pc.vga().savePng(std::filesystem::path(testing::TempDir()) / (name + ".png"));
     }
 
-    std::filesystem::path folder;
+    std::filesystem::path pcFolder;
+    std::unique_ptr<win::machine::Machine> machine;
+    std::filesystem::path folder; // the current directory of drive C:, on the host
     dos::Pc pc;
     std::vector<std::shared_ptr<printer::Printer>> printers;
     std::map<int, std::vector<std::uint8_t>> kept;

@@ -1,4 +1,5 @@
 #include "platform/dos/session.h"
+#include "platform/machine/machine.h"
 #include "src/dos/toolkit/group.h"
 #include "src/dos/toolkit/winapi.h"
 #include "tests/dos/screen_text.h"
@@ -15,12 +16,12 @@ namespace {
 
 using namespace bw;
 
-std::filesystem::path scratch(const std::string& name)
+// A new PC in a fresh folder.
+std::unique_ptr<win::machine::Machine> freshPc(const std::string& name)
 {
     auto dir = std::filesystem::path(testing::TempDir()) / ("dos_toolkit_" + name);
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return win::machine::Machine::boot(dir);
 }
 
 // What the event procedures saw.
@@ -106,9 +107,10 @@ struct Program {
 
 struct ToolkitRun {
     explicit ToolkitRun(const std::string& name, std::function<void()> build, bool mouse = true)
-        : pc({scratch(name), 1, mouse}), session(pc, Program{std::move(build)}, {"TEST"})
+        : machine(freshPc(name)), pc({machine.get(), 1, mouse}), session(pc, Program{std::move(build)}, {"TEST"})
     {
     }
+    std::unique_ptr<win::machine::Machine> machine;
     dos::Pc pc;
     dos::Session session;
 };
@@ -428,7 +430,8 @@ std::string bitmap(std::uint8_t left, std::uint8_t right)
 
 TEST(ToolkitControls, AnArchiveImageShowsItsOwnColours)
 {
-    const auto folder = scratch("archive");
+    auto machine = freshPc("archive");
+    const auto folder = machine->resolve(".").host;
     const std::string first = bitmap(2, 2), second = bitmap(1, 9);
     std::string archive = "QZW";
     archive += char(2);
@@ -442,7 +445,7 @@ TEST(ToolkitControls, AnArchiveImageShowsItsOwnColours)
     entry(base + std::uint32_t(first.size()));
     archive += first + second;
     std::ofstream(folder / "PICS.QZW", std::ios::binary) << archive;
-    dos::Pc pc({folder, 1, true});
+    dos::Pc pc({machine.get(), 1, true});
     dos::Session session(pc, Program{[] {
                              shownWindow = window(20, 20, 300, 200);
                              for (int index : {2, 3})
