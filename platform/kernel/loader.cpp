@@ -25,6 +25,7 @@ struct LoadedModule {
     std::span<const ExportEntry> exports;
     int usage = 0;
     const SystemModule* system = nullptr;
+    std::optional<host::ShareLock> fileHold; // the file counts as open while the module is loaded
 };
 
 } // namespace kernel
@@ -46,7 +47,6 @@ struct Loader {
     std::map<HINSTANCE, Instance> instances;
     std::vector<std::unique_ptr<SystemModule>> systemModules;
     std::map<HTASK, std::map<HMODULE, int>> taskLoads; // LoadLibrary counts a task still holds
-    kernel::ModuleFileHook fileHook;
     HANDLE nextHandle = 0x0100;
     UINT errorMode = 0;
     bool exitHookRegistered = false;
@@ -159,12 +159,6 @@ LoadedModule* findByPath(const std::string& dosPath)
     return nullptr;
 }
 
-void noteFile(const std::string& dosPath, bool open)
-{
-    if (loader().fileHook)
-        loader().fileHook(dosPath, open);
-}
-
 std::string directoryOf(std::string_view dosPath)
 {
     const auto slash = dosPath.find_last_of('\\');
@@ -196,11 +190,10 @@ void releaseModule(HMODULE handle)
             exit(WEP_FREE_DLL);
     }
     const auto imports = module->imports;
-    const auto fileName = module->fileName;
     module->code.reset();
+    kernel::releaseModuleResources(handle);
     loader().modules.erase(handle);
     std::erase(loader().loadOrder, handle);
-    noteFile(fileName, false);
     releaseImports(imports);
 }
 
@@ -241,18 +234,16 @@ std::variant<LoadedModule*, LoadError> registerFile(const kernel::DiskFile& file
     module.block = *read.block;
     module.imports = std::get<std::vector<HMODULE>>(imports);
     module.usage = 1;
+    module.fileHold = kernel::holdLoadedFile(file);
     loader().loadOrder.push_back(handle);
-    noteFile(file.dosPath, true);
     return &module;
 }
 
 void forgetModule(HMODULE handle)
 {
     const auto imports = loader().modules.at(handle).imports;
-    const auto fileName = loader().modules.at(handle).fileName;
     loader().modules.erase(handle);
     std::erase(loader().loadOrder, handle);
-    noteFile(fileName, false);
     releaseImports(imports);
 }
 
@@ -269,8 +260,7 @@ std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::stri
         return loaded->handle;
     }
     if (!file)
-        return fileName.find_first_of("\\/:") != std::string_view::npos ? LoadError::PathNotFound
-                                                                        : LoadError::FileNotFound;
+        return kernel::namesAFolder(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
     const auto registered = registerFile(*file, false);
     if (const auto* error = std::get_if<LoadError>(&registered))
         return *error;
@@ -351,8 +341,9 @@ int GetModuleFileName(HINSTANCE handle, char* buffer, int size)
     const auto* module = findModule(handle);
     if (!module || !buffer || size <= 0)
         return 0;
-    const auto length = std::min<std::size_t>(module->fileName.size(), std::size_t(size - 1));
-    std::copy_n(module->fileName.begin(), length, buffer);
+    const auto path = module->system ? kernel::systemFolder() + "\\" + module->fileName : module->fileName;
+    const auto length = std::min<std::size_t>(path.size(), std::size_t(size - 1));
+    std::copy_n(path.begin(), length, buffer);
     buffer[length] = 0;
     return int(length);
 }
@@ -413,7 +404,7 @@ void registerSystemModule(SystemModule description)
     module.handle = handle;
     module.name = upper(system.name);
     const auto file = system.fileNames.empty() ? system.name + ".EXE" : system.fileNames.front();
-    module.fileName = kernel::searchFolders().system + "\\" + upper(file);
+    module.fileName = upper(file); // completed with the PC's system folder when asked
     module.usage = 1;
     module.system = &system;
     module.block.kind = block::ModuleKind::Library;
@@ -450,8 +441,7 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
 {
     const auto file = findModuleFile(fileName, ".EXE", directory);
     if (!file)
-        return fileName.find_first_of("\\/:") != std::string_view::npos ? LoadError::PathNotFound
-                                                                        : LoadError::FileNotFound;
+        return kernel::namesAFolder(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
     LoadedModule* module = findByPath(file->dosPath);
     if (module) {
         if (module->block.kind != block::ModuleKind::Program)
@@ -489,11 +479,6 @@ void freeProgramInstance(HINSTANCE handle)
     const HMODULE module = instance->second.module;
     loader().instances.erase(instance);
     releaseModule(module);
-}
-
-void setModuleFileHook(ModuleFileHook hook)
-{
-    loader().fileHook = std::move(hook);
 }
 
 } // namespace kernel

@@ -3,7 +3,8 @@
 //
 // A library (or driver) has one copy of its data for every task that uses it. Each instance of a program has its own
 // data: the loader loads a private copy of the program's file for each. A module handle names the module; for a
-// library it is also its instance handle. A failed load answers a handle of 32 or less, the reason:
+// library it is also its instance handle. While a module is loaded its file counts as open, so the file services
+// refuse to overwrite, rename or delete it. A failed load answers a handle of 32 or less, the reason:
 #pragma once
 
 #include "platform/kernel/exports.h"
@@ -108,9 +109,7 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
 void freeProgramInstance(HINSTANCE instance);
 HMODULE moduleOfInstance(HINSTANCE instance);
 
-// Called when a module file is opened by the loader and when it is closed again, so that the file service can refuse
-// to overwrite, rename or delete it meanwhile.
-using ModuleFileHook = std::function<void(const std::string& dosPath, bool open)>;
-void setModuleFileHook(ModuleFileHook hook);
+// Frees the resource blocks loaded from a module; the loader calls it when the module unloads.
+void releaseModuleResources(HMODULE module);
 
 } // namespace win::kernel

@@ -2,6 +2,7 @@
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/toolhelp.h"
+#include "platform/machine/storage.h"
 #include "tests/platform/kernel/modules/sharedlib.h"
 #include "tests/platform/kernel/modules/tally.h"
 #include "tests/platform/kernel/pcdisk.h"
@@ -92,7 +93,7 @@ TEST_F(Loader, TheLastFreeLibraryRunsTheExitRoutineAndAReloadStartsFresh)
 TEST_F(Loader, FailuresAreHandlesOf32OrLessWithTheirReason)
 {
     const auto library = system() / "SHAREDLIB.DLL";
-    const auto apps = root / "c" / "APPS";
+    const auto apps = hostPathOf("C:\\APPS");
     const auto size = std::filesystem::file_size(library);
     std::filesystem::copy_file(library, apps / "CUT.DLL");
     std::filesystem::resize_file(apps / "CUT.DLL", size / 2);
@@ -197,20 +198,16 @@ TEST_F(Loader, ASuspendedProgramStartsWhenResumed)
     EXPECT_EQ(win::kernel::windowsOfTask(process.process).size(), 1u);
 }
 
-TEST_F(Loader, TellsTheFileServiceWhichModuleFilesAreOpen)
+TEST_F(Loader, ALoadedModulesFileCannotBeDeletedUntilItUnloads)
 {
-    std::vector<std::pair<std::string, bool>> events;
-    win::kernel::setModuleFileHook([&](const std::string& path, bool open) { events.emplace_back(path, open); });
-    win::kernel::runUntilIdle();
-    const auto running = start("C:\\APPS\\TALLY.EXE");
-    win::PostMessage(running.window, win::WM_CLOSE, 0, 0);
-    win::kernel::runUntilIdle();
-    win::kernel::setModuleFileHook(nullptr);
-    const std::vector<std::pair<std::string, bool>> expected = {{"C:\\WINDOWS\\SYSTEM\\SHAREDLIB.DLL", true},
-                                                                {"C:\\APPS\\TALLY.EXE", true},
-                                                                {"C:\\APPS\\TALLY.EXE", false},
-                                                                {"C:\\WINDOWS\\SYSTEM\\SHAREDLIB.DLL", false}};
-    EXPECT_EQ(events, expected);
+    auto& storage = pc().storage();
+    const auto library = pc().resolve("C:\\WINDOWS\\SYSTEM\\SHAREDLIB.DLL");
+    const HINSTANCE loaded = win::LoadLibrary("sharedlib.dll");
+    EXPECT_TRUE(storage.isOpen(library));
+    EXPECT_EQ(storage.remove(library), win::machine::DosError::SharingViolation);
+    win::FreeLibrary(loaded);
+    EXPECT_FALSE(storage.isOpen(library));
+    EXPECT_EQ(storage.remove(library), win::machine::DosError::None);
 }
 
 inline constexpr win::Export<1, "DEVICECAPS", int()> DEVICECAPS;
