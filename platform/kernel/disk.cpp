@@ -22,9 +22,12 @@ std::optional<DiskFile> resolveExistingFile(std::string_view dosPath)
     return pc ? fileAt(pc->resolve(dosPath)) : std::nullopt;
 }
 
-bool namesAFolder(std::string_view name)
+bool folderIsMissing(std::string_view name)
 {
-    return name.find_first_of("\\/:") != std::string_view::npos;
+    const auto* pc = machine::runningMachine();
+    if (!pc || name.find_first_of("\\/:") == std::string_view::npos)
+        return false;
+    return pc->resolve(name).error == machine::DosError::PathNotFound;
 }
 
 std::optional<DiskFile> findModuleFile(std::string_view name, std::string_view defaultExtension,

@@ -25,8 +25,8 @@ std::optional<DiskFile> resolveExistingFile(std::string_view dosPath);
 std::optional<DiskFile> findModuleFile(std::string_view name, std::string_view defaultExtension,
                                        std::string_view programFolder);
 
-// Whether the name has a folder in it, so that a failure to find it is a missing path rather than a missing file.
-bool namesAFolder(std::string_view name);
+// Whether a name that was not found names a folder that does not exist (rather than a missing file).
+bool folderIsMissing(std::string_view name);
 
 // Holds a loaded module's file open for the file services' share table while the module is loaded.
 std::optional<host::ShareLock> holdLoadedFile(const DiskFile& file);

@@ -260,7 +260,7 @@ std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::stri
         return loaded->handle;
     }
     if (!file)
-        return kernel::namesAFolder(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
+        return kernel::folderIsMissing(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
     const auto registered = registerFile(*file, false);
     if (const auto* error = std::get_if<LoadError>(&registered))
         return *error;
@@ -441,7 +441,7 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
 {
     const auto file = findModuleFile(fileName, ".EXE", directory);
     if (!file)
-        return kernel::namesAFolder(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
+        return kernel::folderIsMissing(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
     LoadedModule* module = findByPath(file->dosPath);
     if (module) {
         if (module->block.kind != block::ModuleKind::Program)

@@ -192,8 +192,10 @@ std::string currentDirectory()
     return slash == std::string_view::npos ? std::string() : std::string(text.substr(0, slash));
 }
 
-std::variant<PROCESS_INFORMATION, LoadError> startProgram(std::string_view commandLine, UINT showCommand,
-                                                          bool suspended)
+} // namespace
+
+std::variant<PROCESS_INFORMATION, LoadError> kernel::startProgram(std::string_view commandLine, UINT showCommand,
+                                                                  bool suspended)
 {
     const auto [program, arguments] = splitCommandLine(commandLine);
     if (program.empty())
@@ -213,11 +215,9 @@ std::variant<PROCESS_INFORMATION, LoadError> startProgram(std::string_view comma
     return PROCESS_INFORMATION{task, instance.instance};
 }
 
-} // namespace
-
 HINSTANCE WinExec(std::string_view commandLine, UINT showCommand)
 {
-    const auto started = startProgram(commandLine, showCommand, false);
+    const auto started = kernel::startProgram(commandLine, showCommand, false);
     if (const auto* error = std::get_if<LoadError>(&started))
         return HINSTANCE(*error);
     const auto information = std::get<PROCESS_INFORMATION>(started);
@@ -227,7 +227,7 @@ HINSTANCE WinExec(std::string_view commandLine, UINT showCommand)
 
 BOOL CreateProcess(std::string_view commandLine, DWORD creationFlags, PROCESS_INFORMATION* information)
 {
-    const auto started = startProgram(commandLine, SW_SHOWNORMAL, (creationFlags & CREATE_SUSPENDED) != 0);
+    const auto started = kernel::startProgram(commandLine, SW_SHOWNORMAL, (creationFlags & CREATE_SUSPENDED) != 0);
     if (std::holds_alternative<LoadError>(started))
         return FALSE;
     if (information)
