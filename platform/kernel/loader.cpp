@@ -5,6 +5,8 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
+#include "platform/kernel/toolhelp.h"
+#include "platform/kernel/version.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,9 +54,13 @@ struct Loader {
     bool exitHookRegistered = false;
 };
 
+void registerStandardSystemModules(Loader& state);
+
 Loader& loader()
 {
     static Loader instance;
+    static const bool standardModules = (registerStandardSystemModules(instance), true);
+    (void)standardModules;
     return instance;
 }
 
@@ -79,9 +85,8 @@ std::string stem(std::string_view path)
 }
 
 // Module and instance handles come from one range; each is a multiple of 8 above 32 and not in use.
-HANDLE newHandle()
+HANDLE newHandle(Loader& state)
 {
-    auto& state = loader();
     for (;;) {
         const HANDLE candidate = state.nextHandle;
         state.nextHandle = HANDLE(state.nextHandle >= 0xFFF0 ? 0x0100 : state.nextHandle + 8);
@@ -226,7 +231,7 @@ std::variant<LoadedModule*, LoadError> registerFile(const kernel::DiskFile& file
     if (const auto* error = std::get_if<LoadError>(&imports))
         return *error;
 
-    const HMODULE handle = newHandle();
+    const HMODULE handle = newHandle(loader());
     auto& module = loader().modules[handle];
     module.handle = handle;
     module.name = upper(read.block->moduleName.empty() ? stem(file.dosPath) : read.block->moduleName);
@@ -394,12 +399,13 @@ UINT SetErrorMode(UINT mode)
     return std::exchange(loader().errorMode, mode);
 }
 
-void registerSystemModule(SystemModule description)
+namespace {
+
+void addSystemModule(Loader& state, SystemModule description)
 {
-    auto& state = loader();
     state.systemModules.push_back(std::make_unique<SystemModule>(std::move(description)));
     const auto& system = *state.systemModules.back();
-    const HMODULE handle = newHandle();
+    const HMODULE handle = newHandle(state);
     auto& module = state.modules[handle];
     module.handle = handle;
     module.name = upper(system.name);
@@ -409,6 +415,44 @@ void registerSystemModule(SystemModule description)
     module.system = &system;
     module.block.kind = block::ModuleKind::Library;
     state.loadOrder.push_back(handle);
+}
+
+void registerStandardSystemModules(Loader& state)
+{
+    const std::vector<SystemExport> toolhelp = {
+        {exported(TOOLHELP_MODULEFIRST, &ModuleFirst)}, {exported(TOOLHELP_MODULENEXT, &ModuleNext)},
+        {exported(TOOLHELP_TASKFIRST, &TaskFirst)},     {exported(TOOLHELP_TASKNEXT, &TaskNext)},
+        {exported(TOOLHELP_TIMERCOUNT, &TimerCount)},
+    };
+    const std::vector<SystemExport> ver = {
+        {exported(VER_GETFILEVERSIONINFOSIZE, &GetFileVersionInfoSize)},
+        {exported(VER_GETFILEVERSIONINFO, &GetFileVersionInfo)},
+        {exported(VER_VERQUERYVALUE, &VerQueryValue)},
+    };
+    addSystemModule(state, {"KERNEL", {"krnl386.exe", "krnl286.exe", "kernel.exe"}, {}});
+    addSystemModule(state, {"USER", {"user.exe"}, {}});
+    addSystemModule(state, {"GDI", {"gdi.exe"}, {}});
+    addSystemModule(state, {"KEYBOARD", {"keyboard.drv"}, {}});
+    addSystemModule(state, {"TOOLHELP", {"toolhelp.dll"}, toolhelp});
+    addSystemModule(state, {"VER", {"ver.dll"}, ver});
+}
+
+} // namespace
+
+void registerSystemModule(SystemModule description)
+{
+    addSystemModule(loader(), std::move(description));
+}
+
+bool addSystemExports(std::string_view moduleName, std::vector<SystemExport> exports)
+{
+    for (auto& module : loader().systemModules) {
+        if (upper(module->name) == upper(moduleName)) {
+            module->exports.insert(module->exports.end(), exports.begin(), exports.end());
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace kernel {
@@ -465,7 +509,7 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
     for (const auto& [handle, instance] : loader().instances)
         if (instance.module == moduleHandle)
             previous = handle;
-    const HINSTANCE handle = newHandle();
+    const HINSTANCE handle = newHandle(loader());
     auto exports = exportsOf(*code);
     loader().instances.emplace(handle, Instance{handle, moduleHandle, std::move(*code), exports});
     return ProgramInstance{handle, previous, moduleHandle, main};

@@ -68,7 +68,10 @@ struct SystemExport {
 };
 
 // A module of the system itself, such as KERNEL or GDI: found by its name or by any of its file names, never on the
-// disk, and never unloaded. Its owner registers it once at start; `present` decides whether the personality has it.
+// disk, and never unloaded. `present` decides whether the personality has it (always when null).
+//
+// KERNEL, USER, GDI, KEYBOARD, TOOLHELP and VER are always there; each service adds the exports it offers to them
+// with addSystemExports. Other system libraries (setupx, COMMCTRL) are registered whole by their owners.
 struct SystemModule {
     std::string name;                   // "GDI"
     std::vector<std::string> fileNames; // "gdi.exe"
@@ -76,6 +79,8 @@ struct SystemModule {
     bool (*present)() = nullptr;
 };
 void registerSystemModule(SystemModule module);
+// Adds exports to a registered system module; false when there is no such module.
+bool addSystemExports(std::string_view moduleName, std::vector<SystemExport> exports);
 
 } // namespace win
 

@@ -1,5 +1,6 @@
 #include "platform/kernel/tasks.h"
 
+#include "platform/kernel/files.h"
 #include "platform/kernel/taskhooks.h"
 
 #include <algorithm>
@@ -183,10 +184,11 @@ std::pair<std::string, std::string> splitCommandLine(std::string_view line)
     return {program, std::string(rest)};
 }
 
-std::string currentDirectory()
+// The folder of the task's program file, "C:\APPS"; empty for a task without a program.
+std::string programFolder(HTASK task)
 {
     char path[260];
-    const int length = GetModuleFileName(kernel::instanceOfTask(kernel::currentTask()), path, int(sizeof path));
+    const int length = GetModuleFileName(kernel::instanceOfTask(task), path, int(sizeof path));
     std::string_view text(path, std::size_t(length));
     const auto slash = text.find_last_of('\\');
     return slash == std::string_view::npos ? std::string() : std::string(text.substr(0, slash));
@@ -200,7 +202,7 @@ std::variant<PROCESS_INFORMATION, LoadError> kernel::startProgram(std::string_vi
     const auto [program, arguments] = splitCommandLine(commandLine);
     if (program.empty())
         return LoadError::FileNotFound;
-    const auto loaded = kernel::loadProgramInstance(program, currentDirectory());
+    const auto loaded = kernel::loadProgramInstance(program, programFolder(kernel::currentTask()));
     if (const auto* error = std::get_if<LoadError>(&loaded))
         return *error;
     const auto instance = std::get<kernel::ProgramInstance>(loaded);
@@ -285,6 +287,8 @@ namespace kernel {
 
 HTASK startTask(std::function<int()> body, std::string moduleName, HINSTANCE instance, bool suspended)
 {
+    static const bool filesKnowProgramFolders = (setProgramFolderLookup(&programFolder), true);
+    (void)filesKnowProgramFolders;
     auto& state = scheduler();
     HTASK handle = state.nextHandle;
     while (state.tasks.contains(handle) || handle < 0x2000)

@@ -123,7 +123,8 @@ TEST_F(Loader, FailuresAreHandlesOf32OrLessWithTheirReason)
     };
     for (const auto& c : cases)
         EXPECT_EQ(win::LoadLibrary(c.name), HINSTANCE(c.error)) << c.name;
-    EXPECT_EQ(win::kernel::loadedModules().size(), 0u);
+    for (const auto& module : win::kernel::loadedModules())
+        EXPECT_TRUE(module.system) << module.name;
 }
 
 TEST_F(Loader, AProgramWhoseImportIsGoneFromTheDiskDoesNotStart)
@@ -163,7 +164,9 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
     win::MODULEENTRY module;
     for (bool more = win::ModuleFirst(&module); more; more = win::ModuleNext(&module))
         modules.emplace_back(module.szModule);
-    EXPECT_EQ(modules, (std::vector<std::string>{"SHAREDLI", "TALLY"})); // names of at most eight letters
+    // The system's modules come first; names have at most eight letters.
+    EXPECT_EQ(modules,
+              (std::vector<std::string>{"KERNEL", "USER", "GDI", "KEYBOARD", "TOOLHELP", "VER", "SHAREDLI", "TALLY"}));
     std::vector<win::HTASK> tasks;
     win::TASKENTRY task;
     for (bool more = win::TaskFirst(&task); more; more = win::TaskNext(&task)) {
@@ -224,18 +227,21 @@ int printerData()
 
 TEST_F(Loader, SystemModulesAreFoundByNameWithThePersonalitysExports)
 {
-    win::registerSystemModule({"GDI",
-                               {"gdi.exe"},
-                               {{win::exported(DEVICECAPS, &deviceCapabilities)},
-                                {win::exported(DRVGETPRINTERDATA, &printerData), [] { return onNewSystems; }}}});
+    ASSERT_TRUE(
+        win::addSystemExports("gdi", {{win::exported(DEVICECAPS, &deviceCapabilities)},
+                                      {win::exported(DRVGETPRINTERDATA, &printerData), [] { return onNewSystems; }}}));
     const auto gdi = win::GetModuleHandle("GDI");
     ASSERT_NE(gdi, 0);
     EXPECT_EQ(win::GetModuleHandle("gdi.exe"), gdi);
     EXPECT_EQ(win::LoadLibrary("GDI.EXE"), gdi);
+    EXPECT_EQ(win::GetModuleHandle("KRNL386.EXE"), win::GetModuleHandle("KERNEL"));
+    EXPECT_EQ(fileNameOf(win::GetModuleHandle("user.exe")), "C:\\WINDOWS\\SYSTEM\\USER.EXE");
     EXPECT_EQ(win::GetProcAddress(gdi, DEVICECAPS)(), 1);
     EXPECT_EQ(win::GetProcAddress(gdi, DRVGETPRINTERDATA), nullptr);
     onNewSystems = true;
     EXPECT_EQ(win::typedExport(win::GetProcAddress(gdi, "DrvGetPrinterData"), DRVGETPRINTERDATA)(), 2);
+    EXPECT_NE(win::GetProcAddress(win::GetModuleHandle("TOOLHELP"), win::TOOLHELP_TASKFIRST), nullptr);
+    EXPECT_FALSE(win::addSystemExports("NOSUCH", {}));
 }
 
 } // namespace

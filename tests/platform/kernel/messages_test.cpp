@@ -1,3 +1,4 @@
+#include "platform/kernel/files.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "tests/platform/kernel/modules/tally.h"
@@ -57,6 +58,28 @@ TEST_F(Messages, AKilledTaskLosesItsWindowsAndTimers)
     EXPECT_FALSE(win::PostMessage(window, tallyapp::COUNT, 0, 0));
     // The other instance runs on.
     EXPECT_EQ(win::SendMessage(windowOf(other), tallyapp::COUNT, 0, 0), 1);
+}
+
+TEST_F(Messages, AKilledTaskLosesItsFileLocks)
+{
+    writeFile("C:\\JOB.JNL", "journal");
+    const HTASK holder = win::kernel::startTask(
+        [] {
+            win::OFSTRUCT info;
+            win::OpenFile("C:\\JOB.JNL", &info, win::OF_READWRITE | win::OF_SHARE_EXCLUSIVE);
+            win::WaitMessage();
+            return 0;
+        },
+        "HOLDER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(win::kernel::openFileCount(holder), 1u);
+    EXPECT_EQ(win::_lopen("C:\\JOB.JNL", win::READ), win::HFILE_ERROR);
+
+    win::kernel::killTask(holder);
+    EXPECT_EQ(win::kernel::openFileCount(holder), 0u);
+    const auto file = win::_lopen("C:\\JOB.JNL", win::READ);
+    EXPECT_NE(file, win::HFILE_ERROR);
+    win::_lclose(file);
 }
 
 // The log of the hour-of-timers test: which timer fired, and the tick count of its message.
