@@ -28,6 +28,7 @@ struct LoadedModule {
     int usage = 0;
     const SystemModule* system = nullptr;
     std::optional<host::ShareLock> fileHold; // the file counts as open while the module is loaded
+    HTASK owner = 0;                         // the task that loaded it first; 0 for the system's own
 };
 
 } // namespace kernel
@@ -239,6 +240,7 @@ std::variant<LoadedModule*, LoadError> registerFile(const kernel::DiskFile& file
     module.block = *read.block;
     module.imports = std::get<std::vector<HMODULE>>(imports);
     module.usage = 1;
+    module.owner = kernel::currentTask();
     module.fileHold = kernel::holdLoadedFile(file);
     loader().loadOrder.push_back(handle);
     return &module;
@@ -463,8 +465,8 @@ std::vector<ModuleInfo> loadedModules()
     for (const auto handle : loader().loadOrder) {
         const auto* module = findModule(handle);
         if (module)
-            list.push_back(
-                {handle, module->name, module->fileName, module->usage, module->block.kind, module->system != nullptr});
+            list.push_back({handle, module->name, module->fileName, module->usage, module->block.kind,
+                            module->system != nullptr, module->owner});
     }
     return list;
 }

@@ -96,6 +96,7 @@ struct ModuleInfo {
     int usage = 0;
     block::ModuleKind kind = block::ModuleKind::Library;
     bool system = false;
+    HTASK owner = 0; // the task that loaded it first (for a program, the one that started it); 0 for the host
 };
 std::vector<ModuleInfo> loadedModules(); // in load order
 

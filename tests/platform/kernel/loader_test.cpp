@@ -174,6 +174,8 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
         EXPECT_STREQ(task.szModule, "TALLY");
     }
     EXPECT_EQ(tasks, (std::vector<win::HTASK>{first.process.process, second.process.process}));
+    for (const auto& loaded : win::kernel::loadedModules())
+        EXPECT_EQ(loaded.owner, 0) << loaded.name; // all loaded by the host
 
     win::PostMessage(first.window, win::WM_CLOSE, 7, 0);
     win::kernel::runUntilIdle();

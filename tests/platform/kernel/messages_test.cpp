@@ -39,6 +39,36 @@ TEST_F(Messages, AMessageSentAcrossTasksRunsAsTheReceiversTask)
     EXPECT_EQ(win::SendMessage(window, tallyapp::WHICH_TASK, 0, 0), tally);
 }
 
+TEST_F(Messages, ABroadcastReachesEveryTopLevelWindow)
+{
+    const win::HWND first = windowOf(startProgram("C:\\APPS\\TALLY.EXE"));
+    const win::HWND second = windowOf(startProgram("C:\\APPS\\TALLY.EXE 10"));
+    EXPECT_TRUE(win::PostMessage(win::HWND_BROADCAST, tallyapp::COUNT, 0, 0));
+    win::kernel::runUntilIdle();
+    win::SendMessage(win::HWND_BROADCAST, tallyapp::COUNT, 0, 0);
+    EXPECT_EQ(win::SendMessage(first, tallyapp::COUNT, 0, 0), 3);
+    EXPECT_EQ(win::SendMessage(second, tallyapp::COUNT, 0, 0), 13);
+}
+
+TEST_F(Messages, AChildOutlivesTheTaskThatStartedIt)
+{
+    win::HINSTANCE child = 0;
+    const HTASK parent = win::kernel::startTask(
+        [&] {
+            child = win::WinExec("TALLY.EXE", win::SW_SHOWNORMAL);
+            return 0;
+        },
+        "PARENT", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsTask(parent));
+    ASSERT_FALSE(win::loadFailed(child));
+    const auto tasks = win::kernel::liveTasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].instance, child);
+    EXPECT_EQ(tasks[0].parent, parent);
+    EXPECT_TRUE(win::IsWindow(windowOf(tasks[0].handle)));
+}
+
 TEST_F(Messages, AKilledTaskLosesItsWindowsAndTimers)
 {
     const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
