@@ -21,17 +21,8 @@ protected:
     void SetUp() override
     {
         PcTest::SetUp();
-        // The loader finds modules on the PC's drive C.
-        win::kernel::mountDrive('C', hostPathOf("C:\\"));
-        win::kernel::setSearchFolders({});
         std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "inkmodes.dll",
                                    hostPathOf("C:\\WINDOWS\\SYSTEM\\INKMODES.DLL"));
-    }
-
-    void TearDown() override
-    {
-        win::kernel::mountDrive('C', {});
-        PcTest::TearDown();
     }
 
     // Loads the print-mode library for the set-up only, as the driver does.
