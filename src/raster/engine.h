@@ -48,6 +48,14 @@ SHORT rasterStretchDIBits(RasterContext* context, BandBitmap* band, WORD get, SH
                           const win::BITMAPINFO* info, const void* colorInfo, DWORD rop, const win::PBRUSH* brush,
                           const win::DRAWMODE* mode, const win::RECT* clip);
 
+DWORD mapRgbForFormat(RasterContext* context, BandBitmap* bitmap, DWORD rgb, BYTE* flag);
+DWORD patternToColor(RasterContext* context, BandBitmap* bitmap, const win::DRAWMODE* mode, const win::PBRUSH* brush,
+                     const DWORD* rgb, BYTE* flag);
+SHORT getPatternFormat(const win::PBRUSH* brush, WORD flag, BandBitmap* header);
+SHORT mergePatternPlanes(RasterContext* context, BandBitmap* bitmap, const win::DRAWMODE* mode,
+                         const win::PBRUSH* brush, win::PBRUSH* out, const win::PBRUSH* second, BYTE threshold);
+SHORT decodeDeltaPoints(RasterContext* context, const BYTE* stream, WORD slots, const win::RECT* clip, win::POINT* out,
+                        const BYTE** resume);
 SHORT openChannel(win::HANDLE* channel, const ChannelOpenParams* params);
 SHORT openChannelEx(win::HANDLE* channel, const char* port, const char* title, void* owner, ChannelRetryProc* retry,
                     ChannelStatusShort* status, win::HDC dc);

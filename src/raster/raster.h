@@ -211,6 +211,23 @@ inline constexpr win::Export<26, "",
                                    const win::PBRUSH* brush, const win::DRAWMODE* mode, const win::RECT* clip)>
     RasterStretchDIBits;
 
+// Brush, colour and delta-stream services
+inline constexpr win::Export<82, "", DWORD(RasterContext*, BandBitmap*, DWORD rgb, BYTE* flag)> MapRgbForFormat;
+inline constexpr win::Export<83, "",
+                             DWORD(RasterContext*, BandBitmap*, const win::DRAWMODE*, const win::PBRUSH* brush,
+                                   const DWORD* rgb, BYTE* flag)>
+    PatternToColor;
+inline constexpr win::Export<84, "", SHORT(const win::PBRUSH* brush, WORD flag, BandBitmap* header)> GetPatternFormat;
+inline constexpr win::Export<85, "",
+                             SHORT(RasterContext*, BandBitmap*, const win::DRAWMODE*, const win::PBRUSH* brush,
+                                   win::PBRUSH* out, const win::PBRUSH* second, BYTE threshold)>
+    MergePatternPlanes;
+// The spans of the next visible line of a delta-point stream (-1 at its end); with a null output the buffer size.
+inline constexpr win::Export<86, "",
+                             SHORT(RasterContext*, const BYTE* stream, WORD slots, const win::RECT* clip,
+                                   win::POINT* out, const BYTE** resume)>
+    DecodeDeltaPoints;
+
 // ---------------------------------------------------------------------------------------------------------------
 // Output channel
 
