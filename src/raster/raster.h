@@ -229,6 +229,27 @@ inline constexpr win::Export<86, "",
     DecodeDeltaPoints;
 
 // ---------------------------------------------------------------------------------------------------------------
+// Span sets: sparse sets of horizontal spans [start, end) on rows 0 to 32,767. A RECT spans [left, right) on the
+// rows [top, bottom).
+
+struct SpanSet;
+inline constexpr win::Export<213, "", WORD(SpanSet** out)> CreateSpanSet;
+inline constexpr win::Export<214, "", void(SpanSet*)> DestroySpanSet;
+inline constexpr win::Export<210, "", WORD(SpanSet*, win::RECT)> AddSpanRows;
+inline constexpr win::Export<215, "", WORD(SpanSet*, win::RECT)> RemoveSpanRows;
+inline constexpr win::Export<211, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> AddSpan;
+inline constexpr win::Export<216, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> RemoveSpan;
+inline constexpr win::Export<218, "", WORD(SpanSet*, win::RECT)> SpanRowsIntersect;
+inline constexpr win::Export<219, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> SpanRowIntersects;
+// Gathers the spans of the source that lie within `margin` rows and coordinates of the reference: into a new set,
+// or into the reference itself. Mode 1 moves them out of the source. The number gathered, or -1.
+inline constexpr win::Export<212, "",
+                             SHORT(SpanSet* source, SpanSet* reference, SpanSet** out, SHORT margin, SHORT mode)>
+    MergeSpanSetsToNew;
+inline constexpr win::Export<217, "", SHORT(SpanSet* source, SpanSet* reference, SHORT margin, SHORT mode)>
+    MergeSpanSets;
+
+// ---------------------------------------------------------------------------------------------------------------
 // Output channel
 
 // Troubles a channel reports to its retry procedure; 0 says that the trouble reported before has cleared.
