@@ -89,7 +89,7 @@ Outcome<std::size_t> OpenedFile::read(std::span<std::byte> into)
         return {std::nullopt, DosError::AccessDenied};
     if (device_)
         return device_->read(into);
-    if (storage_.machine().faults().readsFail())
+    if (storage_.machine().faults().nextReadFails())
         return {std::nullopt, DosError::ReadFault};
     const auto got = file_->readAt(position_, into);
     if (!got)
