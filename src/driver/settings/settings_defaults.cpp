@@ -1,5 +1,7 @@
 #include "src/driver/settings/settings_defaults.h"
 
+#include "src/common/model/model_tables.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -34,38 +36,12 @@ std::int16_t PaperUnitsToTenthMillimetres(std::int16_t value, std::int16_t units
 
 std::uint32_t MediaTypeOfCode(std::uint16_t mediaCode)
 {
-    constexpr std::uint32_t kByCode[] = {1, 257, 260, 2, 258, 259, 271, 261};
-    return mediaCode >= 1 && mediaCode <= 8 ? kByCode[mediaCode - 1] : 777;
+    return common::model::mediaTypeOfCode(mediaCode);
 }
 
 std::uint32_t DitherTypeOf(std::uint16_t renderCode, std::int16_t resolutionId)
 {
-    std::uint32_t base = 304;
-    if (renderCode == 0x9001)
-        base = 1;
-    else if (renderCode == 0x9003)
-        base = 288;
-    else if (renderCode == 0x9004)
-        base = 272;
-    std::uint32_t increment = 0;
-    switch (resolutionId) {
-    case 509:
-    case 1018:
-        increment = 1;
-        break;
-    case 520:
-        increment = 2;
-        break;
-    case 530:
-        increment = 5;
-        break;
-    case 540:
-        increment = 3;
-        break;
-    default:
-        break;
-    }
-    return base + increment;
+    return common::model::ditherTypeOf(renderCode, resolutionId);
 }
 
 std::uint16_t DefaultPaperIndex(const model::ModelView& block, int countryCode)
