@@ -139,7 +139,9 @@ void Machine::loadSettings(const Personality& forNewPc)
     const auto bytes = host::readWholeFile(file);
     if (!bytes) {
         personality_ = forNewPc;
+        // Two floppy drives without disks, and the fixed disk.
         drives_['A'] = Drive{'A', DriveKind::Floppy, {}, {}, false, true};
+        drives_['B'] = Drive{'B', DriveKind::Floppy, {}, {}, false, true};
         drives_[personality_.bootDrive] =
             Drive{personality_.bootDrive, DriveKind::Fixed, folder_ / kFixedDiskFolder, {}, false, true};
         saveSettings();
