@@ -24,6 +24,7 @@ struct SentMessage {
     HTASK sender = 0;
     LRESULT result = 0;
     bool done = false;
+    bool abandoned = false; // the host stopped waiting: the answer goes nowhere
 };
 
 struct Queue {
@@ -204,7 +205,8 @@ void handleSentMessages(HTASK me)
             record && record->task == me ? callProcedure(sent->window, sent->message, sent->wParam, sent->lParam) : 0;
         std::erase(queueOf(me).handling, sent);
         complete(sent, result);
-        kernel::handTurnTo(sent->sender);
+        if (!sent->abandoned)
+            kernel::handTurnTo(sent->sender);
     }
 }
 
@@ -286,6 +288,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (!sent->done) {
         // The host asked, and every task went idle without an answer.
+        sent->abandoned = true;
         if (const auto queue = messages().queues.find(receiver); queue != messages().queues.end())
             std::erase(queue->second.inbox, sent);
         return 0;
@@ -363,6 +366,7 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT flags)
             pollTakesTime();
             if (flags & PM_NOYIELD)
                 return FALSE;
+            kernel::notePoll();
             kernel::yieldTurn();
         }
     }
@@ -382,6 +386,15 @@ BOOL WaitMessage()
         kernel::waitForWork();
         queueOf(me).waitingForMessages = false;
     }
+}
+
+void Yield()
+{
+    const HTASK me = kernel::currentTask();
+    handleSentMessages(me);
+    kernel::notePoll();
+    kernel::yieldTurn();
+    handleSentMessages(me);
 }
 
 BOOL TranslateMessage(const MSG* message)

@@ -39,6 +39,29 @@ TEST_F(Messages, AMessageSentAcrossTasksRunsAsTheReceiversTask)
     EXPECT_EQ(win::SendMessage(window, tallyapp::WHICH_TASK, 0, 0), tally);
 }
 
+TEST_F(Messages, ATaskThatOnlyYieldsStillAnswersWhatIsSentToIt)
+{
+    static bool stop = false;
+    stop = false;
+    const HTASK busy = win::kernel::startTask(
+        [] {
+            win::kernel::createWindowHandle(
+                {0, [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM) -> win::LRESULT {
+                     stop = message == win::WM_CLOSE;
+                     return win::GetCurrentTask();
+                 }});
+            while (!stop)
+                win::Yield();
+            return 0;
+        },
+        "BUSY", 0, false);
+    const HTASK asker = win::kernel::startTask(
+        [busy] { return int(win::SendMessage(windowOf(busy), win::WM_CLOSE, 0, 0)); }, "ASKER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsTask(busy));
+    EXPECT_EQ(win::kernel::exitCodeOf(asker), int(busy));
+}
+
 TEST_F(Messages, ABroadcastReachesEveryTopLevelWindow)
 {
     const win::HWND first = windowOf(startProgram("C:\\APPS\\TALLY.EXE"));
@@ -217,6 +240,24 @@ TEST_F(Messages, PeekMessageLetsOtherTasksRun)
     EXPECT_FALSE(win::IsTask(waiter));
     EXPECT_EQ(received.message, win::WM_USER + 9);
     EXPECT_EQ(received.wParam, 3);
+}
+
+TEST_F(Messages, TheHostGetsALookWhileATaskPollsForInput)
+{
+    win::MSG received;
+    const HTASK poller = win::kernel::startTask(
+        [&] {
+            while (!win::PeekMessage(&received, 0, 0, 0, win::PM_REMOVE)) {
+            }
+            return 0;
+        },
+        "POLLER", 0, false);
+    EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::StillPolling);
+    EXPECT_TRUE(win::IsTask(poller));
+    win::PostAppMessage(poller, win::WM_USER + 1, 0, 0);
+    EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::AllWait);
+    EXPECT_FALSE(win::IsTask(poller));
+    EXPECT_EQ(received.message, win::WM_USER + 1);
 }
 
 TEST_F(Messages, ATimerWithACallbackIsDispatchedToIt)
