@@ -83,3 +83,14 @@ function(corvex_test target)
     target_link_libraries(${target} PRIVATE ${TST_LIBRARIES} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# corvex_add_subfolders: adds every subfolder of the current folder that has a CMakeLists.txt, in name order, so that
+# a new folder needs no line in its parent.
+macro(corvex_add_subfolders)
+    file(GLOB _corvex_entries RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT _corvex_entries)
+    foreach(_corvex_entry ${_corvex_entries})
+        get_filename_component(_corvex_folder ${_corvex_entry} DIRECTORY)
+        add_subdirectory(${_corvex_folder})
+    endforeach()
+endmacro()

@@ -5,6 +5,7 @@ namespace dos {
 Session::Session(Pc& pc, Program program, std::vector<std::string> args) : pc_(pc)
 {
     pc_.onIdle = [this] { idleOnProgramSide(); };
+    outerPc_ = Pc::makeCurrent(&pc_);
     thread_ = std::thread([this, program = std::move(program), args = std::move(args)]() mutable {
         std::optional<int> code;
         try {
@@ -31,6 +32,7 @@ Session::~Session()
     }
     thread_.join();
     pc_.onIdle = nullptr;
+    Pc::makeCurrent(outerPc_);
 }
 
 void Session::idleOnProgramSide()

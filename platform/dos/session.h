@@ -34,6 +34,8 @@ public:
     void click(int x, int y, int button = 0);
     // Lets the clock run on by this many ticks before the next input.
     void wait(std::uint32_t ticks) { pc_.advanceTicks(ticks); }
+    // Lets the program run until it waits again, after input given to the PC's devices directly.
+    void proceed() { resume(); }
 
     bool finished() const { return finished_; }
     std::optional<int> exitCode() const { return exitCode_; }
@@ -46,6 +48,7 @@ private:
 
     enum class Turn { Driver, Program };
     Pc& pc_;
+    Pc* outerPc_ = nullptr;
     std::mutex mutex_;
     std::condition_variable changed_;
     Turn turn_ = Turn::Program;
