@@ -60,6 +60,7 @@ struct Messages {
 
     std::function<BOOL(const MSG&)> translate;
     std::function<HWND(HTASK, HWND)> paintSource;
+    std::function<bool()> inputSource;
 
     Messages();
 };
@@ -134,6 +135,9 @@ bool wakeDueTimerOwners()
 bool advanceToNextTimer()
 {
     auto& state = messages();
+    // Waiting input comes before the clock moves on.
+    if (state.inputSource && state.inputSource())
+        return true;
     if (state.mode != kernel::ClockMode::Skipping)
         return false;
     const Timer* next = nullptr;
@@ -218,9 +222,13 @@ POINT cursorPosition()
 std::optional<MSG> takeMessage(HTASK me, HWND filter, UINT first, UINT last, bool remove)
 {
     auto& queue = queueOf(me);
-    const auto posted = std::ranges::find_if(queue.posted, [&](const MSG& message) {
+    const auto matches = [&](const MSG& message) {
         return (filter == 0 || message.hwnd == filter) && inRange(message.message, first, last);
-    });
+    };
+    auto posted = std::ranges::find_if(queue.posted, matches);
+    // Input is turned into messages only when nothing else is waiting, one event at a time.
+    while (posted == queue.posted.end() && messages().inputSource && messages().inputSource())
+        posted = std::ranges::find_if(queue.posted, matches);
     if (posted != queue.posted.end()) {
         const MSG message = *posted;
         if (remove)
@@ -320,6 +328,26 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     queueOf(record->task).posted.push_back(MSG{window, message, wParam, lParam, DWORD(now()), cursorPosition()});
     kernel::wake(record->task);
     return TRUE;
+}
+
+BOOL kernel::postFirst(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto* record = kernel::findWindow(window);
+    const HTASK task = window == 0 ? kernel::currentTask() : record ? record->task : 0;
+    if (!IsTask(task))
+        return FALSE;
+    queueOf(task).posted.push_front(MSG{window, message, wParam, lParam, DWORD(now()), cursorPosition()});
+    kernel::wake(task);
+    return TRUE;
+}
+
+std::optional<MSG> kernel::nextMessage(bool remove)
+{
+    const HTASK me = kernel::currentTask();
+    if (me == 0)
+        return std::nullopt;
+    handleSentMessages(me);
+    return takeMessage(me, 0, 0, 0, remove);
 }
 
 void PostQuitMessage(int exitCode)
@@ -479,6 +507,11 @@ namespace kernel {
 void setTranslateHook(std::function<BOOL(const MSG&)> hook)
 {
     messages().translate = std::move(hook);
+}
+
+void setInputSource(std::function<bool()> source)
+{
+    messages().inputSource = std::move(source);
 }
 
 void setPaintSource(std::function<HWND(HTASK, HWND)> source)

@@ -69,6 +69,14 @@ namespace win::kernel {
 
 // The keyboard's translation of key messages into characters; without one, TranslateMessage does nothing.
 void setTranslateHook(std::function<BOOL(const MSG&)> hook);
+// Raw input (keys, clicks): asked when a task's queue has nothing for it, and when every task waits; it posts one
+// event to the window it is for and answers true, or answers false when no input is waiting.
+void setInputSource(std::function<bool()> source);
+// Posts ahead of everything waiting in the queue, as the characters of a key being translated go.
+BOOL postFirst(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// What GetMessage would take now (sent messages are answered first), without waiting; none when nothing is there.
+std::optional<MSG> nextMessage(bool remove);
+
 // The window manager's source of paint messages: a window of the task, within the filter (0: any), that needs
 // painting, or 0. When a window comes to need painting, the window manager wakes its task.
 void setPaintSource(std::function<HWND(HTASK task, HWND filter)> source);

@@ -260,6 +260,37 @@ TEST_F(Messages, TheHostGetsALookWhileATaskPollsForInput)
     EXPECT_EQ(received.message, win::WM_USER + 1);
 }
 
+TEST_F(Messages, InputComesOneEventAtATimeWhenTheQueueIsEmpty)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    int waiting = 3;
+    win::kernel::setInputSource(
+        [&] { return waiting > 0 && (--waiting, win::PostMessage(window, tallyapp::COUNT, 0, 0)); });
+    win::kernel::runUntilIdle();
+    win::kernel::setInputSource(nullptr);
+    EXPECT_EQ(waiting, 0);
+    EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 4);
+}
+
+TEST_F(Messages, AMessagePostedFirstIsTakenBeforeThoseWaiting)
+{
+    std::vector<win::UINT> order;
+    win::kernel::startTask(
+        [&] {
+            win::PostAppMessage(win::GetCurrentTask(), win::WM_USER + 1, 0, 0);
+            win::kernel::postFirst(0, win::WM_USER + 2, 0, 0);
+            win::PostQuitMessage(0);
+            win::MSG message;
+            while (win::GetMessage(&message, 0, 0, 0))
+                order.push_back(message.message);
+            return 0;
+        },
+        "ORDER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(order, (std::vector<win::UINT>{win::WM_USER + 2, win::WM_USER + 1}));
+}
+
 TEST_F(Messages, ATimerWithACallbackIsDispatchedToIt)
 {
     static int calls = 0;
