@@ -65,7 +65,7 @@ ProgramRun runProgram(std::string_view commandLine)
         }
         if (run == win::kernel::RunResult::StillPolling)
             continue;
-        if (win::kernel::clockMode() == win::kernel::ClockMode::Real && win::kernel::waitForNextTimer())
+        if (win::kernel::waitForOutside())
             continue;
         result.problem = program + " waits for input, and without a window nothing can give it";
         return result;

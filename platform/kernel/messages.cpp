@@ -61,6 +61,7 @@ struct Messages {
     std::function<BOOL(const MSG&)> translate;
     std::function<HWND(HTASK, HWND)> paintSource;
     std::function<bool()> inputSource;
+    kernel::OutsideWait outsideWait;
 
     Messages();
 };
@@ -536,20 +537,35 @@ ClockMode clockMode()
     return messages().mode;
 }
 
-bool waitForNextTimer()
+void setOutsideWait(OutsideWait wait)
+{
+    messages().outsideWait = std::move(wait);
+}
+
+bool waitForOutside()
 {
     auto& state = messages();
     const Timer* next = nullptr;
     for (const auto& timer : state.timers)
         if (timerWakes(timer) && (!next || std::tie(timer.due, timer.sequence) < std::tie(next->due, next->sequence)))
             next = &timer;
-    if (!next)
-        return false;
-    if (state.mode == ClockMode::Real && next->due > now())
-        std::this_thread::sleep_for(std::chrono::milliseconds(next->due - now()));
-    else
+    if (state.mode == ClockMode::Skipping && next) {
         state.skippedClock = std::max(state.skippedClock, next->due);
-    return wakeDueTimerOwners();
+        return wakeDueTimerOwners();
+    }
+    std::optional<std::chrono::milliseconds> timeout;
+    if (next)
+        timeout = std::chrono::milliseconds(next->due > now() ? next->due - now() : 0);
+    if (state.outsideWait) {
+        if (!state.outsideWait(timeout))
+            return false;
+    } else if (timeout && state.mode == ClockMode::Real) {
+        std::this_thread::sleep_for(*timeout);
+    } else {
+        return false;
+    }
+    wakeDueTimerOwners();
+    return true;
 }
 
 std::size_t timerCount(HTASK task)

@@ -14,6 +14,7 @@
 #include "platform/kernel/windowtable.h"
 #include "platform/win/types.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -86,9 +87,14 @@ enum class ClockMode { Skipping, Real };
 void setClockMode(ClockMode mode);
 ClockMode clockMode();
 
-// The host, with the clock following real time, sleeps until the next timer is due and wakes its task; false when
-// no timer is set.
-bool waitForNextTimer();
+// The display's wait while every task waits: it returns true when input came or the time given (none: no limit) is
+// up, and false when the display has closed, so that nothing can come any more.
+using OutsideWait = std::function<bool(std::optional<std::chrono::milliseconds> timeout)>;
+void setOutsideWait(OutsideWait wait);
+
+// The host, when every task waits: waits for the next timer (at once while waiting is skipped) or for the display's
+// input, and wakes whoever can go on. False when nothing can ever come: no timer and no display.
+bool waitForOutside();
 
 // How many timers a task has set and not killed.
 std::size_t timerCount(HTASK task);

@@ -273,6 +273,25 @@ TEST_F(Messages, InputComesOneEventAtATimeWhenTheQueueIsEmpty)
     EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 4);
 }
 
+TEST_F(Messages, WhenAllWaitTheHostWaitsForTheDisplaysInputOrTheNextTimer)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    EXPECT_FALSE(win::kernel::waitForOutside()); // no timer, no display: nothing can come
+
+    int inputs = 2;
+    std::optional<std::chrono::milliseconds> asked;
+    win::kernel::setOutsideWait([&](std::optional<std::chrono::milliseconds> timeout) {
+        asked = timeout;
+        return inputs-- > 0 && win::PostMessage(window, tallyapp::COUNT, 0, 0);
+    });
+    while (win::kernel::waitForOutside())
+        win::kernel::runUntilIdle();
+    win::kernel::setOutsideWait(nullptr);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 3);
+}
+
 TEST_F(Messages, AMessagePostedFirstIsTakenBeforeThoseWaiting)
 {
     std::vector<win::UINT> order;
