@@ -266,6 +266,48 @@ std::optional<MSG> takeMessage(HTASK me, HWND filter, UINT first, UINT last, boo
     return message;
 }
 
+bool hasQueue(HTASK task)
+{
+    return task == 0 || IsTask(task);
+}
+
+// The host's own queue, for windows the host made outside any task (a test's dialog): while it has nothing, the
+// tasks run until they all wait, and the clock moves on to the host's next timer. When nothing more can come the
+// answer is the quit message, so that a loop on GetMessage ends.
+BOOL hostMessage(MSG* message, HWND window, UINT first, UINT last, bool remove, bool wait)
+{
+    for (int polling = 0;;) {
+        if (const auto taken = takeMessage(0, window, first, last, remove)) {
+            *message = *taken;
+            queueOf(0).lastMessageTime = taken->time;
+            return taken->message == WM_QUIT && wait ? FALSE : TRUE;
+        }
+        const auto run = kernel::runUntilIdle();
+        if (const auto taken = takeMessage(0, window, first, last, remove)) {
+            *message = *taken;
+            return taken->message == WM_QUIT && wait ? FALSE : TRUE;
+        }
+        if (!wait)
+            return FALSE;
+        if (run == kernel::RunResult::StillPolling && ++polling < 2)
+            continue;
+        const Timer* next = nullptr;
+        for (const auto& timer : messages().timers)
+            if (timer.task == 0 && (!next || std::tie(timer.due, timer.sequence) < std::tie(next->due, next->sequence)))
+                next = &timer;
+        if (next && messages().mode == kernel::ClockMode::Skipping) {
+            messages().skippedClock = std::max(messages().skippedClock, next->due);
+            continue;
+        }
+        if (next || messages().outsideWait) {
+            if (kernel::waitForOutside())
+                continue;
+        }
+        *message = MSG{0, WM_QUIT, 0, 0, DWORD(now()), cursorPosition()};
+        return FALSE;
+    }
+}
+
 } // namespace
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -307,7 +349,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostAppMessage(HTASK task, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!IsTask(task))
+    if (!hasQueue(task))
         return FALSE;
     queueOf(task).posted.push_back(MSG{0, message, wParam, lParam, DWORD(now()), cursorPosition()});
     kernel::wake(task);
@@ -324,7 +366,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (window == 0)
         return PostAppMessage(kernel::currentTask(), message, wParam, lParam);
     const auto* record = kernel::findWindow(window);
-    if (!record || !IsTask(record->task))
+    if (!record || !hasQueue(record->task))
         return FALSE;
     queueOf(record->task).posted.push_back(MSG{window, message, wParam, lParam, DWORD(now()), cursorPosition()});
     kernel::wake(record->task);
@@ -334,8 +376,10 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL kernel::postFirst(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto* record = kernel::findWindow(window);
-    const HTASK task = window == 0 ? kernel::currentTask() : record ? record->task : 0;
-    if (!IsTask(task))
+    if (window != 0 && !record)
+        return FALSE;
+    const HTASK task = record ? record->task : kernel::currentTask();
+    if (!hasQueue(task))
         return FALSE;
     queueOf(task).posted.push_front(MSG{window, message, wParam, lParam, DWORD(now()), cursorPosition()});
     kernel::wake(task);
@@ -345,18 +389,13 @@ BOOL kernel::postFirst(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 std::optional<MSG> kernel::nextMessage(bool remove)
 {
     const HTASK me = kernel::currentTask();
-    if (me == 0)
-        return std::nullopt;
     handleSentMessages(me);
     return takeMessage(me, 0, 0, 0, remove);
 }
 
 void PostQuitMessage(int exitCode)
 {
-    const HTASK me = kernel::currentTask();
-    if (me == 0)
-        return;
-    auto& queue = queueOf(me);
+    auto& queue = queueOf(kernel::currentTask());
     queue.quit = true;
     queue.quitCode = exitCode;
 }
@@ -364,8 +403,10 @@ void PostQuitMessage(int exitCode)
 BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last)
 {
     const HTASK me = kernel::currentTask();
-    if (me == 0 || !message)
+    if (!message)
         return FALSE;
+    if (me == 0)
+        return hostMessage(message, window, first, last, true, true);
     for (;;) {
         handleSentMessages(me);
         if (const auto taken = takeMessage(me, window, first, last, true)) {
@@ -382,8 +423,10 @@ BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last)
 BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT flags)
 {
     const HTASK me = kernel::currentTask();
-    if (me == 0 || !message)
+    if (!message)
         return FALSE;
+    if (me == 0)
+        return hostMessage(message, window, first, last, (flags & PM_REMOVE) != 0, false);
     for (int attempt = 0; attempt < 2; ++attempt) {
         handleSentMessages(me);
         if (const auto taken = takeMessage(me, window, first, last, (flags & PM_REMOVE) != 0)) {
@@ -405,8 +448,10 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT flags)
 BOOL WaitMessage()
 {
     const HTASK me = kernel::currentTask();
-    if (me == 0)
-        return FALSE;
+    if (me == 0) {
+        MSG message;
+        return hostMessage(&message, 0, 0, 0, false, true);
+    }
     for (;;) {
         handleSentMessages(me);
         if (takeMessage(me, 0, 0, 0, false))
@@ -475,8 +520,8 @@ UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC procedure)
             ++state.nextTimerId;
         id = state.nextTimerId++;
     }
-    if (owner == 0)
-        return 0;
+    if (window == 0 && owner == 0 && !messages().queues.contains(0))
+        queueOf(0); // the host's own timer: its queue gets the messages
     const UINT period = std::max<UINT>(elapse, 1);
     state.timers.push_back({owner, window, id, period, procedure, now() + period, ++state.timerSequence});
     return id != 0 ? id : 1;

@@ -6,6 +6,9 @@
 // GetMessage takes, in this order: sent messages (handled, never returned), posted messages, the quit message,
 // a window to paint, then a timer that is due.
 //
+// Windows that the host makes outside any task (a test's dialog) have the host's queue. The host's GetMessage runs
+// the tasks while that queue is empty, and answers the quit message once nothing more can come to it.
+//
 // The clock: while a window is on the screen it follows real time. Otherwise waiting takes no time: when every task
 // waits, the clock moves straight to the next timer, and a loop that only polls the clock or the queue sees it move
 // on by a millisecond a poll.

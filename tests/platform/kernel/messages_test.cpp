@@ -292,6 +292,32 @@ TEST_F(Messages, WhenAllWaitTheHostWaitsForTheDisplaysInputOrTheNextTimer)
     EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 3);
 }
 
+TEST_F(Messages, TheHostHasAQueueForWindowsMadeOutsideAnyTask)
+{
+    static std::vector<win::UINT> seen;
+    seen.clear();
+    const win::HWND window =
+        win::kernel::createWindowHandle({0, [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM) -> win::LRESULT {
+                                             seen.push_back(message);
+                                             return 0;
+                                         }});
+    win::kernel::startTask([window] { return int(win::PostMessage(window, win::WM_USER + 1, 0, 0)); }, "POSTER", 0,
+                           false);
+    const DWORD start = win::GetTickCount();
+    win::SetTimer(window, 7, 500, nullptr);
+    win::MSG message;
+    while (win::GetMessage(&message, 0, 0, 0)) {
+        win::DispatchMessage(&message);
+        if (message.message == win::WM_TIMER) {
+            EXPECT_EQ(message.time - start, 500u);
+            win::KillTimer(window, 7);
+        }
+    }
+    // The task's post came first; then the timer; then nothing more could come.
+    EXPECT_EQ(seen, (std::vector<win::UINT>{win::WM_USER + 1, win::WM_TIMER}));
+    win::kernel::destroyWindowHandle(window);
+}
+
 TEST_F(Messages, AMessagePostedFirstIsTakenBeforeThoseWaiting)
 {
     std::vector<win::UINT> order;
