@@ -46,7 +46,7 @@ bool visible(int x, int y)
     const int ax = x + state.vx1, ay = y + state.vy1;
     if (ax < 0 || ay < 0 || ax >= Vga::width || ay >= Vga::height)
         return false;
-    return !state.clip || (ax <= state.vx2 && ay <= state.vy2);
+    return !state.clip || (ax >= state.vx1 && ay >= state.vy1 && ax <= state.vx2 && ay <= state.vy2);
 }
 
 void dot(int x, int y, int colour, bool exclusiveOr)

@@ -1,9 +1,9 @@
-// The DOS file services over one host folder, the PC's drive: names matched ignoring case, the directory search
-// with DOS wildcards, text mode (CR LF on the disk, LF in the program) against binary mode, and delete.
+// The DOS file services a DOS program calls, over the PC's storage: names in the current directory of the current
+// drive (matched ignoring case), the directory search with DOS wildcards, text mode (CR LF on the disk, LF in the
+// program) against binary mode, and delete.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,14 +11,19 @@
 #include <string_view>
 #include <vector>
 
+namespace win::machine {
+class Machine;
+class OpenedFile;
+} // namespace win::machine
+
 namespace dos {
 
-enum class OpenMode { Read, Write, Append };
+enum class OpenMode { Read, Write };
 enum class Translation { Binary, Text };
 
 class File {
 public:
-    File(std::FILE* stream, Translation translation) : stream_(stream), translation_(translation) {}
+    File(std::unique_ptr<win::machine::OpenedFile> opened, Translation translation);
     ~File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -27,36 +32,34 @@ public:
     std::optional<std::uint8_t> get();
     // Reads up to the size of the buffer; the number of bytes read.
     std::size_t read(std::span<std::uint8_t> buffer);
-    // Writes every byte (text mode turns LF into CR LF); false when the disk refused some.
+    // Writes every byte (text mode turns LF into CR LF); false when the disk took fewer.
     bool write(std::string_view bytes);
     bool rewind();
     bool good() const { return !failed_; }
 
 private:
-    std::FILE* stream_;
+    std::optional<std::uint8_t> rawByte();
+
+    std::unique_ptr<win::machine::OpenedFile> opened_;
     Translation translation_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t next_ = 0;
+    std::optional<std::uint8_t> pushedBack_;
     bool failed_ = false;
 };
 
 class Disk {
 public:
-    explicit Disk(std::filesystem::path folder);
+    explicit Disk(win::machine::Machine& machine) : machine_(machine) {}
 
-    // The file of that name in the current directory, compared ignoring case.
     std::unique_ptr<File> open(std::string_view name, OpenMode mode, Translation translation) const;
     bool exists(std::string_view name) const;
     bool remove(std::string_view name) const;
-    // The directory search (interrupt 21h functions 4Eh and 4Fh): the 8.3 names that match, upper-case.
+    // The directory search (interrupt 21h functions 4Eh and 4Fh) of the current directory: the 8.3 names.
     std::vector<std::string> find(std::string_view pattern) const;
 
-    const std::filesystem::path& folder() const { return folder_; }
-
 private:
-    std::optional<std::filesystem::path> lookUp(std::string_view name) const;
-    std::filesystem::path folder_;
+    win::machine::Machine& machine_;
 };
-
-// Whether an 8.3 name matches a DOS pattern: `?` any character, `*` the rest of the name or extension part.
-bool matchesDosPattern(std::string_view name, std::string_view pattern);
 
 } // namespace dos

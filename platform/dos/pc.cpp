@@ -1,6 +1,8 @@
 #include "platform/dos/pc.h"
 
 #include "platform/host/bitmapfont.h"
+#include "platform/ports/bios.h"
+#include "platform/ports/board.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,33 +14,7 @@ namespace {
 
 thread_local Pc* running = nullptr;
 
-constexpr std::uint8_t readyStatus = PrinterStatus::NotBusy | PrinterStatus::Selected;
-
 } // namespace
-
-std::uint8_t RecordingPrinter::status()
-{
-    switch (state) {
-    case State::Off:
-        return PrinterStatus::IoError | PrinterStatus::TimeOut;
-    case State::Busy:
-        return PrinterStatus::Selected;
-    default:
-        break;
-    }
-    if (failAfter && received.size() >= *failAfter)
-        return PrinterStatus::IoError;
-    return readyStatus;
-}
-
-std::uint8_t RecordingPrinter::write(std::uint8_t byte)
-{
-    const std::uint8_t now = status();
-    if (!(now & PrinterStatus::NotBusy))
-        return std::uint8_t(now | PrinterStatus::TimeOut);
-    received.push_back(byte);
-    return std::uint8_t(readyStatus | PrinterStatus::Acknowledge);
-}
 
 int MouseDriver::reset()
 {
@@ -99,10 +75,11 @@ void MouseDriver::release(int button)
     report(button == 0 ? LeftReleased : RightReleased);
 }
 
-Pc::Pc(Config config) : config_(std::move(config)), disk_(config_.disk)
+Pc::Pc(Config config) : config_(std::move(config)), disk_(*config_.machine)
 {
     mouse_.installed = config_.mouse;
     config_.parallelPorts = std::clamp(config_.parallelPorts, 0, 3);
+    win::ports::board().setParallelPortCount(config_.parallelPorts);
 }
 
 Pc::~Pc() = default;
@@ -152,26 +129,16 @@ std::uint16_t Pc::readKey()
     return key;
 }
 
-void Pc::attachPrinter(int printer, std::shared_ptr<ParallelPrinter> device)
-{
-    if (printer >= 0 && printer < 3)
-        printers_[std::size_t(printer)] = std::move(device);
-}
-
 std::uint8_t Pc::printByte(int printer, std::uint8_t byte)
 {
-    if (printer < 0 || printer >= config_.parallelPorts)
-        return PrinterStatus::TimeOut;
-    auto& device = printers_[std::size_t(printer)];
-    return device ? device->write(byte) : std::uint8_t(PrinterStatus::TimeOut | PrinterStatus::IoError);
+    if (printerFaultCountdown_ && (*printerFaultCountdown_)-- <= 0)
+        return PrinterTimedOut | PrinterIoError;
+    return biosPrinterService(BYTE(PrinterFunction::PrintCharacter), byte, WORD(printer));
 }
 
 std::uint8_t Pc::printerStatus(int printer)
 {
-    if (printer < 0 || printer >= config_.parallelPorts)
-        return 0;
-    auto& device = printers_[std::size_t(printer)];
-    return device ? device->status() : std::uint8_t(PrinterStatus::IoError | PrinterStatus::TimeOut);
+    return biosPrinterService(BYTE(PrinterFunction::ReadStatus), 0, WORD(printer));
 }
 
 void Pc::spin()

@@ -21,36 +21,6 @@
 
 namespace dos {
 
-// Status byte of the BIOS printer service (interrupt 17h).
-namespace PrinterStatus {
-constexpr std::uint8_t TimeOut = 0x01;
-constexpr std::uint8_t IoError = 0x08;
-constexpr std::uint8_t Selected = 0x10;
-constexpr std::uint8_t PaperOut = 0x20;
-constexpr std::uint8_t Acknowledge = 0x40;
-constexpr std::uint8_t NotBusy = 0x80;
-} // namespace PrinterStatus
-
-// What stands at a parallel port, seen through the BIOS: its status and its answer to one byte.
-class ParallelPrinter {
-public:
-    virtual ~ParallelPrinter() = default;
-    virtual std::uint8_t status() = 0;
-    virtual std::uint8_t write(std::uint8_t byte) = 0;
-};
-
-// A printer that keeps every byte it takes. It can be switched off, kept busy, or fail after some bytes.
-class RecordingPrinter : public ParallelPrinter {
-public:
-    enum class State { Ready, Off, Busy };
-    std::uint8_t status() override;
-    std::uint8_t write(std::uint8_t byte) override;
-
-    State state = State::Ready;
-    std::optional<std::size_t> failAfter; // bytes taken before every further write reports an I/O error
-    std::vector<std::uint8_t> received;
-};
-
 // Shift-flag bits of interrupt 16h function 12h (low byte: the classic flags at 0040:0017).
 namespace ShiftFlag {
 constexpr std::uint16_t RightShift = 0x0001;
@@ -102,8 +72,8 @@ private:
 class Pc {
 public:
     struct Config {
-        std::filesystem::path disk;
-        int parallelPorts = 1; // 0 to 3
+        win::machine::Machine* machine = nullptr; // its storage holds the program's files
+        int parallelPorts = 1;                    // 0 to 3; the PC's board gets this many
         bool mouse = true;
     };
 
@@ -128,10 +98,11 @@ public:
     std::optional<std::uint16_t> peekKey();
     std::uint16_t shiftFlags() const { return shift_; }
 
-    // Interrupt 17h: functions 0 (print one byte) and 2 (status), for printer 0-2.
+    // Interrupt 17h: functions 0 (print one byte) and 2 (status), for printer 0-2, through the PC's ports.
     std::uint8_t printByte(int printer, std::uint8_t byte);
     std::uint8_t printerStatus(int printer);
-    void attachPrinter(int printer, std::shared_ptr<ParallelPrinter> device);
+    // A fault at the bottom: after this many more bytes, every byte printed fails with a time-out and I/O error.
+    void failPrinterWritesAfter(int bytes) { printerFaultCountdown_ = bytes; }
 
     // The BIOS tick count at 0040:006C, about 18.2 a second; never reset at midnight.
     std::uint32_t ticks() const { return ticks_; }
@@ -178,7 +149,7 @@ private:
     std::uint8_t speaker_ = 0;
     int beeps_ = 0;
     std::string errors_;
-    std::array<std::shared_ptr<ParallelPrinter>, 3> printers_{};
+    std::optional<int> printerFaultCountdown_;
 };
 
 // Thrown inside a program whose PC is switched off while the program waits.

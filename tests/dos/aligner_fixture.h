@@ -2,12 +2,16 @@
 #pragma once
 
 #include "platform/dos/session.h"
+#include "platform/machine/machine.h"
+#include "platform/ports/board.h"
+#include "platform/printer/printer.h"
 #include "src/dos/aligner/aligner.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,11 +58,13 @@ inline std::vector<std::string> modelFile(const std::string& name, std::vector<s
 
 struct Utility {
     explicit Utility(const std::string& name, int ports = 1, bool mouse = true)
-        : folder(freshFolder(name)), pc({folder, ports, mouse})
+        : pcFolder(freshFolder(name)), machine(win::machine::Machine::boot(pcFolder)),
+          folder(machine->resolve(".").host), pc(freshBoard(*machine, ports, mouse))
     {
         for (int i = 0; i < ports; ++i) {
-            printers.push_back(std::make_shared<dos::RecordingPrinter>());
-            pc.attachPrinter(i, printers.back());
+            printers.push_back(std::make_shared<printer::Printer>());
+            win::ports::board().parallel(i + 1)->connect(printers.back());
+            printers.back()->keepBytesIn(folder / ("lpt" + std::to_string(i + 1) + ".prn"));
         }
         std::filesystem::copy_file(std::filesystem::path(ALIGNER_DATA_DIR) / "ALIGNER2.MSG", folder / "ALIGNER2.MSG");
     }
@@ -77,15 +83,36 @@ struct Utility {
         session->click(windowX + x + w / 2, windowY + y + h / 2);
     }
 
-    std::vector<std::uint8_t> bytes(int port = 0) const { return printers[std::size_t(port)]->received; }
+    // Every byte the printer at the port has received so far.
+    std::vector<std::uint8_t> bytes(int port = 0)
+    {
+        auto& p = *printers[std::size_t(port)];
+        const auto file = folder / ("lpt" + std::to_string(port + 1) + ".prn");
+        p.stopKeepingBytes();
+        const std::string text = readFile(file);
+        std::filesystem::rename(file, folder / "earlier.prn");
+        p.keepBytesIn(file);
+        auto& earlier = kept[port];
+        earlier.insert(earlier.end(), text.begin(), text.end());
+        return earlier;
+    }
+
+    static dos::Pc::Config freshBoard(win::machine::Machine& machine, int ports, bool mouse)
+    {
+        win::ports::resetBoard();
+        return {&machine, ports, mouse};
+    }
     void savePng(const std::string& name)
     {
         pc.vga().savePng(std::filesystem::path(testing::TempDir()) / (name + ".png"));
     }
 
-    std::filesystem::path folder;
+    std::filesystem::path pcFolder;
+    std::unique_ptr<win::machine::Machine> machine;
+    std::filesystem::path folder; // the current directory of drive C:, on the host
     dos::Pc pc;
-    std::vector<std::shared_ptr<dos::RecordingPrinter>> printers;
+    std::vector<std::shared_ptr<printer::Printer>> printers;
+    std::map<int, std::vector<std::uint8_t>> kept;
     std::unique_ptr<dos::Session> session;
 };
 

@@ -38,6 +38,7 @@ TEST(Aligner, KeyboardOnlyRunPrintsSetsAndSavesTheChosenPatterns)
 {
     Utility u("keyboard", 1, false);
     u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}, {15, 540}, {15, 540}}));
+    u.printers[0]->alignment().setItems(std::vector<printer::AlignmentItem>(3, printer::AlignmentItem{15, 540}));
     u.start();
     u.savePng("aligner_model");
     u.session->key(0x1C0D); // Next on the model screen
@@ -56,6 +57,12 @@ TEST(Aligner, KeyboardOnlyRunPrintsSetsAndSavesTheChosenPatterns)
     const Bytes values = init + remoteIn + da(0, 9) + da(1, 8) + da(2, 8) + remoteOut + init;
     const Bytes save = init + remoteIn + Bytes{'S', 'V', 0, 0} + remoteOut + init;
     EXPECT_EQ(u.bytes(), patterns + values + save);
+    // The printer keeps the chosen pattern numbers.
+    const auto& kept = u.printers[0]->alignment().items();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].saved, 9);
+    EXPECT_EQ(kept[1].saved, 8);
+    EXPECT_EQ(kept[2].saved, 8);
     EXPECT_EQ(readFile(u.folder / "ALIGNER2.INI"), "[Default Printer]\r\nname = Corvex COLOR 5290,LPT1\r\n");
     EXPECT_FALSE(std::filesystem::exists(u.folder / "$$NKUT2$.INF"));
 }
@@ -170,7 +177,7 @@ TEST(Aligner, APrinterThatIsOffOrFailsShowsItsScreenAndKeepsTheOldValues)
 {
     {
         Utility u("off");
-        u.printers[0]->state = dos::RecordingPrinter::State::Off;
+        u.printers[0]->setReadiness(printer::Readiness::OffLine);
         u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
         u.start();
         u.session->key(0x1C0D);
@@ -182,7 +189,7 @@ TEST(Aligner, APrinterThatIsOffOrFailsShowsItsScreenAndKeepsTheOldValues)
     }
     {
         Utility u("midjob");
-        u.printers[0]->failAfter = 10;
+        u.pc.failPrinterWritesAfter(10);
         u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
         u.start();
         u.session->key(0x1C0D);
@@ -194,7 +201,7 @@ TEST(Aligner, APrinterThatIsOffOrFailsShowsItsScreenAndKeepsTheOldValues)
         // The value job fails: no save command, no INI.
         Utility u("valuejob");
         u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
-        u.printers[0]->failAfter = 30 + 10;
+        u.pc.failPrinterWritesAfter(30 + 10);
         u.start();
         u.session->key(0x1C0D);
         u.session->key(0x1C0D);

@@ -1,6 +1,7 @@
 #include "src/dos/aligner/pcat.h"
 
 #include "platform/dos/pc.h"
+#include "platform/ports/bios.h"
 
 namespace aligner {
 
@@ -12,7 +13,7 @@ short GetEnablePort()
 short isPrinterEnable(short port)
 {
     const std::uint8_t status = dos::Pc::current().printerStatus(port - 1);
-    return (status & dos::PrinterStatus::NotBusy) ? 0 : 1;
+    return (status & dos::PrinterNotBusy) ? 0 : 1;
 }
 
 std::uint8_t OutToPrn(short printer, std::uint8_t byte)

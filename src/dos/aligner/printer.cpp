@@ -1,6 +1,6 @@
 #include "src/dos/aligner/printer.h"
 
-#include "platform/dos/pc.h"
+#include "platform/ports/bios.h"
 #include "src/dos/aligner/nkdata.h"
 #include "src/dos/aligner/pcat.h"
 
@@ -27,7 +27,7 @@ constexpr std::array<std::uint8_t, 4> NK_REMOTE_LD{'L', 'D', 0x00, 0x00};
 constexpr std::array<std::uint8_t, 6> RCMD{0x1B, 0x53, 0x1B, 0x1B, 0x53, 0x1C};
 constexpr std::array<std::uint8_t, 6> RCMDS{0x1B, 0x53, 0x1B, 0x1B, 0x53, 0x4B};
 
-constexpr std::uint8_t failureBits = dos::PrinterStatus::TimeOut | dos::PrinterStatus::IoError;
+constexpr std::uint8_t failureBits = dos::PrinterTimedOut | dos::PrinterIoError;
 
 // Sends the sequences in order; stops at the first that fails.
 template <typename... Sequences>

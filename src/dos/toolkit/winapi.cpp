@@ -300,9 +300,28 @@ short BwSetResources(short handle, RES_LIST* list, short count)
     return 0;
 }
 
+namespace {
+void runLoop();
+} // namespace
+
 void BwEventLoop()
 {
     BwTEventQueue::initial();
+    try {
+        runLoop();
+    } catch (...) {
+        // The program is being stopped while it waits (the PC goes off): its screen goes with it.
+        BwTEventQueue::terminal();
+        if (ShellPtr)
+            BwDestroyWindow(BwShellHandle);
+        throw;
+    }
+}
+
+namespace {
+
+void runLoop()
+{
     for (;;) {
         BwTEvent ev{};
         BwTEventQueue::setEvent(ev);
@@ -310,6 +329,7 @@ void BwEventLoop()
             BwTEventQueue::terminal();
             return;
         }
+        // A stray record once the screen is gone.
         if (ev.type == 0 || !ShellPtr)
             continue;
         beginDispatch();
@@ -333,6 +353,8 @@ void BwEventLoop()
         endDispatch();
     }
 }
+
+} // namespace
 
 short BwGetPushedRadioButton(short parent, short groupId)
 {

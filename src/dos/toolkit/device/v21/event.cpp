@@ -11,7 +11,7 @@ std::array<BwTEvent, BwTEventQueue::capacity> BwTEventQueue::EvQueue{};
 int BwTEventQueue::EvQFirst = 0;
 int BwTEventQueue::EvQTail = 0;
 int BwTEventQueue::EvQueueCnt = 0;
-BwTEvent BwTEventQueue::EvCurr{.buttons = deliveredMark};
+BwTEvent BwTEventQueue::EvCurr{};
 
 void BwTEvent::getEventFromQueue()
 {
@@ -23,7 +23,7 @@ void BwTEventQueue::reset()
     terminal();
     EvQueue = {};
     EvQFirst = EvQTail = EvQueueCnt = 0;
-    EvCurr = BwTEvent{.buttons = deliveredMark};
+    EvCurr = BwTEvent{};
     MouseEvent::resetClassState();
 }
 
