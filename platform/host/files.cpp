@@ -159,10 +159,11 @@ std::optional<std::vector<std::byte>> readWholeFile(const std::filesystem::path&
 
 bool replaceFileAtomically(const std::filesystem::path& path, std::span<const std::byte> bytes)
 {
-    // A name of this process and call alone, so that two writers never share a temporary file.
+    // A name of this process and call alone, so that two writers never share a temporary file. The bar keeps it
+    // apart from every name the PC can make.
     static std::atomic<unsigned> serial{0};
     auto temporary = path;
-    temporary += ".new-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    temporary += "|new-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
 
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor < 0)

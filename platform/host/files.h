@@ -44,6 +44,7 @@ std::optional<std::vector<std::byte>> readWholeFile(const std::filesystem::path&
 
 // Replaces the file's content as one step: the new bytes go to a temporary file beside it, which is flushed to the
 // disk and renamed over the old one. Whoever looks, even after a crash, finds either the old file or the new one.
+// The temporary file's name holds a "|"; one left by a crash is never a name of the PC.
 bool replaceFileAtomically(const std::filesystem::path& path, std::span<const std::byte> bytes);
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view text);
 

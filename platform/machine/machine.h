@@ -23,6 +23,8 @@
 
 namespace win::machine {
 
+class PrinterStore;
+class Registry;
 class Storage;
 
 // Why a PC cannot boot; the message is one clear line for the person at the launcher.
@@ -86,6 +88,9 @@ public:
     std::string tempDirectory() const { return personality_.tempDirectory(); }
 
     Storage& storage() { return *storage_; }
+    // The registry, loaded when first used. It lies in the PC folder, outside the drives.
+    Registry& registry();
+    PrinterStore& printers();
     Faults& faults() { return faults_; }
 
     // The names of a host folder as the PC sees them: without the host-side bookkeeping files, in name order.
@@ -96,7 +101,7 @@ private:
     void loadSettings(const Personality& forNewPc);
     void saveSettings() const;
     void prepareDisk();
-    std::optional<std::filesystem::path> shareRoot(std::string_view share) const;
+    const Drive* shareDrive(std::string_view share) const;
     std::filesystem::path resolveHostFolder(const std::string& written) const;
 
     std::filesystem::path folder_;
@@ -108,6 +113,8 @@ private:
     std::vector<std::string> searchPath_;
     Faults faults_;
     std::unique_ptr<Storage> storage_;
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<PrinterStore> printers_;
 };
 
 // The PC that this process runs, for the system's services. Null before one is booted.

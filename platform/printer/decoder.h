@@ -90,6 +90,8 @@ public:
     void feed(std::span<const std::uint8_t> bytes);
     // The stream has ended: a command left unfinished is reported. The page in the printer is not delivered.
     void finish();
+    // The printer was initialised from its port: as finish(), and the settings are reset. The page stays.
+    void interrupt();
 
     // Finished pages go to the sink when one is set, else they are kept here.
     void setPageSink(std::function<void(Sheet&&)> sink) { sink_ = std::move(sink); }
@@ -139,6 +141,12 @@ private:
         Position y = 0;
         Position dotSpacing = 0;
         Position rowSpacing = 0;
+        // When every dot falls on the sheet's grid: the cell of dot 0 of row 0, and the steps between dots and rows.
+        bool onGrid = false;
+        std::int64_t firstColumn = 0;
+        std::int64_t firstRow = 0;
+        std::int64_t columnStep = 0;
+        std::int64_t rowStep = 0;
         // Progress.
         std::int64_t row = 0;
         std::int64_t byteInRow = 0;

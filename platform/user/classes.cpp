@@ -1,8 +1,7 @@
 // The system's window classes, and what the controls share.
+#include "platform/kernel/windowtable.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
-#include "platform/user/input.h"
-#include "platform/user/port.h"
 #include "platform/user/window.h"
 
 #include <utility>
@@ -23,8 +22,9 @@ void registerSystemClasses()
     if (std::exchange(registered, true))
         return;
     // Windows that need painting come out of the queue as WM_PAINT, once nothing else waits.
-    port::setPaintSource(windowToPaint);
-    port::setInputSource(routeNextInput);
+    kernel::setPaintSource(windowToPaint);
+    kernel::setTranslateHook(translateKey);
+    kernel::onWindowDestroyed(forgetWindow);
     struct System {
         const char* name;
         WNDPROC procedure;
@@ -48,6 +48,17 @@ void registerSystemClasses()
         wc.lpszClassName = c.name;
         RegisterClass(&wc);
     }
+}
+
+BOOL translateKey(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return FALSE;
+    const auto character = keyboard::characterOf(BYTE(message.wParam));
+    if (!character)
+        return FALSE;
+    const UINT kind = message.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    return PostMessage(message.hwnd, kind, WPARAM(BYTE(*character)), message.lParam);
 }
 
 HFONT controlFont(HFONT chosen)

@@ -98,7 +98,7 @@ namespace win::user {
 void setScreenWatched(bool watched);
 bool screenWatched();
 
-// Runs the queue until it is empty, as a program's message loop would: for tests and the display.
+// Runs the running task's queue until it is empty, as a program's message loop would.
 void pumpMessages();
 
 } // namespace win::user

@@ -1,10 +1,10 @@
 // Routing of pointer and key input, focus, activation, capture, hooks, and moving and sizing by the frame.
 #include "platform/user/input.h"
 
+#include "platform/kernel/tasks.h"
 #include "platform/user/window.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <utility>
 
@@ -271,65 +271,34 @@ void routeDoubleClick(int x, int y)
 
 void routeKey(BYTE virtualKey, bool down);
 
-// Input waits in the order it came until the queue of posted messages is empty, and is given to its window only
-// then, so that it goes where the earlier input left the focus, the capture and the windows.
-struct RawEvent {
-    enum class Kind { Move, Button, DoubleClick, Key } kind;
-    int x = 0;
-    int y = 0;
-    MouseButton button = MouseButton::Left;
-    BYTE key = 0;
-    bool down = false;
-};
-
-std::deque<RawEvent>& rawEvents()
+// Input is given to its window at once, and the PC then runs until every task waits again, so that the next input
+// goes where this one left the focus, the capture and the windows.
+template <typename Route>
+void deliver(Route&& route)
 {
-    static std::deque<RawEvent> events;
-    return events;
-}
-
-bool routeNextInput()
-{
-    if (rawEvents().empty())
-        return false;
-    const RawEvent e = rawEvents().front();
-    rawEvents().pop_front();
-    switch (e.kind) {
-    case RawEvent::Kind::Move:
-        routeMouseMove(e.x, e.y);
-        break;
-    case RawEvent::Kind::Button:
-        routeMouseButton(e.x, e.y, e.button, e.down);
-        break;
-    case RawEvent::Kind::DoubleClick:
-        routeDoubleClick(e.x, e.y);
-        break;
-    case RawEvent::Kind::Key:
-        routeKey(e.key, e.down);
-        break;
-    }
-    return true;
+    route();
+    kernel::runUntilIdle();
 }
 
 void mouseMove(int x, int y)
 {
-    rawEvents().push_back({RawEvent::Kind::Move, x, y});
+    deliver([&] { routeMouseMove(x, y); });
 }
 
 void mouseButton(int x, int y, MouseButton button, bool down)
 {
-    rawEvents().push_back({RawEvent::Kind::Button, x, y, button, 0, down});
+    deliver([&] { routeMouseButton(x, y, button, down); });
 }
 
 void mouseDoubleClick(int x, int y)
 {
     click(x, y);
-    rawEvents().push_back({RawEvent::Kind::DoubleClick, x, y});
+    deliver([&] { routeDoubleClick(x, y); });
 }
 
 void keyEvent(BYTE virtualKey, bool down)
 {
-    rawEvents().push_back({RawEvent::Kind::Key, 0, 0, MouseButton::Left, virtualKey, down});
+    deliver([&] { routeKey(virtualKey, down); });
 }
 
 void routeKey(BYTE virtualKey, bool down)

@@ -116,6 +116,8 @@ gdi::Region visibleRegion(const Window& window, bool clientOnly)
     const Window* w = &window;
     while (true) {
         const bool child = isChild(*w);
+        if (child && !find(w->parent))
+            return {};
         const std::vector<HWND>& siblings = child ? find(w->parent)->children : topLevel();
         if (!child || (w->style & WS_CLIPSIBLINGS))
             for (HWND sibling : siblings) {
@@ -128,6 +130,8 @@ gdi::Region visibleRegion(const Window& window, bool clientOnly)
         if (!child)
             break;
         w = find(w->parent);
+        if (!w)
+            return {};
         area = area & regionOf(w->client);
     }
     if (window.style & WS_CLIPCHILDREN)
@@ -143,6 +147,7 @@ void invalidate(Window& window, const gdi::Region& area, bool erase)
     if (!visible.empty()) {
         window.update = window.update | visible;
         window.erase = window.erase || erase;
+        wakeToPaint(window);
     }
     if (window.style & WS_CLIPCHILDREN)
         return;
@@ -150,8 +155,10 @@ void invalidate(Window& window, const gdi::Region& area, bool erase)
         Window* c = find(child);
         if (!c || !(c->style & WS_VISIBLE))
             continue;
-        if (!((area & regionOf(c->rect)) - regionOf(c->client)).empty())
+        if (!((area & regionOf(c->rect)) - regionOf(c->client)).empty()) {
             c->frameDirty = true;
+            wakeToPaint(*c);
+        }
         invalidate(*c, area & regionOf(c->client), erase);
     }
 }
@@ -176,6 +183,7 @@ void exposeScreen(const gdi::Region& area)
                 w.update = w.update | client;
                 w.erase = true;
             }
+            wakeToPaint(w);
         });
     }
     paintDesktop(desktop);
@@ -193,18 +201,25 @@ void paintDesktop(const gdi::Region& area)
     DeleteDC(dc);
 }
 
-HWND windowToPaint()
+HWND windowToPaint(HTASK task, HWND filter)
 {
     HWND found = 0;
     for (HWND handle : topLevel()) {
         forEachDescendant(handle, [&](Window& w) {
-            if (!found && (!w.update.empty() || w.frameDirty) && reallyVisible(w))
+            if (!found && (!w.update.empty() || w.frameDirty) && reallyVisible(w) && GetWindowTask(w.handle) == task &&
+                (!filter || w.handle == filter || IsChild(filter, w.handle)))
                 found = w.handle;
         });
         if (found)
             break;
     }
     return found;
+}
+
+void wakeToPaint(const Window& window)
+{
+    if (const HTASK task = GetWindowTask(window.handle))
+        kernel::wake(task);
 }
 
 void drawFrame(Window& window, bool active)
@@ -319,6 +334,7 @@ void repaintWhole(Window& window)
         w.frameDirty = true;
         w.update = visibleRegion(w, true);
         w.erase = true;
+        wakeToPaint(w);
     });
 }
 
@@ -681,8 +697,10 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         drawFrame(*window, GetActiveWindow() == topLevelOf(handle));
         return 0;
     case WM_NCACTIVATE:
-        if (!isChild(*window))
+        if (!isChild(*window)) {
             window->frameDirty = true;
+            wakeToPaint(*window);
+        }
         return TRUE;
     case WM_NCHITTEST:
         return hitTest(*window, {INT(SHORT(LOWORD(DWORD(lParam)))), INT(SHORT(HIWORD(DWORD(lParam))))});
@@ -707,8 +725,10 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETTEXT:
         window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        if ((window->style & WS_CAPTION) == WS_CAPTION || (window->style & WS_MINIMIZE))
+        if ((window->style & WS_CAPTION) == WS_CAPTION || (window->style & WS_MINIMIZE)) {
             window->frameDirty = true;
+            wakeToPaint(*window);
+        }
         return TRUE;
     case WM_GETTEXT: {
         if (wParam == 0 || !lParam)

@@ -7,8 +7,9 @@
 #pragma once
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/tasks.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/user/messaging.h"
 
 #include <span>
 #include <string>
@@ -272,7 +273,6 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* parameter);
 BOOL DestroyWindow(HWND window);
-BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
 BOOL IsWindowEnabled(HWND window);
 BOOL IsIconic(HWND window);

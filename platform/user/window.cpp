@@ -2,7 +2,7 @@
 // and properties.
 #include "platform/user/window.h"
 
-#include "platform/user/port.h"
+#include "platform/kernel/windowtable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -139,6 +139,25 @@ HWND topLevelOf(HWND handle)
     return window ? window->handle : 0;
 }
 
+void forgetWindow(HWND handle)
+{
+    Window* window = find(handle);
+    if (!window || window->destroying)
+        return;
+    const gdi::Region covered = (window->style & WS_VISIBLE) ? visibleRegion(*window, false) : gdi::Region{};
+    std::vector<HWND> gone;
+    forEachDescendant(handle, [&](Window& w) {
+        w.destroying = true;
+        gone.push_back(w.handle);
+    });
+    std::erase(siblingsOf(*window), handle);
+    for (HWND h : gone) {
+        noteDestroyed(h);
+        manager().windows.erase(h);
+    }
+    exposeScreen(covered);
+}
+
 void registerSystemClasses();
 
 } // namespace win::user
@@ -271,7 +290,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     record->rect = {origin.x, origin.y, INT(origin.x + std::max(width, 0)), INT(origin.y + std::max(height, 0))};
     record->normalRect = record->rect;
 
-    const HWND handle = port::createHandle(found->second->info.lpfnWndProc, parent, instance);
+    const HWND handle = kernel::createWindowHandle({0, found->second->info.lpfnWndProc, parent, instance, nullptr});
     if (!handle)
         return 0;
     record->handle = handle;
@@ -319,14 +338,9 @@ BOOL DestroyWindow(HWND handle)
     user::noteDestroyed(handle);
     auto& siblings = siblingsOf(*window);
     std::erase(siblings, handle);
-    port::destroyHandle(handle);
     manager().windows.erase(handle);
+    kernel::destroyWindowHandle(handle);
     return TRUE;
-}
-
-BOOL IsWindow(HWND window)
-{
-    return find(window) != nullptr;
 }
 
 BOOL IsWindowVisible(HWND window)
@@ -600,7 +614,7 @@ LPARAM GetWindowLongPtr(HWND handle, int index)
     if (LPARAM* word = dialogWord(*window, index))
         return *word;
     if (index == GWL_WNDPROC)
-        return reinterpret_cast<LPARAM>(port::procedureOf(handle));
+        return reinterpret_cast<LPARAM>(GetWindowProc(handle));
     return readExtra<LPARAM>(*window, index).value_or(0);
 }
 
@@ -690,16 +704,16 @@ WORD SetWindowWord(HWND handle, int index, WORD value)
 
 WNDPROC GetWindowProc(HWND window)
 {
-    return port::procedureOf(window);
+    const auto* record = kernel::findWindow(window);
+    return record ? record->procedure : nullptr;
 }
 
 WNDPROC SetWindowProc(HWND window, WNDPROC procedure)
 {
-    if (!find(window) || !procedure)
+    auto* record = kernel::findWindow(window);
+    if (!record || !find(window) || !procedure)
         return nullptr;
-    const WNDPROC previous = port::procedureOf(window);
-    port::setProcedure(window, procedure);
-    return previous;
+    return std::exchange(record->procedure, procedure);
 }
 
 LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -64,8 +64,14 @@ gdi::Region visibleRegion(const Window& window, bool clientOnly);
 void exposeScreen(const gdi::Region& area);
 // Adds to a window's update region (screen coordinates); children that the window paints over share in it.
 void invalidate(Window& window, const gdi::Region& area, bool erase);
-// The first window, parents before children and top windows first, that needs painting.
-HWND windowToPaint();
+// The first window of a task (within a window and its children, or any), parents before children and top windows
+// first, that needs painting.
+HWND windowToPaint(HTASK task, HWND filter);
+// A window whose handle went without DestroyWindow (its task was killed): its record goes, what it covered is drawn
+// again.
+void forgetWindow(HWND window);
+// A window's task is woken when the window comes to need painting.
+void wakeToPaint(const Window& window);
 void paintDesktop(const gdi::Region& area);
 
 // Draws a window's frame and caption; says what part of the window a screen point is on.
@@ -81,6 +87,7 @@ void noteHidden(HWND window);
 // Activation and focus bookkeeping, for the input router.
 HWND topLevelOf(HWND window);
 void noteDestroyed(HWND window);
+BOOL translateKey(const MSG& message);
 
 // The dialog manager's message handling, for DefWindowProc of dialog windows and for IsDialogMessage.
 bool isDialog(const Window& window);

@@ -20,15 +20,64 @@ class User : public ::testing::Test {
 protected:
     void TearDown() override
     {
+        kernel::shutdownTasks();
         while (const HWND top = GetTopWindow(0))
             DestroyWindow(top);
-        user::pumpMessages();
-        MSG quit;
-        while (PeekMessage(&quit, 0, 0, 0, PM_REMOVE)) {
-        }
         user::setScreenWatched(false);
     }
 };
+
+// A program's main loop: dialogs get their keys first.
+int messageLoop()
+{
+    MSG message;
+    while (GetMessage(&message, 0, 0, 0)) {
+        HWND top = message.hwnd;
+        while (GetWindowLong(top, GWL_STYLE) & WS_CHILD)
+            top = GetParent(top);
+        if (top && IsDialogMessage(top, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    return int(message.wParam);
+}
+
+// Runs a program on the PC until every task waits; `made` gets what its start returns.
+template <typename Start>
+HTASK runProgram(Start&& start, HWND* made = nullptr)
+{
+    const HTASK task = kernel::startTask(
+        [start, made]() {
+            const HWND window = start();
+            if (made)
+                *made = window;
+            return messageLoop();
+        },
+        "TEST", 0, false);
+    kernel::runUntilIdle();
+    return task;
+}
+
+HTASK runTask(std::function<int()> body)
+{
+    const HTASK task = kernel::startTask(std::move(body), "TEST", 0, false);
+    kernel::runUntilIdle();
+    return task;
+}
+
+HWND openDialog(const Template& t, DLGPROC procedure)
+{
+    HWND dialog = 0;
+    runProgram(
+        [&t, procedure] {
+            const HWND d = CreateDialogIndirectParam(0, t.bytes(), 0, procedure, 0);
+            ShowWindow(d, SW_SHOW);
+            return d;
+        },
+        &dialog);
+    return dialog;
+}
 
 std::vector<std::string> notes;
 
@@ -64,7 +113,8 @@ Template settingsDialog()
 
 TEST_F(User, DialogControlsSitWhereTheTemplateSaysInDialogUnits)
 {
-    const HWND dialog = CreateDialogIndirectParam(0, settingsDialog().bytes(), 0, recordingDialog, 0);
+    const Template t = settingsDialog();
+    const HWND dialog = openDialog(t, recordingDialog);
     ASSERT_NE(dialog, 0);
     // Base units from the dialog's own font: the alphabet's average width, and the font's height.
     const HDC dc = GetDC(dialog);
@@ -101,14 +151,38 @@ TEST_F(User, DialogControlsSitWhereTheTemplateSaysInDialogUnits)
     EXPECT_EQ(frame.bottom - frame.top - client.bottom,
               GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME));
     // A template cut short makes no dialog.
-    auto bytes = settingsDialog().bytes();
+    auto bytes = t.bytes();
     bytes.resize(bytes.size() - 5);
-    EXPECT_EQ(CreateDialogIndirectParam(0, bytes, 0, recordingDialog, 0), 0);
+    const HTASK broken =
+        runTask([&] { return CreateDialogIndirectParam(0, bytes, 0, recordingDialog, 0) == 0 ? 1 : 0; });
+    EXPECT_EQ(kernel::exitCodeOf(broken), 1);
+}
+
+struct Seen {
+    UINT normal, black;
+    std::string copies;
+};
+Seen* seenAtOk = nullptr;
+
+BOOL okReadingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && wParam == IDOK) {
+        seenAtOk->normal = IsDlgButtonChecked(dialog, 12);
+        seenAtOk->black = IsDlgButtonChecked(dialog, 20);
+        char text[16];
+        GetDlgItemText(dialog, 30, text, sizeof text);
+        seenAtOk->copies = text;
+    }
+    return recordingDialog(dialog, message, wParam, lParam);
 }
 
 TEST_F(User, TheKeyboardAloneWorksADialog)
 {
     notes.clear();
+    Seen seen{};
+    seenAtOk = &seen;
+    const Template t = settingsDialog();
+    const HTASK program = runTask([&] { return DialogBoxIndirectParam(0, t.bytes(), 0, okReadingDialog, 0); });
     // Tab from the first control, arrows within the radio group, a mnemonic, text typed into the edit, Enter.
     user::pressKey(VK_TAB); // to the check box
     user::pressKey(VK_TAB); // to the edit field
@@ -121,24 +195,7 @@ TEST_F(User, TheKeyboardAloneWorksADialog)
     user::pressKey('N'); // Alt+N: the Normal radio button
     user::keyEvent(VK_MENU, false);
     user::pressKey(VK_RETURN);
-
-    struct Seen {
-        UINT normal, black;
-        std::string copies;
-    } seen{};
-    static Seen* out;
-    out = &seen;
-    auto procedure = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
-        if (message == WM_COMMAND && wParam == IDOK) {
-            out->normal = IsDlgButtonChecked(dialog, 12);
-            out->black = IsDlgButtonChecked(dialog, 20);
-            char text[16];
-            GetDlgItemText(dialog, 30, text, sizeof text);
-            out->copies = text;
-        }
-        return recordingDialog(dialog, message, wParam, lParam);
-    };
-    EXPECT_EQ(DialogBoxIndirectParam(0, settingsDialog().bytes(), 0, procedure, 0), IDOK);
+    EXPECT_EQ(kernel::exitCodeOf(program), IDOK);
     EXPECT_EQ(seen.normal, 1u);
     EXPECT_EQ(seen.black, 1u);
     EXPECT_EQ(seen.copies, "3");
@@ -147,18 +204,17 @@ TEST_F(User, TheKeyboardAloneWorksADialog)
     ASSERT_NE(killed, notes.end());
     EXPECT_EQ(*(killed + 1), "focus now 20");
 
+    const HTASK again = runTask([&] { return DialogBoxIndirectParam(0, t.bytes(), 0, recordingDialog, 0); });
     user::pressKey(VK_ESCAPE);
-    EXPECT_EQ(DialogBoxIndirectParam(0, settingsDialog().bytes(), 0, recordingDialog, 0), IDCANCEL);
+    EXPECT_EQ(kernel::exitCodeOf(again), IDCANCEL);
 }
 
 TEST_F(User, TheMouseAloneWorksADialog)
 {
-    const HWND dialog = CreateDialogIndirectParam(0, settingsDialog().bytes(), 0, recordingDialog, 0);
-    ShowWindow(dialog, SW_SHOW);
-    user::pumpMessages();
+    const Template t = settingsDialog();
+    const HWND dialog = openDialog(t, recordingDialog);
     user::clickWindow(GetDlgItem(dialog, 20));
     user::clickWindow(GetDlgItem(dialog, 12));
-    user::pumpMessages();
     EXPECT_EQ(IsDlgButtonChecked(dialog, 20), 1u);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 12), 1u);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 11), 0u);
@@ -168,17 +224,14 @@ TEST_F(User, TheMouseAloneWorksADialog)
     user::mouseButton(r.left + 2, r.top + 2, user::MouseButton::Left, true);
     user::mouseMove(r.left - 50, r.top - 50);
     user::mouseButton(r.left - 50, r.top - 50, user::MouseButton::Left, false);
-    user::pumpMessages();
     EXPECT_EQ(IsDlgButtonChecked(dialog, 20), 1u);
-    DestroyWindow(dialog);
 }
 
 TEST_F(User, ControlsNotifyWhatTheProgramsRelyOn)
 {
     notes.clear();
-    const HWND dialog = CreateDialogIndirectParam(0, settingsDialog().bytes(), 0, recordingDialog, 0);
-    ShowWindow(dialog, SW_SHOW);
-    user::pumpMessages();
+    const Template t = settingsDialog();
+    const HWND dialog = openDialog(t, recordingDialog);
     notes.clear();
     const HWND list = GetDlgItem(dialog, 40);
     for (const char* s : {"Plain", "Photo", "Film"})
@@ -199,13 +252,11 @@ TEST_F(User, ControlsNotifyWhatTheProgramsRelyOn)
     notes.clear();
     user::click(at.x, at.y);
     user::click(at.x, at.y);
-    user::pumpMessages();
     const std::string change = "40:" + std::to_string(LBN_SELCHANGE);
     EXPECT_EQ(std::count(notes.begin(), notes.end(), change), 2);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
     // Messages to no window are harmless.
     EXPECT_EQ(SendMessage(0, WM_USER + 5, 1, 2), 0);
-    DestroyWindow(dialog);
 }
 
 int subclassCalls = 0;
@@ -220,7 +271,8 @@ LRESULT countingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 TEST_F(User, SubclassingPutsAProcedureInFrontOfTheClasssOwn)
 {
-    const HWND edit = CreateWindow("EDIT", "", WS_POPUP | WS_BORDER, 0, 0, 80, 20, 0, 0, 0, nullptr);
+    HWND edit = 0;
+    runProgram([] { return CreateWindow("EDIT", "", WS_POPUP | WS_BORDER, 0, 0, 80, 20, 0, 0, 0, nullptr); }, &edit);
     original = SetWindowProc(edit, countingProcedure);
     ASSERT_NE(original, nullptr);
     SetWindowText(edit, "abc");
@@ -263,73 +315,78 @@ TEST_F(User, UncoveringAWindowRepaintsItPixelForPixel)
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = "Painted";
     RegisterClass(&wc);
-    const HWND below =
-        CreateWindow("Painted", "Below", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, 0, 0, 0, nullptr);
-    user::pumpMessages();
+    HWND below = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Painted", "Below", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, 0, 0, 0,
+                                nullptr);
+        },
+        &below);
     const auto before = gdi::screen().pixels;
-    const HWND cover =
-        CreateWindow("Painted", "Cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 300, 200, 0, 0, 0, nullptr);
-    user::pumpMessages();
+    HWND cover = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Painted", "Cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 300, 200, 0, 0, 0,
+                                nullptr);
+        },
+        &cover);
     EXPECT_NE(gdi::screen().pixels, before);
-    // Moving the cover about and then away, and activating the window below again, leaves the first picture.
+    // Moving the cover about and then closing it, so the window below is active again, leaves the first picture.
     MoveWindow(cover, 20, 150, 300, 200, TRUE);
-    user::pumpMessages();
-    DestroyWindow(cover);
-    user::pumpMessages();
+    kernel::runUntilIdle();
+    PostMessage(cover, WM_CLOSE, 0, 0);
+    kernel::runUntilIdle();
+    EXPECT_FALSE(IsWindow(cover));
     EXPECT_EQ(GetActiveWindow(), below);
     EXPECT_TRUE(gdi::screen().pixels == before);
-    DestroyWindow(below);
     UnregisterClass("Painted", 0);
 }
 
 TEST_F(User, WindowsMoveSizeAndMinimiseByTheirFrames)
 {
-    const HWND window =
-        CreateWindow("Painted", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 150, 0, 0, 0, nullptr);
     WNDCLASS wc;
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "Plain";
     RegisterClass(&wc);
-    const HWND plain =
-        CreateWindow("Plain", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 150, 0, 0, 0, nullptr);
-    user::pumpMessages();
+    HWND plain = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Plain", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 150, 0, 0, 0, nullptr);
+        },
+        &plain);
     RECT r;
     GetWindowRect(plain, &r);
     // Drag by the caption.
     user::mouseMove(r.left + 60, r.top + 10);
     user::mouseButton(r.left + 60, r.top + 10, user::MouseButton::Left, true);
-    user::pumpMessages();
     user::mouseMove(r.left + 90, r.top + 30);
     user::mouseButton(r.left + 90, r.top + 30, user::MouseButton::Left, false);
-    user::pumpMessages();
     RECT moved;
     GetWindowRect(plain, &moved);
     EXPECT_EQ(moved, (RECT{INT(r.left + 30), INT(r.top + 20), INT(r.right + 30), INT(r.bottom + 20)}));
     // Size by the bottom-right corner.
     user::mouseButton(moved.right - 1, moved.bottom - 1, user::MouseButton::Left, true);
-    user::pumpMessages();
     user::mouseMove(moved.right + 49, moved.bottom + 9);
     user::mouseButton(moved.right + 49, moved.bottom + 9, user::MouseButton::Left, false);
-    user::pumpMessages();
     RECT sized;
     GetWindowRect(plain, &sized);
     EXPECT_EQ(sized.right - sized.left, 250);
     EXPECT_EQ(sized.bottom - sized.top, 160);
     // Minimise from the caption's button, and open the icon again with a click.
+    RECT box;
+    GetWindowRect(plain, &box);
+    user::click(box.right - 4 - 2 - 16 - 16 - 8, box.top + 4 + 8); // the minimise button, left of maximise and close
+    EXPECT_TRUE(IsIconic(plain));
     SendMessage(plain, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    user::pumpMessages();
     EXPECT_TRUE(IsIconic(plain));
     WINDOWPLACEMENT placement;
     GetWindowPlacement(plain, &placement);
     EXPECT_EQ(placement.showCmd, SW_SHOWMINIMIZED);
     EXPECT_EQ(placement.rcNormalPosition, sized);
     user::clickWindow(plain);
-    user::pumpMessages();
     EXPECT_FALSE(IsIconic(plain));
     GetWindowRect(plain, &r);
     EXPECT_EQ(r, sized);
-    DestroyWindow(window);
-    DestroyWindow(plain);
 }
 
 TEST_F(User, MessageBoxesWithoutAWatchedScreenAnswerSafely)
@@ -355,10 +412,12 @@ TEST_F(User, MessageBoxesWithoutAWatchedScreenAnswerSafely)
     }
     // Watched, the box waits for its answer: here a key press.
     user::setScreenWatched(true);
+    const HTASK asking =
+        runTask([] { return MessageBox(0, "Print the test page?", "Printer", MB_YESNO | MB_ICONQUESTION); });
     user::keyEvent(VK_MENU, true);
     user::pressKey('Y');
     user::keyEvent(VK_MENU, false);
-    EXPECT_EQ(MessageBox(0, "Print the test page?", "Printer", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(kernel::exitCodeOf(asking), IDYES);
 }
 
 } // namespace

@@ -1,0 +1,232 @@
+// One-bit error diffusion with level-dependent footprints: the error of dark pixels goes to a few close neighbours,
+// that of light pixels is spread wide so that isolated dots do not clump. The matrix adds a small threshold jitter
+// and a parity that breaks up regular patterns.
+#include "src/tone/kernels/footprints.h"
+#include "src/tone/kernels/kernels.h"
+#include "src/tone/kernels/lastpixel.h"
+#include "src/tone/kernels/smoother.h"
+
+namespace tone::kernels {
+namespace {
+
+// Diffuses one channel of value v at position p; true when a dot is placed.
+template <Form F>
+bool diffuseBit(const Tables& t, SHORT* row, int p, int v, int threshold, int& carry, bool odd, int l3)
+{
+    const int s = v + (row[p] >> 5);
+    const bool dot = s >= threshold;
+    const int e = s - (dot ? t.density[v] : 0);
+    const Shape shape = static_cast<Shape>(t.footprints[dot][l3 != t.levels[3]][v]);
+    spread(shape, row, p, e, carry, odd);
+    return dot;
+}
+
+template <Form F, Repeat R>
+WORD oneInkDiffusionKernel(const Run& run)
+{
+    if (!oneInkArgumentsValid(run))
+        return TM_ERR_RESERVED2;
+    Halftoner& h = run.h;
+    keepErrorRows(h, run.line, run.start, run.count, 1, 1);
+    SHORT* row = h.errorRow(1);
+    const SHORT* black = h.blackTable();
+    const Tables t(h);
+    const SHORT* e = t.diffusion;
+    const int l3 = t.levels[3];
+    const WORD* matrixLine = t.row(run.line);
+    ByteSource<R> source(run.source);
+    PlaneWriter<1> out(run.destination, run.firstPixel);
+    int carry = 0;
+    for (unsigned i = 0; i < run.count; ++i) {
+        const int p = static_cast<int>(run.start + i);
+        bool edge = false;
+        const int v = black[source.next(i, edge)];
+        if (v == 0) {
+            passCarry(row, p, carry);
+            out.put(0);
+            continue;
+        }
+        const unsigned m = t.at(matrixLine, static_cast<unsigned>(p));
+        const bool odd = m & 1;
+        const int l3Here = F == Form::W ? l3 : l3 - (odd ? 0 : 1);
+        out.put(diffuseBit<F>(t, row, p, v, e[v] + jitterOfLowByte(m), carry, odd, l3Here));
+    }
+    out.finish();
+    return TM_OK;
+}
+
+// Which channels lower L3 by one, and for which parity.
+template <Form F>
+struct ColourLevels {
+    static int channel0(int l3, bool odd) { return F == Form::W ? l3 : l3 - (odd ? 0 : 1); }
+    static int channel1(int l3, bool odd) { return F == Form::Y ? l3 - (odd ? 1 : 0) : l3; }
+    static int channel3(int l3, bool odd) { return F == Form::W ? l3 : l3 - (odd ? 1 : 0); }
+};
+
+template <Form F, Repeat R>
+WORD colorDiffusionKernel(const Run& run)
+{
+    Halftoner& h = run.h;
+    keepErrorRows(h, run.line, run.start, run.count, 1, 3);
+    SHORT* rows[4] = {h.errorRow(1), h.errorRow(2), nullptr, h.errorRow(3)};
+    int carry[4] = {};
+    int history[4] = {31, 31, 0, 31};
+    NodeSmoother smoother;
+    const Tables tables(h);
+    const SHORT* e = tables.diffusion;
+    const WORD* t = tables.threshold;
+    const int l3 = tables.levels[3];
+    const WORD* matrixLine = tables.row(run.line);
+    PixelSource<R> source(run.source);
+    Planes<1> planes(run);
+    const unsigned diffused = run.count & ~1u; // the last pixel of an odd run is dithered
+    for (unsigned i = 0; i < diffused; ++i) {
+        const int p = static_cast<int>(run.start + i);
+        BYTE px[4];
+        bool marked = false;
+        source.next(i, px, marked);
+        if (isWhite(px)) {
+            for (int k : {0, 1, 3})
+                passCarry(rows[k], p, carry[k]);
+            planes.put(0, 0, 0, 0);
+            continue;
+        }
+        const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
+        const bool odd = m & 1;
+        const int jitter = jitterOfLowByte(m);
+        int idx[3], v[4];
+        readNode(tables, px, m & 0xFE, idx, v);
+        smoother.apply(idx, v, odd ? 0 : 1, 0xF);
+        bool dot[4] = {};
+        for (int k : {0, 1, 3})
+            history[k] = (history[k] >> 1) | (v[k] != 0 ? 16 : 0);
+        auto channel = [&](int k, int threshold, bool parity, int l3Here) {
+            if (history[k] == 0) {
+                passCarry(rows[k], p, carry[k]);
+                return false;
+            }
+            return diffuseBit<F>(tables, rows[k], p, v[k], threshold, carry[k], parity, l3Here);
+        };
+        dot[3] = channel(3, e[v[3]] + jitter, !odd, ColourLevels<F>::channel3(l3, odd));
+        dot[0] = channel(0, e[v[0]] + jitter, odd, ColourLevels<F>::channel0(l3, odd));
+        dot[1] = channel(1, e[v[1]] - jitter, !odd, ColourLevels<F>::channel1(l3, odd));
+        dot[2] = m < t[v[2]];
+        planes.put(dot[0], dot[1], dot[2], dot[3]);
+    }
+    if (run.count & 1) {
+        BYTE px[4];
+        bool marked = false;
+        source.next(run.count - 1, px, marked);
+        const unsigned m = tables.at(matrixLine, run.start + run.count - 1);
+        const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Halfway);
+        planes.put(bits[0], bits[1], bits[2], bits[3]);
+    }
+    planes.finish();
+    return TM_OK;
+}
+
+template <Repeat R>
+WORD gridChannelDiffusionKernel(const Run& run)
+{
+    Halftoner& h = run.h;
+    h.lastLine = static_cast<WORD>(run.line);
+    SHORT* row = h.errorRow(1);
+    int carry = 0;
+    NodeSmoother smoother;
+    smoother.value[1] = 0;
+    const Tables tables(h);
+    const SHORT* e = tables.diffusion;
+    const WORD* t = tables.threshold;
+    const unsigned d = tables.lastRank;
+    const WORD* matrixLine = tables.row(run.line);
+    PixelSource<R> source(run.source);
+    Planes<1> planes(run);
+    const unsigned diffused = run.count & ~1u;
+    for (unsigned i = 0; i < diffused; ++i) {
+        const int p = static_cast<int>(run.start + i);
+        BYTE px[4];
+        bool marked = false;
+        source.next(i, px, marked);
+        if (isWhite(px)) {
+            passCarry(row, p, carry);
+            planes.put(0, 0, 0, 0);
+            continue;
+        }
+        const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
+        const bool bit2 = m & 4;
+        int idx[3], v[4];
+        readNode(tables, px, m & 0xFE, idx, v);
+        smoother.apply(idx, v, bit2 ? 0 : 1, 0b1011);
+        bool dot1 = false;
+        if (v[1] == 0)
+            passCarry(row, p, carry);
+        else
+            dot1 =
+                diffuseBit<Form::X>(tables, row, p, v[1], e[v[1]] - jitterOfLowByte(m), carry, bit2, tables.levels[3]);
+        const PairDots pair = pairRule(t[v[3]], t[v[0]], m, d);
+        planes.put(pair.b, dot1, d - m < t[v[2]], pair.a);
+    }
+    if (run.count & 1) {
+        BYTE px[4];
+        bool marked = false;
+        source.next(run.count - 1, px, marked);
+        const unsigned m = tables.at(matrixLine, run.start + run.count - 1);
+        const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Jittered);
+        planes.put(bits[0], bits[1], bits[2], bits[3]);
+    }
+    planes.finish();
+    return TM_OK;
+}
+
+template <Form F>
+Kernel oneInkFor(Repeat r)
+{
+    switch (r) {
+    case Repeat::Pair:
+        return &oneInkDiffusionKernel<F, Repeat::Pair>;
+    case Repeat::Double:
+        return &oneInkDiffusionKernel<F, Repeat::Double>;
+    default:
+        return &oneInkDiffusionKernel<F, Repeat::Single>;
+    }
+}
+
+template <Form F>
+Kernel colourFor(Repeat r)
+{
+    return r == Repeat::Double ? &colorDiffusionKernel<F, Repeat::Double> : &colorDiffusionKernel<F, Repeat::Single>;
+}
+
+} // namespace
+
+Kernel oneInkDiffusion(Form form, Repeat repeat)
+{
+    switch (form) {
+    case Form::X:
+        return oneInkFor<Form::X>(repeat);
+    case Form::Y:
+        return oneInkFor<Form::Y>(repeat);
+    default:
+        return oneInkFor<Form::W>(repeat);
+    }
+}
+
+Kernel colorDiffusion(Form form, Repeat repeat)
+{
+    switch (form) {
+    case Form::X:
+        return colourFor<Form::X>(repeat);
+    case Form::Y:
+        return colourFor<Form::Y>(repeat);
+    default:
+        return colourFor<Form::W>(repeat);
+    }
+}
+
+Kernel gridChannelDiffusion(Repeat repeat)
+{
+    return repeat == Repeat::Double ? &gridChannelDiffusionKernel<Repeat::Double>
+                                    : &gridChannelDiffusionKernel<Repeat::Single>;
+}
+
+} // namespace tone::kernels

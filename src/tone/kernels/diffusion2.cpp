@@ -1,0 +1,205 @@
+// Two-bit error diffusion: large and medium dots are placed by the matrix from the dot-size tables, as in ordered
+// dither; only the small dot is decided by error diffusion, and the error of every placed dot is carried on.
+#include "src/tone/kernels/footprints.h"
+#include "src/tone/kernels/kernels.h"
+#include "src/tone/kernels/smoother.h"
+
+#include <bit>
+
+namespace tone::kernels {
+namespace {
+
+// The dot-size code of level x on matrix value u, its small dot decided by the error; every dot is charged 255.
+template <Form F, bool Colour, bool Rounded>
+unsigned diffuseDot(const Halftoner& h, const Tables& t, SHORT* row, int p, unsigned x, unsigned u, int jitter,
+                    int& carry, bool odd)
+{
+    const int entry = row[p];
+    const int small = h.dotAmountPairs[x][0];
+    const int q = h.dotAmountPairs[x][1] + (Rounded ? (entry + 16) >> 5 : entry / 32);
+    const unsigned code = u < h.dotThresholdPairs[x][0]                ? 3
+                          : u < h.dotThresholdPairs[x][1]              ? 2
+                          : small != 0 && q >= t.diffusion[x] + jitter ? 1
+                                                                       : 0;
+    const int e = code != 0 ? q - 255 : q;
+    spread(static_cast<Shape>(t.footprints[code == 0][Colour][x]), row, p, e, carry, odd);
+    return code;
+}
+
+template <Form F, Repeat R>
+WORD oneInkDotDiffusionKernel(const Run& run)
+{
+    if (!oneInkArgumentsValid(run))
+        return TM_ERR_RESERVED2;
+    Halftoner& h = run.h;
+    keepErrorRows(h, run.line, run.start, run.count, 1, 1);
+    SHORT* row = h.errorRow(1);
+    const SHORT* black = h.blackTable();
+    const unsigned jitterSpan = static_cast<unsigned>(black[0]);
+    const Tables tables(h);
+    const WORD* matrixLine = tables.row(run.line);
+    ByteSource<R> source(run.source);
+    PlaneWriter<2> out(run.destination, run.firstPixel);
+    int carry = 0;
+    for (unsigned i = 0; i < run.count; ++i) {
+        const int p = static_cast<int>(run.start + i);
+        bool edge = false;
+        const BYTE b = source.next(i, edge);
+        if (b == 255) {
+            passCarry(row, p, carry);
+            out.put(0);
+            continue;
+        }
+        const unsigned v = tables.at(matrixLine, static_cast<unsigned>(p));
+        const unsigned x = static_cast<unsigned>(black[1 + b + tables.at(matrixLine, p + 24u) % jitterSpan]);
+        unsigned code = diffuseDot<F, false, false>(h, tables, row, p, x, v, jitterOfLowByte(v), carry, v & 1);
+        if (R == Repeat::Pair && edge)
+            code = 1;
+        out.put(code);
+    }
+    out.finish();
+    return TM_OK;
+}
+
+// How a colour entry reads its pixels.
+enum class Source {
+    Grid,   // R, G, B in bytes 1..3, through the grid
+    Direct, // bytes 0..3 are the ink levels
+    Half,   // two grid pixels per output pixel, one matrix row
+};
+
+template <Form F, Repeat R, Source Src>
+WORD colorDotDiffusionKernel(const Run& run)
+{
+    Halftoner& h = run.h;
+    keepErrorRows(h, run.line, run.start, run.count, 1, 3);
+    constexpr bool kGrid = Src != Source::Direct;
+    constexpr bool kHalf = Src == Source::Half;
+    if (F == Form::Y && kGrid && h.matrixCells != 16384)
+        return TM_ERR_MISSING;
+
+    SHORT* rows[4] = {h.errorRow(1), h.errorRow(2), nullptr, h.errorRow(3)};
+    int carry[4] = {};
+    int history[4] = {16, 16, 0, 16};
+    NodeSmoother smoother;
+    const Tables tables(h);
+    const unsigned d = tables.lastRank;
+    const WORD* row1 = tables.row(run.line);
+    const WORD* row2 = tables.row(run.line + 24);
+    // The shift that brings a matrix value into 0..255.
+    const int shift = std::bit_width(static_cast<unsigned>((h.matrixCells + 1u) >> 9));
+    PixelSource<R> source(run.source);
+    Planes<2> planes(run);
+    for (unsigned i = 0; i < run.count; ++i) {
+        const unsigned p = run.start + i;
+        BYTE px[4];
+        bool marked = false;
+        source.next(i, px, marked);
+        const bool white = kGrid ? isWhite(px) : (px[0] | px[1] | px[2] | px[3]) == 0;
+        if (white) {
+            for (int k : {0, 1, 3})
+                passCarry(rows[k], static_cast<int>(p), carry[k]);
+            planes.put(0, 0, 0, 0);
+            continue;
+        }
+        unsigned v[4], w;
+        if constexpr (kHalf) {
+            v[0] = tables.at(row1, p);
+            v[1] = d - v[0];
+            v[2] = d - tables.at(row1, p + 48);
+            v[3] = d - v[2];
+            w = v[0];
+        } else {
+            v[0] = tables.at(row1, p);
+            v[1] = tables.at(row2, p + 16);
+            v[2] = tables.at(row1, p + 48);
+            v[3] = tables.at(row2, p + 40);
+            w = tables.at(row1, p + 24);
+        }
+        const unsigned s = ((kHalf ? v[0] >> 5 : w >> shift)) & 0xFE;
+        const int jitter = kJitter[s];
+        int g[4];
+        if constexpr (kGrid) {
+            int idx[3];
+            readNode(tables, px, s, idx, g);
+            smoother.apply(idx, g, (w & 1) ? (kHalf ? 1 : 0) : (kHalf ? 0 : 1), 0xF);
+        } else {
+            for (int k = 0; k < 4; ++k)
+                g[k] = px[k];
+        }
+        unsigned code[4];
+        code[2] = dotCode(h, static_cast<unsigned>(g[2]), v[2]);
+        for (int k : {3, 0, 1})
+            history[k] = ((history[k] & ~1) >> 1) | (h.dotAmountPairs[g[k]][0] != 0 ? 16 : 0);
+        // Taps marked for an even matrix value apply when W is odd, and the other way round.
+        const bool odd = !(w & 1);
+        auto channel = [&](int k, int jitterTerm) -> unsigned {
+            const unsigned x = static_cast<unsigned>(g[k]);
+            if (history[k] == 0) {
+                passCarry(rows[k], static_cast<int>(p), carry[k]);
+                return v[k] < h.dotThresholdPairs[x][0] ? 3 : v[k] < h.dotThresholdPairs[x][1] ? 2 : 0;
+            }
+            return diffuseDot<F, true, kHalf>(h, tables, rows[k], static_cast<int>(p), x, v[k], jitterTerm, carry[k],
+                                              odd);
+        };
+        if (kHalf && marked) {
+            passCarry(rows[3], static_cast<int>(p), carry[3]);
+            code[3] = 1;
+        } else {
+            code[3] = channel(3, jitter);
+        }
+        code[0] = channel(0, jitter);
+        code[1] = channel(1, -jitter);
+        planes.put(code[0], code[1], code[2], code[3]);
+    }
+    planes.finish();
+    return TM_OK;
+}
+
+template <Form F, Repeat R>
+Kernel oneInkWith()
+{
+    return &oneInkDotDiffusionKernel<F, R>;
+}
+
+template <Form F, Source Src>
+Kernel colourWith(Repeat r)
+{
+    return r == Repeat::Double ? &colorDotDiffusionKernel<F, Repeat::Double, Src>
+                               : &colorDotDiffusionKernel<F, Repeat::Single, Src>;
+}
+
+} // namespace
+
+Kernel oneInkDotDiffusion(Form form, Repeat repeat)
+{
+    const bool repeated = repeat == Repeat::Double;
+    switch (form) {
+    case Form::X:
+        return repeated ? oneInkWith<Form::X, Repeat::Double>() : oneInkWith<Form::X, Repeat::Single>();
+    case Form::W:
+        return repeated ? oneInkWith<Form::W, Repeat::Double>() : oneInkWith<Form::W, Repeat::Single>();
+    default:
+        return repeat == Repeat::Pair ? oneInkWith<Form::Y, Repeat::Pair>()
+               : repeated             ? oneInkWith<Form::Y, Repeat::Double>()
+                                      : oneInkWith<Form::Y, Repeat::Single>();
+    }
+}
+
+Kernel colorDotDiffusion(Form form, Repeat repeat, bool directInks)
+{
+    switch (form) {
+    case Form::X:
+        return directInks ? colourWith<Form::X, Source::Direct>(repeat) : colourWith<Form::X, Source::Grid>(repeat);
+    case Form::W:
+        return directInks ? colourWith<Form::W, Source::Direct>(repeat) : colourWith<Form::W, Source::Grid>(repeat);
+    default:
+        if (directInks)
+            return colourWith<Form::Y, Source::Direct>(repeat);
+        if (repeat == Repeat::Pair)
+            return &colorDotDiffusionKernel<Form::Y, Repeat::Pair, Source::Half>;
+        return colourWith<Form::Y, Source::Grid>(repeat);
+    }
+}
+
+} // namespace tone::kernels

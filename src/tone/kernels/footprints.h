@@ -1,0 +1,195 @@
+// Error-diffusion footprints. An error row holds, per pixel, the error in 32nds of an ink amount: positions not yet
+// reached carry the previous line's error, positions passed the next line's. A footprint spreads a pixel's error e
+// over the current line to the right (+k) and over the next line (k <= 0 written into the row now, +1 through a
+// carry, since that entry still serves the current line). Weights are in 32nds; a half weight adds e >> 1.
+#pragma once
+
+#include "src/tone/tone.h"
+
+#include <array>
+#include <utility>
+
+namespace tone::kernels {
+
+enum class Parity : BYTE { Any, Even, Odd };
+enum class Role : BYTE {
+    Add,   // current line +k, or next line k < 0: added to the row
+    Self,  // next line 0: the pixel's own entry
+    Carry, // next line +1
+};
+
+inline constexpr int kHalf = -1;
+
+struct Tap {
+    int offset;
+    int weight; // 32nds, or kHalf
+    Role role = Role::Add;
+    Parity parity = Parity::Any;
+    int length = 1; // consecutive offsets from `offset` with the same weight
+};
+
+template <std::size_t N>
+using Footprint = std::array<Tap, N>;
+
+// Twice the sum of the weights that apply with a parity; every footprint but X6 hands on all 32 thirty-seconds.
+template <std::size_t N>
+constexpr int doubledSum(const Footprint<N>& f, Parity p)
+{
+    int sum = 0;
+    for (const Tap& t : f)
+        if (t.parity == Parity::Any || t.parity == p)
+            sum += t.length * (t.weight == kHalf ? 1 : 2 * t.weight);
+    return sum;
+}
+
+template <std::size_t N>
+constexpr bool handsOnAll(const Footprint<N>& f)
+{
+    return doubledSum(f, Parity::Even) == 64 && doubledSum(f, Parity::Odd) == 64;
+}
+
+// Offsets from..to of the row, each with the weight: one tap, applied as one short loop.
+template <int From, int To>
+constexpr auto span(int weight, Parity parity = Parity::Any)
+{
+    static_assert(From > 0 || To < 0, "a span never covers the pixel itself");
+    return std::array<Tap, 1>{{{From, weight, Role::Add, parity, To - From + 1}}};
+}
+
+template <std::size_t... N>
+constexpr auto join(const std::array<Tap, N>&... parts)
+{
+    std::array<Tap, (N + ...)> all{};
+    std::size_t i = 0;
+    ((std::copy(parts.begin(), parts.end(), all.begin() + i), i += parts.size()), ...);
+    return all;
+}
+
+constexpr std::array<Tap, 1> tap(int offset, int weight, Parity parity = Parity::Any)
+{
+    return {{{offset, weight, offset == 0 ? Role::Self : Role::Add, parity}}};
+}
+constexpr std::array<Tap, 1> carry(int weight)
+{
+    return {{{1, weight, Role::Carry, Parity::Any}}};
+}
+
+// clang-format off
+inline constexpr auto X1 = join(tap(1, 8), tap(2, 4), tap(-2, 4), tap(-1, 4), tap(0, 8), carry(4));
+inline constexpr auto X2 = join(tap(1, 8), tap(2, 4), tap(-2, 4), tap(-1, 8), tap(0, 8));
+inline constexpr auto X3 = join(tap(1, 4), tap(2, 4), span<3, 4>(2), tap(5, 2, Parity::Even),
+                                span<-4, -2>(2), tap(-1, 4), tap(0, 4), tap(0, 2, Parity::Odd), carry(4));
+inline constexpr auto X4 = join(span<1, 3>(3), span<4, 7>(1), span<-7, -6>(1), span<-5, -2>(2), tap(-1, 3), tap(0, 3),
+                                carry(3));
+inline constexpr auto X5 = join(span<1, 4>(2), span<5, 9>(1), tap(10, 1, Parity::Even), tap(11, 1, Parity::Odd),
+                                span<-10, -5>(1), span<-4, -1>(2), tap(0, 2), carry(2));
+inline constexpr auto X6 = join(span<1, 14>(1), tap(-15, 1, Parity::Even), tap(-14, 1, Parity::Odd), span<-13, -1>(1),
+                                tap(0, 1), carry(1));
+inline constexpr auto Y1 = join(tap(1, 4), tap(2, 4), tap(-1, 8), tap(0, 8), carry(8));
+inline constexpr auto Y2 = join(tap(1, 4), tap(2, 2), tap(-2, 2), tap(-1, 4), tap(0, 16), carry(4));
+inline constexpr auto Y3 = join(tap(1, 8), tap(-1, 8), tap(0, 16));
+inline constexpr auto Y4 = join(span<1, 4>(2), span<-4, -2>(2), tap(-1, 4), tap(0, 8), carry(6));
+inline constexpr auto Y5 = join(tap(1, 4), tap(2, 4), tap(-2, 4), tap(-1, 4), tap(0, 12), carry(4));
+inline constexpr auto W1 = join(tap(1, 4), tap(1, 4, Parity::Even), tap(2, 4), tap(3, 4, Parity::Odd),
+                                tap(-3, 4, Parity::Even), tap(-2, 4), tap(-1, 4), tap(-1, 4, Parity::Odd), tap(0, 8));
+inline constexpr auto W2 = join(tap(1, 4), tap(2, 4), span<3, 4>(2), span<-4, -3>(2), tap(-2, 4), tap(-1, 4), tap(0, 4),
+                                carry(4));
+inline constexpr auto W3 = join(span<1, 3>(3), span<4, 5>(2), span<6, 7>(1), span<-7, -6>(1), span<-5, -4>(2),
+                                span<-3, -1>(3), tap(0, 2));
+inline constexpr auto W4 = join(span<1, 5>(2), span<6, 10>(1), span<-10, -6>(1), span<-5, -1>(2), tap(0, 2));
+inline constexpr auto W5 = join(tap(1, 2), span<2, 14>(1), span<-14, -2>(1), tap(-1, 2), tap(0, 1), carry(1));
+inline constexpr auto W6 = join(span<1, 9>(1), span<10, 23>(kHalf), span<-21, -10>(kHalf), span<-9, -1>(1),
+                                tap(0, kHalf), carry(kHalf));
+// clang-format on
+
+static_assert(handsOnAll(X1) && handsOnAll(X2) && handsOnAll(X3) && handsOnAll(X4) && handsOnAll(X5));
+static_assert(doubledSum(X6, Parity::Even) == 60 && doubledSum(X6, Parity::Odd) == 60);
+static_assert(handsOnAll(Y1) && handsOnAll(Y2) && handsOnAll(Y3) && handsOnAll(Y4) && handsOnAll(Y5));
+static_assert(handsOnAll(W1) && handsOnAll(W2) && handsOnAll(W3) && handsOnAll(W4) && handsOnAll(W5) && handsOnAll(W6));
+
+enum class Shape : BYTE { X1, X2, X3, X4, X5, X6, Y1, Y2, Y3, Y4, Y5, W1, W2, W3, W4, W5, W6 };
+
+// One tap, all of whose choices are made when the kernel is compiled; a parity tap adds nothing for the other parity.
+template <Tap T>
+inline void applyTap(SHORT* row, int p, int e, int half, bool odd, int& self, int& next)
+{
+    int v = T.weight == kHalf ? half : e * T.weight;
+    if constexpr (T.parity == Parity::Even)
+        v = odd ? 0 : v;
+    else if constexpr (T.parity == Parity::Odd)
+        v = odd ? v : 0;
+    if constexpr (T.role == Role::Add)
+        for (int k = 0; k < T.length; ++k)
+            row[p + T.offset + k] = static_cast<SHORT>(row[p + T.offset + k] + v);
+    else if constexpr (T.role == Role::Self)
+        self += v;
+    else
+        next += v;
+}
+
+template <const auto& F, std::size_t... I>
+inline void applyTaps(SHORT* row, int p, int e, bool odd, int& self, int& next, std::index_sequence<I...>)
+{
+    const int half = e >> 1;
+    (applyTap<F[I]>(row, p, e, half, odd, self, next), ...);
+}
+
+template <const auto& F>
+inline void spreadWith(SHORT* row, int p, int e, int& carryValue, bool odd)
+{
+    int self = carryValue;
+    int next = 0;
+    applyTaps<F>(row, p, e, odd, self, next, std::make_index_sequence<F.size()>{});
+    row[p] = static_cast<SHORT>(self);
+    carryValue = next;
+}
+
+// Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value.
+inline void spread(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
+{
+    switch (shape) {
+    case Shape::X1:
+        return spreadWith<X1>(row, p, e, carryValue, odd);
+    case Shape::X2:
+        return spreadWith<X2>(row, p, e, carryValue, odd);
+    case Shape::X3:
+        return spreadWith<X3>(row, p, e, carryValue, odd);
+    case Shape::X4:
+        return spreadWith<X4>(row, p, e, carryValue, odd);
+    case Shape::X5:
+        return spreadWith<X5>(row, p, e, carryValue, odd);
+    case Shape::X6:
+        return spreadWith<X6>(row, p, e, carryValue, odd);
+    case Shape::Y1:
+        return spreadWith<Y1>(row, p, e, carryValue, odd);
+    case Shape::Y2:
+        return spreadWith<Y2>(row, p, e, carryValue, odd);
+    case Shape::Y3:
+        return spreadWith<Y3>(row, p, e, carryValue, odd);
+    case Shape::Y4:
+        return spreadWith<Y4>(row, p, e, carryValue, odd);
+    case Shape::Y5:
+        return spreadWith<Y5>(row, p, e, carryValue, odd);
+    case Shape::W1:
+        return spreadWith<W1>(row, p, e, carryValue, odd);
+    case Shape::W2:
+        return spreadWith<W2>(row, p, e, carryValue, odd);
+    case Shape::W3:
+        return spreadWith<W3>(row, p, e, carryValue, odd);
+    case Shape::W4:
+        return spreadWith<W4>(row, p, e, carryValue, odd);
+    case Shape::W5:
+        return spreadWith<W5>(row, p, e, carryValue, odd);
+    case Shape::W6:
+        return spreadWith<W6>(row, p, e, carryValue, odd);
+    }
+}
+
+// A pixel that is not diffused only hands the carry into its entry.
+inline void passCarry(SHORT* row, int p, int& carryValue)
+{
+    row[p] = static_cast<SHORT>(carryValue);
+    carryValue = 0;
+}
+
+} // namespace tone::kernels
