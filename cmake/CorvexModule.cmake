@@ -9,8 +9,10 @@
 #       RESOURCES <resource sources...>      C++ resource declarations, packed into the module's data block
 #       VERSION <a.b.c.d>)
 #
-# The result is a shared object whose soname is the file name, so that a static import is met by the module of that
-# name that the PC's loader has already loaded from the PC's own disk, never by a file of the build tree.
+# The linked shared object's soname is the file name, so that a static import is met by the module of that name that
+# the PC's loader has already loaded from the PC's own disk, never by a file of the build tree. The module packer then
+# writes the module file, ${CORVEX_MODULE_DIR}/<FILE>: the shared object followed by its data block. The resource
+# sources are built into a small program, <target>_resources, that writes the declared resources for the packer.
 function(corvex_module target)
     cmake_parse_arguments(PARSE_ARGV 1 MOD "" "FILE;KIND;VERSION" "SOURCES;IMPORTS;RESOURCES;LIBRARIES")
     if(NOT MOD_FILE OR NOT MOD_KIND)
@@ -31,7 +33,8 @@ function(corvex_module target)
         OUTPUT_NAME ${stem}
         SUFFIX ${suffix}
         NO_SONAME OFF
-        LIBRARY_OUTPUT_DIRECTORY ${CORVEX_MODULE_DIR}
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/linked
+        SKIP_BUILD_RPATH ON
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         CORVEX_FILE ${MOD_FILE}
@@ -45,6 +48,32 @@ function(corvex_module target)
     set_property(TARGET ${target} PROPERTY CORVEX_IMPORTS "${MOD_IMPORTS}")
     set_property(TARGET ${target} PROPERTY CORVEX_RESOURCES "${MOD_RESOURCES}")
     set_property(GLOBAL APPEND PROPERTY CORVEX_MODULES ${target})
+
+    set(pack_arguments --code $<TARGET_FILE:${target}> --file ${MOD_FILE} --kind ${MOD_KIND} --version ${MOD_VERSION})
+    foreach(import ${MOD_IMPORTS})
+        list(APPEND pack_arguments --import $<TARGET_PROPERTY:${import},CORVEX_FILE>)
+    endforeach()
+    set(pack_depends ${target} corvex_modpack)
+    if(MOD_RESOURCES)
+        add_executable(${target}_resources ${MOD_RESOURCES})
+        target_link_libraries(${target}_resources PRIVATE corvex_resource_program)
+        target_compile_definitions(${target}_resources PRIVATE CORVEX_RESOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+        set(resources ${CMAKE_CURRENT_BINARY_DIR}/${target}.resources)
+        add_custom_command(OUTPUT ${resources}
+            COMMAND ${target}_resources ${resources}
+            DEPENDS ${target}_resources
+            COMMENT "Writing the resources of ${MOD_FILE}")
+        list(APPEND pack_arguments --resources ${resources})
+        list(APPEND pack_depends ${resources})
+    endif()
+    set(packed ${CORVEX_MODULE_DIR}/${MOD_FILE})
+    add_custom_command(OUTPUT ${packed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CORVEX_MODULE_DIR}
+        COMMAND corvex_modpack ${pack_arguments} --out ${packed}
+        DEPENDS ${pack_depends}
+        COMMENT "Packing ${MOD_FILE}")
+    add_custom_target(${target}_packed ALL DEPENDS ${packed})
+    set_property(TARGET ${target} PROPERTY CORVEX_PACKED_FILE ${packed})
 endfunction()
 
 # corvex_test: a GoogleTest program of the tests/ tree.
@@ -54,3 +83,14 @@ function(corvex_test target)
     target_link_libraries(${target} PRIVATE ${TST_LIBRARIES} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# corvex_add_subfolders: adds every subfolder of the current folder that has a CMakeLists.txt, in name order, so that
+# a new folder needs no line in its parent.
+macro(corvex_add_subfolders)
+    file(GLOB _corvex_entries RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT _corvex_entries)
+    foreach(_corvex_entry ${_corvex_entries})
+        get_filename_component(_corvex_folder ${_corvex_entry} DIRECTORY)
+        add_subdirectory(${_corvex_folder})
+    endforeach()
+endmacro()

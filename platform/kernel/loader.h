@@ -1,0 +1,116 @@
+// The module loader: modules are files on the PC's disk, loaded by name with counted loads, their imports first, and
+// really unloaded at the last FreeLibrary.
+//
+// A library (or driver) has one copy of its data for every task that uses it. Each instance of a program has its own
+// data: the loader loads a private copy of the program's file for each. A module handle names the module; for a
+// library it is also its instance handle. A failed load answers a handle of 32 or less, the reason:
+#pragma once
+
+#include "platform/kernel/exports.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/moduleblock.h"
+#include "platform/win/types.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace win {
+
+enum class LoadError : HINSTANCE {
+    OutOfMemory = 0,
+    FileNotFound = 2, // also: an import is not on the disk
+    PathNotFound = 3,
+    DynamicLinkToTask = 5,
+    InvalidModule = 11,  // not a module, or a damaged one
+    InvalidLibrary = 20, // the library's entry routine refused to start
+};
+
+constexpr bool loadFailed(HINSTANCE result)
+{
+    return result <= 32;
+}
+
+HINSTANCE LoadLibrary(std::string_view fileName);
+BOOL FreeLibrary(HINSTANCE module);
+// The module of that name ("PAGEKIT", "KERNEL") or file name ("pagekit.dll", "C:\\...\\PAGEKIT.DLL"), or 0.
+HMODULE GetModuleHandle(std::string_view name);
+// Copies the true DOS path of the module's file; the length copied, 0 for an unknown module.
+int GetModuleFileName(HINSTANCE module, char* buffer, int size);
+int GetModuleUsage(HINSTANCE module);
+
+AnyFunction GetProcAddress(HINSTANCE module, std::string_view name);
+AnyFunction GetProcAddress(HINSTANCE module, WORD ordinal);
+
+// The typed form: by name when the export has one, else by ordinal. Null when the module lacks it.
+template <WORD Ordinal, ExportName Name, typename Signature>
+Signature* GetProcAddress(HINSTANCE module, Export<Ordinal, Name, Signature> declaration)
+{
+    const auto address =
+        declaration.name.empty() ? GetProcAddress(module, Ordinal) : GetProcAddress(module, declaration.name);
+    return typedExport(address, declaration);
+}
+
+inline constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+inline constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+UINT SetErrorMode(UINT mode);
+
+// ---- system modules ----
+
+// An export of a system module, present on the personalities for which `present` answers true (always when null).
+struct SystemExport {
+    ExportEntry entry;
+    bool (*present)() = nullptr;
+};
+
+// A module of the system itself, such as KERNEL or GDI: found by its name or by any of its file names, never on the
+// disk, and never unloaded. Its owner registers it once at start; `present` decides whether the personality has it.
+struct SystemModule {
+    std::string name;                   // "GDI"
+    std::vector<std::string> fileNames; // "gdi.exe"
+    std::vector<SystemExport> exports;
+    bool (*present)() = nullptr;
+};
+void registerSystemModule(SystemModule module);
+
+} // namespace win
+
+namespace win::kernel {
+
+struct LoadedModule;
+
+// What the loader knows of a loaded module, for TOOLHELP and the task list.
+struct ModuleInfo {
+    HMODULE handle = 0;
+    std::string name;
+    std::string fileName;
+    int usage = 0;
+    block::ModuleKind kind = block::ModuleKind::Library;
+    bool system = false;
+};
+std::vector<ModuleInfo> loadedModules(); // in load order
+
+// The resources of a module or instance, or null.
+const block::ModuleBlock* moduleBlock(HINSTANCE module);
+
+// Program instances: made by the task service when it starts a program.
+struct ProgramInstance {
+    HINSTANCE instance = 0;
+    HINSTANCE previous = 0; // another running instance of the same program, or 0
+    HMODULE module = 0;
+    ProgramMain main = nullptr;
+};
+// Loads the program file's module (and its imports) and a private copy of its code for a new instance.
+std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fileName, std::string_view directory);
+void freeProgramInstance(HINSTANCE instance);
+HMODULE moduleOfInstance(HINSTANCE instance);
+
+// Called when a module file is opened by the loader and when it is closed again, so that the file service can refuse
+// to overwrite, rename or delete it meanwhile.
+using ModuleFileHook = std::function<void(const std::string& dosPath, bool open)>;
+void setModuleFileHook(ModuleFileHook hook);
+
+} // namespace win::kernel

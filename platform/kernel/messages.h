@@ -1,0 +1,88 @@
+// Message queues, sent messages, timers and the clock.
+//
+// Every task has a queue. PostMessage leaves a message in the queue of the window's task; SendMessage calls the
+// window procedure at once when the window is the sender's own, and otherwise runs it in the receiver's task, which
+// takes it at its next message call (GetMessage, PeekMessage, Yield, or its own SendMessage) while the sender waits.
+// GetMessage takes, in this order: sent messages (handled, never returned), posted messages, the quit message,
+// a window to paint, then a timer that is due.
+//
+// The clock: while a window is on the screen it follows real time. Otherwise waiting takes no time: when every task
+// waits, the clock moves straight to the next timer, and a loop that only polls the clock or the queue sees it move
+// on by a millisecond a poll.
+#pragma once
+
+#include "platform/kernel/windowtable.h"
+#include "platform/win/types.h"
+
+#include <functional>
+#include <optional>
+
+namespace win {
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_WININICHANGE = 0x001A;
+inline constexpr UINT WM_DEVMODECHANGE = 0x001B;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_USER = 0x0400;
+
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+inline constexpr UINT PM_NOYIELD = 0x0002;
+
+struct MSG {
+    HWND hwnd = 0;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    DWORD time = 0;
+    POINT pt;
+};
+
+using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostAppMessage(HTASK task, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last); // FALSE for WM_QUIT
+BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT flags);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessage(const MSG* message);
+BOOL WaitMessage();
+BOOL InSendMessage();
+DWORD GetMessageTime();
+
+UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC procedure);
+BOOL KillTimer(HWND window, UINT id);
+
+DWORD GetTickCount();
+DWORD GetCurrentTime();
+
+} // namespace win
+
+namespace win::kernel {
+
+// The keyboard's translation of key messages into characters; without one, TranslateMessage does nothing.
+void setTranslateHook(std::function<BOOL(const MSG&)> hook);
+// The window manager's source of paint messages: a window of the task, within the filter (0: any), that needs
+// painting, or 0. When a window comes to need painting, the window manager wakes its task.
+void setPaintSource(std::function<HWND(HTASK task, HWND filter)> source);
+
+enum class ClockMode { Skipping, Real };
+// The display sets Real while a window is on the screen.
+void setClockMode(ClockMode mode);
+ClockMode clockMode();
+
+// The host, with the clock following real time, sleeps until the next timer is due and wakes its task; false when
+// no timer is set.
+bool waitForNextTimer();
+
+// How many timers a task has set and not killed.
+std::size_t timerCount(HTASK task);
+
+} // namespace win::kernel

@@ -1,0 +1,413 @@
+#include "platform/kernel/tasks.h"
+
+#include "platform/kernel/taskhooks.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace win {
+
+namespace {
+
+using kernel::killedExitCode;
+
+enum class TaskState { Ready, Waiting, Dead };
+
+// Thrown inside a killed task, at the point where it would have taken its turn again. It is no std::exception, so
+// that the task's own handlers let it pass.
+struct TaskKilled {};
+
+struct Task {
+    HTASK handle = 0;
+    HTASK parent = 0;
+    HINSTANCE instance = 0;
+    std::string moduleName;
+    std::function<int()> body;
+    TaskState state = TaskState::Ready;
+    bool suspended = false;
+    bool killed = false;
+    HTASK afterDeath = 0; // who runs once a killed task has gone: its killer
+    bool hasKiller = false;
+    std::optional<int> exitCode;
+    std::thread thread;
+};
+
+struct Scheduler {
+    std::mutex mutex;
+    std::condition_variable turnPassed;
+    HTASK running = 0; // 0: the host
+    std::map<HTASK, Task> tasks;
+    std::vector<HTASK> order; // the order of starting, which decides who runs next
+    HTASK nextHandle = 0x2000;
+    std::function<bool()> idleHandler;
+
+    // The host kills its tasks before it ends (shutdownTasks). Threads of tasks still alive this late are left to
+    // the end of the process: the services their exit would call may already be gone.
+    ~Scheduler()
+    {
+        for (auto& [handle, task] : tasks)
+            if (task.thread.joinable())
+                task.state == TaskState::Dead ? task.thread.join() : task.thread.detach();
+    }
+};
+
+Scheduler& scheduler()
+{
+    static Scheduler instance;
+    return instance;
+}
+
+Task* findTask(HTASK handle)
+{
+    const auto found = scheduler().tasks.find(handle);
+    return found == scheduler().tasks.end() ? nullptr : &found->second;
+}
+
+bool runnable(const Task& task)
+{
+    return task.state == TaskState::Ready && !task.suspended;
+}
+
+// The next ready task after `after` in starting order, `after` itself last; 0 when none is ready.
+HTASK pickNext(HTASK after)
+{
+    auto& order = scheduler().order;
+    const auto position = std::ranges::find(order, after);
+    const std::size_t start = position == order.end() ? 0 : std::size_t(position - order.begin()) + 1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const HTASK candidate = order[(start + i) % order.size()];
+        if (runnable(scheduler().tasks.at(candidate)))
+            return candidate;
+    }
+    return 0;
+}
+
+HTASK pickNextOrIdle(HTASK after)
+{
+    for (;;) {
+        if (const HTASK next = pickNext(after))
+            return next;
+        auto& idle = scheduler().idleHandler;
+        if (!idle || !idle())
+            return 0;
+    }
+}
+
+void switchTo(HTASK next)
+{
+    auto& state = scheduler();
+    {
+        std::lock_guard lock(state.mutex);
+        state.running = next;
+        kernel::setCurrentTask(next);
+    }
+    state.turnPassed.notify_all();
+}
+
+void awaitTurn(HTASK me)
+{
+    auto& state = scheduler();
+    std::unique_lock lock(state.mutex);
+    state.turnPassed.wait(lock, [&] { return state.running == me; });
+}
+
+void checkKilled(HTASK me)
+{
+    if (me != 0 && findTask(me)->killed)
+        throw TaskKilled{};
+}
+
+// The running task gives up the turn and takes it back when the scheduler hands it over again.
+void passTurn(HTASK me, HTASK next)
+{
+    if (next == me)
+        return;
+    switchTo(next);
+    awaitTurn(me);
+    checkKilled(me);
+}
+
+void finishTask(Task& task, int exitCode)
+{
+    task.state = TaskState::Dead;
+    task.exitCode = exitCode;
+    kernel::runTaskExitHooks(task.handle);
+    if (task.instance)
+        kernel::freeProgramInstance(task.instance);
+    const HTASK next = task.hasKiller ? task.afterDeath : pickNextOrIdle(task.handle);
+    switchTo(next);
+}
+
+void runTask(HTASK handle)
+{
+    awaitTurn(handle);
+    Task& task = *findTask(handle);
+    int exitCode = killedExitCode;
+    try {
+        checkKilled(handle);
+        exitCode = task.body();
+    } catch (const TaskKilled&) {
+        exitCode = killedExitCode;
+    }
+    finishTask(task, exitCode);
+}
+
+void joinEndedThreads()
+{
+    for (auto& [handle, task] : scheduler().tasks)
+        if (task.state == TaskState::Dead && task.thread.joinable() && kernel::currentTask() == 0)
+            task.thread.join();
+}
+
+// Hands the turn to a task that was just made ready and waits for the turn to come back.
+void runNow(HTASK task)
+{
+    const HTASK me = kernel::currentTask();
+    passTurn(me, task);
+    if (me == 0)
+        joinEndedThreads();
+}
+
+std::pair<std::string, std::string> splitCommandLine(std::string_view line)
+{
+    while (!line.empty() && line.front() == ' ')
+        line.remove_prefix(1);
+    const auto end = line.find(' ');
+    std::string program(line.substr(0, end));
+    std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    return {program, std::string(rest)};
+}
+
+std::string currentDirectory()
+{
+    char path[260];
+    const int length = GetModuleFileName(kernel::instanceOfTask(kernel::currentTask()), path, int(sizeof path));
+    std::string_view text(path, std::size_t(length));
+    const auto slash = text.find_last_of('\\');
+    return slash == std::string_view::npos ? std::string() : std::string(text.substr(0, slash));
+}
+
+std::variant<PROCESS_INFORMATION, LoadError> startProgram(std::string_view commandLine, UINT showCommand,
+                                                          bool suspended)
+{
+    const auto [program, arguments] = splitCommandLine(commandLine);
+    if (program.empty())
+        return LoadError::FileNotFound;
+    const auto loaded = kernel::loadProgramInstance(program, currentDirectory());
+    if (const auto* error = std::get_if<LoadError>(&loaded))
+        return *error;
+    const auto instance = std::get<kernel::ProgramInstance>(loaded);
+    std::string name;
+    for (const auto& module : kernel::loadedModules())
+        if (module.handle == instance.module)
+            name = module.name;
+    auto body = [instance, arguments, showCommand] {
+        return instance.main(instance.instance, instance.previous, arguments.c_str(), int(showCommand));
+    };
+    const HTASK task = kernel::startTask(std::move(body), name, instance.instance, suspended);
+    return PROCESS_INFORMATION{task, instance.instance};
+}
+
+} // namespace
+
+HINSTANCE WinExec(std::string_view commandLine, UINT showCommand)
+{
+    const auto started = startProgram(commandLine, showCommand, false);
+    if (const auto* error = std::get_if<LoadError>(&started))
+        return HINSTANCE(*error);
+    const auto information = std::get<PROCESS_INFORMATION>(started);
+    runNow(information.process);
+    return information.instance;
+}
+
+BOOL CreateProcess(std::string_view commandLine, DWORD creationFlags, PROCESS_INFORMATION* information)
+{
+    const auto started = startProgram(commandLine, SW_SHOWNORMAL, (creationFlags & CREATE_SUSPENDED) != 0);
+    if (std::holds_alternative<LoadError>(started))
+        return FALSE;
+    if (information)
+        *information = std::get<PROCESS_INFORMATION>(started);
+    if (!(creationFlags & CREATE_SUSPENDED))
+        runNow(std::get<PROCESS_INFORMATION>(started).process);
+    return TRUE;
+}
+
+DWORD ResumeThread(HTASK handle)
+{
+    Task* task = findTask(handle);
+    if (!task || task->state == TaskState::Dead)
+        return DWORD(-1);
+    const DWORD previous = task->suspended ? 1 : 0;
+    if (task->suspended) {
+        task->suspended = false;
+        runNow(handle);
+    }
+    return previous;
+}
+
+BOOL GetExitCodeProcess(HTASK handle, DWORD* exitCode)
+{
+    const Task* task = findTask(handle);
+    if (!task || !exitCode)
+        return FALSE;
+    *exitCode = task->exitCode ? DWORD(*task->exitCode) : STILL_ACTIVE;
+    return TRUE;
+}
+
+void Yield()
+{
+    kernel::yieldTurn();
+}
+
+HTASK GetCurrentTask()
+{
+    return kernel::currentTask();
+}
+
+BOOL IsTask(HTASK handle)
+{
+    const Task* task = findTask(handle);
+    return task && task->state != TaskState::Dead ? TRUE : FALSE;
+}
+
+UINT GetNumTasks()
+{
+    return UINT(std::ranges::count_if(scheduler().tasks,
+                                      [](const auto& entry) { return entry.second.state != TaskState::Dead; }));
+}
+
+namespace kernel {
+
+HTASK startTask(std::function<int()> body, std::string moduleName, HINSTANCE instance, bool suspended)
+{
+    auto& state = scheduler();
+    HTASK handle = state.nextHandle;
+    while (state.tasks.contains(handle) || handle < 0x2000)
+        handle = HTASK(handle + 8);
+    state.nextHandle = HTASK(handle + 8);
+    Task& task = state.tasks[handle];
+    task.handle = handle;
+    task.parent = currentTask();
+    task.instance = instance;
+    task.moduleName = std::move(moduleName);
+    task.body = std::move(body);
+    task.suspended = suspended;
+    state.order.push_back(handle);
+    task.thread = std::thread(runTask, handle);
+    return handle;
+}
+
+HINSTANCE instanceOfTask(HTASK handle)
+{
+    const Task* task = findTask(handle);
+    return task ? task->instance : 0;
+}
+
+HTASK parentOfTask(HTASK handle)
+{
+    const Task* task = findTask(handle);
+    return task ? task->parent : 0;
+}
+
+std::optional<int> exitCodeOf(HTASK handle)
+{
+    const Task* task = findTask(handle);
+    return task ? task->exitCode : std::nullopt;
+}
+
+void killTask(HTASK handle)
+{
+    Task* task = findTask(handle);
+    if (!task || task->state == TaskState::Dead || task->killed)
+        return;
+    task->killed = true;
+    const HTASK me = currentTask();
+    if (handle == me)
+        throw TaskKilled{};
+    task->hasKiller = true;
+    task->afterDeath = me;
+    task->suspended = false;
+    switchTo(handle);
+    awaitTurn(me);
+    if (me == 0)
+        joinEndedThreads();
+    checkKilled(me);
+}
+
+void runUntilIdle()
+{
+    if (currentTask() != 0)
+        return;
+    if (const HTASK next = pickNextOrIdle(0))
+        runNow(next);
+    joinEndedThreads();
+}
+
+void shutdownTasks()
+{
+    if (currentTask() != 0)
+        return;
+    for (const HTASK handle : std::vector<HTASK>(scheduler().order))
+        killTask(handle);
+    joinEndedThreads();
+}
+
+std::vector<TaskInfo> liveTasks()
+{
+    std::vector<TaskInfo> list;
+    for (const HTASK handle : scheduler().order) {
+        const Task& task = scheduler().tasks.at(handle);
+        if (task.state != TaskState::Dead)
+            list.push_back({handle, task.parent, task.instance, moduleOfInstance(task.instance), task.moduleName});
+    }
+    return list;
+}
+
+void waitForWork()
+{
+    const HTASK me = currentTask();
+    if (me == 0)
+        return;
+    findTask(me)->state = TaskState::Waiting;
+    passTurn(me, pickNextOrIdle(me));
+}
+
+void yieldTurn()
+{
+    const HTASK me = currentTask();
+    if (me == 0)
+        return;
+    passTurn(me, pickNextOrIdle(me));
+}
+
+void handTurnTo(HTASK task)
+{
+    if (task == 0 || isReady(task))
+        passTurn(currentTask(), task);
+}
+
+void wake(HTASK handle)
+{
+    if (Task* task = findTask(handle); task && task->state == TaskState::Waiting)
+        task->state = TaskState::Ready;
+}
+
+bool isReady(HTASK handle)
+{
+    const Task* task = findTask(handle);
+    return task && runnable(*task);
+}
+
+void setIdleHandler(std::function<bool()> handler)
+{
+    scheduler().idleHandler = std::move(handler);
+}
+
+} // namespace kernel
+
+} // namespace win

@@ -1,0 +1,46 @@
+// TOOLHELP: the lists of loaded modules and running tasks, as a program walks them, and the timer count.
+#pragma once
+
+#include "platform/win/types.h"
+
+namespace win {
+
+inline constexpr int MAX_MODULE_NAME = 8;
+inline constexpr int MAX_PATH = 255;
+
+struct MODULEENTRY {
+    DWORD dwSize = sizeof(MODULEENTRY);
+    char szModule[MAX_MODULE_NAME + 1]{};
+    HMODULE hModule = 0;
+    WORD wcUsage = 0;
+    char szExePath[MAX_PATH + 1]{};
+    WORD wNext = 0; // where the walk goes on
+};
+
+struct TASKENTRY {
+    DWORD dwSize = sizeof(TASKENTRY);
+    HTASK hTask = 0;
+    HTASK hTaskParent = 0;
+    HINSTANCE hInst = 0;
+    HMODULE hModule = 0;
+    WORD wSS = 0, wSP = 0, wStackTop = 0, wStackMinimum = 0, wStackBottom = 0;
+    WORD wcEvents = 0;
+    HANDLE hQueue = 0;
+    char szModule[MAX_MODULE_NAME + 1]{};
+    WORD wPSPOffset = 0;
+    HANDLE hNext = 0; // where the walk goes on
+};
+
+struct TIMERINFO {
+    DWORD dwSize = sizeof(TIMERINFO);
+    DWORD dwmsSinceStart = 0;
+    DWORD dwmsThisVM = 0;
+};
+
+BOOL ModuleFirst(MODULEENTRY* entry);
+BOOL ModuleNext(MODULEENTRY* entry);
+BOOL TaskFirst(TASKENTRY* entry);
+BOOL TaskNext(TASKENTRY* entry);
+BOOL TimerCount(TIMERINFO* info);
+
+} // namespace win

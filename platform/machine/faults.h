@@ -1,0 +1,41 @@
+// Faults injected at the bottom of the PC, for tests: the nth write fails, reads fail, the disk is full, the nth
+// allocation fails. The package's own code has no test hooks; it meets these faults as it would meet real ones.
+#pragma once
+
+#include <optional>
+
+namespace win::machine {
+
+class Faults {
+public:
+    // Counting from now: the nth write (1 = the next) fails, once.
+    void failWrite(int nth) { writeCountdown_ = nth; }
+    void failReads(bool fail) { readsFail_ = fail; }
+    void setDiskFull(bool full) { diskFull_ = full; }
+    void failAllocation(int nth) { allocationCountdown_ = nth; }
+    void clear() { *this = Faults{}; }
+
+    // The storage and memory services call these once for each operation.
+    bool nextWriteFails() { return countDown(writeCountdown_); }
+    bool readsFail() const { return readsFail_; }
+    bool diskFull() const { return diskFull_; }
+    bool nextAllocationFails() { return countDown(allocationCountdown_); }
+
+private:
+    static bool countDown(std::optional<int>& countdown)
+    {
+        if (!countdown)
+            return false;
+        if (--*countdown > 0)
+            return false;
+        countdown.reset();
+        return true;
+    }
+
+    std::optional<int> writeCountdown_;
+    bool readsFail_ = false;
+    bool diskFull_ = false;
+    std::optional<int> allocationCountdown_;
+};
+
+} // namespace win::machine

@@ -1,0 +1,189 @@
+#include "platform/kernel/messages.h"
+#include "platform/kernel/tasks.h"
+#include "tests/platform/kernel/modules/tally.h"
+#include "tests/platform/kernel/pcdisk.h"
+
+#include <string>
+#include <tuple>
+
+namespace {
+
+using win::DWORD;
+using win::HTASK;
+
+using Messages = PcDisk;
+
+HTASK startProgram(std::string_view commandLine)
+{
+    win::PROCESS_INFORMATION process;
+    EXPECT_TRUE(win::CreateProcess(commandLine, 0, &process)) << commandLine;
+    return process.process;
+}
+
+win::HWND windowOf(HTASK task)
+{
+    const auto windows = win::kernel::windowsOfTask(task);
+    return windows.empty() ? 0 : windows.front();
+}
+
+TEST_F(Messages, AMessageSentAcrossTasksRunsAsTheReceiversTask)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    const HTASK probe = startProgram("C:\\APPS\\PROBE.EXE " + std::to_string(window));
+    win::kernel::runUntilIdle();
+    EXPECT_NE(probe, tally);
+    EXPECT_EQ(win::kernel::exitCodeOf(probe), int(tally));
+    // The host, too, is answered from the receiver's task.
+    EXPECT_EQ(win::SendMessage(window, tallyapp::WHICH_TASK, 0, 0), tally);
+}
+
+TEST_F(Messages, AKilledTaskLosesItsWindowsAndTimers)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const HTASK other = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    EXPECT_EQ(win::SendMessage(window, tallyapp::START_TIMER, 1000, 0), 1);
+    EXPECT_EQ(win::kernel::timerCount(tally), 1u);
+    win::PostMessage(window, tallyapp::COUNT, 0, 0);
+
+    win::kernel::killTask(tally);
+    EXPECT_FALSE(win::IsTask(tally));
+    EXPECT_EQ(win::kernel::exitCodeOf(tally), win::kernel::killedExitCode);
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_TRUE(win::kernel::windowsOfTask(tally).empty());
+    EXPECT_EQ(win::kernel::timerCount(tally), 0u);
+    EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 0);
+    EXPECT_FALSE(win::PostMessage(window, tallyapp::COUNT, 0, 0));
+    // The other instance runs on.
+    EXPECT_EQ(win::SendMessage(windowOf(other), tallyapp::COUNT, 0, 0), 1);
+}
+
+// The log of the hour-of-timers test: which timer fired, and the tick count of its message.
+std::vector<std::tuple<int, win::UINT, DWORD>> timerLog;
+constexpr DWORD hour = 3'600'000;
+
+void logCallback(win::HWND, win::UINT, win::UINT id, DWORD time)
+{
+    timerLog.emplace_back(99, id, time);
+}
+
+// A task that sets timers of the given periods, the first `withCallback` of them with a callback, and logs every
+// firing until an hour has passed.
+int timerTask(int tag, std::vector<win::UINT> periods, DWORD* started)
+{
+    *started = win::GetTickCount();
+    for (const auto period : periods)
+        win::SetTimer(0, 0, period, tag == 2 && period == periods.front() ? &logCallback : nullptr);
+    win::MSG message;
+    while (win::GetMessage(&message, 0, 0, 0)) {
+        if (message.time - *started > hour)
+            break;
+        if (message.lParam == 0)
+            timerLog.emplace_back(tag, win::UINT(message.wParam), message.time);
+        win::DispatchMessage(&message);
+    }
+    return 0;
+}
+
+std::vector<std::tuple<int, win::UINT, DWORD>> runAnHourOfTimers(DWORD& startA, DWORD& startB)
+{
+    timerLog.clear();
+    win::kernel::startTask([&] { return timerTask(1, {1000, 1500}, &startA); }, "TIMERS", 0, false);
+    win::kernel::startTask([&] { return timerTask(2, {60'000, 700}, &startB); }, "TIMERS", 0, false);
+    win::kernel::runUntilIdle();
+    // Times relative to each task's start and timer ids counted from the run's first, so two runs can be compared.
+    auto log = timerLog;
+    win::UINT firstId = 0xFFFF;
+    for (const auto& entry : log)
+        firstId = std::min(firstId, std::get<1>(entry));
+    for (auto& [tag, id, time] : log) {
+        time -= tag == 1 ? startA : startB;
+        id = win::UINT(id - firstId + 1);
+    }
+    return log;
+}
+
+TEST_F(Messages, AnHourOfTimersPassesInAnInstantWithoutAWindowInTheSameOrderEveryRun)
+{
+    DWORD startA = 0, startB = 0;
+    const auto first = runAnHourOfTimers(startA, startB);
+
+    // Each timer fires at every multiple of its period after its task set it, and at no other time.
+    struct Expected {
+        int tag;
+        win::UINT id;
+        DWORD period;
+    } const timers[] = {{1, 1, 1000}, {1, 2, 1500}, {99, 3, 60'000}, {2, 4, 700}};
+    for (const auto& timer : timers) {
+        std::vector<DWORD> times;
+        for (const auto& [tag, id, time] : first)
+            if (tag == timer.tag && id == timer.id)
+                times.push_back(time);
+        ASSERT_EQ(times.size(), hour / timer.period) << timer.period;
+        for (std::size_t n = 0; n < times.size(); ++n)
+            EXPECT_EQ(times[n], (n + 1) * timer.period) << timer.period << " firing " << n;
+    }
+    // The tasks took their turns in the order of the clock.
+    for (std::size_t i = 1; i < timerLog.size(); ++i)
+        EXPECT_LE(std::get<2>(timerLog[i - 1]), std::get<2>(timerLog[i]));
+
+    const auto second = runAnHourOfTimers(startA, startB);
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(Messages, TheClockMovesOnInALoopThatOnlyPollsIt)
+{
+    DWORD elapsed = 0;
+    win::kernel::startTask(
+        [&] {
+            const DWORD start = win::GetTickCount();
+            while (win::GetTickCount() - start < 50) {
+            }
+            elapsed = win::GetTickCount() - start;
+            return 0;
+        },
+        "POLL", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_GE(elapsed, 50u);
+}
+
+TEST_F(Messages, PeekMessageLetsOtherTasksRun)
+{
+    win::MSG received;
+    const HTASK waiter = win::kernel::startTask(
+        [&] {
+            while (!win::PeekMessage(&received, 0, 0, 0, win::PM_REMOVE)) {
+            }
+            return 0;
+        },
+        "WAITER", 0, false);
+    win::kernel::startTask([&] { return int(win::PostAppMessage(waiter, win::WM_USER + 9, 3, 0)); }, "POSTER", 0,
+                           false);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsTask(waiter));
+    EXPECT_EQ(received.message, win::WM_USER + 9);
+    EXPECT_EQ(received.wParam, 3);
+}
+
+TEST_F(Messages, ATimerWithACallbackIsDispatchedToIt)
+{
+    static int calls = 0;
+    calls = 0;
+    win::kernel::startTask(
+        [] {
+            const auto id = win::SetTimer(0, 0, 10, [](win::HWND, win::UINT message, win::UINT, DWORD) {
+                if (message == win::WM_TIMER)
+                    ++calls;
+            });
+            win::MSG message;
+            while (calls < 3 && win::GetMessage(&message, 0, 0, 0))
+                win::DispatchMessage(&message);
+            return win::KillTimer(0, id) ? 0 : 1;
+        },
+        "CALLBACK", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(calls, 3);
+}
+
+} // namespace

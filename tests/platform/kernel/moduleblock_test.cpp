@@ -1,0 +1,174 @@
+#include "platform/kernel/moduleblock.h"
+#include "platform/kernel/resourcescript.h"
+#include "platform/kernel/version.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using win::BYTE;
+using win::WORD;
+namespace block = win::block;
+
+block::ModuleBlock sample()
+{
+    block::ModuleBlock module;
+    module.kind = block::ModuleKind::Driver;
+    module.moduleName = "INKDRV";
+    module.imports = {"pagekit.dll", "spoolrec.dll"};
+    module.resources = {{WORD{270}, WORD{5}, {1, 2, 3}}, {"MODELS", "#7", {9}}, {win::RT_RCDATA, "TABLE", {}}};
+    return module;
+}
+
+std::vector<BYTE> fileWithBlock()
+{
+    std::vector<BYTE> file = {0x7F, 'E', 'L', 'F', 0, 0, 0};
+    const auto encoded = block::encode(sample());
+    file.insert(file.end(), encoded.begin(), encoded.end());
+    return file;
+}
+
+TEST(ModuleBlock, ReadsBackWhatWasWrittenAfterTheFileContent)
+{
+    const auto file = fileWithBlock();
+    const auto read = block::decode(file);
+    ASSERT_TRUE(read.block);
+    EXPECT_EQ(read.contentSize, 7u);
+    EXPECT_EQ(read.block->kind, block::ModuleKind::Driver);
+    EXPECT_EQ(read.block->moduleName, "INKDRV");
+    EXPECT_EQ(read.block->imports, (std::vector<std::string>{"pagekit.dll", "spoolrec.dll"}));
+    ASSERT_EQ(read.block->resources.size(), 3u);
+    // Names are found without case, and "#7" is the number 7.
+    ASSERT_NE(read.block->find("models", WORD{7}), nullptr);
+    EXPECT_EQ(read.block->find("models", WORD{7})->data, std::vector<BYTE>{9});
+    EXPECT_EQ(read.block->find(WORD{270}, WORD{5})->data, (std::vector<BYTE>{1, 2, 3}));
+    EXPECT_NE(read.block->find(win::RT_RCDATA, "table"), nullptr);
+    EXPECT_EQ(read.block->find(WORD{270}, WORD{6}), nullptr);
+}
+
+TEST(ModuleBlock, TellsAFileWithoutABlockFromADamagedOne)
+{
+    const auto good = fileWithBlock();
+    struct Case {
+        const char* what;
+        std::vector<BYTE> file;
+        bool damaged;
+    };
+    auto flipped = good;
+    flipped[20] ^= 0x40;
+    auto cut = good;
+    cut.erase(cut.begin() + 10, cut.begin() + 30);
+    const std::vector<Case> cases = {
+        {"a plain file", {'t', 'e', 'x', 't', '\n', 0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {"an empty file", {}, false},
+        {"a changed byte in the block", flipped, true},
+        {"bytes missing from the block", cut, true},
+        {"only the trailer", std::vector<BYTE>(good.end() - 12, good.end()), true},
+    };
+    for (const auto& c : cases) {
+        const auto read = block::decode(c.file);
+        EXPECT_FALSE(read.block) << c.what;
+        EXPECT_EQ(read.error == block::ReadError::Damaged, c.damaged) << c.what;
+    }
+}
+
+TEST(DialogTemplate, HasTheSixteenBitLayout)
+{
+    win::res::DialogTemplate dialog;
+    dialog.style = 0x80000000;
+    dialog.cx = 10;
+    dialog.cy = 20;
+    dialog.caption = "A";
+    dialog.items.push_back({1, 2, 3, 4, 1, 0x50010000, win::res::ControlClass::Button, std::string("B"), {}});
+    const std::vector<BYTE> expected = {
+        0x00, 0x00, 0x00, 0x80,                         // style
+        0x01,                                           // one item
+        0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x14, 0x00, // x, y, cx, cy
+        0x00,                                           // no menu
+        0x00,                                           // the dialog class
+        'A',  0x00,                                     // caption
+        0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, // item x, y, cx, cy
+        0x01, 0x00,                                     // id
+        0x00, 0x00, 0x01, 0x50,                         // style
+        0x80,                                           // a button
+        'B',  0x00,                                     // text
+        0x00,                                           // no extra bytes
+    };
+    const auto bytes = win::res::encodeDialog(dialog);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(win::res::decodeDialog(bytes), dialog);
+    EXPECT_FALSE(win::res::decodeDialog(std::span(bytes).first(bytes.size() - 3)));
+}
+
+TEST(DialogTemplate, KeepsFontMenuOrdinalsAndClassNames)
+{
+    win::res::DialogTemplate dialog;
+    dialog.menu = WORD{12};
+    dialog.className = "NKSETUP";
+    dialog.caption = "Setup";
+    dialog.pointSize = 8;
+    dialog.faceName = "MS Sans Serif";
+    dialog.items.push_back({0, 0, 16, 16, 5, 3, std::string("WIDGET"), WORD{300}, {7, 8}});
+    auto read = win::res::decodeDialog(win::res::encodeDialog(dialog));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->style, win::res::DS_SETFONT); // added because a font is given
+    read->style = 0;
+    EXPECT_EQ(*read, dialog);
+}
+
+TEST(Menu, EndsEachLevelWithTheEndFlag)
+{
+    using namespace win::res;
+    const auto bytes = encodeMenu({popup("F", {item("O", 7), separator()}), item("H", 9)});
+    const std::vector<BYTE> expected = {
+        0,    0,    0,   0,         // header
+        0x10, 0x00, 'F', 0,         // popup
+        0x00, 0x00, 7,   0, 'O', 0, // item 7
+        0x80, 0x00, 0,   0, 0,      // separator, last of the popup
+        0x80, 0x00, 9,   0, 'H', 0, // item 9, last of the menu
+    };
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(Bitmap, IsADibWithRowsBottomUpPaddedToFourBytes)
+{
+    win::res::Picture picture{3, 2, 4, {0x000000, 0xFF0000}, {{1, 0, 1}, {0, 0, 0}}};
+    const auto bytes = win::res::encodeBitmap(picture);
+    ASSERT_EQ(bytes.size(), 40u + 2 * 4 + 2 * 4);
+    EXPECT_EQ(bytes[14], 4);            // bits per pixel
+    EXPECT_EQ(bytes[40 + 4 + 2], 0xFF); // the second colour's red, as B, G, R, 0
+    EXPECT_EQ(bytes[48], 0x00);         // the bottom row first
+    EXPECT_EQ(bytes[52], 0x10);         // then the top row: pixels 1, 0
+    EXPECT_EQ(bytes[53], 0x10);         // pixel 1 and the pad nibble
+}
+
+TEST(VersionBlock, AnswersFixedInformationStringsAndTranslation)
+{
+    win::VersionInfo info;
+    info.fileVersion = {2, 1, 0, 7};
+    info.productVersion = {2, 1, 0, 0};
+    info.strings = {{"CompanyName", "NORIK"}, {"ProductName", "Corvex"}};
+    const auto bytes = win::encodeVersion(info);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, int(bytes.size()));
+    EXPECT_LT(bytes.size(), 2000u);
+
+    const void* value = nullptr;
+    win::UINT length = 0;
+    ASSERT_TRUE(win::VerQueryValue(bytes.data(), "\\", &value, &length));
+    ASSERT_EQ(length, sizeof(win::VS_FIXEDFILEINFO));
+    const auto* fixed = static_cast<const win::VS_FIXEDFILEINFO*>(value);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00020001u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000007u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+
+    ASSERT_TRUE(win::VerQueryValue(bytes.data(), "\\StringFileInfo\\080904e4\\productname", &value, &length));
+    EXPECT_STREQ(static_cast<const char*>(value), "Corvex");
+    EXPECT_EQ(length, 7u);
+    ASSERT_TRUE(win::VerQueryValue(bytes.data(), "\\VarFileInfo\\Translation", &value, &length));
+    EXPECT_EQ(std::vector<BYTE>(static_cast<const BYTE*>(value), static_cast<const BYTE*>(value) + length),
+              (std::vector<BYTE>{0x09, 0x08, 0xE4, 0x04}));
+    EXPECT_FALSE(win::VerQueryValue(bytes.data(), "\\StringFileInfo\\080904E4\\Missing", &value, &length));
+}
+
+} // namespace

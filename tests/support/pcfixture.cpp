@@ -1,0 +1,113 @@
+#include "tests/support/pcfixture.h"
+
+#include "platform/host/files.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <random>
+
+namespace corvex::test {
+
+namespace fs = std::filesystem;
+
+TemporaryFolder::TemporaryFolder()
+{
+    static std::atomic<unsigned> serial{0};
+    std::random_device seed;
+    for (;;) {
+        path_ = fs::temp_directory_path() / ("corvex-pc-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(serial++) + "-" + std::to_string(seed() % 100000));
+        std::error_code error;
+        if (fs::create_directory(path_, error))
+            return;
+        if (error)
+            throw std::runtime_error("cannot make a temporary folder: " + error.message());
+    }
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code error;
+    fs::remove_all(path_, error);
+}
+
+void PcTest::SetUp()
+{
+    boot(win::machine::Personality{});
+}
+
+void PcTest::TearDown()
+{
+    win::machine::setRunningMachine(nullptr);
+    machine_.reset();
+    extraFolders_.clear();
+    folder_.reset();
+}
+
+void PcTest::boot(const win::machine::Personality& personality)
+{
+    win::machine::setRunningMachine(nullptr);
+    machine_.reset();
+    folder_ = std::make_unique<TemporaryFolder>();
+    machine_ = win::machine::Machine::boot(folder_->path(), personality);
+    win::machine::setRunningMachine(machine_.get());
+}
+
+void PcTest::boot(win::machine::WindowsVersion windows)
+{
+    win::machine::Personality personality;
+    personality.windows = windows;
+    boot(personality);
+}
+
+void PcTest::reboot()
+{
+    win::machine::setRunningMachine(nullptr);
+    machine_.reset();
+    machine_ = win::machine::Machine::boot(folder_->path());
+    win::machine::setRunningMachine(machine_.get());
+}
+
+fs::path PcTest::newHostFolder()
+{
+    extraFolders_.push_back(std::make_unique<TemporaryFolder>());
+    return extraFolders_.back()->path();
+}
+
+fs::path PcTest::hostPathOf(std::string_view dosPath)
+{
+    const auto where = machine_->resolve(dosPath);
+    if (!where.ok())
+        throw std::runtime_error("no such place on the PC: " + std::string(dosPath));
+    return where.host;
+}
+
+void PcTest::writeFile(std::string_view dosPath, std::string_view content)
+{
+    // Missing folders on the way are made one by one, each where the PC resolves it.
+    const auto parts = win::machine::splitDosPath(dosPath);
+    if (!parts)
+        throw std::runtime_error("not a DOS path: " + std::string(dosPath));
+    std::string folder = parts->drive ? std::string(1, parts->drive) + ":" : parts->share;
+    if (parts->absolute)
+        folder += "\\";
+    for (std::size_t i = 0; i + 1 < parts->components.size(); ++i) {
+        folder += parts->components[i] + "\\";
+        const auto where = machine_->resolve(folder);
+        if (where.ok() && !where.exists)
+            fs::create_directory(where.host);
+    }
+    std::ofstream(hostPathOf(dosPath), std::ios::binary) << content;
+}
+
+std::optional<std::string> PcTest::readFile(std::string_view dosPath)
+{
+    const auto bytes = host::readWholeFile(hostPathOf(dosPath));
+    if (!bytes)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+} // namespace corvex::test
