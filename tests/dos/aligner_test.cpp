@@ -235,6 +235,7 @@ TEST(Aligner, WithoutAMessageTableNothingIsShownUnlessNoModelExists)
     {
         Utility u("nomodel");
         u.start();
+        u.savePng("aligner_nomodel");
         EXPECT_EQ(messageScreenText(u, 20), messageLine(54).substr(0, 20));
         u.session->key(0x1C0D);
         EXPECT_TRUE(u.session->finished());
@@ -259,6 +260,29 @@ TEST(Aligner, ABadSecondModelShowsTheDataFileErrorAndCannotBePrinted)
     u.session->click(5 + 180 + 60, 30 + 337 + 10);
     EXPECT_FALSE(u.session->finished());
     EXPECT_TRUE(u.bytes().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Aligner, EnterOnAPortButtonPressesIt)
+{
+    Utility u("portenter", 2, false);
+    u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
+    writeDosText(u.folder / "ALIGNER2.INI", {"[Default Printer]", "name = Corvex COLOR 5290,LPT2"});
+    u.start();
+    u.session->key(0x1C0D); // Next
+    for (int i = 0; i < 3; ++i)
+        u.session->key(0x0F09); // Continue, Cancel, Back, then the port group
+    u.session->key(0x1C0D);  // on LPT1, which is off
+    EXPECT_EQ(dos_test::textAt(u.pc, 5 + 250, 100 + 120, 8), "(*) LPT1");
+    EXPECT_EQ(dos_test::textAt(u.pc, 5 + 250, 100 + 140, 8), "( ) LPT2");
+    u.session->key(0x0F09); // back to Continue
+    u.session->key(0x1C0D);
+    u.session->key(0x1C0D); // print
+    EXPECT_FALSE(u.bytes(0).empty());
+    EXPECT_TRUE(u.bytes(1).empty());
 }
 
 } // namespace
