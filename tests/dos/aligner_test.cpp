@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace aligner_test;
@@ -155,6 +157,22 @@ TEST(Aligner, ReprintSendsTheValuesAndALaterCancelReloadsThem)
         EXPECT_TRUE(u.session->finished()) << c.name;
         EXPECT_FALSE(std::filesystem::exists(u.folder / "ALIGNER2.INI")) << c.name;
     }
+}
+
+TEST(Aligner, TenItemsFillTwoColumnsAndBreakThePageOnce)
+{
+    Utility u("tenitems");
+    u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", std::vector<std::pair<int, int>>(10, {9, 540})));
+    u.start();
+    u.session->key(0x1C0D);
+    u.session->key(0x1C0D);
+    u.savePng("aligner_ten");
+    const auto sent = u.bytes();
+    // Items 0 to 5 fit the first page; item 6 brings the height to 3,990 and starts the second.
+    const Bytes pageBreak = init + formFeed + crlf + crlf + remoteIn + dt(6);
+    EXPECT_EQ(std::search(sent.begin(), sent.end(), pageBreak.begin(), pageBreak.end()) != sent.end(), true);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x0C), 2);
+    EXPECT_EQ(dos_test::textAt(u.pc, 5 + 320, 30 + 210 + 4 * 25, 4), " #10");
 }
 
 TEST(Aligner, TallItemsStartANewPageInsideRemoteModeWithBothFlags)
