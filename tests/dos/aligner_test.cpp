@@ -1,3 +1,4 @@
+#include "platform/printer/picture.h"
 #include "tests/dos/aligner_fixture.h"
 #include "tests/dos/screen_text.h"
 
@@ -59,6 +60,12 @@ TEST(Aligner, KeyboardOnlyRunPrintsSetsAndSavesTheChosenPatterns)
     const Bytes values = init + remoteIn + da(0, 9) + da(1, 8) + da(2, 8) + remoteOut + init;
     const Bytes save = init + remoteIn + Bytes{'S', 'V', 0, 0} + remoteOut + init;
     EXPECT_EQ(u.bytes(), patterns + values + save);
+    // The printer took every command as well formed, and printed one page of patterns.
+    const auto& decoder = u.printers[0]->decoder();
+    for (const auto& report : decoder.reports())
+        ADD_FAILURE() << "printer report at byte " << report.offset << ": " << report.what;
+    ASSERT_EQ(decoder.pages().size(), 1u);
+    printer::savePagePicture(decoder.pages()[0], std::filesystem::path(testing::TempDir()) / "aligner_page.png", 30);
     // The printer keeps the chosen pattern numbers.
     const auto& kept = u.printers[0]->alignment().items();
     ASSERT_EQ(kept.size(), 3u);
@@ -187,6 +194,8 @@ TEST(Aligner, TallItemsStartANewPageInsideRemoteModeWithBothFlags)
     const Bytes second =
         rcmd + init + formFeed + crlf + crlf + dmInit + remoteIn + dt(2) + remoteOut + formFeed + init + rcmds;
     EXPECT_EQ(u.bytes(), first + second);
+    EXPECT_TRUE(u.printers[0]->decoder().reports().empty());
+    EXPECT_EQ(u.printers[0]->decoder().pages().size(), 2u);
     // All three items have their lists.
     EXPECT_EQ(dos_test::textAt(u.pc, 5 + 210, 30 + 260, 3), " #3");
 }
@@ -293,7 +302,7 @@ TEST(Aligner, EnterOnAPortButtonPressesIt)
     u.session->key(0x1C0D); // Next
     for (int i = 0; i < 3; ++i)
         u.session->key(0x0F09); // Continue, Cancel, Back, then the port group
-    u.session->key(0x1C0D);  // on LPT1, which is off
+    u.session->key(0x1C0D);     // on LPT1, which is off
     EXPECT_EQ(dos_test::textAt(u.pc, 5 + 250, 100 + 120, 8), "(*) LPT1");
     EXPECT_EQ(dos_test::textAt(u.pc, 5 + 250, 100 + 140, 8), "( ) LPT2");
     u.session->key(0x0F09); // back to Continue
