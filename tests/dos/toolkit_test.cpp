@@ -382,6 +382,39 @@ TEST(ToolkitWindows, ADraggedWindowLandsOnMultiplesOfEightAndLeavesNoOutline)
     }
 }
 
+TEST(ToolkitWindows, ATallContentGetsAScrollBarThatEndsAtTheContentsBottom)
+{
+    ToolkitRun run("scroll", [] {
+        shownWindow = window(20, 20, 300, 200); // 181 rows: 157 below the title
+        button(shownWindow, 20, 220, "Far down");
+        RES_LIST key{BwResContentHeight, 500};
+        BwSetResources(shownWindow, &key, 1);
+        BwDisplayWindow(shownWindow);
+    });
+    auto* w = dynamic_cast<TitleWin*>(BwHdToPtr(shownWindow));
+    const auto setHeight = [&](short height) {
+        RES_LIST key{BwResContentHeight, height};
+        BwSetResources(shownWindow, &key, 1);
+    };
+    EXPECT_FALSE(w->scrollBar.hidden);
+    EXPECT_EQ(w->area.x2, 300 + 3 * 2 + 10);
+    EXPECT_EQ(w->scrollBar.total, 500 / 32);
+    EXPECT_EQ(w->scrollBar.page, 157 / 32);
+    setHeight(500);
+    EXPECT_EQ(w->area.x2, 316);
+    setHeight(600);
+    EXPECT_EQ(w->area.x2, 332);
+    setHeight(500);
+    // The last step shows the content's bottom at the client's bottom.
+    w->scroll(w->scrollBar.total - w->scrollBar.page);
+    EXPECT_EQ(w->scrollY, 500 - (w->client.y2 - w->client.y1 + 1));
+    w->scroll(2);
+    EXPECT_EQ(w->scrollY, 64);
+    run.pc.vga().savePng(std::filesystem::path(testing::TempDir()) / "toolkit_scrolled.png");
+    // Drawn 64 rows higher: the button's label shows up where it now lies.
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 28, 20 + 222 - 64, 8), "Far down");
+}
+
 TEST(ToolkitControls, AnEditFieldScrollsItsText)
 {
     static short box = -1;
