@@ -1,8 +1,6 @@
 #include "platform/kernel/profiles.h"
 
-#include "platform/host/files.h"
-#include "platform/machine/inifile.h"
-#include "platform/machine/storage.h"
+#include "platform/machine/profilefile.h"
 
 #include <cstring>
 #include <optional>
@@ -20,40 +18,19 @@ constexpr const char* kWinIni = "WIN.INI";
 std::optional<machine::Location> profileLocation(const char* fileName)
 {
     auto* pc = machine::runningMachine();
-    if (!pc || !fileName || !*fileName)
+    if (!pc || !fileName)
         return std::nullopt;
-    const std::string name(fileName);
-    const bool bare = name.find_first_of(":\\/") == std::string::npos;
-    auto where = pc->resolve(bare ? pc->windowsDirectory() + "\\" + name : name);
-    if (!where.ok() || where.device || where.isDirectory)
-        return std::nullopt;
-    return where;
+    return machine::profileLocation(*pc, fileName);
 }
 
 IniDocument load(const machine::Location& where)
 {
-    // While reads fail, every lookup gets its default.
-    if (!where.exists || machine::runningMachine()->faults().readsFail())
-        return IniDocument{};
-    const auto bytes = host::readWholeFile(where.host);
-    if (!bytes)
-        return IniDocument{};
-    return IniDocument(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return machine::readProfile(*machine::runningMachine(), where);
 }
 
 bool save(const machine::Location& where, const IniDocument& document)
 {
-    auto* pc = machine::runningMachine();
-    if (where.readOnly || pc->faults().nextWriteFails() || pc->faults().diskFull())
-        return false;
-    if (where.exists && pc->storage().isOpen(where)) {
-        // Someone holds the file open; only an opening that lets others write allows the rewrite.
-        auto probe = pc->storage().open(where, machine::Access::Write, machine::Sharing::DenyNone,
-                                        machine::Disposition::OpenExisting);
-        if (!probe.ok())
-            return false;
-    }
-    return host::replaceFileAtomically(where.host, document.text());
+    return machine::writeProfile(*machine::runningMachine(), where, document);
 }
 
 // A value written in quotes is read without them.

@@ -1,5 +1,6 @@
 #include "platform/kernel/tasks.h"
 
+#include "platform/kernel/files.h"
 #include "platform/kernel/taskhooks.h"
 
 #include <algorithm>
@@ -183,22 +184,25 @@ std::pair<std::string, std::string> splitCommandLine(std::string_view line)
     return {program, std::string(rest)};
 }
 
-std::string currentDirectory()
+// The folder of the task's program file, "C:\APPS"; empty for a task without a program.
+std::string programFolder(HTASK task)
 {
     char path[260];
-    const int length = GetModuleFileName(kernel::instanceOfTask(kernel::currentTask()), path, int(sizeof path));
+    const int length = GetModuleFileName(kernel::instanceOfTask(task), path, int(sizeof path));
     std::string_view text(path, std::size_t(length));
     const auto slash = text.find_last_of('\\');
     return slash == std::string_view::npos ? std::string() : std::string(text.substr(0, slash));
 }
 
-std::variant<PROCESS_INFORMATION, LoadError> startProgram(std::string_view commandLine, UINT showCommand,
-                                                          bool suspended)
+} // namespace
+
+std::variant<PROCESS_INFORMATION, LoadError> kernel::startProgram(std::string_view commandLine, UINT showCommand,
+                                                                  bool suspended)
 {
     const auto [program, arguments] = splitCommandLine(commandLine);
     if (program.empty())
         return LoadError::FileNotFound;
-    const auto loaded = kernel::loadProgramInstance(program, currentDirectory());
+    const auto loaded = kernel::loadProgramInstance(program, programFolder(kernel::currentTask()));
     if (const auto* error = std::get_if<LoadError>(&loaded))
         return *error;
     const auto instance = std::get<kernel::ProgramInstance>(loaded);
@@ -213,11 +217,9 @@ std::variant<PROCESS_INFORMATION, LoadError> startProgram(std::string_view comma
     return PROCESS_INFORMATION{task, instance.instance};
 }
 
-} // namespace
-
 HINSTANCE WinExec(std::string_view commandLine, UINT showCommand)
 {
-    const auto started = startProgram(commandLine, showCommand, false);
+    const auto started = kernel::startProgram(commandLine, showCommand, false);
     if (const auto* error = std::get_if<LoadError>(&started))
         return HINSTANCE(*error);
     const auto information = std::get<PROCESS_INFORMATION>(started);
@@ -227,7 +229,7 @@ HINSTANCE WinExec(std::string_view commandLine, UINT showCommand)
 
 BOOL CreateProcess(std::string_view commandLine, DWORD creationFlags, PROCESS_INFORMATION* information)
 {
-    const auto started = startProgram(commandLine, SW_SHOWNORMAL, (creationFlags & CREATE_SUSPENDED) != 0);
+    const auto started = kernel::startProgram(commandLine, SW_SHOWNORMAL, (creationFlags & CREATE_SUSPENDED) != 0);
     if (std::holds_alternative<LoadError>(started))
         return FALSE;
     if (information)
@@ -285,6 +287,8 @@ namespace kernel {
 
 HTASK startTask(std::function<int()> body, std::string moduleName, HINSTANCE instance, bool suspended)
 {
+    static const bool filesKnowProgramFolders = (setProgramFolderLookup(&programFolder), true);
+    (void)filesKnowProgramFolders;
     auto& state = scheduler();
     HTASK handle = state.nextHandle;
     while (state.tasks.contains(handle) || handle < 0x2000)

@@ -51,6 +51,10 @@ namespace win::kernel {
 // The exit code of a task that was killed.
 inline constexpr int killedExitCode = -1;
 
+// Starts a program as WinExec does, or (suspended) ready to be started with ResumeThread; the reason when it cannot.
+std::variant<PROCESS_INFORMATION, LoadError> startProgram(std::string_view commandLine, UINT showCommand,
+                                                          bool suspended);
+
 // A task that runs a function of the host: the body of a test's task, or a program's main.
 HTASK startTask(std::function<int()> body, std::string moduleName, HINSTANCE instance, bool suspended);
 

@@ -1,4 +1,4 @@
-// The drives of the PC. Each is a host folder: the fixed disk lies in the PC's own folder, a floppy drive holds
+// The drives of the PC. Each is a host folder: the fixed disk lies in the PC's own folder, a floppy or CD drive holds
 // whatever disk folder was put in it (or none: not ready), and a network drive maps a folder that another PC may map
 // too, by its UNC name.
 #pragma once
@@ -19,7 +19,7 @@ struct Drive {
     bool ready = true;
 
     bool isReady() const { return ready && !root.empty(); }
-    bool isRemovable() const { return kind == DriveKind::Floppy; }
+    bool isRemovable() const { return kind == DriveKind::Floppy || kind == DriveKind::CdRom; }
 };
 
 } // namespace win::machine

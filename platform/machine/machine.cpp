@@ -1,10 +1,13 @@
 #include "platform/machine/machine.h"
 
 #include "platform/machine/inifile.h"
+#include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
+#include "platform/machine/restart.h"
 #include "platform/machine/storage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <system_error>
 
 namespace win::machine {
@@ -117,6 +120,8 @@ std::unique_ptr<Machine> Machine::boot(const fs::path& folder, const Personality
     machine->loadSettings(forNewPc);
     machine->prepareDisk();
     machine->storage_ = std::make_unique<Storage>(*machine);
+    // What was left to do at the last shutdown happens now, before any module can be loaded.
+    applyPendingRestartOperations(*machine);
     return machine;
 }
 
@@ -151,9 +156,10 @@ void Machine::loadSettings(const Personality& forNewPc)
     personality_.hardware = *hardware;
     personality_.administrator = setting("administrator") != "no";
     personality_.bootDrive = upperCase(setting("boot") + "C")[0];
-    personality_.codePage = static_cast<WORD>(std::stoi("0" + setting("codepage")));
-    if (personality_.codePage == 0)
-        personality_.codePage = 437;
+    const auto codePage = setting("codepage");
+    unsigned number = 0;
+    std::from_chars(codePage.data(), codePage.data() + codePage.size(), number);
+    personality_.codePage = number > 0 && number <= 0xFFFF ? WORD(number) : WORD(437);
 
     for (const auto& letterText : settings.keys("drives")) {
         const auto fields = splitFields(settings.value("drives", letterText).value_or(""));
@@ -222,6 +228,13 @@ Registry& Machine::registry()
         registry_ = std::make_unique<Registry>(folder_ / "registry", writesBelowLocalMachine, faults_);
     }
     return *registry_;
+}
+
+PrinterStore& Machine::printers()
+{
+    if (!printers_)
+        printers_ = std::make_unique<PrinterStore>(*this);
+    return *printers_;
 }
 
 const Drive* Machine::drive(char letter) const
@@ -304,12 +317,12 @@ DosError Machine::changeDirectory(std::string_view dosPath)
     return DosError::None;
 }
 
-std::optional<fs::path> Machine::shareRoot(std::string_view share) const
+const Drive* Machine::shareDrive(std::string_view share) const
 {
     for (const auto& [letter, drive] : drives_)
-        if (drive.kind == DriveKind::Network && equalsIgnoringCase(drive.share, share) && !drive.root.empty())
-            return drive.root;
-    return std::nullopt;
+        if (drive.kind == DriveKind::Network && equalsIgnoringCase(drive.share, share) && drive.isReady())
+            return &drive;
+    return nullptr;
 }
 
 std::vector<std::string> Machine::namesIn(const fs::path& hostFolder)
@@ -348,11 +361,12 @@ Location Machine::resolve(std::string_view dosPath) const
 
     fs::path root;
     if (!parts->share.empty()) {
-        const auto found = shareRoot(parts->share);
+        const auto* found = shareDrive(parts->share);
         if (!found)
             return fail(DosError::PathNotFound);
         where.share = parts->share;
-        root = *found;
+        where.readOnly = found->readOnly;
+        root = found->root;
     } else {
         where.drive = parts->drive ? parts->drive : currentDrive_;
         const auto* on = drive(where.drive);
@@ -389,7 +403,13 @@ Location Machine::resolve(std::string_view dosPath) const
         where.components.push_back(std::move(name));
     }
 
-    // Walk down the host folders, taking each existing name as the disk spells it.
+    // A drive whose folder has gone (a network folder no longer there) is a drive that is not ready.
+    std::error_code missing;
+    if (!fs::is_directory(root, missing))
+        return fail(DosError::NotReady);
+
+    // Walk down the host folders, taking each existing name as the disk spells it. Without long names, a name is
+    // known by its 8.3 form, as a FAT disk would hold it.
     where.host = root;
     where.exists = true;
     where.isDirectory = true;
@@ -397,8 +417,9 @@ Location Machine::resolve(std::string_view dosPath) const
         const bool last = i + 1 == where.components.size();
         auto& component = where.components[i];
         const auto names = namesIn(where.host);
-        auto match = std::find_if(names.begin(), names.end(),
-                                  [&](const std::string& name) { return equalsIgnoringCase(name, component); });
+        auto match = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+            return longNames ? equalsIgnoringCase(name, component) : shortNameFor(name, names) == component;
+        });
         if (match == names.end() && longNames && component.find('~') != std::string::npos)
             match = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
                 return !isShortName(name) && equalsIgnoringCase(shortNameFor(name, names), component);
@@ -413,8 +434,8 @@ Location Machine::resolve(std::string_view dosPath) const
         }
         if (last)
             where.writtenName = component;
-        component = *match;
-        where.host /= component;
+        component = longNames ? *match : shortNameFor(*match, names);
+        where.host /= *match;
         if (host::isSymbolicLink(where.host))
             return fail(DosError::AccessDenied);
         std::error_code error;

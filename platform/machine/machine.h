@@ -23,6 +23,7 @@
 
 namespace win::machine {
 
+class PrinterStore;
 class Registry;
 class Storage;
 
@@ -89,6 +90,7 @@ public:
     Storage& storage() { return *storage_; }
     // The registry, loaded when first used. It lies in the PC folder, outside the drives.
     Registry& registry();
+    PrinterStore& printers();
     Faults& faults() { return faults_; }
 
     // The names of a host folder as the PC sees them: without the host-side bookkeeping files, in name order.
@@ -99,7 +101,7 @@ private:
     void loadSettings(const Personality& forNewPc);
     void saveSettings() const;
     void prepareDisk();
-    std::optional<std::filesystem::path> shareRoot(std::string_view share) const;
+    const Drive* shareDrive(std::string_view share) const;
     std::filesystem::path resolveHostFolder(const std::string& written) const;
 
     std::filesystem::path folder_;
@@ -112,6 +114,7 @@ private:
     Faults faults_;
     std::unique_ptr<Storage> storage_;
     std::unique_ptr<Registry> registry_;
+    std::unique_ptr<PrinterStore> printers_;
 };
 
 // The PC that this process runs, for the system's services. Null before one is booted.

@@ -5,6 +5,7 @@
 #include "platform/machine/inifile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <sstream>
 
@@ -30,12 +31,20 @@ std::string escaped(std::string_view text)
     return out;
 }
 
+// A damaged file must not stop the PC: a pair that is not hexadecimal reads as 0.
+BYTE hexByte(std::string_view pair)
+{
+    unsigned value = 0;
+    std::from_chars(pair.data(), pair.data() + pair.size(), value, 16);
+    return BYTE(value);
+}
+
 std::string unescaped(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            out += char(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            out += char(hexByte(text.substr(i + 1, 2)));
             i += 2;
         } else {
             out += text[i];
@@ -61,7 +70,7 @@ std::vector<BYTE> bytesOf(std::string_view hex)
     if (hex == "-")
         return bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(BYTE(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+        bytes.push_back(hexByte(hex.substr(i, 2)));
     return bytes;
 }
 
@@ -115,8 +124,12 @@ struct Registry::Node {
     {
         out << "key " << path << '\n';
         for (const auto& [valueName, value] : values)
-            out << "value " << (valueName.empty() ? "-" : escaped(valueName)) << ' ' << value.type << ' '
-                << hexOf(value.data) << '\n';
+            // "-" stands for the default value, so a value of that name is written escaped.
+            out << "value "
+                << (valueName.empty()  ? "-"
+                    : valueName == "-" ? "%2D"
+                                       : escaped(valueName))
+                << ' ' << value.type << ' ' << hexOf(value.data) << '\n';
         for (const auto& subkey : subkeys)
             subkey->write(out, path + "\\" + escaped(subkey->name));
     }
@@ -208,8 +221,23 @@ Registry::Node* Registry::find(const KeyPath& key) const
     return key.empty() ? nullptr : node;
 }
 
+LONG Registry::transaction(const std::function<LONG()>& changes)
+{
+    ++openTransactions_;
+    const LONG status = changes();
+    --openTransactions_;
+    if (status != ERROR_SUCCESS) {
+        if (openTransactions_ == 0)
+            load();
+        return status;
+    }
+    return commit();
+}
+
 LONG Registry::commit()
 {
+    if (openTransactions_ > 0)
+        return ERROR_SUCCESS; // the transaction saves once, at its end
     std::ostringstream out;
     for (const auto& root : roots_->subkeys)
         root->write(out, escaped(root->name));

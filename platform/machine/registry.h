@@ -13,6 +13,7 @@
 #include "platform/win/types.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ public:
     LONG setValue(const KeyPath& key, std::string_view name, const RegistryValue& value);
     LONG deleteValue(const KeyPath& key, std::string_view name);
 
+    // Makes the changes as one: they reach the disk together, or (when one fails) none of them stays.
+    LONG transaction(const std::function<LONG()>& changes);
+
     // Refuses access at and below the key from now on.
     void deny(const KeyPath& key, Denial denial);
     void allowAll();
@@ -80,6 +84,7 @@ private:
     Faults& faults_;
     std::unique_ptr<Node> roots_;
     std::vector<std::pair<KeyPath, Denial>> denials_;
+    int openTransactions_ = 0;
 };
 
 } // namespace win::machine

@@ -3,6 +3,7 @@
 #include "platform/machine/inifile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -218,6 +219,9 @@ Outcome<std::unique_ptr<OpenedFile>> Storage::open(const Location& where, Access
         const auto creation =
             disposition == Disposition::CreateAlways ? host::Creation::CreateOrTruncate : host::Creation::OpenExisting;
         opened->file_ = host::File::open(where.host, hostMode(access), creation);
+        if (opened->file_ && disposition == Disposition::CreateAlways)
+            storeAttributes(where.host,
+                            attributesOfNew ? std::optional<BYTE>(attributesOfNew | AttributeArchive) : std::nullopt);
     } else {
         opened->file_ = host::File::open(where.host, hostMode(access), host::Creation::CreateNew);
         if (opened->file_) {
@@ -347,8 +351,11 @@ BYTE Storage::storedAttributes(const fs::path& hostFile) const
     const auto bytes = host::readWholeFile(attributeFileOf(hostFile));
     if (bytes) {
         const IniDocument book(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-        if (const auto value = book.value("attributes", hostFile.filename().string()))
-            return BYTE((std::stoi(*value, nullptr, 16) & ~AttributeDirectory) | kind);
+        if (const auto value = book.value("attributes", hostFile.filename().string())) {
+            unsigned bits = AttributeArchive;
+            std::from_chars(value->data(), value->data() + value->size(), bits, 16);
+            return BYTE((bits & ~AttributeDirectory) | kind);
+        }
     }
     return kind ? kind : BYTE(AttributeArchive);
 }
@@ -458,13 +465,15 @@ std::optional<FoundEntry> DirectorySearch::next()
         if (!fs::exists(fs::symlink_status(path, error)) || host::isSymbolicLink(path))
             continue;
         auto entry = storage_->describe(folder_, name, names_);
+        if (!longNames)
+            entry.name = entry.shortName;
         // Hidden, system and directory entries need their bit in the search attributes; others always come.
         const BYTE special = AttributeHidden | AttributeSystem | AttributeDirectory;
         if ((entry.attributes & special & ~attributes_) != 0)
             continue;
         const bool matches =
             longNames ? (matchesPattern(name, pattern_, true) || matchesPattern(entry.shortName, pattern_, true))
-                      : matchesPattern(name, pattern_, false);
+                      : matchesPattern(entry.name, pattern_, false);
         if (matches)
             return entry;
     }

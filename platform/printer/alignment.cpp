@@ -14,7 +14,7 @@ constexpr std::uint8_t digitRows[10][5] = {
 };
 constexpr std::uint8_t hashRows[5] = {5, 7, 5, 7, 5};
 
-// Label dots are two units apart: a glyph is 6 units wide and 10 tall, with 2 units between glyphs.
+// A label pixel is two units square, filled with dots: a glyph is 6 units wide and 10 tall, 2 units apart.
 constexpr Position labelDot = 2 * alignmentUnit;
 constexpr Position glyphAdvance = 4 * labelDot;
 constexpr Position labelRowHeight = 8 * alignmentUnit;
@@ -26,7 +26,9 @@ void drawGlyph(Sheet& sheet, const std::uint8_t (&rows)[5], Position x, Position
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 3; ++c)
             if (rows[r] & (4 >> c))
-                sheet.lay(Ink::Black, x + c * labelDot, y + r * labelDot, Drop::Normal);
+                for (const Position dx : {Position{0}, alignmentUnit})
+                    for (const Position dy : {Position{0}, alignmentUnit})
+                        sheet.lay(Ink::Black, x + c * labelDot + dx, y + r * labelDot + dy, Drop::Normal);
 }
 
 void drawText(Sheet& sheet, const std::string& text, Position x, Position y)
@@ -55,8 +57,8 @@ int middlePattern(int patternCount)
 
 HeadAlignment::HeadAlignment()
 {
-    // The model's data file: four items of seven patterns, half an inch each.
-    setItems(std::vector<AlignmentItem>(4, AlignmentItem{7, 180}));
+    // As the model's data file gives them: three items of fifteen patterns, 540/360 inch each.
+    setItems(std::vector<AlignmentItem>(3, AlignmentItem{15, 540}));
 }
 
 void HeadAlignment::setItems(const std::vector<AlignmentItem>& items)

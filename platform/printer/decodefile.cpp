@@ -12,6 +12,30 @@ std::string pagePictureName(int page)
     return name;
 }
 
+PagePictureWriter::PagePictureWriter(std::filesystem::path folder, int pictureDpi)
+    : folder_(std::move(folder)), pictureDpi_(pictureDpi)
+{
+    std::error_code made;
+    std::filesystem::create_directories(folder_, made);
+}
+
+void PagePictureWriter::attachTo(CommandDecoder& decoder)
+{
+    decoder.setPageSink([this](Sheet&& sheet) { write(sheet); });
+}
+
+void PagePictureWriter::write(const Sheet& sheet)
+{
+    const auto picture = folder_ / pagePictureName(pagesWritten_ + 1);
+    if (!error_.empty())
+        return;
+    if (!savePagePicture(sheet, picture, pictureDpi_)) {
+        error_ = "cannot write " + picture.string();
+        return;
+    }
+    ++pagesWritten_;
+}
+
 DecodedFile decodeFile(const std::filesystem::path& file, const std::filesystem::path& folder, int pictureDpi)
 {
     DecodedFile result;
@@ -20,19 +44,10 @@ DecodedFile decodeFile(const std::filesystem::path& file, const std::filesystem:
         result.error = "cannot read " + file.string();
         return result;
     }
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-
     HeadAlignment alignment;
     CommandDecoder decoder(alignment);
-    bool written = true;
-    decoder.setPageSink([&](Sheet&& sheet) {
-        const auto picture = folder / pagePictureName(decoder.pagesDelivered());
-        if (written && !savePagePicture(sheet, picture, pictureDpi)) {
-            written = false;
-            result.error = "cannot write " + picture.string();
-        }
-    });
+    PagePictureWriter pictures(folder, pictureDpi);
+    pictures.attachTo(decoder);
 
     std::vector<std::uint8_t> buffer(1 << 16);
     while (in) {
@@ -41,9 +56,8 @@ DecodedFile decodeFile(const std::filesystem::path& file, const std::filesystem:
     }
     decoder.finish();
 
-    result.read = written && !in.bad();
-    if (in.bad())
-        result.error = "cannot read " + file.string();
+    result.read = pictures.error().empty() && !in.bad();
+    result.error = in.bad() ? "cannot read " + file.string() : pictures.error();
     result.pages = decoder.pagesDelivered();
     result.reports = decoder.reports();
     result.reportCount = decoder.reportCount();

@@ -1,4 +1,5 @@
-// Decoding a file of printer bytes into page pictures, as `corvex decode` does.
+// Page pictures as files: each page a decoder delivers becomes page-001.png, page-002.png, ... in a folder; and a
+// file of printer bytes decoded into such pictures, as `corvex decode` does.
 #pragma once
 
 #include "platform/printer/decoder.h"
@@ -16,6 +17,26 @@ struct DecodedFile {
     int pages = 0;
     std::vector<Report> reports; // the first ones
     std::uint64_t reportCount = 0;
+};
+
+// Writes each page the decoder delivers into the folder, which is made when missing. The writer must outlive the
+// decoder's use of it.
+class PagePictureWriter {
+public:
+    explicit PagePictureWriter(std::filesystem::path folder, int pictureDpi = defaultPictureDpi);
+    void attachTo(CommandDecoder& decoder);
+
+    int pagesWritten() const { return pagesWritten_; }
+    // Empty while every picture was written; else why the first one was not.
+    const std::string& error() const { return error_; }
+
+private:
+    void write(const Sheet& sheet);
+
+    std::filesystem::path folder_;
+    int pictureDpi_;
+    int pagesWritten_ = 0;
+    std::string error_;
 };
 
 // Writes page-001.png, page-002.png, ... into the folder, which is made when missing.

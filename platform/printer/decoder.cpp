@@ -494,8 +494,18 @@ void CommandDecoder::startRaster(std::optional<Ink> ink, int compression, int bi
     raster_.y = y_;
     raster_.dotSpacing = dotSpacing;
     raster_.rowSpacing = rowSpacing;
-    if (bytesPerRow > 0 && rows > 0)
-        state_ = State::Raster;
+    if (bytesPerRow <= 0 || rows <= 0)
+        return;
+    state_ = State::Raster;
+    if (ink) {
+        const Pitch pitch = sheet().pitch();
+        raster_.onGrid = raster_.x % pitch.horizontal == 0 && raster_.y % pitch.vertical == 0 &&
+                         dotSpacing % pitch.horizontal == 0 && rowSpacing % pitch.vertical == 0;
+        raster_.firstColumn = raster_.x / pitch.horizontal;
+        raster_.firstRow = raster_.y / pitch.vertical;
+        raster_.columnStep = dotSpacing / pitch.horizontal;
+        raster_.rowStep = rowSpacing / pitch.vertical;
+    }
 }
 
 std::size_t CommandDecoder::rasterBytes(std::span<const std::uint8_t> bytes)
@@ -575,17 +585,20 @@ void CommandDecoder::layByte(std::uint8_t value)
     if (!r.ink)
         return;
     Sheet& paper = sheet();
-    const Position y = r.y + r.row * r.rowSpacing;
     const int dotsPerByte = 8 / r.bitsPerDot;
+    const int mask = (1 << r.bitsPerDot) - 1;
     const std::int64_t firstDot = r.byteInRow * dotsPerByte;
     for (int i = 0; i < dotsPerByte; ++i) {
         // The first dot is in the high bits.
-        const int shift = 8 - r.bitsPerDot * (i + 1);
-        const int code = (value >> shift) & ((1 << r.bitsPerDot) - 1);
-        if (code == 0 || firstDot + i >= r.dotsPerRow)
+        const int code = (value >> (8 - r.bitsPerDot * (i + 1))) & mask;
+        const std::int64_t dot = firstDot + i;
+        if (code == 0 || dot >= r.dotsPerRow)
             continue;
         const Drop drop = r.bitsPerDot == 1 ? Drop::Normal : static_cast<Drop>(code);
-        paper.lay(*r.ink, r.x + (firstDot + i) * r.dotSpacing, y, drop);
+        if (r.onGrid)
+            paper.layInCell(*r.ink, r.firstRow + r.row * r.rowStep, r.firstColumn + dot * r.columnStep, drop);
+        else
+            paper.lay(*r.ink, r.x + dot * r.dotSpacing, r.y + r.row * r.rowSpacing, drop);
     }
 }
 

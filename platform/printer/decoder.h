@@ -141,6 +141,12 @@ private:
         Position y = 0;
         Position dotSpacing = 0;
         Position rowSpacing = 0;
+        // When every dot falls on the sheet's grid: the cell of dot 0 of row 0, and the steps between dots and rows.
+        bool onGrid = false;
+        std::int64_t firstColumn = 0;
+        std::int64_t firstRow = 0;
+        std::int64_t columnStep = 0;
+        std::int64_t rowStep = 0;
         // Progress.
         std::int64_t row = 0;
         std::int64_t byteInRow = 0;

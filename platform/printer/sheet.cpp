@@ -37,8 +37,13 @@ Sheet::Sheet(Position width, Position length, Pitch pitch)
     : width_(width), length_(length), pitch_(pitch), columns_(cellsAcross(width, pitch.horizontal)),
       rows_(cellsAcross(length, pitch.vertical))
 {
-    for (auto& rows : cells_)
-        rows.resize(rows_);
+}
+
+const std::vector<std::uint8_t>& Sheet::bytesOf(Ink ink, int row) const
+{
+    static const std::vector<std::uint8_t> none;
+    const auto& rows = cells_[static_cast<int>(ink)];
+    return rows.empty() ? none : rows[row];
 }
 
 DotGrid Sheet::grid() const
@@ -60,10 +65,23 @@ void Sheet::lay(Ink ink, Position x, Position y, Drop drop)
     if (!column.exact || !row.exact)
         ++counts.misplacedDots;
     // A dot just short of the far edge can round onto the cell beyond it.
-    const int c = static_cast<int>(std::min<std::int64_t>(column.index, columns_ - 1));
-    const int r = static_cast<int>(std::min<std::int64_t>(row.index, rows_ - 1));
+    layInCell(ink, std::min<std::int64_t>(row.index, rows_ - 1), std::min<std::int64_t>(column.index, columns_ - 1),
+              drop);
+}
 
-    auto& bytes = cells_[static_cast<int>(ink)][r];
+void Sheet::layInCell(Ink ink, std::int64_t row, std::int64_t column, Drop drop)
+{
+    if (drop == Drop::None)
+        return;
+    if (row < 0 || column < 0 || row >= rows_ || column >= columns_) {
+        ++counts.inkOffPaper;
+        return;
+    }
+    const int c = static_cast<int>(column);
+    auto& rows = cells_[static_cast<int>(ink)];
+    if (rows.empty())
+        rows.resize(rows_);
+    auto& bytes = rows[row];
     if (bytes.empty())
         bytes.resize((columns_ + 1) / 2);
     std::uint8_t& pair = bytes[c / 2];
@@ -82,7 +100,7 @@ void Sheet::lay(Ink ink, Position x, Position y, Drop drop)
 
 Drop Sheet::cell(Ink ink, int row, int column) const
 {
-    const auto& bytes = cells_[static_cast<int>(ink)][row];
+    const auto& bytes = bytesOf(ink, row);
     if (bytes.empty())
         return Drop::None;
     return static_cast<Drop>((bytes[column / 2] >> ((column & 1) ? 4 : 0)) & 0x0F);
@@ -127,7 +145,7 @@ bool Sheet::blank() const
 std::vector<Drop> Sheet::row(Ink ink, int row) const
 {
     std::vector<Drop> drops;
-    if (cells_[static_cast<int>(ink)][row].empty())
+    if (bytesOf(ink, row).empty())
         return drops;
     drops.resize(columns_);
     for (int c = 0; c < columns_; ++c)

@@ -53,6 +53,8 @@ public:
 
     // Lays one dot. Zero never erases: a None drop changes nothing.
     void lay(Ink ink, Position x, Position y, Drop drop);
+    // Lays one dot in a cell given by its grid row and column, which may lie beyond the paper.
+    void layInCell(Ink ink, std::int64_t row, std::int64_t column, Drop drop);
 
     // The dot of an ink in the cell nearest to a position; None beyond the paper.
     Drop dot(Ink ink, Position x, Position y) const;
@@ -71,20 +73,23 @@ public:
 
 private:
     Drop cell(Ink ink, int row, int column) const;
+    // The bytes of a grid row of an ink; empty when the row holds no ink.
+    const std::vector<std::uint8_t>& bytesOf(Ink ink, int row) const;
 
     Position width_;
     Position length_;
     Pitch pitch_;
     int columns_;
     int rows_;
-    // Per ink, per grid row: two cells a byte, the even column in the low nibble. Empty until the row is inked.
+    // Per ink, per grid row: two cells a byte, the even column in the low nibble. An ink's table of rows is made at
+    // its first dot, and each row at its first dot.
     std::array<std::vector<std::vector<std::uint8_t>>, inkCount> cells_;
 };
 
 template <typename Visit>
 void Sheet::forEachDotInRow(Ink ink, int row, Visit&& visit) const
 {
-    const auto& bytes = cells_[static_cast<int>(ink)][row];
+    const auto& bytes = bytesOf(ink, row);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t pair = bytes[i];
         if (pair == 0)

@@ -14,7 +14,7 @@ namespace pagekit {
 // Where the source rows of a transfer come from: the source bitmap itself, a copy of it (when it overlaps the
 // destination), or a line buffer that each source row is converted into.
 struct RowSource {
-    enum class Kind { Direct, Copied, Converted };
+    enum class Kind { Direct, Copied, Converted, Raw };
     using Convert = void (*)(const RowSource&, int sourceRow, BYTE* out);
     Kind kind = Kind::Direct;
     BitmapView view;
@@ -27,6 +27,7 @@ struct RowSource {
     DWORD text = 0, background = 0; // physical colours of a conversion
     int destPlanes = 1;
 
+    RowSource() = default;
     explicit RowSource(const BandBitmap& bitmap) : view(bitmap) {}
 
     // Plane 0 of source row r of the transfer.
@@ -38,17 +39,29 @@ struct RowSource {
             return buffer->data();
         case Kind::Copied:
             return buffer->data() + std::size_t(r) * std::size_t(view.planes) * std::size_t(view.widthBytes);
+        case Kind::Raw:
+            return buffer->data();
         default:
             return view.row(y + r);
         }
     }
     std::size_t planeDistance() const
     {
-        return kind == Kind::Converted ? bufferRowBytes
-               : kind == Kind::Copied  ? std::size_t(view.widthBytes)
-                                       : view.planeDistance;
+        switch (kind) {
+        case Kind::Converted:
+            return bufferRowBytes;
+        case Kind::Copied:
+            return std::size_t(view.widthBytes);
+        case Kind::Raw:
+            return 0; // one row serves every plane
+        default:
+            return view.planeDistance;
+        }
     }
-    int rowBytes() const { return kind == Kind::Converted ? int(bufferRowBytes) : view.widthBytes; }
+    int rowBytes() const
+    {
+        return (kind == Kind::Converted || kind == Kind::Raw) ? int(bufferRowBytes) : view.widthBytes;
+    }
 };
 
 struct BlitJob {

@@ -11,6 +11,7 @@ namespace {
 struct State {
     MemoryFigures memory;
     std::function<bool(win::HWND)> messages;
+    std::function<win::DWORD()> ticks;
     std::set<win::WORD> hidden;
 };
 
@@ -25,6 +26,8 @@ State& state()
 win::DWORD tickCount()
 {
     using namespace std::chrono;
+    if (state().ticks)
+        return state().ticks();
     static const auto start = steady_clock::now();
     return win::DWORD(duration_cast<milliseconds>(steady_clock::now() - start).count());
 }
@@ -57,6 +60,11 @@ void setMemoryFigures(const MemoryFigures& figures)
 void setMessageSource(std::function<bool(win::HWND)> source)
 {
     state().messages = std::move(source);
+}
+
+void setTickSource(std::function<win::DWORD()> source)
+{
+    state().ticks = std::move(source);
 }
 
 void hideResource(win::WORD id, bool hidden)

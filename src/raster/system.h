@@ -38,6 +38,8 @@ std::optional<std::span<const win::BYTE>> resource(win::WORD id);
 // Where the figures and the queue come from. By default: a PC with 8 MB free and an empty queue.
 void setMemoryFigures(const MemoryFigures& figures);
 void setMessageSource(std::function<bool(win::HWND)> source);
+// Where the tick count comes from (by default the host's clock).
+void setTickSource(std::function<win::DWORD()> source);
 // Makes a resource missing, as a module without it would be (false puts it back).
 void hideResource(win::WORD id, bool hidden);
 

@@ -13,6 +13,14 @@ constexpr Fix Quarter = 0x4000;
 constexpr Fix Eighth = 0x2000;
 constexpr Fix InvRoot2 = 0xB505;
 
+// The nearest integer to a 16.16 value times `scale`; curve samples at 256 x the tone outgrow 32 bits.
+std::int64_t roundScaled(std::int64_t x, std::int64_t scale)
+{
+    const std::int64_t v = x * scale;
+    const std::int64_t m = ((v < 0 ? -v : v) + 0x8000) >> 16;
+    return v < 0 ? -m : m;
+}
+
 // Writes the samples of one quadratic Bezier segment at whole x positions, from curve[index] on.
 void subdivide(std::array<std::uint16_t, 256>& curve, int& index, Fix x0, Fix y0, Fix x1, Fix y1, Fix x2, Fix y2)
 {
@@ -29,7 +37,7 @@ void subdivide(std::array<std::uint16_t, 256>& curve, int& index, Fix x0, Fix y0
         subdivide(curve, index, o, l, x1b, y1b, x2, y2);
         return;
     }
-    curve[std::size_t(n)] = std::uint16_t(fixed::round(y2 * 256));
+    curve[std::size_t(n)] = std::uint16_t(roundScaled(y2, 256));
     ++index;
 }
 
@@ -134,7 +142,7 @@ void compensateForDiffusion(Table& table, Fix d, unsigned minimum)
 
     std::array<std::uint16_t, 256> curve{};
     for (int n = 1; n <= 25; ++n)
-        curve[std::size_t(n)] = std::uint16_t(fixed::round(n * (s0 * 256)));
+        curve[std::size_t(n)] = std::uint16_t(roundScaled(s0, 256 * n));
     Fix cornerX = 127 * One, cornerY = 127 * One;
     if (s0 != One || s1 != One) {
         cornerX = fixed::divide(255 * One - 255 * s1, s0 - s1);
@@ -142,10 +150,10 @@ void compensateForDiffusion(Table& table, Fix d, unsigned minimum)
     }
     int index = 26;
     subdivide(curve, index, 25 * One, 25 * s0, cornerX, cornerY, 230 * One, 255 * One - 25 * s1);
-    Fix p = 256 * (255 * One - 25 * s1);
+    std::int64_t p = 255 * One - 25 * std::int64_t(s1);
     for (; index <= 255; ++index) {
-        p += 256 * s1;
-        curve[std::size_t(index)] = std::uint16_t(fixed::round(p));
+        p += s1;
+        curve[std::size_t(index)] = std::uint16_t(roundScaled(p, 256));
     }
 
     for (auto& entry : table) {
@@ -178,7 +186,7 @@ void compensateForMatrix(Table& table, Fix d, std::span<const std::uint8_t, 64> 
         for (int cell = 0; cell < 64; ++cell)
             if (matrix[std::size_t(cell)] == level)
                 total += cellIncrement(grid, cell / 8, cell % 8, level, terms);
-        auto value = std::int16_t(fixed::round(total * 256));
+        auto value = std::int16_t(roundScaled(total, 256));
         if (level > 0 && cum[std::size_t(level - 1)] > value)
             value = cum[std::size_t(level - 1)];
         cum[std::size_t(level)] = value;

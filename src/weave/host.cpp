@@ -1,83 +1,93 @@
 #include "src/weave/host.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/kernel/files.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/resources.h"
+
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 namespace weave {
 namespace {
 
-// Heap memory, files in the temporary folder, no print-mode library.
-class StandardHost final : public Host {
-public:
-    void* allocate(std::uint32_t bytes) override { return std::calloc(bytes ? bytes : 1, 1); }
-    void release(void* block) override { std::free(block); }
-    std::uint32_t freeSpace() override { return 64u << 20; }
+constexpr WORD weaveTableType = 1001;
 
-    std::optional<std::vector<SHORT>> weaveTable(HMODULE, WORD) override { return std::nullopt; }
+// The PC's own services: shareable global memory, the print-mode library's resources, the kernel's files.
+class PcHost final : public Host {
+public:
+    void* allocate(std::uint32_t bytes) override
+    {
+        const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_SHARE | win::GMEM_ZEROINIT, bytes);
+        if (!block)
+            return nullptr;
+        void* address = win::GlobalLock(block);
+        if (!address)
+            win::GlobalFree(block);
+        return address;
+    }
+
+    void release(void* address) override
+    {
+        const win::HGLOBAL block = win::LOWORD(win::GlobalHandle(address));
+        win::GlobalUnlock(block);
+        win::GlobalFree(block);
+    }
+
+    std::uint32_t freeSpace() override { return win::GetFreeSpace(0); }
+
+    std::optional<std::vector<SHORT>> weaveTable(HMODULE module, WORD id) override
+    {
+        const win::HRSRC found = win::FindResource(module, id, weaveTableType);
+        if (!found)
+            return std::nullopt;
+        const win::HGLOBAL loaded = win::LoadResource(module, found);
+        const auto* bytes = static_cast<const BYTE*>(win::LockResource(loaded));
+        if (!bytes) {
+            win::FreeResource(loaded);
+            return std::nullopt;
+        }
+        // Little-endian signed words.
+        std::vector<SHORT> words(win::SizeofResource(module, found) / 2);
+        for (std::size_t i = 0; i < words.size(); ++i)
+            words[i] = SHORT(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        win::FreeResource(loaded);
+        return words;
+    }
 
     HFILE createTemporaryFile(const char* prefix, std::span<char, 256> path) override
     {
-        const auto folder = std::filesystem::temp_directory_path();
-        for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-            const auto name = folder / (std::string(prefix) + std::to_string(++counter_) + ".TMP");
-            if (std::filesystem::exists(name) || name.string().size() >= path.size())
-                continue;
-            std::FILE* file = std::fopen(name.c_str(), "w+b");
-            if (!file)
-                return win::HFILE_ERROR;
-            std::strncpy(path.data(), name.c_str(), path.size() - 1);
-            for (std::size_t handle = 0; handle < files_.size(); ++handle)
-                if (!files_[handle]) {
-                    files_[handle] = file;
-                    return HFILE(handle + 1);
-                }
-            files_.push_back(file);
-            return HFILE(files_.size());
-        }
-        return win::HFILE_ERROR;
+        // Drive 0 is the default temporary drive; number 0 asks for a unique name whose file is made at once.
+        char name[144] = {};
+        if (!win::GetTempFileName(0, prefix, 0, name))
+            return win::HFILE_ERROR;
+        std::strncpy(path.data(), name, path.size() - 1);
+        return win::_lcreat(name, 0);
     }
 
-    bool writeAt(HFILE handle, std::uint32_t offset, const BYTE* bytes, std::uint32_t count) override
+    bool writeAt(HFILE file, std::uint32_t offset, const BYTE* bytes, std::uint32_t count) override
     {
-        std::FILE* file = find(handle);
-        return file && std::fseek(file, long(offset), SEEK_SET) == 0 && std::fwrite(bytes, 1, count, file) == count &&
-               std::fflush(file) == 0;
+        return win::_llseek(file, LONG(offset), 0) == LONG(offset) &&
+               win::_hwrite(file, bytes, LONG(count)) == LONG(count);
     }
 
-    std::uint32_t readAt(HFILE handle, std::uint32_t offset, BYTE* bytes, std::uint32_t count) override
+    std::uint32_t readAt(HFILE file, std::uint32_t offset, BYTE* bytes, std::uint32_t count) override
     {
-        std::FILE* file = find(handle);
-        if (!file || std::fseek(file, long(offset), SEEK_SET) != 0)
+        if (win::_llseek(file, LONG(offset), 0) != LONG(offset))
             return 0;
-        return std::uint32_t(std::fread(bytes, 1, count, file));
+        const LONG got = win::_hread(file, bytes, LONG(count));
+        return got < 0 ? 0 : std::uint32_t(got);
     }
 
-    bool close(HFILE handle) override
+    bool close(HFILE file) override { return win::_lclose(file) == 0; }
+
+    bool remove(const char* path) override
     {
-        std::FILE* file = find(handle);
-        if (!file)
-            return false;
-        files_[handle - 1] = nullptr;
-        return std::fclose(file) == 0;
+        win::OFSTRUCT info{};
+        return win::OpenFile(path, &info, win::OF_DELETE) != win::HFILE_ERROR;
     }
-
-    bool remove(const char* path) override { return std::remove(path) == 0; }
-
-private:
-    std::FILE* find(HFILE handle) const
-    {
-        return handle >= 1 && std::size_t(handle) <= files_.size() ? files_[handle - 1] : nullptr;
-    }
-
-    std::vector<std::FILE*> files_;
-    unsigned counter_ = 0;
 };
 
-StandardHost standardHost;
-Host* installed = &standardHost;
+PcHost pcHost;
+Host* installed = &pcHost;
 
 } // namespace
 
@@ -88,7 +98,7 @@ Host& host()
 
 void installHost(Host* replacement)
 {
-    installed = replacement ? replacement : &standardHost;
+    installed = replacement ? replacement : &pcHost;
 }
 
 bool readSpill(const WeaveSpillFile& file, std::uint32_t offset, BYTE* bytes, std::uint32_t count)

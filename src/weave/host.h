@@ -1,8 +1,8 @@
 // What weavemod needs of the PC: shareable zero-filled memory, the free-memory figure, the weave tables of the
 // print-mode library, and a temporary file for the lines that do not fit in memory.
 //
-// The module reaches these through one Host. The one installed at start serves memory from the heap, files from the
-// temporary folder and no tables; a program that binds the print-mode library, or a test, installs its own.
+// The module reaches them through one Host, which is the running PC's own unless another is installed: a test
+// installs one of its own to bring about what the PC cannot be asked for directly, such as tables of its choosing.
 #pragma once
 
 #include "src/weave/weave.h"
@@ -14,7 +14,7 @@
 
 namespace weave {
 
-class Host {
+class CORVEX_API Host {
 public:
     virtual ~Host() = default;
 
@@ -38,11 +38,11 @@ public:
     virtual bool remove(const char* path) = 0;
 };
 
-Host& host();
-// Installs `replacement` (which must outlive its use); null puts back the one installed at start.
-void installHost(Host* replacement);
+CORVEX_API Host& host();
+// Installs `replacement` (which must outlive its use); null puts the PC's own back.
+CORVEX_API void installHost(Host* replacement);
 
 // Reads `count` bytes of a spilled line back, as the driver does; false unless all of them came.
-bool readSpill(const WeaveSpillFile& file, std::uint32_t offset, BYTE* bytes, std::uint32_t count);
+CORVEX_API bool readSpill(const WeaveSpillFile& file, std::uint32_t offset, BYTE* bytes, std::uint32_t count);
 
 } // namespace weave

@@ -1,7 +1,27 @@
-// weavemod's export table.
+// weavemod's export table, entry and exit. The module keeps no state of its own, so loading and unloading it ask
+// nothing of it.
+#include "platform/kernel/module.h"
+
 #include "src/weave/weave.h"
 
 using namespace weave;
+
+namespace {
+
+int acceptLoad(win::HINSTANCE)
+{
+    return 1;
+}
+
+int acceptUnload(int)
+{
+    return 1;
+}
+
+} // namespace
+
+CORVEX_LIBRARY_ENTRY(acceptLoad)
+CORVEX_LIBRARY_EXIT(acceptUnload)
 
 CORVEX_MODULE_EXPORTS(win::exported(MWINIT2, &createContext), win::exported(MWINIT, &createContextWordSized),
                       win::exported(MWEND, &destroyContext), win::exported(MWHOTCONTINUE, &rearmContext),

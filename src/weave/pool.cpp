@@ -123,12 +123,14 @@ WORD initSlotPool(WeaveContext* context, WORD slotCount, LONG lineBundleBytes)
     }
 
     detail::closeSpillFile(c.spill);
+    // The spill file's record is made before the memory slots take what memory is left.
+    if (memorySlots < c.slotCount && !(c.spill = detail::createSpillFile()))
+        return fail(c, WeaveStatus::OutOfMemory);
     memorySlots = carveMemorySlots(c, memorySlots, lineBundleBytes);
     if (memorySlots == c.slotCount)
         return 1;
 
-    c.spill = detail::createSpillFile();
-    if (!c.spill)
+    if (!c.spill && !(c.spill = detail::createSpillFile()))
         return fail(c, WeaveStatus::OutOfMemory);
     for (WORD index = memorySlots; index < c.slotCount; ++index) {
         WeaveSlot& slot = c.slots[index];

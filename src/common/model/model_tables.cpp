@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace common::model {
 
@@ -47,13 +48,13 @@ constexpr std::array kMedia = {
 
 // The order is that of the ModelBlock; the default is index 5 (360 dpi).
 constexpr std::array kResolutions = {
-    Resolution{1018, 2400, 3020, 720, 720, 1440, 720, {2, 2, 1}, 5, 18, 2, -1},
-    Resolution{720, 2401, 3021, 720, 720, 720, 720, {2, 2, 2}, 4, 17, 2, 1},
-    Resolution{540, 2402, 3022, 360, 360, 720, 720, {2, 2, 2}, 4, 17, 1, 0},
-    Resolution{530, 2403, 3023, 720, 720, 360, 720, {2, 2, 4}, 6, 16, 2, 1},
-    Resolution{520, 2404, 3024, 360, 360, 360, 720, {2, 2, 4}, 6, 16, 1, 0},
-    Resolution{-4, 2405, 3025, 360, 360, 360, 360, {4, 4, 4}, 1, 0, 1, -1},
-    Resolution{-1, 2406, 3026, 120, 120, 120, 120, {12, 12, 12}, 0, 0, 0, -1},
+    Resolution{1018, 2400, 3020, 720, 720, 1440, 720, {2, 2, 1}, 5, 18, 2, -1, "1440 x 720 dpi"},
+    Resolution{720, 2401, 3021, 720, 720, 720, 720, {2, 2, 2}, 4, 17, 2, 1, "720 dpi"},
+    Resolution{540, 2402, 3022, 360, 360, 720, 720, {2, 2, 2}, 4, 17, 1, 0, "720 dpi, quick"},
+    Resolution{530, 2403, 3023, 720, 720, 360, 720, {2, 2, 4}, 6, 16, 2, 1, "360 x 720 dpi, fine"},
+    Resolution{520, 2404, 3024, 360, 360, 360, 720, {2, 2, 4}, 6, 16, 1, 0, "360 x 720 dpi"},
+    Resolution{-4, 2405, 3025, 360, 360, 360, 360, {4, 4, 4}, 1, 0, 1, -1, "360 dpi"},
+    Resolution{-1, 2406, 3026, 120, 120, 120, 120, {12, 12, 12}, 0, 0, 0, -1, "120 dpi"},
 };
 
 constexpr std::array kRenderTypes = {
@@ -211,6 +212,30 @@ std::span<const ModeChoice> slidePositions()
     return kSlidePositions;
 }
 
+std::span<const PrintMode> printModes()
+{
+    static const std::vector<PrintMode> modes = [] {
+        std::vector<PrintMode> all;
+        for (const auto& medium : kMedia) {
+            const auto choices = &medium == &kMedia.front() ? firstMediumModes() : otherMediumModes();
+            for (const auto& choice : choices)
+                all.push_back({&medium, choice});
+        }
+        return all;
+    }();
+    return modes;
+}
+
+int printModeRow(std::uint16_t mediaCode, const PrintModeChoice& mode)
+{
+    const auto modes = printModes();
+    const auto found = std::ranges::find_if(modes, [&](const PrintMode& m) {
+        return m.medium->code == mediaCode && m.choice.resolutionId == mode.resolutionId &&
+               m.choice.qualityBitA == mode.qualityBitA && m.choice.qualityBitB == mode.qualityBitB;
+    });
+    return found == modes.end() ? -1 : int(found - modes.begin());
+}
+
 std::span<const Render> rendersOffered(const Resolution& resolution)
 {
     static constexpr std::array kOneBit = {Render::Dither, Render::Diffusion, Render::Threshold};
@@ -225,6 +250,42 @@ const Resolution* findResolution(std::int16_t id)
 {
     const auto found = std::ranges::find(kResolutions, id, &Resolution::id);
     return found == kResolutions.end() ? nullptr : &*found;
+}
+
+std::uint32_t mediaTypeOfCode(std::uint16_t mediaCode)
+{
+    constexpr std::uint32_t kByCode[] = {1, 257, 260, 2, 258, 259, 271, 261};
+    return mediaCode >= 1 && mediaCode <= 8 ? kByCode[mediaCode - 1] : 777;
+}
+
+std::uint32_t ditherTypeOf(std::uint16_t renderCode, std::int16_t resolutionId)
+{
+    std::uint32_t base = 304;
+    if (renderCode == 0x9001)
+        base = 1;
+    else if (renderCode == 0x9003)
+        base = 288;
+    else if (renderCode == 0x9004)
+        base = 272;
+    std::uint32_t increment = 0;
+    switch (resolutionId) {
+    case 509:
+    case 1018:
+        increment = 1;
+        break;
+    case 520:
+        increment = 2;
+        break;
+    case 530:
+        increment = 5;
+        break;
+    case 540:
+        increment = 3;
+        break;
+    default:
+        break;
+    }
+    return base + increment;
 }
 
 } // namespace common::model

@@ -57,6 +57,7 @@ struct Resolution {
     std::int16_t weaveCode;    // 16-18: woven with two-bit dots; 0: one pass, one-bit dots
     std::int16_t scaleIndex;   // of the pattern brushes
     std::int16_t finestDetail; // the finest-detail value of its print modes; -1: not offered
+    std::string_view name;
 };
 
 // The halftoning choices, as indexes of the render-type table.
@@ -132,10 +133,25 @@ std::span<const ResolutionLevel> resolutionLevels();
 std::span<const PrintModeChoice> firstMediumModes();
 std::span<const PrintModeChoice> otherMediumModes();
 
+// Every print mode in the order of the print-mode tables: row i is print mode i.
+struct PrintMode {
+    const Medium* medium;
+    PrintModeChoice choice;
+};
+std::span<const PrintMode> printModes();
+// The row of a medium's print mode, or -1.
+int printModeRow(std::uint16_t mediaCode, const PrintModeChoice& mode);
+
 std::span<const ModeChoice> colourPresets();
 std::span<const ModeChoice> blackPresets();
 std::span<const ModeChoice> slidePositions(); // the same for colour and black
 
 const Resolution* findResolution(std::int16_t id);
+
+// dmMediaType of a medium's code; 777 for codes outside the table.
+std::uint32_t mediaTypeOfCode(std::uint16_t mediaCode);
+
+// dmDitherType of a render code at a resolution id: a base by halftoning plus an increment by resolution.
+std::uint32_t ditherTypeOf(std::uint16_t renderCode, std::int16_t resolutionId);
 
 } // namespace common::model

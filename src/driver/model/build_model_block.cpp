@@ -189,27 +189,10 @@ ManualModeRow manualModeRow(const Medium& medium, const PrintModeChoice& choice)
 
 void fillManualModes(ManualModeRow (&rows)[kManualModeRows])
 {
-    int next = 0;
-    for (const auto& medium : media()) {
-        const auto modes = next == 0 ? firstMediumModes() : otherMediumModes();
-        for (const auto& mode : modes) {
-            if (next == kManualModeRows)
-                throw std::logic_error("more print modes than the table holds");
-            rows[next++] = manualModeRow(medium, mode);
-        }
-    }
-    if (next != kManualModeRows)
-        throw std::logic_error("fewer print modes than the table holds");
-}
-
-std::int16_t manualRowOf(const ManualModeRow (&rows)[kManualModeRows], std::uint16_t mediaCode,
-                         const PrintModeChoice& mode)
-{
-    for (int i = 0; i < kManualModeRows; ++i)
-        if (rows[i].mediaCode == mediaCode && rows[i].resolutionId == mode.resolutionId &&
-            rows[i].qualityBitA == mode.qualityBitA && rows[i].qualityBitB == mode.qualityBitB)
-            return std::int16_t(i);
-    throw std::logic_error("a preset or slide position leads to no print mode");
+    const auto modes = printModes();
+    if (modes.size() != kManualModeRows)
+        throw std::logic_error("the print modes do not fill the table");
+    std::ranges::transform(modes, rows, [](const PrintMode& mode) { return manualModeRow(*mode.medium, mode.choice); });
 }
 
 const Medium& mediumOf(std::uint16_t code)
@@ -220,21 +203,23 @@ const Medium& mediumOf(std::uint16_t code)
     return *found;
 }
 
+std::int16_t rowOf(const ModeChoice& choice)
+{
+    const int row = printModeRow(choice.mediaCode, choice.mode);
+    if (row < 0)
+        throw std::logic_error("a preset or slide position leads to no print mode");
+    return std::int16_t(row);
+}
+
 template <std::size_t N>
-void fillChoices(ModeChoiceRow (&rows)[N], std::span<const ModeChoice> choices,
-                 const ManualModeRow (&modes)[kManualModeRows])
+void fillChoices(ModeChoiceRow (&rows)[N], std::span<const ModeChoice> choices)
 {
     if (choices.size() != N)
         throw std::logic_error("a preset or slide table has the wrong number of rows");
     std::ranges::transform(choices, rows, [&](const ModeChoice& choice) {
-        return ModeChoiceRow{std::int16_t(choice.mediaCode),
-                             mediumOf(choice.mediaCode).nameId,
-                             choice.choice,
-                             manualRowOf(modes, choice.mediaCode, choice.mode),
-                             std::int16_t(choice.render),
-                             choice.colourManagement,
-                             choice.documentType,
-                             choice.mirror};
+        return ModeChoiceRow{
+            std::int16_t(choice.mediaCode), mediumOf(choice.mediaCode).nameId, choice.choice,       rowOf(choice),
+            std::int16_t(choice.render),    choice.colourManagement,           choice.documentType, choice.mirror};
     });
 }
 
@@ -288,10 +273,10 @@ void fillHeader(ModelHeader& header)
 
     fillManualModes(header.colourModes);
     std::ranges::copy(header.colourModes, header.blackModes); // DM_COLOR swaps tables and keeps the row
-    fillChoices(header.colourPresets, colourPresets(), header.colourModes);
-    fillChoices(header.blackPresets, blackPresets(), header.blackModes);
-    fillChoices(header.colourSlides, slidePositions(), header.colourModes);
-    fillChoices(header.blackSlides, slidePositions(), header.blackModes);
+    fillChoices(header.colourPresets, colourPresets());
+    fillChoices(header.blackPresets, blackPresets());
+    fillChoices(header.colourSlides, slidePositions());
+    fillChoices(header.blackSlides, slidePositions());
     std::ranges::transform(resolutionLevels(), header.resolutionLevels, [](const ResolutionLevel& level) {
         return ResolutionLevelRow{level.level, level.customNameId, level.automaticNameId};
     });

@@ -1,5 +1,7 @@
 #include "src/driver/settings/settings_defaults.h"
 
+#include "src/common/model/model_tables.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,7 +18,7 @@ constexpr std::int16_t kNoOverride = -1;
 void copyName(char (&target)[32], std::string_view name)
 {
     std::memset(target, 0, sizeof target);
-    std::memcpy(target, name.data(), std::min(name.size(), sizeof target - 1));
+    std::ranges::copy(name.substr(0, sizeof target - 1), target);
 }
 
 bool has(const model::ModelView& block, std::uint8_t capability)
@@ -34,38 +36,12 @@ std::int16_t PaperUnitsToTenthMillimetres(std::int16_t value, std::int16_t units
 
 std::uint32_t MediaTypeOfCode(std::uint16_t mediaCode)
 {
-    constexpr std::uint32_t kByCode[] = {1, 257, 260, 2, 258, 259, 271, 261};
-    return mediaCode >= 1 && mediaCode <= 8 ? kByCode[mediaCode - 1] : 777;
+    return common::model::mediaTypeOfCode(mediaCode);
 }
 
 std::uint32_t DitherTypeOf(std::uint16_t renderCode, std::int16_t resolutionId)
 {
-    std::uint32_t base = 304;
-    if (renderCode == 0x9001)
-        base = 1;
-    else if (renderCode == 0x9003)
-        base = 288;
-    else if (renderCode == 0x9004)
-        base = 272;
-    std::uint32_t increment = 0;
-    switch (resolutionId) {
-    case 509:
-    case 1018:
-        increment = 1;
-        break;
-    case 520:
-        increment = 2;
-        break;
-    case 530:
-        increment = 5;
-        break;
-    case 540:
-        increment = 3;
-        break;
-    default:
-        break;
-    }
-    return base + increment;
+    return common::model::ditherTypeOf(renderCode, resolutionId);
 }
 
 std::uint16_t DefaultPaperIndex(const model::ModelView& block, int countryCode)
@@ -218,7 +194,7 @@ void BuildDefaultSettings(DriverSettings& record, std::string_view device, std::
         dm.dmFields |= win::DM_PAPERLENGTH | win::DM_PAPERWIDTH;
 
     const auto path = environment.colourBitmapPath.substr(0, sizeof record.colourBitmapPath - 1);
-    std::memcpy(record.colourBitmapPath, path.data(), path.size());
+    std::ranges::copy(path, record.colourBitmapPath);
 
     SyncPublicFields(record, block);
     SetPrivateDefaults(record, block);

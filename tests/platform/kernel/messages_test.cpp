@@ -1,3 +1,4 @@
+#include "platform/kernel/files.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "tests/platform/kernel/modules/tally.h"
@@ -38,6 +39,36 @@ TEST_F(Messages, AMessageSentAcrossTasksRunsAsTheReceiversTask)
     EXPECT_EQ(win::SendMessage(window, tallyapp::WHICH_TASK, 0, 0), tally);
 }
 
+TEST_F(Messages, ABroadcastReachesEveryTopLevelWindow)
+{
+    const win::HWND first = windowOf(startProgram("C:\\APPS\\TALLY.EXE"));
+    const win::HWND second = windowOf(startProgram("C:\\APPS\\TALLY.EXE 10"));
+    EXPECT_TRUE(win::PostMessage(win::HWND_BROADCAST, tallyapp::COUNT, 0, 0));
+    win::kernel::runUntilIdle();
+    win::SendMessage(win::HWND_BROADCAST, tallyapp::COUNT, 0, 0);
+    EXPECT_EQ(win::SendMessage(first, tallyapp::COUNT, 0, 0), 3);
+    EXPECT_EQ(win::SendMessage(second, tallyapp::COUNT, 0, 0), 13);
+}
+
+TEST_F(Messages, AChildOutlivesTheTaskThatStartedIt)
+{
+    win::HINSTANCE child = 0;
+    const HTASK parent = win::kernel::startTask(
+        [&] {
+            child = win::WinExec("TALLY.EXE", win::SW_SHOWNORMAL);
+            return 0;
+        },
+        "PARENT", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsTask(parent));
+    ASSERT_FALSE(win::loadFailed(child));
+    const auto tasks = win::kernel::liveTasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].instance, child);
+    EXPECT_EQ(tasks[0].parent, parent);
+    EXPECT_TRUE(win::IsWindow(windowOf(tasks[0].handle)));
+}
+
 TEST_F(Messages, AKilledTaskLosesItsWindowsAndTimers)
 {
     const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
@@ -57,6 +88,28 @@ TEST_F(Messages, AKilledTaskLosesItsWindowsAndTimers)
     EXPECT_FALSE(win::PostMessage(window, tallyapp::COUNT, 0, 0));
     // The other instance runs on.
     EXPECT_EQ(win::SendMessage(windowOf(other), tallyapp::COUNT, 0, 0), 1);
+}
+
+TEST_F(Messages, AKilledTaskLosesItsFileLocks)
+{
+    writeFile("C:\\JOB.JNL", "journal");
+    const HTASK holder = win::kernel::startTask(
+        [] {
+            win::OFSTRUCT info;
+            win::OpenFile("C:\\JOB.JNL", &info, win::OF_READWRITE | win::OF_SHARE_EXCLUSIVE);
+            win::WaitMessage();
+            return 0;
+        },
+        "HOLDER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(win::kernel::openFileCount(holder), 1u);
+    EXPECT_EQ(win::_lopen("C:\\JOB.JNL", win::READ), win::HFILE_ERROR);
+
+    win::kernel::killTask(holder);
+    EXPECT_EQ(win::kernel::openFileCount(holder), 0u);
+    const auto file = win::_lopen("C:\\JOB.JNL", win::READ);
+    EXPECT_NE(file, win::HFILE_ERROR);
+    win::_lclose(file);
 }
 
 // The log of the hour-of-timers test: which timer fired, and the tick count of its message.

@@ -57,6 +57,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytesAcrossARestart)
     RegSetValueEx(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
     RegSetValueEx(key, "Empty", 0, REG_BINARY, nullptr, 0);
     RegSetValueEx(key, nullptr, 0, REG_SZ, bytes(std::string("default\0", 8)).data(), 8);
+    RegSetValueEx(key, "-", 0, REG_BINARY, bytes("dash").data(), 4); // not the default value
     RegCloseKey(key);
 
     reboot();
@@ -67,6 +68,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytesAcrossARestart)
     EXPECT_EQ(query(key, "Count"), std::make_pair(DWORD(REG_DWORD), std::vector<BYTE>{0x78, 0x56, 0x34, 0x12}));
     EXPECT_EQ(query(key, "Empty"), std::make_pair(DWORD(REG_BINARY), std::vector<BYTE>{}));
     EXPECT_EQ(query(key, ""), std::make_pair(DWORD(REG_SZ), bytes(std::string("default\0", 8))));
+    EXPECT_EQ(query(key, "-"), std::make_pair(DWORD(REG_BINARY), bytes("dash")));
 
     BYTE small[3];
     DWORD size = sizeof small;
@@ -163,6 +165,24 @@ TEST_F(RegistryTest, DenialAndAFailedSaveLeaveTheTreeAsItIsOnTheDisk)
     EXPECT_EQ(RegOpenKey(HKEY_LOCAL_MACHINE, "Software\\Norik", &other), ERROR_ACCESS_DENIED);
     pc().registry().allowAll();
     EXPECT_EQ(RegDeleteValue(key, "Kept"), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, ATransactionKeepsAllItsChangesOrNone)
+{
+    auto& tree = pc().registry();
+    const auto open = machine::keyPath("HKEY_CURRENT_USER\\Software\\Norik");
+    const auto closed = machine::keyPath("HKEY_CURRENT_USER\\Software\\Closed");
+    ASSERT_EQ(tree.createKey(open), ERROR_SUCCESS);
+    ASSERT_EQ(tree.createKey(closed), ERROR_SUCCESS);
+    tree.deny(closed, machine::Denial::Writes);
+    EXPECT_EQ(tree.transaction([&] {
+        const LONG first = tree.setValue(open, "First", machine::dwordValue(1));
+        return first == ERROR_SUCCESS ? tree.setValue(closed, "Second", machine::dwordValue(2)) : first;
+    }),
+              ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(tree.value(open, "First"));
+    reboot();
+    EXPECT_FALSE(pc().registry().value(open, "First"));
 }
 
 TEST_F(RegistryTest, OnNtOnlyAnAdministratorWritesTheMachineBranch)

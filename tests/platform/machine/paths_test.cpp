@@ -95,6 +95,17 @@ TEST_F(PathsTest, WithoutLongNamesNamesAreCutToEightDotThree)
     EXPECT_EQ(pc().resolve("C:\\longfilename.text").dosPath(), "C:\\LONGFILE.TEX");
     EXPECT_EQ(pc().resolve("C:\\a+b.txt").error, DosError::InvalidName);
     EXPECT_EQ(pc().windowsDirectory(), "C:\\WINDOWS");
+
+    // Files that the host put there are seen as a FAT disk would hold them.
+    std::ofstream(pcFolder() / "c" / "inkdrv.drv") << "driver";
+    std::ofstream(pcFolder() / "c" / "Long File Name.txt") << "long";
+    EXPECT_EQ(pc().resolve("c:\\inkdrv.drv").dosPath(), "C:\\INKDRV.DRV");
+    EXPECT_TRUE(pc().resolve("C:\\LONGFI~1.TXT").exists);
+    std::vector<std::string> listed;
+    auto search = pc().storage().search(pc().resolve("C:\\"), "*.*", 0);
+    while (const auto entry = search.value->next())
+        listed.push_back(entry->name);
+    EXPECT_EQ(listed, (std::vector<std::string>{"INKDRV.DRV", "LONGFI~1.TXT"}));
 }
 
 TEST_F(PathsTest, LongNamesHaveShortNamesNumberedInNameOrder)
@@ -136,6 +147,14 @@ TEST_F(PathsTest, DrivesOfEveryKind)
     EXPECT_TRUE(pc().storage()
                     .open(pc().resolve("R:\\SETUP.EXE"), Access::Read, Sharing::DenyNone, Disposition::OpenExisting)
                     .ok());
+
+    pc().mapDrive({'S', DriveKind::Network, share, "\\\\SERVER\\DISKS", true});
+    EXPECT_TRUE(pc().resolve("\\\\SERVER\\DISKS\\QUEUE.DAT").readOnly);
+    pc().mapDrive({'M', DriveKind::Network, share / "gone", "\\\\SERVER\\GONE"});
+    EXPECT_EQ(pc().resolve("M:\\X").error, DosError::NotReady);
+    EXPECT_TRUE(pc().insertDisk('R', share)); // a CD drive takes another disc
+    EXPECT_TRUE(pc().resolve("R:\\QUEUE.DAT").exists);
+    ASSERT_TRUE(pc().insertDisk('R', disk));
 
     // All of it is the PC's lasting state.
     reboot();

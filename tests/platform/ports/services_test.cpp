@@ -52,6 +52,13 @@ TEST_F(Ports, TheBiosPrintsCharactersAndReportsThePrinterInItsOwnBitSense)
     EXPECT_EQ(dos::biosPrinterService(0, 'x', 0), 0x90);
     EXPECT_EQ(dos::biosPrinterService(0, 'x', 1), 0x01); // no second port
     EXPECT_EQ(dos::biosParallelPortCount(), 1);
+
+    // Initialising pulses the init line: the printer drops a command it was reading.
+    printer->setDecoding(true);
+    dos::biosPrinterService(0, 0x1B, 0);
+    EXPECT_EQ(dos::biosPrinterService(1, 0, 0), 0x90);
+    ASSERT_EQ(printer->decoder().reports().size(), 1u);
+    EXPECT_EQ(printer->decoder().reports()[0].kind, printer::ReportKind::CutOff);
 }
 
 TEST_F(Ports, BuildCommDcbReadsDeviceControlStrings)

@@ -39,7 +39,7 @@ Bytes inkRamps()
 Bytes alignmentPage()
 {
     Bytes records;
-    for (int item = 0; item < 4; ++item)
+    for (int item = 0; item < 3; ++item)
         records = records + remote("DT", {0, static_cast<std::uint8_t>(item), 0});
     return reset + reset + Bytes{0x0D, 0x0A} + remoteIn + records + remoteOut + formFeed + reset + reset;
 }
@@ -74,11 +74,19 @@ TEST(DecodeFile, WritesOnePictureForEachPage)
     EXPECT_FALSE(std::filesystem::exists(folder / "page-003.png"));
 }
 
-TEST(DecodeFile, AMissingFileIsReported)
+TEST(DecodeFile, AMissingFileOrAFolderThatCannotBeWrittenIsReported)
 {
-    const auto decoded = printer::decodeFile("/nonexistent/job.prn", testing::TempDir());
-    EXPECT_FALSE(decoded.read);
-    EXPECT_NE(decoded.error.find("cannot read"), std::string::npos);
+    const auto missing = printer::decodeFile("/nonexistent/job.prn", testing::TempDir());
+    EXPECT_FALSE(missing.read);
+    EXPECT_NE(missing.error.find("cannot read"), std::string::npos);
+
+    // The folder is a file, so no picture can go there.
+    const auto file = std::filesystem::path(testing::TempDir()) / "decode_two_pages.prn";
+    std::ofstream(file, std::ios::binary) << "\x0C\x0C";
+    const auto unwritable = printer::decodeFile(file, file);
+    EXPECT_FALSE(unwritable.read);
+    EXPECT_EQ(unwritable.pages, 2);
+    EXPECT_NE(unwritable.error.find("cannot write"), std::string::npos);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -288,6 +289,85 @@ TEST(CommandDecoder, AbsurdSizesNeitherCrashNorOutgrowThePaper)
     ASSERT_NE(decoder.currentSheet(), nullptr);
     EXPECT_LE(decoder.currentSheet()->width(), printer::widestPaper);
     EXPECT_GT(decoder.currentSheet()->counts.inkOffPaper, 0);
+}
+
+TEST(CommandDecoder, StreamsOfRandomCommandsAndBytesAreReadSafely)
+{
+    std::mt19937 random(5290);
+    const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+    const auto small = [&](int below) { return static_cast<int>(random() % below); };
+    for (int stream = 0; stream < 300; ++stream) {
+        Bytes bytes;
+        for (int piece = small(40); piece > 0; --piece) {
+            switch (small(9)) {
+            case 0:
+                bytes = bytes + units(byte(), byte(), byte(), small(3) ? 1440 : byte());
+                break;
+            case 1:
+                bytes = bytes + resolution(byte(), byte(), small(2) ? 14400 : byte());
+                break;
+            case 2:
+                bytes = bytes + paper(random(), random()) + margins(random(), random());
+                break;
+            case 3:
+                bytes = bytes + feed(static_cast<std::int32_t>(random())) + moveTo(static_cast<std::int32_t>(random()));
+                break;
+            case 4: {
+                Bytes data(small(64));
+                std::generate(data.begin(), data.end(), byte);
+                bytes = bytes + raster(small(2) ? 0 : byte(), small(3), small(4), small(20), small(8), data);
+                break;
+            }
+            case 5:
+                bytes = bytes + remoteIn + remote("DT", {0, byte(), 0}) + remote("DA", {0, byte(), 0, byte()});
+                break;
+            case 6:
+                bytes = bytes + formFeed;
+                break;
+            default: {
+                Bytes noise(small(16));
+                std::generate(noise.begin(), noise.end(), byte);
+                bytes = bytes + noise;
+            }
+            }
+        }
+        printer::HeadAlignment alignment;
+        printer::CommandDecoder decoder(alignment);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = std::min<std::size_t>(1 + small(50), bytes.size() - at);
+            decoder.feed(std::span(bytes).subspan(at, piece));
+            at += piece;
+        }
+        decoder.finish();
+        EXPECT_LE(decoder.reports().size(), printer::CommandDecoder::reportLimit);
+        EXPECT_LE(decoder.pagesDelivered(), std::count(bytes.begin(), bytes.end(), 0x0C));
+        for (const auto& page : decoder.pages()) {
+            EXPECT_LE(page.width(), printer::widestPaper);
+            EXPECT_LE(page.length(), printer::longestPaper);
+        }
+    }
+}
+
+TEST(CommandDecoder, ModeCommandsAreRecordedAndAResetForgetsThem)
+{
+    printer::HeadAlignment alignment;
+    printer::CommandDecoder decoder(alignment);
+    decoder.feed(units(10, 10, 10) + extended('G', {1}) + extended('C', le16(1000)) + extended('K', {0, 2}) +
+                 extended('e', {0, 3}) + extended('i', {2}) + Bytes{0x1B, 'U', 1} + remoteIn + remote("SN", {0, 1, 2}) +
+                 remoteOut);
+    EXPECT_TRUE(decoder.reports().empty());
+    const auto& set = decoder.settings();
+    EXPECT_EQ(set.graphicsMode, 1);
+    EXPECT_EQ(set.pageLength, 1000 * 100); // 1000 page units of 10/1440 inch
+    EXPECT_EQ(set.colourMode, 0x0200);
+    EXPECT_EQ(set.dotSizeCode, 3);
+    EXPECT_EQ(set.printerWeave, 2);
+    EXPECT_EQ(set.direction, 1);
+    ASSERT_EQ(decoder.remoteCommands().size(), 1u);
+    EXPECT_EQ(decoder.remoteCommands()[0].parameters, (Bytes{0, 1, 2}));
+    decoder.feed(reset);
+    EXPECT_FALSE(decoder.settings().graphicsMode);
+    EXPECT_EQ(decoder.settings().horizontalUnit.of(1), 40);
 }
 
 TEST(CommandDecoder, FormFeedDeliversABlankPageOnTheCurrentPaper)

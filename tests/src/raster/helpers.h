@@ -47,14 +47,16 @@ struct TestBitmap {
         header.bmSegmentIndex = small ? 0 : 8;
         header.bmScanSegment = win::WORD(height);
     }
+    // A view of bits that someone else owns.
+    explicit TestBitmap(const BandBitmap& other) : header(other) {}
     TestBitmap(const TestBitmap& other) : bits(other.bits), header(other.header) { header.bmBits = bits.data(); }
     TestBitmap& operator=(const TestBitmap&) = delete;
 
     BYTE* row(int y, int plane)
     {
         if (header.bmSegmentIndex)
-            return bits.data() + (std::size_t(y) * header.bmPlanes + std::size_t(plane)) * header.bmWidthBytes;
-        return bits.data() + std::size_t(plane) * header.bmWidthPlanes + std::size_t(y) * header.bmWidthBytes;
+            return header.bmBits + (std::size_t(y) * header.bmPlanes + std::size_t(plane)) * header.bmWidthBytes;
+        return header.bmBits + std::size_t(plane) * header.bmWidthPlanes + std::size_t(y) * header.bmWidthBytes;
     }
     // The value of a pixel in one plane: a bit, a byte or a whole 32-bit pixel.
     DWORD get(int x, int y, int plane)

@@ -1,7 +1,7 @@
 #include "tests/src/weave/headmodel.h"
 
+#include "platform/printer/decoder.h"
 #include "src/weave/host.h"
-#include "tests/src/weave/testhost.h"
 
 #include <algorithm>
 #include <random>
@@ -109,11 +109,34 @@ private:
     std::vector<Cell> cells_;
 };
 
+// The printer commands of the passes, as the command switches of the shipped tables ask for them: 32-bit feeds and
+// absolute positions in dots, the colour raster header with the raster resolution, a CR after each plane.
+class Stream {
+public:
+    std::vector<BYTE> bytes;
+
+    void extended(char letter, std::initializer_list<BYTE> data)
+    {
+        append({0x1B, '(', BYTE(letter), BYTE(data.size()), 0});
+        append(data);
+    }
+    void extended32(char letter, LONG value)
+    {
+        const DWORD v = DWORD(value);
+        extended(letter, {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)});
+    }
+    void append(std::initializer_list<BYTE> data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+    void append(const std::vector<BYTE>& data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+};
+
+// The raster command's colour of each weave plane.
+constexpr BYTE planeColour[6] = {0x00, 0x02, 0x01, 0x04, 0x12, 0x11};
+
 // The driver's side of the weave, as small as it can be.
 class Driver {
 public:
-    Driver(WeaveContext& context, const Job& job, Paper& paper, Printout& out)
-        : c_(context), job_(job), paper_(paper), out_(out)
+    Driver(WeaveContext& context, const Job& job, Paper& paper, Printout& out, Stream& stream)
+        : c_(context), job_(job), paper_(paper), out_(out), stream_(stream)
     {
     }
 
@@ -252,9 +275,19 @@ private:
         WeaveHead& head = *c_.head;
         if (c_.spill && !loadSpilledLines())
             return false;
+        const HeadLayout& active = c_.activeLayout();
+        if (!c_.jobCommandsSent) {
+            const WORD linesPerInch =
+                c_.job.weaveMode == 1 ? c_.job.yResolution / c_.job.nozzlePitch : c_.job.yResolution;
+            stream_.extended('D', {0x40, 0x38, BYTE(14400 / linesPerInch),
+                                   BYTE(c_.layout.maskVariants * 14400 / c_.job.xResolution)});
+            c_.jobCommandsSent = 1;
+        }
         const LONG feed = c_.job.topOffsetLines + head.baseLine - c_.paperPosition;
         if (feed < 0)
             ++out_.backwardFeeds;
+        if (feed != 0)
+            stream_.extended32('v', feed);
         c_.paperPosition = c_.job.topOffsetLines + head.baseLine;
         ++out_.passesSent;
         out_.sentBaseLines.push_back(head.baseLine);
@@ -264,7 +297,6 @@ private:
                 record.printing.push_back(k);
         out_.sent.push_back(record);
 
-        const HeadLayout& layout = c_.activeLayout();
         for (WORD p = 0; p < c_.job.planeCount; ++p) {
             head.leftBlankBytes = head.rightBlankBytes = 0;
             LONG x = 0;
@@ -272,10 +304,17 @@ private:
             checkPassExtent(&c_, &head, p, &x, &b);
             if (b == 0 || head.nothingToSend)
                 continue;
-            const int phase = phaseOf(head.maskCode, layout.maskVariants);
-            for (int k = 0; k < layout.commandLines(); ++k)
+            const int phase = phaseOf(head.maskCode, active.maskVariants);
+            if (c_.job.xOffset != 0 || x + phase != 0)
+                stream_.extended32('$', c_.job.xOffset + x + phase);
+            const LONG rowBytes = b / active.maskVariants;
+            const int rows = active.commandLines();
+            stream_.append({0x1B, 'i', planeColour[p], BYTE(c_.compressPass), BYTE(c_.job.bitsPerDot), BYTE(rowBytes),
+                            BYTE(rowBytes >> 8), BYTE(rows), BYTE(rows >> 8)});
+            for (int k = 0; k < rows; ++k)
                 if (!sendNozzleLine(k, p, b, x + phase))
                     return false;
+            stream_.append({0x0D});
         }
         for (int k = 0; k < head.nozzleCount; ++k) {
             WeaveHeadEntry& entry = head.entries[k];
@@ -327,7 +366,10 @@ private:
         std::vector<BYTE> row(data, data + length);
         if (c_.compressPass) {
             const WORD coded = compressLine(&c_, data, c_.compressBuffer, length, 1, c_.compressParam);
+            stream_.append(std::vector<BYTE>(c_.compressBuffer, c_.compressBuffer + coded));
             row = unpack(c_.compressBuffer, coded);
+        } else {
+            stream_.append(row);
         }
         if (LONG(row.size()) != b / variants) {
             std::ostringstream text;
@@ -355,6 +397,7 @@ private:
     const Job& job_;
     Paper& paper_;
     Printout& out_;
+    Stream& stream_;
 };
 
 void compare(const Job& job, const Page& page, Paper& paper, Printout& out)
@@ -382,6 +425,86 @@ void compare(const Job& job, const Page& page, Paper& paper, Printout& out)
                     out.faults.push_back(text.str());
                 }
             }
+}
+
+// Where the printer puts the page: the top margin it is sent, in raster lines, and how long the paper is.
+struct PrinterPage {
+    WORD linesPerInch;
+    LONG topOffsetLines;
+    LONG lines;
+    static constexpr LONG sentTop = 100;
+    LONG paperLines() const { return sentTop + topOffsetLines + lines; }
+};
+
+// The job's set-up: units of one raster line down and one dot across, the paper and its top margin. The top is sent
+// short by the weave's top offset, which the feeds add back.
+void startJob(Stream& stream, const Job& job, const PrinterPage& paper)
+{
+    const BYTE lineUnit = BYTE(1440 / job.yResolution);
+    stream.extended('U', {lineUnit, lineUnit, BYTE(1440 / job.xResolution), 0xA0, 0x05});
+    const DWORD width = 9 * job.yResolution;
+    const DWORD length = DWORD(paper.paperLines());
+    stream.extended('S', {BYTE(width), BYTE(width >> 8), BYTE(width >> 16), BYTE(width >> 24), BYTE(length),
+                          BYTE(length >> 8), BYTE(length >> 16), BYTE(length >> 24)});
+    const DWORD top = PrinterPage::sentTop;
+    stream.extended('c', {BYTE(top), BYTE(top >> 8), 0, 0, BYTE(length), BYTE(length >> 8), BYTE(length >> 16),
+                          BYTE(length >> 24)});
+}
+
+// The printer's own reading of the stream: every dot of the page on its sheet, at its place, once.
+void decodeAndCompare(const Stream& stream, const Job& job, const Page& page, int pages, const PrinterPage& paper,
+                      Printout& out)
+{
+    static constexpr printer::Ink inks[] = {printer::Ink::Black, printer::Ink::Cyan, printer::Ink::Magenta,
+                                            printer::Ink::Yellow};
+    printer::HeadAlignment alignment;
+    printer::CommandDecoder decoder(alignment);
+    decoder.feed(stream.bytes);
+    decoder.finish();
+    for (const auto& report : decoder.reports())
+        out.faults.push_back("the printer reports at byte " + std::to_string(report.offset) + ": " + report.what);
+    if (int(decoder.pages().size()) != pages) {
+        out.faults.push_back("the printer delivered " + std::to_string(decoder.pages().size()) + " pages");
+        return;
+    }
+    const int bits = job.twoBitDots ? 2 : 1;
+    const int dotsPerByte = 8 / bits;
+    const LONG lastLine = page.lastLine < 0 ? job.printableLength - 1 : page.lastLine;
+    const printer::Position across = printer::positionsPerInch / job.xResolution;
+    const printer::Position down = printer::positionsPerInch / job.yResolution;
+    for (const printer::Sheet& sheet : decoder.pages()) {
+        const auto& counts = sheet.counts;
+        if (counts.dotsLaidTwice || counts.inkOffPaper || counts.misplacedDots || counts.backwardFeeds)
+            out.faults.push_back("the printer counts " + std::to_string(counts.dotsLaidTwice) + " dots laid twice, " +
+                                 std::to_string(counts.inkOffPaper) + " off the paper, " +
+                                 std::to_string(counts.misplacedDots) + " misplaced, " +
+                                 std::to_string(counts.backwardFeeds) + " backward feeds");
+        for (int p = 0; p < job.planes() && p < 4; ++p) {
+            std::int64_t wanted = 0;
+            for (LONG line = 0; line <= lastLine; ++line) {
+                if (page.blank[std::size_t(line)])
+                    continue;
+                const auto& bytes = page.planes[std::size_t(p)][std::size_t(line)];
+                for (LONG dot = 0; dot < job.lineBytes * dotsPerByte; ++dot) {
+                    const int value =
+                        (bytes[std::size_t(dot / dotsPerByte)] >> ((dotsPerByte - 1 - dot % dotsPerByte) * bits)) &
+                        ((1 << bits) - 1);
+                    if (!value)
+                        continue;
+                    ++wanted;
+                    const printer::Drop expected = bits == 1 ? printer::Drop::Normal : printer::Drop(value);
+                    const printer::Position x = printer::leftMargin + (job.xOffset + dot) * across;
+                    const printer::Position y = (PrinterPage::sentTop + paper.topOffsetLines + line) * down;
+                    if (sheet.dot(inks[p], x, y) != expected && out.faults.size() < 12)
+                        out.faults.push_back("the printer's plane " + std::to_string(p) + " line " +
+                                             std::to_string(line) + " dot " + std::to_string(dot) + " is wrong");
+                }
+            }
+            if (sheet.dotCount(inks[p]) != wanted)
+                out.faults.push_back("the printer's plane " + std::to_string(p) + " has " +
+                                     std::to_string(sheet.dotCount(inks[p])) + " dots, not " + std::to_string(wanted));
+        }
+    }
 }
 
 } // namespace
@@ -417,11 +540,28 @@ Page makePage(const Job& job, Fill fill, unsigned seed)
     return page;
 }
 
-Printout printPage(TestHost& host, const Job& job, const Page& page, int pages)
+// The length of the spill file, probed by reading: the last byte that reads back.
+std::size_t spillLength(const WeaveSpillFile& file)
+{
+    std::size_t low = 0;
+    std::size_t high = std::size_t(1) << 26;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        BYTE byte = 0;
+        if (host().readAt(file.handle, std::uint32_t(middle - 1), &byte, 1) == 1)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+Printout printPage(const Job& job, const Page& page, int pages, HMODULE tableModule,
+                   const std::function<void()>& afterSetUp)
 {
     Printout out;
     WeaveContext* context = nullptr;
-    const WeaveTableSource source{7, nullptr};
+    const WeaveTableSource source{tableModule, nullptr};
     WORD flags = WORD(InitFlag::SelectRows);
     if (job.woven)
         flags |= InitFlag::Interleaved;
@@ -431,16 +571,28 @@ Printout printPage(TestHost& host, const Job& job, const Page& page, int pages)
     const WeaveInitOptions options{0, &limit};
     if (!createContext(&context, WORD(job.inkSet), job.xResolution, job.yResolution, job.modeCode, 0, flags,
                        job.xOffset, job.lineBytes, job.printableLength, &source, job.pageLength ? &options : nullptr)) {
+        if (afterSetUp)
+            afterSetUp();
         return out;
     }
     out.set = true;
+    if (context->spill) {
+        out.spillPath = context->spill->path;
+        out.spillFileBytes = spillLength(*context->spill);
+    }
+    if (afterSetUp)
+        afterSetUp();
     const LONG margin = LONG(context->job.nozzlePitch) * (context->layout.commandLines() + 2) + 16;
     const LONG pageLines = std::max(job.printableLength, context->job.pageLength);
     const LONG columns = job.xOffset + context->job.planeLineBytes * 8 / context->job.bitsPerDot + 64;
     const LONG lastLine = page.lastLine < 0 ? job.printableLength - 1 : page.lastLine;
+    const PrinterPage layoutOnPaper{job.yResolution, context->job.topOffsetLines, pageLines + 2 * margin};
+    Stream stream;
+    startJob(stream, job, layoutOnPaper);
+    const std::size_t setUpBytes = stream.bytes.size();
     for (int sheet = 0; sheet < pages; ++sheet) {
         Paper paper(job.planes(), -margin, pageLines + 2 * margin, columns);
-        Driver driver(*context, job, paper, out);
+        Driver driver(*context, job, paper, out, stream);
         out.finished = true;
         for (LONG line = 0; line <= lastLine && out.finished; ++line)
             out.finished = driver.store(line, page);
@@ -454,12 +606,14 @@ Printout printPage(TestHost& host, const Job& job, const Page& page, int pages)
                 rearmContext(context);
         }
         compare(job, page, paper, out);
+        stream.append({0x0C});
         if (!out.finished)
             break;
     }
-    for (const auto& [name, bytes] : host.files)
-        out.spillFileBytes = std::max(out.spillFileBytes, bytes.size());
     destroyContext(context);
+    out.pageCommands.assign(stream.bytes.begin() + std::ptrdiff_t(setUpBytes), stream.bytes.end());
+    if (out.finished)
+        decodeAndCompare(stream, job, page, pages, layoutOnPaper, out);
     return out;
 }
 

@@ -1,13 +1,18 @@
-// A slow model of the print head and the paper, and the least driver that feeds a weave context: it stores a page's
-// lines, sends the passes as the pool needs room and at the page end, and lays each nozzle's dots on the paper the
-// way the printer would: N nozzles P lines apart, each row's dots `maskVariants` columns apart from the pass's start.
+// The least driver that feeds a weave context, and two judges of what it sends.
 //
-// It answers the one question that matters: did every dot given to the weave land on the paper exactly once, at its
+// The driver stores a page's lines, sends the passes as the pool needs room and at the page end, and writes each pass
+// as printer commands (the shipped command switches: 32-bit feeds and positions in dots, the colour raster header,
+// a CR after each plane). A slow model of the head lays each nozzle's dots on a paper of its own as it goes: N
+// nozzles P lines apart, each row's dots `maskVariants` columns apart from the pass's start. Then the simulated
+// printer decodes the whole stream onto its sheets.
+//
+// Both answer the one question that matters: did every dot given to the weave land on the paper exactly once, at its
 // place, with the paper never moving back?
 #pragma once
 
 #include "src/weave/weave.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,12 +59,14 @@ struct Printout {
     };
     std::vector<Pass> sent;
     bool spillFileDuringPage = false;
-    std::size_t spillFileBytes = 0;
+    std::string spillPath;
+    std::size_t spillFileBytes = 0;        // where the file ends, found by reading it
+    std::vector<weave::BYTE> pageCommands; // what the printer got after the job's set-up
 };
 
-class TestHost;
-
-// Prints one page (or `pages` pages through one re-armed context) and compares the paper with the page.
-Printout printPage(TestHost& host, const Job& job, const Page& page, int pages = 1);
+// Prints one page (or `pages` pages through one re-armed context) and compares the paper with the page. The weave
+// tables come from `tableModule`; `afterSetUp` runs as soon as the context is made.
+Printout printPage(const Job& job, const Page& page, int pages = 1, weave::HMODULE tableModule = 7,
+                   const std::function<void()>& afterSetUp = {});
 
 } // namespace weave_test

@@ -39,7 +39,7 @@ TEST(ShippedModes, PassesLieWhereTheHeadNeedsThem)
         job.yResolution = mode.y;
         job.printableLength = 400;
         job.lineBytes = 8;
-        const Printout out = printPage(host, job, makePage(job, Fill::Solid, 1));
+        const Printout out = printPage(job, makePage(job, Fill::Solid, 1));
         ASSERT_GE(out.sent.size(), mode.bases.size());
         for (std::size_t i = 0; i < mode.bases.size(); ++i)
             EXPECT_EQ(out.sent[i].baseLine, mode.bases[i]) << mode.x << " dpi, pass " << i;
@@ -55,7 +55,7 @@ TEST(ShippedModes, At1440TheTopPassesAlternateTheirDotColumns)
     job.xResolution = 1440;
     job.yResolution = 720;
     job.printableLength = 400;
-    const Printout out = printPage(host, job, makePage(job, Fill::Solid, 1));
+    const Printout out = printPage(job, makePage(job, Fill::Solid, 1));
     ASSERT_GE(out.sent.size(), 13u);
     for (int pass = 0; pass < 12; ++pass) {
         const bool even = pass % 2 == 0;
@@ -63,6 +63,32 @@ TEST(ShippedModes, At1440TheTopPassesAlternateTheirDotColumns)
         EXPECT_EQ(out.sent[std::size_t(pass)].maskCode, expected) << "pass " << pass;
     }
     EXPECT_EQ(out.sent[12].maskCode, 0x5555) << "the first start pass";
+}
+
+TEST(ShippedModes, OneDotOnLine100ComesOutAsTheHandWorkedStream)
+{
+    // 360 dpi, woven, black, 8-byte lines, only line 100 inked (C0 00 ...): one pass, at base 49, sends it.
+    TestHost host;
+    Job job;
+    job.printableLength = 200;
+    job.lineBytes = 8;
+    Page page = makePage(job, Fill::Noise, 1);
+    std::fill(page.blank.begin(), page.blank.end(), true);
+    page.blank[100] = false;
+    page.planes[0][100] = {0xC0, 0, 0, 0, 0, 0, 0, 0};
+    const Printout out = printPage(job, page);
+    ASSERT_TRUE(out.finished);
+    std::vector<BYTE> expected = {0x1B, 0x28, 0x44, 0x04, 0x00, 0x40, 0x38, 0x78, 0x28, // rows 1/120 inch apart
+                                  0x1B, 0x28, 0x76, 0x04, 0x00, 0x5B, 0x00, 0x00, 0x00, // 42 + 49 lines down
+                                  0x1B, 0x69, 0x00, 0x01, 0x01, 0x08, 0x00, 0x2F, 0x00};
+    for (int row = 0; row < 47; ++row) {
+        const std::vector<BYTE> code =
+            row == 17 ? std::vector<BYTE>{0x00, 0xC0, 0xFA, 0x00} : std::vector<BYTE>{0xF9, 0x00};
+        expected.insert(expected.end(), code.begin(), code.end());
+    }
+    expected.push_back(0x0D);
+    expected.push_back(0x0C);
+    EXPECT_EQ(out.pageCommands, expected);
 }
 
 TEST(ShippedModes, DotMaskSourcesPackTheDotsOfAPass)

@@ -33,7 +33,7 @@ TEST(Weave, EveryDotLandsOnceAtItsPlaceInEveryPrintMode)
                 job.lineBytes = 12;
                 job.xOffset = 5;
                 const Page page = makePage(job, Fill::Noise, 7);
-                const Printout out = printPage(host, job, page);
+                const Printout out = printPage(job, page);
                 const std::string what = std::to_string(mode.x) + "x" + std::to_string(mode.y) +
                                          (mode.woven ? " woven" : "") + (twoBits ? " two-bit" : "") +
                                          (inkSet == InkSet::Black ? " black" : " colour");
@@ -76,9 +76,9 @@ TEST(Weave, EveryPageLengthPrintsRightInEveryWeavingMode)
         for (LONG lines = 1; lines <= 130; ++lines) {
             TestHost host;
             const Job job = wovenJob(mode.x, mode.y, lines);
-            expectPrintedRight(printPage(host, job, makePage(job, Fill::Solid, 1)),
-                               std::to_string(mode.x) + "x" + std::to_string(mode.y) + ", " + std::to_string(lines) +
-                                   " lines");
+            expectPrintedRight(printPage(job, makePage(job, Fill::Solid, 1)), std::to_string(mode.x) + "x" +
+                                                                                  std::to_string(mode.y) + ", " +
+                                                                                  std::to_string(lines) + " lines");
         }
     }
 }
@@ -105,13 +105,13 @@ TEST(Weave, InkOnlyAtTheEdgesOfThePageOrEndingInTheTopPassesPrintsRight)
                                          {&earlyEnd, "page ending in the top passes"},
                                          {&gaps, "blank gaps"}}) {
             TestHost host;
-            expectPrintedRight(printPage(host, job, *page), name + ", " + what);
+            expectPrintedRight(printPage(job, *page), name + ", " + what);
         }
 
         TestHost host;
         Page blank = noise;
         std::fill(blank.blank.begin(), blank.blank.end(), true);
-        const Printout out = printPage(host, job, blank);
+        const Printout out = printPage(job, blank);
         expectPrintedRight(out, name + ", blank page");
         EXPECT_EQ(out.passesSent, 0) << name << ": a blank page sends no raster data";
     }
@@ -128,7 +128,7 @@ TEST(Weave, EachLineAt1440ArrivesInTwoPassesWithAnyOffset)
             Page page = makePage(job, Fill::Noise, unsigned(offset + 1));
             for (std::size_t line = 0; line < page.blank.size(); ++line)
                 page.blank[line] = line % 5 == 2;
-            expectPrintedRight(printPage(host, job, page), "offset " + std::to_string(offset));
+            expectPrintedRight(printPage(job, page), "offset " + std::to_string(offset));
         }
     }
 }
@@ -143,7 +143,7 @@ TEST(Weave, LittleFreeMemorySpillsLinesToAFileThatIsGoneAfterwards)
         job.inkSet = InkSet::FourColour;
         job.lineBytes = 40;
         host.freeSpace_ = 30 * 256; // room for 30 lines; the rest of the pool goes to the spill file
-        const Printout out = printPage(host, job, makePage(job, Fill::Sparse, 11), 2);
+        const Printout out = printPage(job, makePage(job, Fill::Sparse, 11), 2);
         const std::string name = std::to_string(mode.x) + "x" + std::to_string(mode.y);
         expectPrintedRight(out, name);
         EXPECT_TRUE(out.spillFileDuringPage) << name;
@@ -160,8 +160,7 @@ TEST(Weave, AFailingSpillReadFailsThePage)
     TestHost host;
     Job job = wovenJob(720, 720, 300);
     host.freeSpace_ = 10 * 256;
-    host.failSpillRead = 3;
-    const Printout out = printPage(host, job, makePage(job, Fill::Noise, 2));
+    const Printout out = printPage(job, makePage(job, Fill::Noise, 2), 1, 7, [&] { host.failSpillRead = 3; });
     EXPECT_FALSE(out.finished);
     EXPECT_EQ(out.status, WeaveStatus::SpillFailed);
     EXPECT_EQ(host.liveBlocks(), 0);
@@ -174,7 +173,7 @@ TEST(Weave, ALongerPageExtendsThePrintableLength)
     Job job = wovenJob(360, 360, 150);
     job.pageLength = 190;
     Page page = makePage(job, Fill::Noise, 4);
-    const Printout out = printPage(host, job, page);
+    const Printout out = printPage(job, page);
     expectPrintedRight(out, "longer page");
 }
 
@@ -217,9 +216,28 @@ TEST(Weave, OtherHeadLayoutsPrintRight)
             Job job = wovenJob(layout.x, layout.y, layout.lines);
             job.twoBitDots = twoBits;
             job.xOffset = 3;
-            expectPrintedRight(printPage(host, job, makePage(job, Fill::Noise, 5)),
+            expectPrintedRight(printPage(job, makePage(job, Fill::Noise, 5)),
                                std::string(layout.what) + (twoBits ? ", two-bit" : ""));
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Weave, FullLengthPagesPrintRight)
+{
+    // A4 is 11.69 inches long; narrow lines keep the paper model small.
+    for (const auto& mode : combinations) {
+        if (!mode.woven)
+            continue;
+        TestHost host;
+        Job job = wovenJob(mode.x, mode.y, LONG(11.69 * mode.y));
+        job.lineBytes = 2;
+        job.twoBitDots = mode.x == 1440;
+        expectPrintedRight(printPage(job, makePage(job, Fill::Sparse, 9)),
+                           std::to_string(mode.x) + "x" + std::to_string(mode.y) + " A4");
+    }
 }
 
 } // namespace
