@@ -109,6 +109,8 @@ TEST(Aligner, MouseOnlyRunWithTwoPortsPrintsOnTheChosenPortAndIsRememberedNextTi
     u.model("NKUTPI01.DXT", modelFile("Corvex COLOR 5290 Plus", {{15, 540}}));
     u.start();
     u.session->click(250, 30 + 195 + 16 + 8); // the second model
+    u.savePng("aligner_second_model");
+    EXPECT_EQ(dos_test::textAt(u.pc, 5 + 20, 30 + 70, 20), messageLine(6).substr(0, 20));
     u.clickIn(bigX, bigY, 180, 337, 120, 20); // Next
     u.savePng("aligner_ports");
     u.session->click(5 + 250 + 16, 100 + 140 + 8); // LPT2
