@@ -316,6 +316,47 @@ TEST(ToolkitMenus, ASubMenuCommandArrivesAsItsIdAndTheScreenIsRestored)
     EXPECT_TRUE(pixels(run.pc) == before) << difference(pixels(run.pc), before);
 }
 
+menu popItems[2];
+menu offItems[1];
+
+TEST(ToolkitMenus, APopUpBelongsToTheWindowItWasOpenedForAndDisabledMenusChooseNothing)
+{
+    popItems[0] = {"Copy", 400, &popItems[1], &popItems[1], nullptr, 0};
+    popItems[1] = {"Paste", 401, &popItems[0], &popItems[0], nullptr, 0};
+    offItems[0] = {"Gone", 500, &offItems[0], &offItems[0], nullptr, 1};
+    static std::vector<short> results;
+    results.clear();
+    seen.clear();
+    ToolkitRun run("popup", [] {
+        shownWindow = window(20, 20, 300, 200);
+        buttons[0] = window(320, 20, 600, 200);
+        BwDisplayWindow(buttons[0]);
+        BwDisplayWindow(shownWindow);
+        results.push_back(BwCreatePopUpMenu(shownWindow, 40, 40, popItems));
+        results.push_back(BwCreatePopUpMenu(shownWindow, 40, 40, popItems));
+    });
+    EXPECT_GT(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    run.session.key(0x5000); // Paste
+    run.session.key(0x1C0D);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().type, 401);
+    // Opened for the other window, it is that window's; when that window goes, so does the pop-up.
+    const short other = BwCreatePopUpMenu(buttons[0], 10, 10, popItems);
+    EXPECT_GT(other, 0);
+    EXPECT_EQ(ShellPtr->popupCapture != nullptr, true);
+    BwDestroyWindow(buttons[0]);
+    EXPECT_EQ(ShellPtr->popupCapture, nullptr);
+    EXPECT_EQ(BwSetMenuStatus(other, 400, 1), 0);
+    // A pop-up whose only item is disabled has no current item: Enter chooses nothing.
+    seen.clear();
+    BwCreatePopUpMenu(shownWindow, 40, 40, offItems);
+    run.session.key(0x1C0D);
+    run.session.key(0x5000);
+    run.session.key(0x1C0D);
+    EXPECT_TRUE(typesSeen(500, 500).empty());
+}
+
 TEST(ToolkitScreen, PullDownListsAndDialogsRestoreTheScreenPixelForPixel)
 {
     static const char* entries[] = {"one", "two", "three", "four", "five", "six", "seven"};
