@@ -456,6 +456,34 @@ TEST(ToolkitWindows, ATallContentGetsAScrollBarThatEndsAtTheContentsBottom)
     EXPECT_EQ(dos_test::textAt(run.pc, 20 + 28, 20 + 222 - 64, 8), "Far down");
 }
 
+TEST(ToolkitWindows, TheCloseBoxReportsOnlyAReleaseInsideItAndF11SwitchesWindows)
+{
+    static short dialog = -1;
+    seen.clear();
+    ToolkitRun run("closebox", [] {
+        shownWindow = window(320, 20, 600, 200);
+        BwDisplayWindow(shownWindow);
+        dialog = create(BwTypeDialog, BwShellHandle,
+                        {{BwResX1, 40},
+                         {BwResY1, 40},
+                         {BwResX2, 300},
+                         {BwResY2, 200},
+                         {BwResModeless, 1},
+                         {BwResProc, ptr(reinterpret_cast<void*>(&record))}});
+        BwDisplayWindow(dialog);
+    });
+    run.session.moveMouse(40 + 10, 40 + 10);
+    run.session.pressMouse();
+    run.session.moveMouse(200, 150); // out of the box before the release
+    run.session.releaseMouse();
+    EXPECT_TRUE(typesSeen(BwEvClose, BwEvClose).empty());
+    run.session.click(40 + 10, 40 + 10);
+    EXPECT_EQ(typesSeen(BwEvClose, BwEvClose).size(), 1u);
+    EXPECT_EQ(ShellPtr->focus, BwHdToPtr(dialog));
+    run.session.key(0x9400); // Ctrl+Tab switches to the next window
+    EXPECT_EQ(ShellPtr->focus, BwHdToPtr(shownWindow));
+}
+
 TEST(ToolkitControls, AnEditFieldScrollsItsText)
 {
     static short box = -1;
