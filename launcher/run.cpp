@@ -1,6 +1,7 @@
 #include "launcher/run.h"
 
 #include "launcher/command.h"
+#include "launcher/dosrun.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 
@@ -47,6 +48,8 @@ const Subcommand run{"run", "runs a Windows program of the PC", &defineRun};
 
 ProgramRun runProgram(std::string_view commandLine)
 {
+    if (auto dos = runDosProgram(commandLine))
+        return *dos;
     ProgramRun result;
     const std::string program(commandLine.substr(0, commandLine.find(' ')));
     const auto started = win::kernel::startProgram(commandLine, win::SW_SHOWNORMAL, true);
