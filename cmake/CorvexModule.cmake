@@ -94,3 +94,28 @@ macro(corvex_add_subfolders)
         add_subdirectory(${_corvex_folder})
     endforeach()
 endmacro()
+
+# corvex_compress_files: compresses files into a disk folder under their compressed names ("INKDRV.DR_").
+#
+#   corvex_compress_files(<target> DESTINATION <folder> FILES <files...> [DEPENDS <targets...>])
+function(corvex_compress_files target)
+    cmake_parse_arguments(PARSE_ARGV 1 CMP "" "DESTINATION" "FILES;DEPENDS")
+    set(outputs)
+    foreach(file ${CMP_FILES})
+        get_filename_component(name ${file} NAME)
+        string(TOUPPER ${name} name)
+        if(name MATCHES "\\.[^.][^.][^.]$")
+            string(REGEX REPLACE ".$" "_" packed ${name})
+        elseif(name MATCHES "\\.")
+            set(packed "${name}_")
+        else()
+            set(packed "${name}._")
+        endif()
+        list(APPEND outputs ${CMP_DESTINATION}/${packed})
+    endforeach()
+    add_custom_command(OUTPUT ${outputs}
+        COMMAND corvex_szdd ${CMP_DESTINATION} ${CMP_FILES}
+        DEPENDS corvex_szdd ${CMP_FILES} ${CMP_DEPENDS}
+        COMMENT "Compressing the files of ${CMP_DESTINATION}")
+    add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
