@@ -1,41 +1,37 @@
-// The loader's and the version services' one view of the PC's disk: where a DOS file name lies on the host.
-//
-// The PC's drives are host folders. Names are matched without case, either separator is accepted, and nothing
-// outside a drive's folder can be named.
+// The loader's and the version services' view of the running PC's disk: where a module or a file of a DOS name
+// lies, and the hold that keeps a loaded module's file from being overwritten, renamed or deleted.
 #pragma once
+
+#include "platform/host/sharelock.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace win::kernel {
 
 struct DiskFile {
-    std::string dosPath; // the true path, with the case the file has on the disk: "C:\WINDOWS\SYSTEM\pagekit.dll"
+    std::string dosPath; // the true path, with the names as they are on the disk: "C:\WINDOWS\SYSTEM\pagekit.dll"
     std::filesystem::path hostPath;
 };
 
-// Makes a host folder a drive of the PC; an empty folder removes the drive.
-void mountDrive(char letter, const std::filesystem::path& folder);
-
-// The folders a module is searched in after the current directory: the Windows and system directories.
-struct SearchFolders {
-    std::string current = "C:\\";
-    std::string windows = "C:\\WINDOWS";
-    std::string system = "C:\\WINDOWS\\SYSTEM";
-};
-void setSearchFolders(const SearchFolders& folders);
-const SearchFolders& searchFolders();
-
-// The file a full or relative DOS path names, if it exists.
+// The existing file a full or relative DOS path names.
 std::optional<DiskFile> resolveExistingFile(std::string_view dosPath);
 
-// A module as LoadLibrary and WinExec find it: a name with a directory is taken as it is; a bare name is searched in
-// the current directory, the Windows directory, the system directory, then the given directory (the running
-// program's). A name without an extension gets the default one.
+// A module as LoadLibrary and WinExec find it: a name with a folder is taken as it is; a bare name is looked up by the
+// Windows search order, with the running program's folder after the system folder. A name without an extension gets
+// the default one.
 std::optional<DiskFile> findModuleFile(std::string_view name, std::string_view defaultExtension,
-                                       std::string_view programDirectory);
+                                       std::string_view programFolder);
+
+// Whether a name that was not found names a folder that does not exist (rather than a missing file).
+bool folderIsMissing(std::string_view name);
+
+// Holds a loaded module's file open for the file services' share table while the module is loaded.
+std::optional<host::ShareLock> holdLoadedFile(const DiskFile& file);
+
+// The PC's system folder, "C:\WINDOWS\SYSTEM"; where system modules say they lie.
+std::string systemFolder();
 
 } // namespace win::kernel

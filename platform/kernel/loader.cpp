@@ -5,6 +5,8 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
+#include "platform/kernel/toolhelp.h"
+#include "platform/kernel/version.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +27,8 @@ struct LoadedModule {
     std::span<const ExportEntry> exports;
     int usage = 0;
     const SystemModule* system = nullptr;
+    std::optional<host::ShareLock> fileHold; // the file counts as open while the module is loaded
+    HTASK owner = 0;                         // the task that loaded it first; 0 for the system's own
 };
 
 } // namespace kernel
@@ -46,15 +50,20 @@ struct Loader {
     std::map<HINSTANCE, Instance> instances;
     std::vector<std::unique_ptr<SystemModule>> systemModules;
     std::map<HTASK, std::map<HMODULE, int>> taskLoads; // LoadLibrary counts a task still holds
-    kernel::ModuleFileHook fileHook;
     HANDLE nextHandle = 0x0100;
     UINT errorMode = 0;
     bool exitHookRegistered = false;
+    // While a module's entry or exit routine runs, the libraries it loads and frees are its own, not its caller's.
+    int routinesRunning = 0;
 };
+
+void registerStandardSystemModules(Loader& state);
 
 Loader& loader()
 {
     static Loader instance;
+    static const bool standardModules = (registerStandardSystemModules(instance), true);
+    (void)standardModules;
     return instance;
 }
 
@@ -79,9 +88,8 @@ std::string stem(std::string_view path)
 }
 
 // Module and instance handles come from one range; each is a multiple of 8 above 32 and not in use.
-HANDLE newHandle()
+HANDLE newHandle(Loader& state)
 {
-    auto& state = loader();
     for (;;) {
         const HANDLE candidate = state.nextHandle;
         state.nextHandle = HANDLE(state.nextHandle >= 0xFFF0 ? 0x0100 : state.nextHandle + 8);
@@ -159,12 +167,6 @@ LoadedModule* findByPath(const std::string& dosPath)
     return nullptr;
 }
 
-void noteFile(const std::string& dosPath, bool open)
-{
-    if (loader().fileHook)
-        loader().fileHook(dosPath, open);
-}
-
 std::string directoryOf(std::string_view dosPath)
 {
     const auto slash = dosPath.find_last_of('\\');
@@ -192,15 +194,17 @@ void releaseModule(HMODULE handle)
     if (!module || module->system || --module->usage > 0)
         return;
     if (module->code) {
-        if (const auto exit = reinterpret_cast<LibraryExit>(module->code->symbol("corvex_library_exit")))
+        if (const auto exit = reinterpret_cast<LibraryExit>(module->code->symbol("corvex_library_exit"))) {
+            ++loader().routinesRunning;
             exit(WEP_FREE_DLL);
+            --loader().routinesRunning;
+        }
     }
     const auto imports = module->imports;
-    const auto fileName = module->fileName;
     module->code.reset();
+    kernel::releaseModuleResources(handle);
     loader().modules.erase(handle);
     std::erase(loader().loadOrder, handle);
-    noteFile(fileName, false);
     releaseImports(imports);
 }
 
@@ -233,7 +237,7 @@ std::variant<LoadedModule*, LoadError> registerFile(const kernel::DiskFile& file
     if (const auto* error = std::get_if<LoadError>(&imports))
         return *error;
 
-    const HMODULE handle = newHandle();
+    const HMODULE handle = newHandle(loader());
     auto& module = loader().modules[handle];
     module.handle = handle;
     module.name = upper(read.block->moduleName.empty() ? stem(file.dosPath) : read.block->moduleName);
@@ -241,18 +245,17 @@ std::variant<LoadedModule*, LoadError> registerFile(const kernel::DiskFile& file
     module.block = *read.block;
     module.imports = std::get<std::vector<HMODULE>>(imports);
     module.usage = 1;
+    module.owner = kernel::currentTask();
+    module.fileHold = kernel::holdLoadedFile(file);
     loader().loadOrder.push_back(handle);
-    noteFile(file.dosPath, true);
     return &module;
 }
 
 void forgetModule(HMODULE handle)
 {
     const auto imports = loader().modules.at(handle).imports;
-    const auto fileName = loader().modules.at(handle).fileName;
     loader().modules.erase(handle);
     std::erase(loader().loadOrder, handle);
-    noteFile(fileName, false);
     releaseImports(imports);
 }
 
@@ -269,8 +272,7 @@ std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::stri
         return loaded->handle;
     }
     if (!file)
-        return fileName.find_first_of("\\/:") != std::string_view::npos ? LoadError::PathNotFound
-                                                                        : LoadError::FileNotFound;
+        return kernel::folderIsMissing(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
     const auto registered = registerFile(*file, false);
     if (const auto* error = std::get_if<LoadError>(&registered))
         return *error;
@@ -286,7 +288,10 @@ std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::stri
     module->exports = exportsOf(*module->code);
     // The entry routine may load further libraries, which adds to the module table; look the module up again.
     if (const auto entry = reinterpret_cast<LibraryEntry>(module->code->symbol("corvex_library_entry"))) {
-        if (entry(handle) == 0) {
+        ++loader().routinesRunning;
+        const int started = entry(handle);
+        --loader().routinesRunning;
+        if (started == 0) {
             auto& refused = loader().modules.at(handle);
             refused.code.reset();
             forgetModule(handle);
@@ -321,7 +326,8 @@ HINSTANCE LoadLibrary(std::string_view fileName)
     if (const auto* error = std::get_if<LoadError>(&loaded))
         return HINSTANCE(*error);
     const HMODULE handle = std::get<HMODULE>(loaded);
-    if (const HTASK task = kernel::currentTask(); task != 0 && !findModule(handle)->system)
+    if (const HTASK task = kernel::currentTask();
+        task != 0 && state.routinesRunning == 0 && !findModule(handle)->system)
         ++state.taskLoads[task][handle];
     return handle;
 }
@@ -331,7 +337,7 @@ BOOL FreeLibrary(HINSTANCE handle)
     const auto* module = findModule(handle);
     if (!module || module->system || module->block.kind == block::ModuleKind::Program)
         return FALSE;
-    if (const HTASK task = kernel::currentTask(); task != 0) {
+    if (const HTASK task = kernel::currentTask(); task != 0 && loader().routinesRunning == 0) {
         auto& loads = loader().taskLoads[task];
         if (const auto held = loads.find(handle); held != loads.end() && --held->second == 0)
             loads.erase(held);
@@ -351,8 +357,9 @@ int GetModuleFileName(HINSTANCE handle, char* buffer, int size)
     const auto* module = findModule(handle);
     if (!module || !buffer || size <= 0)
         return 0;
-    const auto length = std::min<std::size_t>(module->fileName.size(), std::size_t(size - 1));
-    std::copy_n(module->fileName.begin(), length, buffer);
+    const auto path = module->system ? kernel::systemFolder() + "\\" + module->fileName : module->fileName;
+    const auto length = std::min<std::size_t>(path.size(), std::size_t(size - 1));
+    std::copy_n(path.begin(), length, buffer);
     buffer[length] = 0;
     return int(length);
 }
@@ -403,21 +410,60 @@ UINT SetErrorMode(UINT mode)
     return std::exchange(loader().errorMode, mode);
 }
 
-void registerSystemModule(SystemModule description)
+namespace {
+
+void addSystemModule(Loader& state, SystemModule description)
 {
-    auto& state = loader();
     state.systemModules.push_back(std::make_unique<SystemModule>(std::move(description)));
     const auto& system = *state.systemModules.back();
-    const HMODULE handle = newHandle();
+    const HMODULE handle = newHandle(state);
     auto& module = state.modules[handle];
     module.handle = handle;
     module.name = upper(system.name);
     const auto file = system.fileNames.empty() ? system.name + ".EXE" : system.fileNames.front();
-    module.fileName = kernel::searchFolders().system + "\\" + upper(file);
+    module.fileName = upper(file); // completed with the PC's system folder when asked
     module.usage = 1;
     module.system = &system;
     module.block.kind = block::ModuleKind::Library;
     state.loadOrder.push_back(handle);
+}
+
+void registerStandardSystemModules(Loader& state)
+{
+    const std::vector<SystemExport> toolhelp = {
+        {exported(TOOLHELP_MODULEFIRST, &ModuleFirst)}, {exported(TOOLHELP_MODULENEXT, &ModuleNext)},
+        {exported(TOOLHELP_TASKFIRST, &TaskFirst)},     {exported(TOOLHELP_TASKNEXT, &TaskNext)},
+        {exported(TOOLHELP_TIMERCOUNT, &TimerCount)},
+    };
+    const std::vector<SystemExport> ver = {
+        {exported(VER_GETFILEVERSIONINFOSIZE, &GetFileVersionInfoSize)},
+        {exported(VER_GETFILEVERSIONINFO, &GetFileVersionInfo)},
+        {exported(VER_VERQUERYVALUE, &VerQueryValue)},
+    };
+    addSystemModule(state, {"KERNEL", {"krnl386.exe", "krnl286.exe", "kernel.exe"}, {}});
+    addSystemModule(state, {"USER", {"user.exe"}, {}});
+    addSystemModule(state, {"GDI", {"gdi.exe"}, {}});
+    addSystemModule(state, {"KEYBOARD", {"keyboard.drv"}, {}});
+    addSystemModule(state, {"TOOLHELP", {"toolhelp.dll"}, toolhelp});
+    addSystemModule(state, {"VER", {"ver.dll"}, ver});
+}
+
+} // namespace
+
+void registerSystemModule(SystemModule description)
+{
+    addSystemModule(loader(), std::move(description));
+}
+
+bool addSystemExports(std::string_view moduleName, std::vector<SystemExport> exports)
+{
+    for (auto& module : loader().systemModules) {
+        if (upper(module->name) == upper(moduleName)) {
+            module->exports.insert(module->exports.end(), exports.begin(), exports.end());
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace kernel {
@@ -428,8 +474,8 @@ std::vector<ModuleInfo> loadedModules()
     for (const auto handle : loader().loadOrder) {
         const auto* module = findModule(handle);
         if (module)
-            list.push_back(
-                {handle, module->name, module->fileName, module->usage, module->block.kind, module->system != nullptr});
+            list.push_back({handle, module->name, module->fileName, module->usage, module->block.kind,
+                            module->system != nullptr, module->owner});
     }
     return list;
 }
@@ -450,8 +496,7 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
 {
     const auto file = findModuleFile(fileName, ".EXE", directory);
     if (!file)
-        return fileName.find_first_of("\\/:") != std::string_view::npos ? LoadError::PathNotFound
-                                                                        : LoadError::FileNotFound;
+        return kernel::folderIsMissing(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
     LoadedModule* module = findByPath(file->dosPath);
     if (module) {
         if (module->block.kind != block::ModuleKind::Program)
@@ -475,7 +520,7 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
     for (const auto& [handle, instance] : loader().instances)
         if (instance.module == moduleHandle)
             previous = handle;
-    const HINSTANCE handle = newHandle();
+    const HINSTANCE handle = newHandle(loader());
     auto exports = exportsOf(*code);
     loader().instances.emplace(handle, Instance{handle, moduleHandle, std::move(*code), exports});
     return ProgramInstance{handle, previous, moduleHandle, main};
@@ -489,11 +534,6 @@ void freeProgramInstance(HINSTANCE handle)
     const HMODULE module = instance->second.module;
     loader().instances.erase(instance);
     releaseModule(module);
-}
-
-void setModuleFileHook(ModuleFileHook hook)
-{
-    loader().fileHook = std::move(hook);
 }
 
 } // namespace kernel

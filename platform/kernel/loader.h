@@ -3,7 +3,8 @@
 //
 // A library (or driver) has one copy of its data for every task that uses it. Each instance of a program has its own
 // data: the loader loads a private copy of the program's file for each. A module handle names the module; for a
-// library it is also its instance handle. A failed load answers a handle of 32 or less, the reason:
+// library it is also its instance handle. While a module is loaded its file counts as open, so the file services
+// refuse to overwrite, rename or delete it. A failed load answers a handle of 32 or less, the reason:
 #pragma once
 
 #include "platform/kernel/exports.h"
@@ -67,7 +68,10 @@ struct SystemExport {
 };
 
 // A module of the system itself, such as KERNEL or GDI: found by its name or by any of its file names, never on the
-// disk, and never unloaded. Its owner registers it once at start; `present` decides whether the personality has it.
+// disk, and never unloaded. `present` decides whether the personality has it (always when null).
+//
+// KERNEL, USER, GDI, KEYBOARD, TOOLHELP and VER are always there; each service adds the exports it offers to them
+// with addSystemExports. Other system libraries (setupx, COMMCTRL) are registered whole by their owners.
 struct SystemModule {
     std::string name;                   // "GDI"
     std::vector<std::string> fileNames; // "gdi.exe"
@@ -75,6 +79,8 @@ struct SystemModule {
     bool (*present)() = nullptr;
 };
 void registerSystemModule(SystemModule module);
+// Adds exports to a registered system module; false when there is no such module.
+bool addSystemExports(std::string_view moduleName, std::vector<SystemExport> exports);
 
 } // namespace win
 
@@ -90,6 +96,7 @@ struct ModuleInfo {
     int usage = 0;
     block::ModuleKind kind = block::ModuleKind::Library;
     bool system = false;
+    HTASK owner = 0; // the task that loaded it first (for a program, the one that started it); 0 for the host
 };
 std::vector<ModuleInfo> loadedModules(); // in load order
 
@@ -108,9 +115,7 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
 void freeProgramInstance(HINSTANCE instance);
 HMODULE moduleOfInstance(HINSTANCE instance);
 
-// Called when a module file is opened by the loader and when it is closed again, so that the file service can refuse
-// to overwrite, rename or delete it meanwhile.
-using ModuleFileHook = std::function<void(const std::string& dosPath, bool open)>;
-void setModuleFileHook(ModuleFileHook hook);
+// Frees the resource blocks loaded from a module; the loader calls it when the module unloads.
+void releaseModuleResources(HMODULE module);
 
 } // namespace win::kernel

@@ -1,6 +1,7 @@
 #include "platform/kernel/resources.h"
 
 #include "platform/kernel/loader.h"
+#include "platform/kernel/memory.h"
 
 #include <algorithm>
 #include <map>
@@ -17,18 +18,16 @@ struct Found {
     const block::ModuleBlock* block = nullptr; // to tell a reloaded module from the one the handle was found in
 };
 
+// A resource in memory: one global block for all loads of it, shareable so that it outlives the task that loaded it.
 struct Loaded {
     HMODULE module = 0;
-    const block::ModuleBlock* block = nullptr;
     std::size_t index = 0;
     int loads = 0;
-    std::vector<BYTE> bytes;
 };
 
 struct ResourceTable {
     std::vector<Found> found; // HRSRC n is entry n - 1
     std::map<HGLOBAL, Loaded> loaded;
-    HGLOBAL nextHandle = 0x0102;
 };
 
 ResourceTable& table()
@@ -49,13 +48,6 @@ const block::Resource* resourceOf(HINSTANCE module, HRSRC handle, Found* where =
     if (where)
         *where = found;
     return &block->resources[found.index];
-}
-
-// Blocks of modules that are gone are dropped whenever a resource is loaded or freed.
-void dropBlocksOfUnloadedModules()
-{
-    std::erase_if(table().loaded,
-                  [](const auto& entry) { return kernel::moduleBlock(entry.second.module) != entry.second.block; });
 }
 
 } // namespace
@@ -96,44 +88,43 @@ HGLOBAL LoadResource(HINSTANCE module, HRSRC handle)
     const auto* resource = resourceOf(module, handle, &where);
     if (!resource)
         return 0;
-    dropBlocksOfUnloadedModules();
     for (auto& [loadedHandle, loaded] : table().loaded) {
-        if (loaded.module == where.module && loaded.block == where.block && loaded.index == where.index) {
+        if (loaded.module == where.module && loaded.index == where.index) {
             ++loaded.loads;
             return loadedHandle;
         }
     }
-    auto& state = table();
-    while (state.loaded.contains(state.nextHandle) || state.nextHandle == 0)
-        state.nextHandle = HGLOBAL(state.nextHandle + 4);
-    const HGLOBAL loadedHandle = state.nextHandle;
-    state.nextHandle = HGLOBAL(state.nextHandle + 4);
-    state.loaded.emplace(loadedHandle, Loaded{where.module, where.block, where.index, 1, resource->data});
-    return loadedHandle;
+    const HGLOBAL memory =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, DWORD(std::max<std::size_t>(resource->data.size(), 1)));
+    if (!memory)
+        return 0;
+    auto* bytes = static_cast<BYTE*>(GlobalLock(memory));
+    std::copy(resource->data.begin(), resource->data.end(), bytes);
+    GlobalUnlock(memory);
+    table().loaded.emplace(memory, Loaded{where.module, where.index, 1});
+    return memory;
 }
 
-const void* LockResource(HGLOBAL handle)
+void* LockResource(HGLOBAL handle)
 {
-    const auto loaded = table().loaded.find(handle);
-    if (loaded == table().loaded.end() || kernel::moduleBlock(loaded->second.module) != loaded->second.block)
-        return nullptr;
-    return loaded->second.bytes.data();
+    return GlobalLock(handle);
 }
 
 BOOL UnlockResource(HGLOBAL handle)
 {
-    return table().loaded.contains(handle) ? TRUE : FALSE;
+    return GlobalUnlock(handle);
 }
 
 BOOL FreeResource(HGLOBAL handle)
 {
     const auto loaded = table().loaded.find(handle);
     if (loaded == table().loaded.end())
-        return FALSE;
-    if (--loaded->second.loads == 0)
+        return GlobalFree(handle) == 0 ? FALSE : TRUE; // a block of the caller's own, as the system allows
+    if (--loaded->second.loads == 0) {
+        GlobalFree(handle);
         table().loaded.erase(loaded);
-    dropBlocksOfUnloadedModules();
-    return TRUE;
+    }
+    return FALSE;
 }
 
 DWORD SizeofResource(HINSTANCE module, HRSRC handle)
@@ -163,5 +154,19 @@ int LoadString(HINSTANCE module, UINT id, char* buffer, int size)
     buffer[copied] = 0;
     return int(copied);
 }
+
+namespace kernel {
+
+void releaseModuleResources(HMODULE module)
+{
+    std::erase_if(table().loaded, [module](const auto& entry) {
+        if (entry.second.module != module)
+            return false;
+        GlobalFree(entry.first);
+        return true;
+    });
+}
+
+} // namespace kernel
 
 } // namespace win

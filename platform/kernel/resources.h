@@ -1,8 +1,9 @@
 // Finding and loading a module's resources, which the loader has read from the module's data block.
 //
-// LoadResource gives a block of memory that holds the resource's bytes exactly as they are stored: a dialog's
+// LoadResource gives a global memory block that holds the resource's bytes exactly as they are stored: a dialog's
 // template, a string table's block, a locked icon's 12-byte header and bits. Loading the same resource again gives
-// the same block with one more load counted; FreeResource lets go of one load. A module's blocks go when it unloads.
+// the same block with one more load counted; FreeResource lets go of one load (and frees any other global block it
+// is given), answering 0 when it succeeds. A module's blocks go when it unloads.
 #pragma once
 
 #include "platform/kernel/moduleblock.h"
@@ -15,7 +16,7 @@ using block::ResourceKey;
 
 HRSRC FindResource(HINSTANCE module, const ResourceKey& name, const ResourceKey& type);
 HGLOBAL LoadResource(HINSTANCE module, HRSRC resource);
-const void* LockResource(HGLOBAL loaded);
+void* LockResource(HGLOBAL loaded);
 BOOL UnlockResource(HGLOBAL loaded);
 BOOL FreeResource(HGLOBAL loaded);
 DWORD SizeofResource(HINSTANCE module, HRSRC resource);

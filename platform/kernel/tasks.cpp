@@ -1,5 +1,6 @@
 #include "platform/kernel/tasks.h"
 
+#include "platform/kernel/files.h"
 #include "platform/kernel/taskhooks.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ struct Scheduler {
     std::vector<HTASK> order; // the order of starting, which decides who runs next
     HTASK nextHandle = 0x2000;
     std::function<bool()> idleHandler;
+    bool hostRunsTasks = false; // the host waits in runUntilIdle, so a polling task may hand it the turn
+    int pollsSinceHostLooked = 0;
 
     // The host kills its tasks before it ends (shutdownTasks). Threads of tasks still alive this late are left to
     // the end of the process: the services their exit would call may already be gone.
@@ -183,22 +186,25 @@ std::pair<std::string, std::string> splitCommandLine(std::string_view line)
     return {program, std::string(rest)};
 }
 
-std::string currentDirectory()
+// The folder of the task's program file, "C:\APPS"; empty for a task without a program.
+std::string programFolder(HTASK task)
 {
     char path[260];
-    const int length = GetModuleFileName(kernel::instanceOfTask(kernel::currentTask()), path, int(sizeof path));
+    const int length = GetModuleFileName(kernel::instanceOfTask(task), path, int(sizeof path));
     std::string_view text(path, std::size_t(length));
     const auto slash = text.find_last_of('\\');
     return slash == std::string_view::npos ? std::string() : std::string(text.substr(0, slash));
 }
 
-std::variant<PROCESS_INFORMATION, LoadError> startProgram(std::string_view commandLine, UINT showCommand,
-                                                          bool suspended)
+} // namespace
+
+std::variant<PROCESS_INFORMATION, LoadError> kernel::startProgram(std::string_view commandLine, UINT showCommand,
+                                                                  bool suspended)
 {
     const auto [program, arguments] = splitCommandLine(commandLine);
     if (program.empty())
         return LoadError::FileNotFound;
-    const auto loaded = kernel::loadProgramInstance(program, currentDirectory());
+    const auto loaded = kernel::loadProgramInstance(program, programFolder(kernel::currentTask()));
     if (const auto* error = std::get_if<LoadError>(&loaded))
         return *error;
     const auto instance = std::get<kernel::ProgramInstance>(loaded);
@@ -213,11 +219,9 @@ std::variant<PROCESS_INFORMATION, LoadError> startProgram(std::string_view comma
     return PROCESS_INFORMATION{task, instance.instance};
 }
 
-} // namespace
-
 HINSTANCE WinExec(std::string_view commandLine, UINT showCommand)
 {
-    const auto started = startProgram(commandLine, showCommand, false);
+    const auto started = kernel::startProgram(commandLine, showCommand, false);
     if (const auto* error = std::get_if<LoadError>(&started))
         return HINSTANCE(*error);
     const auto information = std::get<PROCESS_INFORMATION>(started);
@@ -227,7 +231,7 @@ HINSTANCE WinExec(std::string_view commandLine, UINT showCommand)
 
 BOOL CreateProcess(std::string_view commandLine, DWORD creationFlags, PROCESS_INFORMATION* information)
 {
-    const auto started = startProgram(commandLine, SW_SHOWNORMAL, (creationFlags & CREATE_SUSPENDED) != 0);
+    const auto started = kernel::startProgram(commandLine, SW_SHOWNORMAL, (creationFlags & CREATE_SUSPENDED) != 0);
     if (std::holds_alternative<LoadError>(started))
         return FALSE;
     if (information)
@@ -259,11 +263,6 @@ BOOL GetExitCodeProcess(HTASK handle, DWORD* exitCode)
     return TRUE;
 }
 
-void Yield()
-{
-    kernel::yieldTurn();
-}
-
 HTASK GetCurrentTask()
 {
     return kernel::currentTask();
@@ -285,6 +284,8 @@ namespace kernel {
 
 HTASK startTask(std::function<int()> body, std::string moduleName, HINSTANCE instance, bool suspended)
 {
+    static const bool filesKnowProgramFolders = (setProgramFolderLookup(&programFolder), true);
+    (void)filesKnowProgramFolders;
     auto& state = scheduler();
     HTASK handle = state.nextHandle;
     while (state.tasks.contains(handle) || handle < 0x2000)
@@ -339,13 +340,28 @@ void killTask(HTASK handle)
     checkKilled(me);
 }
 
-void runUntilIdle()
+RunResult runUntilIdle()
 {
+    auto& state = scheduler();
     if (currentTask() != 0)
-        return;
+        return RunResult::StillPolling;
+    state.hostRunsTasks = true;
+    state.pollsSinceHostLooked = 0;
     if (const HTASK next = pickNextOrIdle(0))
         runNow(next);
+    state.hostRunsTasks = false;
     joinEndedThreads();
+    return pickNext(0) ? RunResult::StillPolling : RunResult::AllWait;
+}
+
+void notePoll()
+{
+    constexpr int pollsBeforeTheHostLooks = 10'000;
+    auto& state = scheduler();
+    if (currentTask() == 0 || !state.hostRunsTasks || ++state.pollsSinceHostLooked < pollsBeforeTheHostLooks)
+        return;
+    state.pollsSinceHostLooked = 0;
+    passTurn(currentTask(), 0);
 }
 
 void shutdownTasks()

@@ -1,6 +1,7 @@
 // TOOLHELP: the lists of loaded modules and running tasks, as a program walks them, and the timer count.
 #pragma once
 
+#include "platform/kernel/exports.h"
 #include "platform/win/types.h"
 
 namespace win {
@@ -42,5 +43,11 @@ BOOL ModuleNext(MODULEENTRY* entry);
 BOOL TaskFirst(TASKENTRY* entry);
 BOOL TaskNext(TASKENTRY* entry);
 BOOL TimerCount(TIMERINFO* info);
+
+inline constexpr Export<53, "TASKFIRST", BOOL(TASKENTRY*)> TOOLHELP_TASKFIRST;
+inline constexpr Export<54, "TASKNEXT", BOOL(TASKENTRY*)> TOOLHELP_TASKNEXT;
+inline constexpr Export<59, "MODULEFIRST", BOOL(MODULEENTRY*)> TOOLHELP_MODULEFIRST;
+inline constexpr Export<60, "MODULENEXT", BOOL(MODULEENTRY*)> TOOLHELP_MODULENEXT;
+inline constexpr Export<80, "TIMERCOUNT", BOOL(TIMERINFO*)> TOOLHELP_TIMERCOUNT;
 
 } // namespace win

@@ -6,6 +6,7 @@
 // information; "StringFileInfo" holds one table of texts per language and code page; "VarFileInfo" the translation.
 #pragma once
 
+#include "platform/kernel/exports.h"
 #include "platform/win/types.h"
 
 #include <array>
@@ -76,5 +77,10 @@ BOOL GetFileVersionInfo(std::string_view fileName, DWORD handle, DWORD length, v
 // Looks up "\" (the fixed information), "\VarFileInfo\Translation" or "\StringFileInfo\080904E4\CompanyName" in a
 // block that GetFileVersionInfo filled; keys are compared without case. The answer points into the block.
 BOOL VerQueryValue(const void* block, std::string_view subBlock, const void** value, UINT* length);
+
+inline constexpr Export<2, "GETFILEVERSIONINFOSIZE", DWORD(std::string_view, DWORD*)> VER_GETFILEVERSIONINFOSIZE;
+inline constexpr Export<3, "GETFILEVERSIONINFO", BOOL(std::string_view, DWORD, DWORD, void*)> VER_GETFILEVERSIONINFO;
+inline constexpr Export<11, "VERQUERYVALUE", BOOL(const void*, std::string_view, const void**, UINT*)>
+    VER_VERQUERYVALUE;
 
 } // namespace win

@@ -1,6 +1,7 @@
 #include "tests/support/pcfixture.h"
 
 #include "platform/host/files.h"
+#include "platform/kernel/tasks.h"
 
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ void PcTest::SetUp()
 
 void PcTest::TearDown()
 {
+    win::kernel::shutdownTasks(); // the tasks a test started end before their PC does
     win::machine::setRunningMachine(nullptr);
     machine_.reset();
     extraFolders_.clear();

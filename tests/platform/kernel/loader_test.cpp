@@ -2,6 +2,7 @@
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/toolhelp.h"
+#include "platform/machine/storage.h"
 #include "tests/platform/kernel/modules/sharedlib.h"
 #include "tests/platform/kernel/modules/tally.h"
 #include "tests/platform/kernel/pcdisk.h"
@@ -92,7 +93,7 @@ TEST_F(Loader, TheLastFreeLibraryRunsTheExitRoutineAndAReloadStartsFresh)
 TEST_F(Loader, FailuresAreHandlesOf32OrLessWithTheirReason)
 {
     const auto library = system() / "SHAREDLIB.DLL";
-    const auto apps = root / "c" / "APPS";
+    const auto apps = hostPathOf("C:\\APPS");
     const auto size = std::filesystem::file_size(library);
     std::filesystem::copy_file(library, apps / "CUT.DLL");
     std::filesystem::resize_file(apps / "CUT.DLL", size / 2);
@@ -122,7 +123,8 @@ TEST_F(Loader, FailuresAreHandlesOf32OrLessWithTheirReason)
     };
     for (const auto& c : cases)
         EXPECT_EQ(win::LoadLibrary(c.name), HINSTANCE(c.error)) << c.name;
-    EXPECT_EQ(win::kernel::loadedModules().size(), 0u);
+    for (const auto& module : win::kernel::loadedModules())
+        EXPECT_TRUE(module.system) << module.name;
 }
 
 TEST_F(Loader, AProgramWhoseImportIsGoneFromTheDiskDoesNotStart)
@@ -162,7 +164,9 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
     win::MODULEENTRY module;
     for (bool more = win::ModuleFirst(&module); more; more = win::ModuleNext(&module))
         modules.emplace_back(module.szModule);
-    EXPECT_EQ(modules, (std::vector<std::string>{"SHAREDLI", "TALLY"})); // names of at most eight letters
+    // The system's modules come first; names have at most eight letters.
+    EXPECT_EQ(modules,
+              (std::vector<std::string>{"KERNEL", "USER", "GDI", "KEYBOARD", "TOOLHELP", "VER", "SHAREDLI", "TALLY"}));
     std::vector<win::HTASK> tasks;
     win::TASKENTRY task;
     for (bool more = win::TaskFirst(&task); more; more = win::TaskNext(&task)) {
@@ -170,6 +174,8 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
         EXPECT_STREQ(task.szModule, "TALLY");
     }
     EXPECT_EQ(tasks, (std::vector<win::HTASK>{first.process.process, second.process.process}));
+    for (const auto& loaded : win::kernel::loadedModules())
+        EXPECT_EQ(loaded.owner, 0) << loaded.name; // all loaded by the host
 
     win::PostMessage(first.window, win::WM_CLOSE, 7, 0);
     win::kernel::runUntilIdle();
@@ -187,6 +193,23 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
     EXPECT_FALSE(isLoaded("SHAREDLIB"));
 }
 
+TEST_F(Loader, WhatATaskLoadedAndDidNotFreeIsFreedWhenItEnds)
+{
+    const HINSTANCE held = win::LoadLibrary("sharedlib.dll");
+    win::kernel::startTask(
+        [] {
+            win::LoadLibrary("sharedlib.dll");
+            win::LoadLibrary("sharedlib.dll");
+            win::FreeLibrary(win::LoadLibrary("sharedlib.dll"));
+            return 0;
+        },
+        "LOADER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(win::GetModuleUsage(held), 1);
+    win::FreeLibrary(held);
+    EXPECT_FALSE(isLoaded("SHAREDLIB"));
+}
+
 TEST_F(Loader, ASuspendedProgramStartsWhenResumed)
 {
     win::PROCESS_INFORMATION process;
@@ -197,20 +220,16 @@ TEST_F(Loader, ASuspendedProgramStartsWhenResumed)
     EXPECT_EQ(win::kernel::windowsOfTask(process.process).size(), 1u);
 }
 
-TEST_F(Loader, TellsTheFileServiceWhichModuleFilesAreOpen)
+TEST_F(Loader, ALoadedModulesFileCannotBeDeletedUntilItUnloads)
 {
-    std::vector<std::pair<std::string, bool>> events;
-    win::kernel::setModuleFileHook([&](const std::string& path, bool open) { events.emplace_back(path, open); });
-    win::kernel::runUntilIdle();
-    const auto running = start("C:\\APPS\\TALLY.EXE");
-    win::PostMessage(running.window, win::WM_CLOSE, 0, 0);
-    win::kernel::runUntilIdle();
-    win::kernel::setModuleFileHook(nullptr);
-    const std::vector<std::pair<std::string, bool>> expected = {{"C:\\WINDOWS\\SYSTEM\\SHAREDLIB.DLL", true},
-                                                                {"C:\\APPS\\TALLY.EXE", true},
-                                                                {"C:\\APPS\\TALLY.EXE", false},
-                                                                {"C:\\WINDOWS\\SYSTEM\\SHAREDLIB.DLL", false}};
-    EXPECT_EQ(events, expected);
+    auto& storage = pc().storage();
+    const auto library = pc().resolve("C:\\WINDOWS\\SYSTEM\\SHAREDLIB.DLL");
+    const HINSTANCE loaded = win::LoadLibrary("sharedlib.dll");
+    EXPECT_TRUE(storage.isOpen(library));
+    EXPECT_EQ(storage.remove(library), win::machine::DosError::SharingViolation);
+    win::FreeLibrary(loaded);
+    EXPECT_FALSE(storage.isOpen(library));
+    EXPECT_EQ(storage.remove(library), win::machine::DosError::None);
 }
 
 inline constexpr win::Export<1, "DEVICECAPS", int()> DEVICECAPS;
@@ -227,18 +246,21 @@ int printerData()
 
 TEST_F(Loader, SystemModulesAreFoundByNameWithThePersonalitysExports)
 {
-    win::registerSystemModule({"GDI",
-                               {"gdi.exe"},
-                               {{win::exported(DEVICECAPS, &deviceCapabilities)},
-                                {win::exported(DRVGETPRINTERDATA, &printerData), [] { return onNewSystems; }}}});
+    ASSERT_TRUE(
+        win::addSystemExports("gdi", {{win::exported(DEVICECAPS, &deviceCapabilities)},
+                                      {win::exported(DRVGETPRINTERDATA, &printerData), [] { return onNewSystems; }}}));
     const auto gdi = win::GetModuleHandle("GDI");
     ASSERT_NE(gdi, 0);
     EXPECT_EQ(win::GetModuleHandle("gdi.exe"), gdi);
     EXPECT_EQ(win::LoadLibrary("GDI.EXE"), gdi);
+    EXPECT_EQ(win::GetModuleHandle("KRNL386.EXE"), win::GetModuleHandle("KERNEL"));
+    EXPECT_EQ(fileNameOf(win::GetModuleHandle("user.exe")), "C:\\WINDOWS\\SYSTEM\\USER.EXE");
     EXPECT_EQ(win::GetProcAddress(gdi, DEVICECAPS)(), 1);
     EXPECT_EQ(win::GetProcAddress(gdi, DRVGETPRINTERDATA), nullptr);
     onNewSystems = true;
     EXPECT_EQ(win::typedExport(win::GetProcAddress(gdi, "DrvGetPrinterData"), DRVGETPRINTERDATA)(), 2);
+    EXPECT_NE(win::GetProcAddress(win::GetModuleHandle("TOOLHELP"), win::TOOLHELP_TASKFIRST), nullptr);
+    EXPECT_FALSE(win::addSystemExports("NOSUCH", {}));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "platform/host/png.h"
 #include "platform/kernel/moduleblock.h"
 #include "platform/kernel/resourcescript.h"
 #include "platform/kernel/version.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -140,6 +143,21 @@ TEST(Bitmap, IsADibWithRowsBottomUpPaddedToFourBytes)
     EXPECT_EQ(bytes[48], 0x00);         // the bottom row first
     EXPECT_EQ(bytes[52], 0x10);         // then the top row: pixels 1, 0
     EXPECT_EQ(bytes[53], 0x10);         // pixel 1 and the pad nibble
+}
+
+TEST(Bitmap, ColoursOfADrawingMapToTheNearestOfThePalette)
+{
+    const auto file = std::filesystem::temp_directory_path() / "corvex-picture-test.png";
+    host::writePng(file, {3, 1, {250, 10, 10, 255, 255, 255, 120, 120, 120}});
+    const auto vga = win::res::pictureFromPng(file, 4);
+    const auto mono = win::res::pictureFromPng(file, 1);
+    const auto own = win::res::pictureFromPng(file, 8);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(vga && mono && own);
+    EXPECT_EQ(vga->rows[0], (std::vector<BYTE>{9, 15, 8})); // red, white, dark grey
+    EXPECT_EQ(mono->rows[0], (std::vector<BYTE>{0, 1, 0}));
+    EXPECT_EQ(own->rows[0], (std::vector<BYTE>{0, 1, 2}));
+    EXPECT_EQ(own->palette, (std::vector<win::DWORD>{0xFA0A0A, 0xFFFFFF, 0x787878}));
 }
 
 TEST(VersionBlock, AnswersFixedInformationStringsAndTranslation)

@@ -1,4 +1,5 @@
 #include "platform/kernel/loader.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/version.h"
 #include "tests/platform/kernel/modules/sharedlib.h"
@@ -101,8 +102,9 @@ TEST_F(Resources, LoadingTwiceGivesOneBlockThatGoesWithTheModule)
     const auto first = win::LoadResource(library, found);
     const auto second = win::LoadResource(library, found);
     EXPECT_EQ(first, second);
-    EXPECT_TRUE(win::FreeResource(first));
+    EXPECT_EQ(win::FreeResource(first), 0);
     EXPECT_NE(win::LockResource(second), nullptr);
+    EXPECT_EQ(win::GlobalHandle(win::LockResource(second)) & 0xFFFF, second);
 
     const auto again = win::LoadLibrary("sharedlib.dll");
     win::FreeLibrary(again);
@@ -113,7 +115,7 @@ TEST_F(Resources, LoadingTwiceGivesOneBlockThatGoesWithTheModule)
 
 TEST_F(Resources, VersionIsReadFromTheFileUnderAnyName)
 {
-    std::filesystem::copy_file(system() / "SHAREDLIB.DLL", root / "c" / "APPS" / "SHAREDLI.001");
+    std::filesystem::copy_file(system() / "SHAREDLIB.DLL", hostPathOf("C:\\APPS\\SHAREDLI.001"));
     for (const char* name : {"C:\\WINDOWS\\SYSTEM\\sharedlib.dll", "C:\\APPS\\SHAREDLI.001"}) {
         win::DWORD handle = 1;
         const auto size = win::GetFileVersionInfoSize(name, &handle);
@@ -145,7 +147,7 @@ TEST_F(Resources, AModuleWithoutDeclaredVersionGetsOneFromItsBuild)
 
 TEST_F(Resources, ADataFileHasNoVersionUntilOneIsStamped)
 {
-    const auto file = root / "c" / "APPS" / "README.TXT";
+    const auto file = hostPathOf("C:\\APPS\\README.TXT");
     std::ofstream(file) << "read me\n";
     EXPECT_EQ(win::GetFileVersionInfoSize("C:\\APPS\\README.TXT", nullptr), 0u);
     EXPECT_EQ(win::GetFileVersionInfoSize("C:\\APPS\\NOTHERE.TXT", nullptr), 0u);

@@ -2,12 +2,12 @@
 // resources read with FindResource, and a page's objects built and used through the loaded code.
 #include "companions/photokit/photokit.h"
 #include "companions/toneres/toneres.h"
-#include "platform/kernel/disk.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/tasks.h"
 #include "src/tone/tone.h"
+#include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +18,15 @@
 namespace tone {
 namespace {
 
-class ModulesOnThePc : public ::testing::Test {
+class ModulesOnThePc : public corvex::test::PcTest {
 protected:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() /
-               ("corvex-tone-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "c" / "WINDOWS" / "SYSTEM");
-        win::kernel::mountDrive('C', root / "c");
-        win::kernel::setSearchFolders({});
+        PcTest::SetUp();
         for (const char* name : {"tonemod.dll", "toneres.dll", "photokit.dll"})
             std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / name,
-                                       root / "c" / "WINDOWS" / "SYSTEM" / name);
+                                       hostPathOf("C:\\WINDOWS\\SYSTEM") / name);
     }
-    void TearDown() override
-    {
-        win::kernel::shutdownTasks();
-        std::filesystem::remove_all(root);
-    }
-    std::filesystem::path root;
 };
 
 // A resource of toneres, locked, as the driver loads it; released after use.

@@ -1,0 +1,78 @@
+#include "launcher/run.h"
+
+#include "launcher/command.h"
+#include "launcher/dosrun.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/tasks.h"
+
+#include <map>
+
+namespace launcher {
+
+namespace {
+
+std::string reasonOf(win::HINSTANCE error)
+{
+    static const std::map<win::LoadError, std::string> reasons = {
+        {win::LoadError::OutOfMemory, "out of memory"},
+        {win::LoadError::FileNotFound, "the program or a module it needs is not on the PC"},
+        {win::LoadError::PathNotFound, "no such folder on the PC"},
+        {win::LoadError::InvalidModule, "not a program, or a damaged one"},
+    };
+    const auto reason = reasons.find(win::LoadError(error));
+    return reason != reasons.end() ? reason->second : "load error " + std::to_string(error);
+}
+
+Action defineRun(CLI::App& command, Session&)
+{
+    auto words = std::make_shared<std::vector<std::string>>();
+    command.add_option("program", *words, "the program, by its DOS name, and its arguments")->required();
+    command.allow_extras(false);
+    command.positionals_at_end(true);
+    return [words] {
+        std::string line;
+        for (const auto& word : *words)
+            line += (line.empty() ? "" : " ") + word;
+        const auto run = runProgram(line);
+        if (!run.problem.empty())
+            return fail(run.problem);
+        if (run.exitCode != 0)
+            return fail((*words)[0] + " ended with exit code " + std::to_string(run.exitCode));
+        return exitDone;
+    };
+}
+
+const Subcommand run{"run", "runs a Windows program of the PC", &defineRun};
+
+} // namespace
+
+ProgramRun runProgram(std::string_view commandLine)
+{
+    if (auto dos = runDosProgram(commandLine))
+        return *dos;
+    ProgramRun result;
+    const std::string program(commandLine.substr(0, commandLine.find(' ')));
+    const auto started = win::kernel::startProgram(commandLine, win::SW_SHOWNORMAL, true);
+    if (const auto* error = std::get_if<win::LoadError>(&started)) {
+        result.problem = "cannot start " + program + ": " + reasonOf(win::HINSTANCE(*error));
+        return result;
+    }
+    const auto process = std::get<win::PROCESS_INFORMATION>(started);
+    result.started = true;
+    win::ResumeThread(process.process);
+    for (;;) {
+        const auto run = win::kernel::runUntilIdle();
+        if (const auto code = win::kernel::exitCodeOf(process.process)) {
+            result.exitCode = *code;
+            return result;
+        }
+        if (run == win::kernel::RunResult::StillPolling)
+            continue;
+        if (win::kernel::waitForOutside())
+            continue;
+        result.problem = program + " waits for input, and without a window nothing can give it";
+        return result;
+    }
+}
+
+} // namespace launcher

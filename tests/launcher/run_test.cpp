@@ -1,0 +1,60 @@
+#include "launcher/run.h"
+#include "tests/platform/kernel/pcdisk.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+namespace {
+
+using RunProgram = PcDisk;
+
+TEST_F(RunProgram, AProgramRunsToItsEndWithItsExitCode)
+{
+    // With no window to ask, probe's question is answered 0 and it ends with that.
+    const auto run = launcher::runProgram("C:\\APPS\\PROBE.EXE 0");
+    EXPECT_TRUE(run.started);
+    EXPECT_EQ(run.problem, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(RunProgram, AProgramThatWaitsForInputWithoutAWindowIsStoppedAndReported)
+{
+    const auto run = launcher::runProgram("C:\\APPS\\TALLY.EXE");
+    EXPECT_TRUE(run.started);
+    EXPECT_EQ(run.problem, "C:\\APPS\\TALLY.EXE waits for input, and without a window nothing can give it");
+}
+
+TEST_F(RunProgram, AMissingProgramIsReported)
+{
+    const auto run = launcher::runProgram("C:\\APPS\\NOTHERE.EXE");
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.problem, "cannot start C:\\APPS\\NOTHERE.EXE: the program or a module it needs is not on the PC");
+}
+
+int exitCodeOf(const std::string& arguments)
+{
+    const auto status = std::system((std::string(CORVEX_COMMAND) + " " + arguments + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Command, ExitCodesSayDoneFailedOrWrongCommandLine)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto pc = "--pc " + (folder.path() / "pc").string();
+    struct Case {
+        std::string arguments;
+        int exitCode;
+    } const cases[] = {
+        {"", 2},
+        {"fly", 2},
+        {pc + " run", 2},
+        {pc + " --windows 2000 run X", 2},
+        {pc + " run C:\\\\NOTHERE.EXE", 1},
+        {"--help", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exitCodeOf(c.arguments), c.exitCode) << c.arguments;
+}
+
+} // namespace
