@@ -333,6 +333,26 @@ TEST(KernelContract, ColourKernelsTakeOnlyFourBytePixelsAndMethodTwoDiffuses)
     EXPECT_EQ(a, b);
 }
 
+TEST(ColourDotDiffusion, TallGridFormNeedsA16384CellMatrixAndMarksWhiteBesideBlack)
+{
+    const HalftoneSettings pairs = halftoneSettings(1, true, 360, 720, 2, -1, 64);
+    SmallHalftoner small(pairs, 64, 64);
+    ASSERT_EQ(small.status, TM_OK);
+    std::vector<BYTE> source(8 * 8, 0);
+    std::vector<BYTE> planes(4 * 4, 0x5A);
+    EXPECT_EQ(halftone(small.h, source.data(), planes.data(), 4, 0, 8, 0, 1, 0, 0, 0), TM_ERR_MISSING);
+    EXPECT_EQ(planes[0], 0x5A);
+
+    SmallHalftoner full(pairs, 128, 128);
+    ASSERT_EQ(full.status, TM_OK);
+    // Each output pixel takes two: white then black.
+    for (int i = 0; i < 8; ++i)
+        std::fill_n(source.begin() + 8 * i + 1, 3, BYTE{255}), std::fill_n(source.begin() + 8 * i + 4, 4, BYTE{0});
+    ASSERT_EQ(halftone(full.h, source.data(), planes.data(), 4, 0, 8, 0, 1, 0, 0, 0), TM_OK);
+    for (int p = 0; p < 8; ++p)
+        EXPECT_EQ(codeAt(planes.data() + 3 * 4, 2, p), 1u) << p;
+}
+
 TEST(KernelContract, EverySixteenthLineDropsTheErrorsNoRunCovers)
 {
     SmallHalftoner fixture(halftoneSettings(1, false, 360, 360, 1, 0, 256));
