@@ -2,6 +2,7 @@
 // at the PC would give them.
 #include "platform/gdi/device.h"
 #include "platform/user/input.h"
+#include "platform/user/session.h"
 #include "tests/platform/user/dialogtemplate.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +419,50 @@ TEST_F(User, MessageBoxesWithoutAWatchedScreenAnswerSafely)
     user::pressKey('Y');
     user::keyEvent(VK_MENU, false);
     EXPECT_EQ(kernel::exitCodeOf(asking), IDYES);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<UINT> endings;
+
+LRESULT endingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QUERYENDSESSION || message == WM_ENDSESSION)
+        endings.push_back(message);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(User, ClosingTheDisplayEndsTheSessionProperly)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WNDCLASS wc;
+    wc.lpfnWndProc = endingProcedure;
+    wc.lpszClassName = "Ending";
+    RegisterClass(&wc);
+    endings.clear();
+    HWND window = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Ending", "Program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, 0, 0, 0,
+                                nullptr);
+        },
+        &window);
+    // Another program presses the close box of the display once it is up.
+    kernel::startTask(
+        [] {
+            user::requestSessionEnd();
+            MSG m;
+            while (GetMessage(&m, 0, 0, 0))
+                DispatchMessage(&m);
+            return 0;
+        },
+        "CLOSER", 0, false);
+    ASSERT_TRUE(user::runOnDisplay({}));
+    EXPECT_EQ(endings, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));
+    EXPECT_TRUE(kernel::liveTasks().empty());
+    EXPECT_FALSE(IsWindow(window));
 }
 
 } // namespace
