@@ -2,6 +2,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/user/controls.h"
 #include "platform/user/input.h"
+#include "platform/user/winhelp.h"
 #include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,37 @@ TEST_F(CommonDialogs, TheFontDialogStartsFromTheFontGivenAndReturnsTheChoice)
     EXPECT_EQ(font.lfUnderline, 1);
     EXPECT_EQ(font.lfHeight, -16);
     EXPECT_EQ(request.iPointSize, 120);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommonDialogs, HelpShowsTheTopicOfAContextId)
+{
+    writeFile("C:\\WINDOWS\\PRINTER.HLP",
+              "#100 Paper\r\nChoose the paper size.\r\n\r\n#200 Colour\r\nAdjust the colours.\r\n");
+    const HTASK program = kernel::startTask(
+        [] {
+            const BOOL shown = WinHelp(0, "PRINTER.HLP", HELP_CONTEXT, 200);
+            MSG message;
+            while (GetMessage(&message, 0, 0, 0))
+                DispatchMessage(&message);
+            return int(shown);
+        },
+        "HELPER", 0, false);
+    kernel::runUntilIdle();
+    const auto topic = user::shownHelp();
+    ASSERT_TRUE(topic);
+    EXPECT_EQ(topic->context, 200u);
+    EXPECT_EQ(topic->title, "Colour");
+    EXPECT_EQ(topic->text, "Adjust the colours.");
+    kernel::killTask(program);
+    EXPECT_FALSE(user::shownHelp());
+    const HTASK missing =
+        kernel::startTask([] { return int(WinHelp(0, "PRINTER.HLP", HELP_CONTEXT, 300)); }, "H2", 0, false);
+    kernel::runUntilIdle();
+    EXPECT_EQ(kernel::exitCodeOf(missing), FALSE);
 }
 
 } // namespace
