@@ -265,6 +265,14 @@ std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::stri
         return system->handle;
     const auto file = kernel::findModuleFile(fileName, defaultExtension, currentProgramDirectory());
     LoadedModule* loaded = file ? findByPath(file->dosPath) : findLoaded(fileName);
+    if (!loaded && file) {
+        // A library of the same module name loaded from another folder is the one the system already has: its
+        // code answers to that name, so a second copy would only compete with it.
+        const auto read = block::readFileBlock(file->hostPath.string());
+        if (read.block && read.block->kind != block::ModuleKind::Program)
+            if (auto* same = findLoaded(read.block->moduleName); same && !same->system)
+                loaded = same;
+    }
     if (loaded) {
         if (loaded->block.kind == block::ModuleKind::Program)
             return LoadError::DynamicLinkToTask;

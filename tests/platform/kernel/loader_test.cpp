@@ -63,7 +63,11 @@ TEST_F(Loader, FindsALibraryByNameIgnoringCaseAndCountsItsLoads)
     EXPECT_EQ(win::GetProcAddress(first, WORD{9}), nullptr);
     EXPECT_EQ(byName(), sharedlib::startValue + 1);
 
-    for (int i = 0; i < 3; ++i)
+    // A copy of the library elsewhere, under another name, is the module already loaded.
+    std::filesystem::copy_file(system() / "SHAREDLIB.DLL", hostPathOf("C:\\APPS\\OTHER.DLL"));
+    EXPECT_EQ(win::LoadLibrary("C:\\APPS\\OTHER.DLL"), first);
+
+    for (int i = 0; i < 4; ++i)
         win::FreeLibrary(first);
     EXPECT_FALSE(isLoaded("SHAREDLIB"));
 }
