@@ -534,6 +534,21 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
     return ProgramInstance{handle, previous, moduleHandle, main};
 }
 
+std::variant<DosProgram, LoadError> loadDosProgram(std::string_view fileName)
+{
+    const auto file = findModuleFile(fileName, ".EXE", currentProgramDirectory());
+    if (!file)
+        return folderIsMissing(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
+    const auto read = block::readFileBlock(file->hostPath.string());
+    if (!read.block || read.block->kind != block::ModuleKind::Program)
+        return LoadError::InvalidModule;
+    auto code = host::SharedObject::openPrivateCopy(file->hostPath);
+    const auto main = code ? reinterpret_cast<DosMain>(code->symbol("corvex_dos_main")) : nullptr;
+    if (!main)
+        return LoadError::InvalidModule;
+    return DosProgram{std::make_shared<host::SharedObject>(std::move(*code)), main, file->dosPath};
+}
+
 void freeProgramInstance(HINSTANCE handle)
 {
     const auto instance = loader().instances.find(handle);

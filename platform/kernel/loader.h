@@ -13,6 +13,7 @@
 #include "platform/win/types.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,6 +114,14 @@ struct ProgramInstance {
 // Loads the program file's module (and its imports) and a private copy of its code for a new instance.
 std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fileName, std::string_view directory);
 void freeProgramInstance(HINSTANCE instance);
+
+// A program's DOS entry, in a private copy of its file that stays loaded as long as the object lives.
+struct DosProgram {
+    std::shared_ptr<void> code;
+    DosMain main = nullptr;
+    std::string fileName; // the true DOS path
+};
+std::variant<DosProgram, LoadError> loadDosProgram(std::string_view fileName);
 HMODULE moduleOfInstance(HINSTANCE instance);
 
 // Frees the resource blocks loaded from a module; the loader calls it when the module unloads.
