@@ -3,6 +3,7 @@
 #include "src/tone/halftoner.h"
 
 #include "src/tone/entries.h"
+#include "src/tone/kernels/kernels.h"
 #include "src/tone/lut_resource.h"
 #include "src/tone/memory.h"
 
@@ -388,6 +389,7 @@ WORD buildMatrixTables(Halftoner& h, const BYTE* resource, SHORT* nextId)
     e[0] = e[255] = 128;
 
     if (!twoBit) {
+        kernels::chooseFootprints(h);
         *nextId = kNoMoreResources;
         return TM_OK;
     }
@@ -425,6 +427,7 @@ WORD buildDotTables(Halftoner& h, const BYTE* resource, SHORT* nextId)
         h.dotThresholdTotal[l] = static_cast<WORD>(t[a] + t[b] + t[c]);
         h.dotAmountPairs[l] = {static_cast<WORD>(a), static_cast<WORD>(a + b + c)};
     }
+    kernels::chooseFootprints(h);
     *nextId = kNoMoreResources;
     return TM_OK;
 }

@@ -58,6 +58,9 @@ struct Halftoner {
     std::array<WORD, 2> dotAmountPairs[256];    // (small, small + medium + large)
     WORD dotThresholdTotal[256];                // T(small) + T(medium) + T(large)
     SHORT repeatFactor;
+    // The diffusion footprint of each case, chosen once when the tables are complete. One bit: [dot][L3 lowered
+    // by one][level]; two bits: [no dot][one ink 0, colour 1][level].
+    BYTE footprints[2][2][256];
 
     BYTE* buffer(Buffer b) const { return buffers[static_cast<int>(b)].data; }
     const BYTE* grid() const { return buffer(Buffer::Grid); }

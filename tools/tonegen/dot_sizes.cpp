@@ -29,10 +29,21 @@ Bytes buildDotSizes(const InkModel& model, DotGrid grid)
     const double oneBit = model.dotArea(Dot::OneBit, grid);
     auto area = [&](const Mix& m) { return (m.small * small + m.medium * medium + m.large * large) / 255.0; };
 
+    // Where one-bit dots cover a whole cell the print is solid whatever the sizes: from there the path runs on
+    // evenly to all large dots, so the top levels have no jump.
+    const double end = area(kPath[std::size(kPath) - 1]);
+    auto oneBitArea = [&](int level) {
+        return double(level) / tone::densityCurveAt(level, kDensityHigh, kDensityLow) * oneBit;
+    };
+    int solid = 255;
+    while (solid > 1 && oneBitArea(solid - 1) >= 1.0)
+        --solid;
     Bytes out(768, 0);
     for (int level = 1; level < 256; ++level) {
-        const double f = double(level) / tone::densityCurveAt(level, kDensityHigh, kDensityLow);
-        const double wanted = std::min(f * oneBit, area(kPath[std::size(kPath) - 1]));
+        const double wanted = level < solid || solid == 255
+                                  ? std::min(oneBitArea(level), end)
+                                  : std::min(oneBitArea(solid), end) +
+                                        (end - std::min(oneBitArea(solid), end)) * (level - solid) / (255.0 - solid);
         // The point of the path with the wanted area: the path's area rises along it.
         Mix m = kPath[std::size(kPath) - 1];
         for (std::size_t s = 1; s < std::size(kPath); ++s) {

@@ -115,9 +115,13 @@ NodeInks inksForNode(const InkModel& model, const LutSpec& spec, int r, int g, i
     if (r == g && g == b)
         return {0, 0, 0, levelOf(greyBlack, area)};
 
-    const double saturation = top == 0 ? 0.0 : double(top - bottom) / top;
-    const double fade = spec.black == BlackMode::Neutral ? 1.0 - saturation : std::pow(1.0 - saturation, 2.5);
-    const double black = greyBlack * fade;
+    // Black fades as the colour moves away from grey: flat near the diagonal, so that the ink recipes of
+    // neighbouring nodes stay alike and interpolating between them keeps their darkness; gone at full chroma (at half
+    // of it in the vivid tables).
+    const double chroma = double(top - bottom) / 255.0;
+    const double reach = spec.black == BlackMode::Neutral ? 1.0 : 0.5;
+    const double x = std::min(1.0, chroma / reach);
+    const double black = greyBlack * (1.0 - x * x * (3.0 - 2.0 * x));
     const Lab target = labOfLinear(decodeSrgb(r / 255.0), decodeSrgb(g / 255.0), decodeSrgb(b / 255.0));
     const Coverage start{1.0 - r / 255.0, 1.0 - g / 255.0, 1.0 - b / 255.0, black};
     const Coverage c = solveColour(model, target, black, start);

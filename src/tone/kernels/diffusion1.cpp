@@ -9,43 +9,15 @@
 namespace tone::kernels {
 namespace {
 
-template <Form F>
-Shape oneBitShape(int v, bool dot, const SHORT* levels, int l3)
-{
-    if constexpr (F == Form::X) {
-        if (v > levels[0])
-            return Shape::X1;
-        if (!dot)
-            return Shape::X2;
-        return v > levels[1] ? Shape::X3 : v > levels[2] ? Shape::X4 : v > l3 ? Shape::X5 : Shape::X6;
-    } else if constexpr (F == Form::Y) {
-        if (v > levels[0])
-            return Shape::Y1;
-        if (v > levels[1])
-            return Shape::Y2;
-        if (!dot)
-            return Shape::Y3;
-        return v > levels[2] ? Shape::Y4 : v > l3 ? Shape::X4 : Shape::X5;
-    } else {
-        if (!dot)
-            return Shape::W1;
-        return v > levels[0]   ? Shape::W2
-               : v > levels[1] ? Shape::W3
-               : v > levels[2] ? Shape::W4
-               : v > levels[3] ? Shape::W5
-                               : Shape::W6;
-    }
-}
-
 // Diffuses one channel of value v at position p; true when a dot is placed.
 template <Form F>
-bool diffuseBit(const Halftoner& h, SHORT* row, int p, int v, int threshold, int& carry, bool odd, int l3)
+bool diffuseBit(const Tables& t, SHORT* row, int p, int v, int threshold, int& carry, bool odd, int l3)
 {
     const int s = v + (row[p] >> 5);
-    row[p] = 0;
     const bool dot = s >= threshold;
-    const int e = dot ? s - h.densityCurve()[v] : s;
-    spread(oneBitShape<F>(v, dot, h.diffusionLevels, l3), row, p, e, carry, odd);
+    const int e = s - (dot ? t.density[v] : 0);
+    const Shape shape = static_cast<Shape>(t.footprints[dot][l3 != t.levels[3]][v]);
+    spread(shape, row, p, e, carry, odd);
     return dot;
 }
 
@@ -58,9 +30,10 @@ WORD oneInkDiffusionKernel(const Run& run)
     keepErrorRows(h, run.line, run.start, run.count, 1, 1);
     SHORT* row = h.errorRow(1);
     const SHORT* black = h.blackTable();
-    const SHORT* e = h.diffusionThreshold();
-    const int l3 = h.diffusionLevels[3];
-    const unsigned matrixLine = matrixRow(h, run.line);
+    const Tables t(h);
+    const SHORT* e = t.diffusion;
+    const int l3 = t.levels[3];
+    const WORD* matrixLine = t.row(run.line);
     ByteSource<R> source(run.source);
     PlaneWriter<1> out(run.destination, run.firstPixel);
     int carry = 0;
@@ -73,10 +46,10 @@ WORD oneInkDiffusionKernel(const Run& run)
             out.put(0);
             continue;
         }
-        const unsigned m = matrixAt(h, matrixLine, static_cast<unsigned>(p));
+        const unsigned m = t.at(matrixLine, static_cast<unsigned>(p));
         const bool odd = m & 1;
         const int l3Here = F == Form::W ? l3 : l3 - (odd ? 0 : 1);
-        out.put(diffuseBit<F>(h, row, p, v, e[v] + jitterOfLowByte(m), carry, odd, l3Here));
+        out.put(diffuseBit<F>(t, row, p, v, e[v] + jitterOfLowByte(m), carry, odd, l3Here));
     }
     out.finish();
     return TM_OK;
@@ -99,10 +72,11 @@ WORD colorDiffusionKernel(const Run& run)
     int carry[4] = {};
     int history[4] = {31, 31, 0, 31};
     NodeSmoother smoother;
-    const SHORT* e = h.diffusionThreshold();
-    const WORD* t = h.threshold();
-    const int l3 = h.diffusionLevels[3];
-    const unsigned matrixLine = matrixRow(h, run.line);
+    const Tables tables(h);
+    const SHORT* e = tables.diffusion;
+    const WORD* t = tables.threshold;
+    const int l3 = tables.levels[3];
+    const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
     const unsigned diffused = run.count & ~1u; // the last pixel of an odd run is dithered
@@ -117,11 +91,11 @@ WORD colorDiffusionKernel(const Run& run)
             planes.put(0, 0, 0, 0);
             continue;
         }
-        const unsigned m = matrixAt(h, matrixLine, static_cast<unsigned>(p));
+        const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
         const bool odd = m & 1;
         const int jitter = jitterOfLowByte(m);
         int idx[3], v[4];
-        readNode(h, px, m & 0xFE, idx, v);
+        readNode(tables, px, m & 0xFE, idx, v);
         smoother.apply(idx, v, odd ? 0 : 1, 0xF);
         bool dot[4] = {};
         for (int k : {0, 1, 3})
@@ -131,7 +105,7 @@ WORD colorDiffusionKernel(const Run& run)
                 passCarry(rows[k], p, carry[k]);
                 return false;
             }
-            return diffuseBit<F>(h, rows[k], p, v[k], threshold, carry[k], parity, l3Here);
+            return diffuseBit<F>(tables, rows[k], p, v[k], threshold, carry[k], parity, l3Here);
         };
         dot[3] = channel(3, e[v[3]] + jitter, !odd, ColourLevels<F>::channel3(l3, odd));
         dot[0] = channel(0, e[v[0]] + jitter, odd, ColourLevels<F>::channel0(l3, odd));
@@ -143,7 +117,7 @@ WORD colorDiffusionKernel(const Run& run)
         BYTE px[4];
         bool marked = false;
         source.next(run.count - 1, px, marked);
-        const unsigned m = matrixAt(h, matrixLine, run.start + run.count - 1);
+        const unsigned m = tables.at(matrixLine, run.start + run.count - 1);
         const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Halfway);
         planes.put(bits[0], bits[1], bits[2], bits[3]);
     }
@@ -160,10 +134,11 @@ WORD gridChannelDiffusionKernel(const Run& run)
     int carry = 0;
     NodeSmoother smoother;
     smoother.value[1] = 0;
-    const SHORT* e = h.diffusionThreshold();
-    const WORD* t = h.threshold();
-    const unsigned d = h.matrixCells - 1u;
-    const unsigned matrixLine = matrixRow(h, run.line);
+    const Tables tables(h);
+    const SHORT* e = tables.diffusion;
+    const WORD* t = tables.threshold;
+    const unsigned d = tables.lastRank;
+    const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
     const unsigned diffused = run.count & ~1u;
@@ -177,17 +152,17 @@ WORD gridChannelDiffusionKernel(const Run& run)
             planes.put(0, 0, 0, 0);
             continue;
         }
-        const unsigned m = matrixAt(h, matrixLine, static_cast<unsigned>(p));
+        const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
         const bool bit2 = m & 4;
         int idx[3], v[4];
-        readNode(h, px, m & 0xFE, idx, v);
+        readNode(tables, px, m & 0xFE, idx, v);
         smoother.apply(idx, v, bit2 ? 0 : 1, 0b1011);
         bool dot1 = false;
         if (v[1] == 0)
             passCarry(row, p, carry);
         else
             dot1 =
-                diffuseBit<Form::X>(h, row, p, v[1], e[v[1]] - jitterOfLowByte(m), carry, bit2, h.diffusionLevels[3]);
+                diffuseBit<Form::X>(tables, row, p, v[1], e[v[1]] - jitterOfLowByte(m), carry, bit2, tables.levels[3]);
         const PairDots pair = pairRule(t[v[3]], t[v[0]], m, d);
         planes.put(pair.b, dot1, d - m < t[v[2]], pair.a);
     }
@@ -195,7 +170,7 @@ WORD gridChannelDiffusionKernel(const Run& run)
         BYTE px[4];
         bool marked = false;
         source.next(run.count - 1, px, marked);
-        const unsigned m = matrixAt(h, matrixLine, run.start + run.count - 1);
+        const unsigned m = tables.at(matrixLine, run.start + run.count - 1);
         const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Jittered);
         planes.put(bits[0], bits[1], bits[2], bits[3]);
     }

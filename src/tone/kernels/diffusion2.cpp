@@ -9,46 +9,20 @@
 namespace tone::kernels {
 namespace {
 
-template <Form F, bool Colour>
-Shape twoBitShape(bool mediumOrLarge, int small, bool noDot, const SHORT* levels)
-{
-    if constexpr (F == Form::X) {
-        if (mediumOrLarge || small > levels[0])
-            return Shape::X1;
-        if (noDot)
-            return Shape::X2;
-        return small > levels[1] ? Shape::X3 : small > levels[2] ? Shape::X4 : Shape::X5;
-    } else if constexpr (F == Form::W) {
-        if (noDot)
-            return Shape::W1;
-        if (mediumOrLarge || small > levels[0])
-            return Shape::W2;
-        return small > levels[1] ? Shape::W3 : Shape::W4;
-    } else {
-        if (mediumOrLarge || small > levels[0])
-            return Colour ? Shape::Y1 : Shape::Y5;
-        if (small > levels[1])
-            return Shape::Y2;
-        if (noDot)
-            return Shape::Y3;
-        return small > levels[2] ? Shape::Y4 : Shape::X4;
-    }
-}
-
 // The dot-size code of level x on matrix value u, its small dot decided by the error; every dot is charged 255.
 template <Form F, bool Colour, bool Rounded>
-unsigned diffuseDot(const Halftoner& h, SHORT* row, int p, unsigned x, unsigned u, int jitter, int& carry, bool odd,
-                    bool mediumOrLarge)
+unsigned diffuseDot(const Halftoner& h, const Tables& t, SHORT* row, int p, unsigned x, unsigned u, int jitter,
+                    int& carry, bool odd)
 {
     const int entry = row[p];
     const int small = h.dotAmountPairs[x][0];
     const int q = h.dotAmountPairs[x][1] + (Rounded ? (entry + 16) >> 5 : entry / 32);
-    const unsigned code = u < h.dotThresholdPairs[x][0]                           ? 3
-                          : u < h.dotThresholdPairs[x][1]                         ? 2
-                          : small != 0 && q >= h.diffusionThreshold()[x] + jitter ? 1
-                                                                                  : 0;
+    const unsigned code = u < h.dotThresholdPairs[x][0]                ? 3
+                          : u < h.dotThresholdPairs[x][1]              ? 2
+                          : small != 0 && q >= t.diffusion[x] + jitter ? 1
+                                                                       : 0;
     const int e = code != 0 ? q - 255 : q;
-    spread(twoBitShape<F, Colour>(mediumOrLarge, small, code == 0, h.diffusionLevels), row, p, e, carry, odd);
+    spread(static_cast<Shape>(t.footprints[code == 0][Colour][x]), row, p, e, carry, odd);
     return code;
 }
 
@@ -62,8 +36,8 @@ WORD oneInkDotDiffusionKernel(const Run& run)
     SHORT* row = h.errorRow(1);
     const SHORT* black = h.blackTable();
     const unsigned jitterSpan = static_cast<unsigned>(black[0]);
-    const BYTE* triples = h.dotSizes();
-    const unsigned matrixLine = matrixRow(h, run.line);
+    const Tables tables(h);
+    const WORD* matrixLine = tables.row(run.line);
     ByteSource<R> source(run.source);
     PlaneWriter<2> out(run.destination, run.firstPixel);
     int carry = 0;
@@ -76,10 +50,9 @@ WORD oneInkDotDiffusionKernel(const Run& run)
             out.put(0);
             continue;
         }
-        const unsigned v = matrixAt(h, matrixLine, static_cast<unsigned>(p));
-        const unsigned x = static_cast<unsigned>(black[1 + b + matrixAt(h, matrixLine, p + 24u) % jitterSpan]);
-        const bool mediumOrLarge = triples[3 * x + 1] != 0 || triples[3 * x + 2] != 0;
-        unsigned code = diffuseDot<F, false, false>(h, row, p, x, v, jitterOfLowByte(v), carry, v & 1, mediumOrLarge);
+        const unsigned v = tables.at(matrixLine, static_cast<unsigned>(p));
+        const unsigned x = static_cast<unsigned>(black[1 + b + tables.at(matrixLine, p + 24u) % jitterSpan]);
+        unsigned code = diffuseDot<F, false, false>(h, tables, row, p, x, v, jitterOfLowByte(v), carry, v & 1);
         if (R == Repeat::Pair && edge)
             code = 1;
         out.put(code);
@@ -109,9 +82,10 @@ WORD colorDotDiffusionKernel(const Run& run)
     int carry[4] = {};
     int history[4] = {16, 16, 0, 16};
     NodeSmoother smoother;
-    const unsigned d = h.matrixCells - 1u;
-    const unsigned row1 = matrixRow(h, run.line);
-    const unsigned row2 = matrixRow(h, run.line + 24);
+    const Tables tables(h);
+    const unsigned d = tables.lastRank;
+    const WORD* row1 = tables.row(run.line);
+    const WORD* row2 = tables.row(run.line + 24);
     // The shift that brings a matrix value into 0..255.
     const int shift = std::bit_width(static_cast<unsigned>((h.matrixCells + 1u) >> 9));
     PixelSource<R> source(run.source);
@@ -130,24 +104,24 @@ WORD colorDotDiffusionKernel(const Run& run)
         }
         unsigned v[4], w;
         if constexpr (kHalf) {
-            v[0] = matrixAt(h, row1, p);
+            v[0] = tables.at(row1, p);
             v[1] = d - v[0];
-            v[2] = d - matrixAt(h, row1, p + 48);
+            v[2] = d - tables.at(row1, p + 48);
             v[3] = d - v[2];
             w = v[0];
         } else {
-            v[0] = matrixAt(h, row1, p);
-            v[1] = matrixAt(h, row2, p + 16);
-            v[2] = matrixAt(h, row1, p + 48);
-            v[3] = matrixAt(h, row2, p + 40);
-            w = matrixAt(h, row1, p + 24);
+            v[0] = tables.at(row1, p);
+            v[1] = tables.at(row2, p + 16);
+            v[2] = tables.at(row1, p + 48);
+            v[3] = tables.at(row2, p + 40);
+            w = tables.at(row1, p + 24);
         }
         const unsigned s = ((kHalf ? v[0] >> 5 : w >> shift)) & 0xFE;
-        const int jitter = jitterOf(s);
+        const int jitter = kJitter[s];
         int g[4];
         if constexpr (kGrid) {
             int idx[3];
-            readNode(h, px, s, idx, g);
+            readNode(tables, px, s, idx, g);
             smoother.apply(idx, g, (w & 1) ? (kHalf ? 1 : 0) : (kHalf ? 0 : 1), 0xF);
         } else {
             for (int k = 0; k < 4; ++k)
@@ -165,8 +139,8 @@ WORD colorDotDiffusionKernel(const Run& run)
                 passCarry(rows[k], static_cast<int>(p), carry[k]);
                 return v[k] < h.dotThresholdPairs[x][0] ? 3 : v[k] < h.dotThresholdPairs[x][1] ? 2 : 0;
             }
-            return diffuseDot<F, true, kHalf>(h, rows[k], static_cast<int>(p), x, v[k], jitterTerm, carry[k], odd,
-                                              h.dotThresholdPairs[x][1] != 0);
+            return diffuseDot<F, true, kHalf>(h, tables, rows[k], static_cast<int>(p), x, v[k], jitterTerm, carry[k],
+                                              odd);
         };
         if (kHalf && marked) {
             passCarry(rows[3], static_cast<int>(p), carry[3]);

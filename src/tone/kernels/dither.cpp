@@ -67,9 +67,10 @@ WORD gridDitherKernel(const Run& run)
 {
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
-    const WORD* t = h.threshold();
-    const unsigned d = h.matrixCells - 1u;
-    const unsigned matrixLine = matrixRow(h, run.line);
+    const Tables tables(h);
+    const WORD* t = tables.threshold;
+    const unsigned d = tables.lastRank;
+    const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
     NodeSmoother smoother;
@@ -82,9 +83,9 @@ WORD gridDitherKernel(const Run& run)
             planes.put(0, 0, 0, 0);
             continue;
         }
-        const unsigned v = matrixAt(h, matrixLine, run.start + i);
+        const unsigned v = tables.at(matrixLine, run.start + i);
         int idx[3], g[4];
-        readNode(h, px, v & 0xFE, idx, g);
+        readNode(tables, px, v & 0xFE, idx, g);
         smoother.apply(idx, g, (v & 4) ? 0 : 1, 0b1011);
         const PairDots pair = pairRule(t[g[3]], t[g[0]], v, d);
         planes.put(pair.b, d - v < t[g[1]], d - v < t[g[2]], pair.a);
@@ -93,7 +94,7 @@ WORD gridDitherKernel(const Run& run)
         BYTE px[4];
         bool marked = false;
         source.next(run.count - 1, px, marked);
-        const unsigned v = matrixAt(h, matrixLine, run.start + run.count - 1);
+        const unsigned v = tables.at(matrixLine, run.start + run.count - 1);
         const auto bits = lastPixelByPairs(h, px, v, LastPixelNode::Jittered);
         planes.put(bits[0], bits[1], bits[2], bits[3]);
     }
@@ -134,8 +135,9 @@ WORD colorDotDitherKernel(const Run& run)
 {
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
-    const unsigned d = h.matrixCells - 1u;
-    const unsigned matrixLine = matrixRow(h, run.line);
+    const Tables tables(h);
+    const unsigned d = tables.lastRank;
+    const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
     Planes<2> planes(run);
     NodeSmoother smoother;
@@ -148,10 +150,10 @@ WORD colorDotDitherKernel(const Run& run)
             planes.put(0, 0, 0, 0);
             continue;
         }
-        const unsigned v1 = matrixAt(h, matrixLine, p);
-        const unsigned v2 = matrixAt(h, matrixLine, p + 48);
+        const unsigned v1 = tables.at(matrixLine, p);
+        const unsigned v2 = tables.at(matrixLine, p + 48);
         int idx[3], g[4];
-        readNode(h, px, v1 & 0xFE, idx, g);
+        readNode(tables, px, v1 & 0xFE, idx, g);
         smoother.apply(idx, g, (v1 >> 2) & 1, 0xF);
         const unsigned c3 = R == Repeat::Pair && marked ? 1 : dotCode(h, g[3], v2);
         planes.put(dotCode(h, g[0], v1), dotCode(h, g[1], d - v1), dotCode(h, g[2], d - v2), c3);

@@ -7,6 +7,7 @@
 #include "src/tone/tone.h"
 
 #include <array>
+#include <utility>
 
 namespace tone::kernels {
 
@@ -24,6 +25,7 @@ struct Tap {
     int weight; // 32nds, or kHalf
     Role role = Role::Add;
     Parity parity = Parity::Any;
+    int length = 1; // consecutive offsets from `offset` with the same weight
 };
 
 template <std::size_t N>
@@ -36,7 +38,7 @@ constexpr int doubledSum(const Footprint<N>& f, Parity p)
     int sum = 0;
     for (const Tap& t : f)
         if (t.parity == Parity::Any || t.parity == p)
-            sum += t.weight == kHalf ? 1 : 2 * t.weight;
+            sum += t.length * (t.weight == kHalf ? 1 : 2 * t.weight);
     return sum;
 }
 
@@ -46,14 +48,12 @@ constexpr bool handsOnAll(const Footprint<N>& f)
     return doubledSum(f, Parity::Even) == 64 && doubledSum(f, Parity::Odd) == 64;
 }
 
-// Current line +from..+to, each with the weight.
+// Offsets from..to of the row, each with the weight: one tap, applied as one short loop.
 template <int From, int To>
 constexpr auto span(int weight, Parity parity = Parity::Any)
 {
-    std::array<Tap, To - From + 1> taps{};
-    for (int k = From; k <= To; ++k)
-        taps[k - From] = {k, weight, Role::Add, parity};
-    return taps;
+    static_assert(From > 0 || To < 0, "a span never covers the pixel itself");
+    return std::array<Tap, 1>{{{From, weight, Role::Add, parity, To - From + 1}}};
 }
 
 template <std::size_t... N>
@@ -109,28 +109,37 @@ static_assert(handsOnAll(W1) && handsOnAll(W2) && handsOnAll(W3) && handsOnAll(W
 
 enum class Shape : BYTE { X1, X2, X3, X4, X5, X6, Y1, Y2, Y3, Y4, Y5, W1, W2, W3, W4, W5, W6 };
 
+// One tap, all of whose choices are made when the kernel is compiled; a parity tap adds nothing for the other parity.
+template <Tap T>
+inline void applyTap(SHORT* row, int p, int e, int half, bool odd, int& self, int& next)
+{
+    int v = T.weight == kHalf ? half : e * T.weight;
+    if constexpr (T.parity == Parity::Even)
+        v = odd ? 0 : v;
+    else if constexpr (T.parity == Parity::Odd)
+        v = odd ? v : 0;
+    if constexpr (T.role == Role::Add)
+        for (int k = 0; k < T.length; ++k)
+            row[p + T.offset + k] = static_cast<SHORT>(row[p + T.offset + k] + v);
+    else if constexpr (T.role == Role::Self)
+        self += v;
+    else
+        next += v;
+}
+
+template <const auto& F, std::size_t... I>
+inline void applyTaps(SHORT* row, int p, int e, bool odd, int& self, int& next, std::index_sequence<I...>)
+{
+    const int half = e >> 1;
+    (applyTap<F[I]>(row, p, e, half, odd, self, next), ...);
+}
+
 template <const auto& F>
 inline void spreadWith(SHORT* row, int p, int e, int& carryValue, bool odd)
 {
     int self = carryValue;
     int next = 0;
-    const Parity skipped = odd ? Parity::Even : Parity::Odd;
-    for (const Tap& t : F) {
-        if (t.parity == skipped)
-            continue;
-        const int v = t.weight == kHalf ? e >> 1 : e * t.weight;
-        switch (t.role) {
-        case Role::Add:
-            row[p + t.offset] = static_cast<SHORT>(row[p + t.offset] + v);
-            break;
-        case Role::Self:
-            self += v;
-            break;
-        case Role::Carry:
-            next += v;
-            break;
-        }
-    }
+    applyTaps<F>(row, p, e, odd, self, next, std::make_index_sequence<F.size()>{});
     row[p] = static_cast<SHORT>(self);
     carryValue = next;
 }

@@ -8,6 +8,9 @@ namespace tone::kernels {
 // The resolution forms of the diffusion footprints.
 enum class Form { X, Y, W };
 
+// Fills the halftoner's footprint table for its form, once its levels (and for two bits its dot sizes) are known.
+void chooseFootprints(Halftoner& h);
+
 // One-bit error diffusion.
 Kernel oneInkDiffusion(Form form, Repeat repeat);
 Kernel colorDiffusion(Form form, Repeat repeat);

@@ -6,6 +6,7 @@
 #include "src/tone/halftoner.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tone::kernels {
 
@@ -59,26 +60,46 @@ private:
     int shift_;
 };
 
-// The four ink planes of a colour run.
+// The four ink planes of a colour run, packed in step: one bit position serves all four.
 template <int Bits>
-struct Planes {
-    PlaneWriter<Bits> plane[4];
-    Planes(const Run& run)
-        : plane{{run.destination, run.firstPixel},
-                {run.destination + run.planeStride, run.firstPixel},
-                {run.destination + 2 * run.planeStride, run.firstPixel},
-                {run.destination + 3 * run.planeStride, run.firstPixel}}
+class Planes {
+public:
+    explicit Planes(const Run& run)
     {
+        const int keep = run.firstPixel * Bits;
+        const int kept = keep % 8;
+        for (int k = 0; k < 4; ++k) {
+            out_[k] = run.destination + k * run.planeStride + keep / 8;
+            accumulator_[k] = kept ? *out_[k] & (0xFF00u >> kept) & 0xFF : 0;
+        }
+        shift_ = 8 - kept;
     }
     void put(unsigned c0, unsigned c1, unsigned c2, unsigned c3)
     {
-        plane[0].put(c0), plane[1].put(c1), plane[2].put(c2), plane[3].put(c3);
+        shift_ -= Bits;
+        accumulator_[0] |= c0 << shift_;
+        accumulator_[1] |= c1 << shift_;
+        accumulator_[2] |= c2 << shift_;
+        accumulator_[3] |= c3 << shift_;
+        if (shift_ == 0) {
+            for (int k = 0; k < 4; ++k) {
+                *out_[k]++ = static_cast<BYTE>(accumulator_[k]);
+                accumulator_[k] = 0;
+            }
+            shift_ = 8;
+        }
     }
     void finish()
     {
-        for (auto& p : plane)
-            p.finish();
+        if (shift_ != 8)
+            for (int k = 0; k < 4; ++k)
+                *out_[k] = static_cast<BYTE>(accumulator_[k]);
     }
+
+private:
+    BYTE* out_[4];
+    unsigned accumulator_[4];
+    int shift_;
 };
 
 // How source pixels map to output pixels.
@@ -169,9 +190,17 @@ constexpr int jitterOf(unsigned s)
     return s < 8 ? 24 : s <= 128 ? 20 : s <= 247 ? -20 : -24;
 }
 
+inline constexpr auto kJitter = [] {
+    std::array<signed char, 256> table{};
+    for (unsigned s = 0; s < 256; ++s)
+        table[s] = static_cast<signed char>(jitterOf(s & 0xFE));
+    return table;
+}();
+
+// A table rather than comparisons: the matrix values are random, so branches on them would be mispredicted.
 inline int jitterOfLowByte(unsigned v)
 {
-    return jitterOf(v & 0xFE);
+    return kJitter[v & 0xFF];
 }
 
 // Two channels share one matrix: where their thresholds fit together the dots never overlap.
@@ -208,6 +237,37 @@ inline const BYTE* gridNodeData(const Halftoner& h, int r, int g, int b)
 {
     return h.grid() + 4 * ((r * kGridNodes + g) * kGridNodes + b);
 }
+
+// The halftoner's tables as one call reads them, held in locals: the kernels' stores into error rows and planes
+// could otherwise alias the halftoner's fields and force reloads on every pixel.
+struct Tables {
+    const SHORT* diffusion; // E
+    const SHORT* density;   // M
+    const WORD* threshold;  // T
+    const BYTE* grid;       // 32^3 nodes of 4 bytes (or the 2^3 corners)
+    const BYTE* gridIndex;  // per level: lower node, its weight
+    const WORD* matrix;     // the whole matrix
+    unsigned matrixWidth;
+    unsigned matrixHeight;
+    unsigned columnMask;
+    unsigned lastRank; // D = cells - 1
+    int levels[4];
+    const BYTE (*footprints)[2][256];
+
+    explicit Tables(const Halftoner& h)
+        : diffusion(h.diffusionThreshold()), density(h.densityCurve()), threshold(h.threshold()), grid(h.grid()),
+          gridIndex(h.gridIndex()), matrix(h.matrix()), matrixWidth(static_cast<unsigned>(h.matrixWidth)),
+          matrixHeight(static_cast<unsigned>(h.matrixHeight)), columnMask(matrixWidth - 1u),
+          lastRank(h.matrixCells - 1u), levels{h.diffusionLevels[0], h.diffusionLevels[1], h.diffusionLevels[2],
+                                               h.diffusionLevels[3]},
+          footprints(h.footprints)
+    {
+    }
+    // The matrix row of a line.
+    const WORD* row(unsigned line) const { return matrix + (line % matrixHeight) * matrixWidth; }
+    unsigned at(const WORD* row, unsigned column) const { return row[column & columnMask]; }
+    const BYTE* node(int r, int g, int b) const { return grid + 4 * ((r * kGridNodes + g) * kGridNodes + b); }
+};
 
 // On every sixteenth line the errors of positions that no run of that line covers are dropped.
 void keepErrorRows(Halftoner& h, unsigned line, unsigned start, unsigned count, int firstRow, int lastRow);

@@ -27,12 +27,11 @@ struct NodeSmoother {
     }
 };
 
-inline void readNode(const Halftoner& h, const BYTE (&px)[4], unsigned s, int (&idx)[3], int (&v)[4])
+inline void readNode(const Tables& t, const BYTE (&px)[4], unsigned s, int (&idx)[3], int (&v)[4])
 {
-    const BYTE* gi = h.gridIndex();
     for (int k = 0; k < 3; ++k)
-        idx[k] = gridNode(gi, px[k + 1], s);
-    const BYTE* node = gridNodeData(h, idx[0], idx[1], idx[2]);
+        idx[k] = gridNode(t.gridIndex, px[k + 1], s);
+    const BYTE* node = t.node(idx[0], idx[1], idx[2]);
     for (int k = 0; k < 4; ++k)
         v[k] = node[k];
 }
