@@ -2,6 +2,8 @@
 
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/printerstore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -611,6 +613,14 @@ bool waitForOutside()
     }
     wakeDueTimerOwners();
     return true;
+}
+
+void announceWinIniChanges(machine::Machine& pc)
+{
+    pc.printers().setWinIniChangeHook([](std::string_view section) {
+        const std::string name(section);
+        SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    });
 }
 
 std::size_t timerCount(HTASK task)

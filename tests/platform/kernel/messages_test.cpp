@@ -1,6 +1,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
+#include "platform/machine/printerstore.h"
 #include "tests/platform/kernel/modules/tally.h"
 #include "tests/platform/kernel/pcdisk.h"
 
@@ -316,6 +317,30 @@ TEST_F(Messages, TheHostHasAQueueForWindowsMadeOutsideAnyTask)
     // The task's post came first; then the timer; then nothing more could come.
     EXPECT_EQ(seen, (std::vector<win::UINT>{win::WM_USER + 1, win::WM_TIMER}));
     win::kernel::destroyWindowHandle(window);
+}
+
+TEST_F(Messages, APrinterAddedOnWindows95IsAnnouncedToEveryWindow)
+{
+    static std::vector<std::string> sections;
+    sections.clear();
+    const win::HWND window = win::kernel::createWindowHandle(
+        {0, [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM lParam) -> win::LRESULT {
+             if (message == win::WM_WININICHANGE)
+                 sections.emplace_back(reinterpret_cast<const char*>(lParam));
+             return 0;
+         }});
+    auto& printers = pc().printers();
+    win::machine::PrinterDriver driver;
+    driver.name = "NORIK Corvex COLOR 5290";
+    driver.driverPath = "C:\\WINDOWS\\SYSTEM\\INKDRV.DRV";
+    ASSERT_EQ(printers.addDriver(driver), 0);
+    win::machine::Printer printer;
+    printer.name = "Corvex";
+    printer.driverName = driver.name;
+    printer.port = "LPT1:";
+    ASSERT_EQ(printers.addPrinter(printer), 0);
+    win::kernel::destroyWindowHandle(window);
+    EXPECT_NE(std::ranges::find(sections, "devices"), sections.end());
 }
 
 TEST_F(Messages, AMessagePostedFirstIsTakenBeforeThoseWaiting)
