@@ -1,5 +1,6 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "tests/platform/kernel/modules/tally.h"
@@ -61,6 +62,31 @@ TEST_F(Messages, ATaskThatOnlyYieldsStillAnswersWhatIsSentToIt)
     win::kernel::runUntilIdle();
     EXPECT_FALSE(win::IsTask(busy));
     EXPECT_EQ(win::kernel::exitCodeOf(asker), int(busy));
+}
+
+TEST_F(Messages, AnEndingTasksReleaseCannotWaitForOtherTasks)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    const HTASK ending = win::kernel::startTask([] { return 0; }, "ENDING", 0, true);
+    struct Seen {
+        win::LRESULT answer = -1;
+        win::BOOL got = win::TRUE;
+    } seen;
+    const int hook = win::kernel::onTaskExit([&](HTASK task) {
+        if (task != ending)
+            return;
+        seen.answer = win::SendMessage(window, tallyapp::COUNT, 0, 0);
+        win::MSG message;
+        seen.got = win::GetMessage(&message, 0, 0, 0);
+        win::Yield();
+    });
+    win::ResumeThread(ending);
+    win::kernel::removeTaskExitHook(hook);
+    EXPECT_FALSE(win::IsTask(ending));
+    EXPECT_EQ(seen.answer, 0);
+    EXPECT_EQ(seen.got, win::FALSE);
+    EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 1); // the tally was never asked
 }
 
 TEST_F(Messages, ABroadcastReachesEveryTopLevelWindow)
