@@ -1,6 +1,7 @@
 #include "launcher/run.h"
 
 #include "launcher/command.h"
+#include "launcher/dosrun.h"
 #include "platform/dos/session.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
@@ -77,6 +78,8 @@ std::optional<ProgramRun> runUnderDos(const std::string& program, std::string_vi
 
 ProgramRun runProgram(std::string_view commandLine)
 {
+    if (auto dos = runDosProgram(commandLine))
+        return *dos;
     ProgramRun result;
     const std::string program(commandLine.substr(0, commandLine.find(' ')));
     const auto started = win::kernel::startProgram(commandLine, win::SW_SHOWNORMAL, true);

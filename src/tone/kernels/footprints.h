@@ -145,7 +145,7 @@ inline void spreadWith(SHORT* row, int p, int e, int& carryValue, bool odd)
 }
 
 // Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value.
-inline void spread(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
+[[gnu::always_inline]] inline void spread(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
 {
     switch (shape) {
     case Shape::X1:

@@ -1,6 +1,6 @@
 // Whole pages' worth of halftoning from the shipped resources: every supported combination builds and halftones, and
 // what comes out has the inks and tones one expects.
-#include "tests/tone/pipeline.h"
+#include "tests/src/tone/pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +166,31 @@ TEST(ShippedResources, TwoBitRampsGoFromSmallToLargeDots)
         EXPECT_EQ(commonest(140), 2) << method;
         EXPECT_EQ(commonest(0), 3) << method;
     }
+}
+
+TEST(ShippedResources, AdjustmentsMoveTheInksAndLeaveThePaperWhite)
+{
+    const HalftoneSettings s = halftoneSettings(1, true, 720, 720, 1);
+    auto dots = [&](const ColorSettings& c, std::array<BYTE, 4> pixel) {
+        Pipeline p(c, s);
+        EXPECT_EQ(p.status, TM_OK);
+        return halftoneFlat(p, s, pixel).dots;
+    };
+    const ColorSettings plain = colourSettings(0, 2);
+    ColorSettings brighter = plain, lessCyan = plain, darker = plain;
+    brighter.brightness = 25;
+    lessCyan.density[0] = 20; // more red: less of the ink that takes red away
+    darker.brightness = -25;
+    darker.density[1] = -20;
+    const std::array<BYTE, 4> mid = {0, 120, 140, 160};
+    const auto base = dots(plain, mid);
+    const auto light = dots(brighter, mid);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_LE(light[k], base[k]) << "ink " << k;
+    EXPECT_LT(light[0] + light[1] + light[2] + light[3], base[0] + base[1] + base[2] + base[3]);
+    EXPECT_LT(dots(lessCyan, mid)[0], base[0]);
+    for (const ColorSettings& c : {brighter, lessCyan, darker})
+        EXPECT_EQ(dots(c, {0, 255, 255, 255}), (std::array<int, 4>{}));
 }
 
 TEST(ShippedResources, NoHalftoningSnapsGreyAtTheMiddle)
