@@ -281,6 +281,128 @@ TEST(OrderedDither, DirectInkLevelsUseFourMatrixPlaces)
     }
 }
 
+// The grid index of the fixture's grid (nodes at 0, 8, ..., 248, 255): the node below each level and its weight.
+std::pair<int, int> gridCell(int level)
+{
+    const int k = level >= 248 ? 31 : level / 8 + 1; // the first node above or on the level
+    const int high = k == 31 ? 255 : 8 * k, low = 8 * (k - 1);
+    if (level == 0 || level == low)
+        return {level == 0 ? 0 : k - 1, 255};
+    if (level == high)
+        return {k, 255};
+    return {k - 1, (high - level) * 255 / (high - low)};
+}
+
+TEST(ColourDiffusion, MatchesThePlainModelInEveryForm)
+{
+    struct Case {
+        RefForm form;
+        INT x, y;
+        int levels[4];
+    };
+    const Case cases[] = {{RefForm::X, 360, 360, {32, 9, 4, 2}},
+                          {RefForm::Y, 360, 720, {40, 23, 6, 1}},
+                          {RefForm::W, 1440, 720, {30, 8, 5, 2}}};
+    const auto e = diffusionThresholds(false);
+    auto t = [](int i) { return i == 255 ? 255 * 255 / densityCurve(255) + 1 : i * 255 / densityCurve(i); };
+    constexpr int kRun = 31; // odd: the last pixel is dithered
+    const LONG stride = 8;
+    for (const Case& c : cases) {
+        SmallHalftoner fixture(halftoneSettings(1, true, c.x, c.y, 1, 0, kRun));
+        ASSERT_EQ(fixture.status, TM_OK);
+        const BYTE* grid = fixture.h->grid();
+        // The resampled grid of the fixture's LUT, which is linear inside each tetrahedron.
+        const BYTE* node = grid + 4 * ((5 * 32 + 20) * 32 + 31);
+        EXPECT_NEAR(node[0], 255 - 40, 1);
+        EXPECT_NEAR(node[1], 255 - 160, 1);
+        EXPECT_NEAR(node[3], 0, 1);
+        RefErrors errors[4] = {RefErrors(kRun), RefErrors(kRun), RefErrors(kRun), RefErrors(kRun)};
+        for (int line = 0; line < kLines; ++line) {
+            std::vector<BYTE> source(4 * kRun);
+            const std::vector<BYTE> a = sourceLine(line), b = sourceLine(line + 7);
+            for (int p = 0; p < kRun; ++p)
+                // Light tones reach the wide footprints, whose taps depend on the matrix value's parity.
+                source[4 * p + 1] = a[p], source[4 * p + 2] = BYTE(200 + b[p] % 56),
+                               source[4 * p + 3] = BYTE(180 + a[p + 5] % 76);
+            if (line % 5 == 0)
+                std::fill_n(source.begin() + 4 * 3, 12, BYTE{255}); // three white pixels
+            std::vector<BYTE> planes(4 * stride, 0);
+            ASSERT_EQ(halftone(fixture.h, source.data(), planes.data(), stride, 0, kRun, 0, 1, WORD(line), 0, 0),
+                      TM_OK);
+            int previousIndex[3] = {-2, -2, -2}, previous[4] = {100, 100, 100, 100}, history[4] = {31, 31, 0, 31};
+            for (int p = 0; p < kRun; ++p) {
+                const BYTE* px = source.data() + 4 * p;
+                const unsigned v = fixture.matrixAt(line, p);
+                unsigned expected[4] = {};
+                if (p == kRun - 1) {
+                    int amount[4];
+                    int idx[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const auto [cell, weight] = gridCell(px[k + 1]);
+                        idx[k] = weight <= 128 ? cell + 1 : cell;
+                    }
+                    for (int k = 0; k < 4; ++k) {
+                        const int g = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                        amount[k] = g < 32 ? 0 : g;
+                    }
+                    const unsigned d = 255, t3 = t(amount[3]), t0 = t(amount[0]), t1 = t(amount[1]), t2 = t(amount[2]);
+                    expected[3] = v < t3;
+                    expected[0] = t3 + t0 <= d ? v >= t3 && v < t3 + t0 : d - v < t0;
+                    expected[1] = d - v < t1;
+                    expected[2] = t1 + t2 <= d ? d - v >= t1 && d - v < t1 + t2 : v < t2;
+                } else if (px[1] + px[2] + px[3] == 765) {
+                    for (int k : {0, 1, 3})
+                        errors[k].skip(p);
+                } else {
+                    const bool odd = v & 1;
+                    const int jitter = jitterBand(v);
+                    int idx[3], g[4];
+                    for (int k = 0; k < 3; ++k) {
+                        const auto [cell, weight] = gridCell(px[k + 1]);
+                        idx[k] = weight <= int(v & 0xFE) ? cell + 1 : cell;
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        g[k] = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                    bool near = true;
+                    for (int k = 0; k < 3; ++k)
+                        near = near && std::abs(idx[k] - previousIndex[k]) <= 1;
+                    for (int k = 0; k < 4; ++k) {
+                        if (near)
+                            g[k] = (previous[k] + g[k] + (odd ? 0 : 1)) >> 1;
+                        previous[k] = g[k];
+                    }
+                    std::copy_n(idx, 3, previousIndex);
+                    for (int k : {3, 0, 1}) {
+                        history[k] = (history[k] >> 1) | (g[k] != 0 ? 16 : 0);
+                        if (history[k] == 0) {
+                            errors[k].skip(p);
+                            continue;
+                        }
+                        // Channel 0 takes the matrix value's parity, channels 1 and 3 the other one.
+                        const bool parity = k == 0 ? odd : !odd;
+                        int l3 = c.levels[3];
+                        if (c.form == RefForm::X)
+                            l3 -= k == 0 ? !odd : k == 3 ? odd : 0;
+                        else if (c.form == RefForm::Y)
+                            l3 -= k == 0 ? !odd : odd;
+                        const int sum = g[k] + (errors[k].take(p) >> 5);
+                        const bool dot = sum >= e[g[k]] + (k == 1 ? -jitter : jitter);
+                        errors[k].spread(oneBitFootprint(c.form, g[k], dot, c.levels, l3), p,
+                                         dot ? sum - densityCurve(g[k]) : sum, parity);
+                        expected[k] = dot;
+                    }
+                    expected[2] = v < unsigned(t(g[2]));
+                }
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(codeAt(planes.data() + k * stride, 1, p), expected[k])
+                        << "line " << line << " pixel " << p << " plane " << k;
+            }
+            for (int k : {0, 1, 3})
+                errors[k].endLine(0, kRun - 1);
+        }
+    }
+}
+
 TEST(KernelContract, RunsKeepTheLeadingBitsOfTheirFirstByteAndClearTheRest)
 {
     SmallHalftoner fixture(halftoneSettings(0, false, 360, 360, 1, 0, 64));
