@@ -403,6 +403,100 @@ TEST(ColourDiffusion, MatchesThePlainModelInEveryForm)
     }
 }
 
+TEST(OrderedDither, ColourKernelsMatchThePlainModel)
+{
+    enum class Kind { Grid, Corner, Dots };
+    const std::vector<BYTE> dots = rampDotSizes();
+    auto t1 = [](int i) { return unsigned(i == 255 ? 255 * 255 / densityCurve(255) + 1 : i * 255 / densityCurve(i)); };
+    auto t2 = [](int i) { return unsigned(i == 255 ? 256 : i); };
+    auto code = [&](int x, unsigned u) -> unsigned {
+        const unsigned l = t2(dots[3 * x + 2]), m = t2(dots[3 * x + 1]), sm = t2(dots[3 * x]);
+        return u < l ? 3 : u < l + m ? 2 : u < l + m + sm ? 1 : 0;
+    };
+    auto pair = [](unsigned ta, unsigned tb, unsigned u, unsigned d) {
+        return std::pair<unsigned, unsigned>{u < ta, ta + tb <= d ? u >= ta && u < ta + tb : d - u < tb};
+    };
+    constexpr int kRun = 27;
+    const LONG stride = 8;
+    for (Kind kind : {Kind::Grid, Kind::Corner, Kind::Dots}) {
+        HalftoneSettings s =
+            halftoneSettings(kind == Kind::Corner ? 0 : 3, true, 720, 720, kind == Kind::Dots ? 2 : 1, 0, kRun);
+        s.subMethod = 1;
+        SmallHalftoner fixture(s);
+        ASSERT_EQ(fixture.status, TM_OK);
+        const BYTE* grid = fixture.h->grid();
+        const int bits = kind == Kind::Dots ? 2 : 1;
+        for (int line = 0; line < 6; ++line) {
+            std::vector<BYTE> source(4 * kRun);
+            // Gentle ramps, so that neighbouring pixels fall in neighbouring cells and are smoothed.
+            for (int p = 0; p < kRun; ++p)
+                source[4 * p + 1] = BYTE(40 + 5 * p + line), source[4 * p + 2] = BYTE(200 - 3 * p),
+                               source[4 * p + 3] = BYTE(90 + 2 * p * (line % 3));
+            std::fill_n(source.begin() + 4 * 5, 8, BYTE{255});
+            std::vector<BYTE> planes(4 * stride, 0);
+            ASSERT_EQ(halftone(fixture.h, source.data(), planes.data(), stride, 0, kRun, 0, 1, WORD(line), 0, 0),
+                      TM_OK);
+            int previousIndex[3] = {-2, -2, -2}, previous[4] = {};
+            for (int p = 0; p < kRun; ++p) {
+                const BYTE* px = source.data() + 4 * p;
+                const unsigned v = fixture.matrixAt(line, p), d = 255;
+                const bool last = p == kRun - 1 && kind != Kind::Dots;
+                unsigned expected[4] = {};
+                if (kind == Kind::Corner) {
+                    const int r = px[1] > 128, g = px[2] > 128, bl = px[3] > 128;
+                    if (!(r && g && bl)) {
+                        const BYTE* n = grid + 4 * ((r * 2 + g) * 2 + bl);
+                        const auto [c3, c0] = pair(t1(n[3]), t1(n[0]), v, d);
+                        expected[3] = c3, expected[0] = c0;
+                        if (last) {
+                            const auto [c1, c2] = pair(t1(n[1]), t1(n[2]), d - v, d);
+                            expected[1] = c1, expected[2] = c2;
+                        } else {
+                            expected[1] = d - v < t1(n[1]), expected[2] = d - v < t1(n[2]);
+                        }
+                    }
+                } else if (last || px[1] + px[2] + px[3] != 765) {
+                    int idx[3], g[4];
+                    for (int k = 0; k < 3; ++k) {
+                        const auto [cell, weight] = gridCell(px[k + 1]);
+                        idx[k] = weight <= int(v & 0xFE) ? cell + 1 : cell;
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        g[k] = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                    bool near = !last;
+                    for (int k = 0; k < 3; ++k)
+                        near = near && std::abs(idx[k] - previousIndex[k]) <= 1;
+                    for (int k = 0; k < 4; ++k) {
+                        const bool smoothed = kind == Kind::Dots || k != 2;
+                        const int round = kind == Kind::Dots ? (v >> 2) & 1 : (v & 4) ? 0 : 1;
+                        if (near && smoothed)
+                            g[k] = (previous[k] + g[k] + round) >> 1;
+                        previous[k] = g[k];
+                    }
+                    std::copy_n(idx, 3, previousIndex);
+                    if (kind == Kind::Dots) {
+                        const unsigned v2 = fixture.matrixAt(line, p + 48);
+                        expected[0] = code(g[0], v), expected[1] = code(g[1], d - v);
+                        expected[2] = code(g[2], d - v2), expected[3] = code(g[3], v2);
+                    } else {
+                        const auto [c3, c0] = pair(t1(g[3]), t1(g[0]), v, d);
+                        expected[3] = c3, expected[0] = c0;
+                        if (last) {
+                            const auto [c1, c2] = pair(t1(g[1]), t1(g[2]), d - v, d);
+                            expected[1] = c1, expected[2] = c2;
+                        } else {
+                            expected[1] = d - v < t1(g[1]), expected[2] = d - v < t1(g[2]);
+                        }
+                    }
+                }
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(codeAt(planes.data() + k * stride, bits, p), expected[k])
+                        << "kind " << int(kind) << " line " << line << " pixel " << p << " plane " << k;
+            }
+        }
+    }
+}
+
 TEST(KernelContract, RunsKeepTheLeadingBitsOfTheirFirstByteAndClearTheRest)
 {
     SmallHalftoner fixture(halftoneSettings(0, false, 360, 360, 1, 0, 64));
