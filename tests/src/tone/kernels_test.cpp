@@ -403,6 +403,79 @@ TEST(ColourDiffusion, MatchesThePlainModelInEveryForm)
     }
 }
 
+TEST(ColourDiffusion, DitherWithOneDiffusedInkMatchesThePlainModel)
+{
+    const auto e = diffusionThresholds(false);
+    auto t = [](int i) { return unsigned(i == 255 ? 255 * 255 / densityCurve(255) + 1 : i * 255 / densityCurve(i)); };
+    auto pair = [](unsigned ta, unsigned tb, unsigned u, unsigned d) {
+        return std::pair<unsigned, unsigned>{u < ta, ta + tb <= d ? u >= ta && u < ta + tb : d - u < tb};
+    };
+    constexpr int kRun = 29;
+    const LONG stride = 8;
+    const int levels[4] = {32, 9, 4, 2};
+    SmallHalftoner fixture(halftoneSettings(3, true, 360, 360, 1, 0, kRun));
+    ASSERT_EQ(fixture.status, TM_OK);
+    const BYTE* grid = fixture.h->grid();
+    RefErrors errors(kRun);
+    for (int line = 0; line < kLines; ++line) {
+        std::vector<BYTE> source(4 * kRun);
+        for (int p = 0; p < kRun; ++p)
+            source[4 * p + 1] = BYTE(60 + 4 * p), source[4 * p + 2] = BYTE(180 + p + line),
+                           source[4 * p + 3] = BYTE(250 - 3 * p);
+        std::fill_n(source.begin() + 4 * 9, 8, BYTE{255});
+        std::vector<BYTE> planes(4 * stride, 0);
+        ASSERT_EQ(halftone(fixture.h, source.data(), planes.data(), stride, 0, kRun, 0, 1, WORD(line), 0, 0), TM_OK);
+        int previousIndex[3] = {-2, -2, -2}, previous[4] = {100, 0, 0, 100};
+        for (int p = 0; p < kRun; ++p) {
+            const BYTE* px = source.data() + 4 * p;
+            const unsigned v = fixture.matrixAt(line, p), d = 255;
+            const bool last = p == kRun - 1;
+            unsigned expected[4] = {};
+            if (!last && px[1] + px[2] + px[3] == 765) {
+                errors.skip(p);
+            } else {
+                int idx[3], g[4];
+                for (int k = 0; k < 3; ++k) {
+                    const auto [cell, weight] = gridCell(px[k + 1]);
+                    idx[k] = weight <= int(v & 0xFE) ? cell + 1 : cell;
+                }
+                for (int k = 0; k < 4; ++k)
+                    g[k] = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                if (last) {
+                    const auto [c3, c0] = pair(t(g[3]), t(g[0]), v, d);
+                    const auto [c1, c2] = pair(t(g[1]), t(g[2]), d - v, d);
+                    expected[0] = c0, expected[1] = c1, expected[2] = c2, expected[3] = c3;
+                } else {
+                    bool near = true;
+                    for (int k = 0; k < 3; ++k)
+                        near = near && std::abs(idx[k] - previousIndex[k]) <= 1;
+                    for (int k = 0; k < 4; ++k) {
+                        if (near && k != 2)
+                            g[k] = (previous[k] + g[k] + ((v & 4) ? 0 : 1)) >> 1;
+                        previous[k] = g[k];
+                    }
+                    std::copy_n(idx, 3, previousIndex);
+                    if (g[1] == 0) {
+                        errors.skip(p);
+                    } else {
+                        const int sum = g[1] + (errors.take(p) >> 5);
+                        const bool dot = sum >= e[g[1]] - jitterBand(v);
+                        errors.spread(oneBitFootprint(RefForm::X, g[1], dot, levels, levels[3]), p,
+                                      dot ? sum - densityCurve(g[1]) : sum, (v & 4) != 0);
+                        expected[1] = dot;
+                    }
+                    const auto [c3, c0] = pair(t(g[3]), t(g[0]), v, d);
+                    expected[0] = c0, expected[3] = c3, expected[2] = d - v < t(g[2]);
+                }
+            }
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(codeAt(planes.data() + k * stride, 1, p), expected[k])
+                    << "line " << line << " pixel " << p << " plane " << k;
+        }
+        errors.endLine(0, kRun - 1);
+    }
+}
+
 TEST(OrderedDither, ColourKernelsMatchThePlainModel)
 {
     enum class Kind { Grid, Corner, Dots };
