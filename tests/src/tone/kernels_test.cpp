@@ -476,6 +476,98 @@ TEST(ColourDiffusion, DitherWithOneDiffusedInkMatchesThePlainModel)
     }
 }
 
+TEST(ColourDotDiffusion, GridFormMatchesThePlainModel)
+{
+    const std::vector<BYTE> dots = rampDotSizes();
+    std::vector<int> base = diffusionThresholds(true);
+    base[1] = 30, base[2] = 38;
+    auto t = [](int i) { return unsigned(i == 255 ? 256 : i); };
+    constexpr int kRun = 30;
+    const LONG stride = 16;
+    const int levels[3] = {15, 3, 1};
+    SmallHalftoner fixture(halftoneSettings(1, true, 720, 720, 2, 0, kRun));
+    ASSERT_EQ(fixture.status, TM_OK);
+    const BYTE* grid = fixture.h->grid();
+    RefErrors errors[4] = {RefErrors(kRun), RefErrors(kRun), RefErrors(kRun), RefErrors(kRun)};
+    for (int line = 0; line < kLines; ++line) {
+        std::vector<BYTE> source(4 * kRun);
+        for (int p = 0; p < kRun; ++p)
+            source[4 * p + 1] = BYTE(30 + 7 * p), source[4 * p + 2] = BYTE(230 - p + line),
+                           source[4 * p + 3] = BYTE(120 + 4 * p);
+        std::fill_n(source.begin() + 4 * 12, 8, BYTE{255});
+        std::vector<BYTE> planes(4 * stride, 0);
+        ASSERT_EQ(halftone(fixture.h, source.data(), planes.data(), stride, 0, kRun, 0, 1, WORD(line), 0, 0), TM_OK);
+        int previousIndex[3] = {-2, -2, -2}, previous[4] = {}, history[4] = {16, 16, 0, 16};
+        for (int p = 0; p < kRun; ++p) {
+            const BYTE* px = source.data() + 4 * p;
+            unsigned expected[4] = {};
+            if (px[1] + px[2] + px[3] == 765) {
+                for (int k : {0, 1, 3})
+                    errors[k].skip(p);
+            } else {
+                const unsigned u[4] = {fixture.matrixAt(line, p), fixture.matrixAt(line + 24, p + 16),
+                                       fixture.matrixAt(line, p + 48), fixture.matrixAt(line + 24, p + 40)};
+                const unsigned w = fixture.matrixAt(line, p + 24);
+                const int jitter = jitterBand(w); // 256 cells: W is already a byte
+                int idx[3], g[4];
+                for (int k = 0; k < 3; ++k) {
+                    const auto [cell, weight] = gridCell(px[k + 1]);
+                    idx[k] = weight <= int(w & 0xFE) ? cell + 1 : cell;
+                }
+                for (int k = 0; k < 4; ++k)
+                    g[k] = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                bool near = true;
+                for (int k = 0; k < 3; ++k)
+                    near = near && std::abs(idx[k] - previousIndex[k]) <= 1;
+                for (int k = 0; k < 4; ++k) {
+                    if (near)
+                        g[k] = (previous[k] + g[k] + ((w & 1) ? 0 : 1)) >> 1;
+                    previous[k] = g[k];
+                }
+                std::copy_n(idx, 3, previousIndex);
+                auto sizes = [&](int x) {
+                    const int small = dots[3 * x], medium = dots[3 * x + 1], large = dots[3 * x + 2];
+                    return std::array<unsigned, 4>{unsigned(small), unsigned(small + medium + large), t(large),
+                                                   t(medium) + t(large)};
+                };
+                {
+                    const auto z = sizes(g[2]);
+                    const unsigned total = t(dots[3 * g[2]]) + z[3];
+                    expected[2] = u[2] < z[2] ? 3 : u[2] < z[3] ? 2 : u[2] < total ? 1 : 0;
+                }
+                for (int k : {3, 0, 1}) {
+                    const auto z = sizes(g[k]); // small, total, lo, hi
+                    history[k] = ((history[k] & ~1) >> 1) | (z[0] != 0 ? 16 : 0);
+                    if (history[k] == 0) {
+                        errors[k].skip(p);
+                        expected[k] = u[k] < z[2] ? 3 : u[k] < z[3] ? 2 : 0;
+                        continue;
+                    }
+                    const int q = int(z[1]) + errors[k].take(p) / 32;
+                    const int small = int(z[0]);
+                    const unsigned c = u[k] < z[2]                                                   ? 3
+                                       : u[k] < z[3]                                                 ? 2
+                                       : small != 0 && q >= base[z[1]] + (k == 1 ? -jitter : jitter) ? 1
+                                                                                                     : 0;
+                    const bool bigger = z[3] != 0;
+                    const RefFootprint& f = bigger || small > levels[0] ? kX1
+                                            : c == 0                    ? kX2
+                                            : small > levels[1]         ? kX3
+                                            : small > levels[2]         ? kX4
+                                                                        : kX5;
+                    // Taps marked for an even value apply when W is odd.
+                    errors[k].spread(f, p, c == 0 ? q : q - 255, !(w & 1));
+                    expected[k] = c;
+                }
+            }
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(codeAt(planes.data() + k * stride, 2, p), expected[k])
+                    << "line " << line << " pixel " << p << " plane " << k;
+        }
+        errors[0].endLine(0, kRun), errors[1].endLine(0, kRun), errors[3].endLine(0, kRun);
+    }
+}
+
 TEST(OrderedDither, ColourKernelsMatchThePlainModel)
 {
     enum class Kind { Grid, Corner, Dots };
