@@ -3,6 +3,7 @@
 #include "platform/user/window.h"
 
 #include "platform/kernel/windowtable.h"
+#include "platform/user/menu.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,7 +117,9 @@ void placeWindow(Window& window, const RECT& screenRect)
     const int dx = screenRect.left - window.rect.left;
     const int dy = screenRect.top - window.rect.top;
     window.rect = screenRect;
-    const RECT insets = (window.style & WS_MINIMIZE) ? RECT{} : clientInsets(window.style, window.exStyle);
+    RECT insets = (window.style & WS_MINIMIZE) ? RECT{} : clientInsets(window.style, window.exStyle);
+    if (!(window.style & WS_MINIMIZE))
+        insets.top = INT(insets.top + menuBarHeight(window.handle));
     window.client = {INT(screenRect.left + insets.left), INT(screenRect.top + insets.top),
                      INT(std::max<int>(screenRect.left + insets.left, screenRect.right - insets.right)),
                      INT(std::max<int>(screenRect.top + insets.top, screenRect.bottom - insets.bottom))};
@@ -335,6 +338,9 @@ BOOL DestroyWindow(HWND handle)
     for (HWND child : std::vector<HWND>(window->children))
         DestroyWindow(child);
     SendMessage(handle, WM_NCDESTROY, 0, 0);
+    if (!isChild(*window) && window->menu)
+        DestroyMenu(window->menu);
+    GetSystemMenu(handle, TRUE);
     user::noteDestroyed(handle);
     auto& siblings = siblingsOf(*window);
     std::erase(siblings, handle);

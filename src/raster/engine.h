@@ -48,4 +48,20 @@ SHORT rasterStretchDIBits(RasterContext* context, BandBitmap* band, WORD get, SH
                           const win::BITMAPINFO* info, const void* colorInfo, DWORD rop, const win::PBRUSH* brush,
                           const win::DRAWMODE* mode, const win::RECT* clip);
 
+SHORT openChannel(win::HANDLE* channel, const ChannelOpenParams* params);
+SHORT openChannelEx(win::HANDLE* channel, const char* port, const char* title, void* owner, ChannelRetryProc* retry,
+                    ChannelStatusShort* status, win::HDC dc);
+SHORT closeChannel(win::HANDLE channel);
+SHORT abortChannel(win::HANDLE channel);
+SHORT writeChannel(win::HANDLE channel, const void* data, WORD count);
+SHORT writeChannelString(win::HANDLE channel, const char* text);
+SHORT channelPrintf(win::HANDLE channel, const char* format, ...);
+SHORT flushChannel(win::HANDLE channel);
+WORD getChannelPortAddress(win::HANDLE channel);
+WORD getChannelUseCount(win::HANDLE channel);
+SHORT readDeviceIdNibble(win::HANDLE channel, BYTE* buffer, WORD* count);
+SHORT readReverseNibble(win::HANDLE channel, BYTE* buffer, WORD* count);
+SHORT setChannelOwner(win::HANDLE channel, void* owner);
+win::BOOL isLocalParallelPort(const char* port);
+
 } // namespace pagekit
