@@ -40,6 +40,12 @@ using StretchDIBitsEntry = SHORT(void* destination, WORD set, SHORT x, SHORT y, 
                                  const DRAWMODE* mode, const RECT* clip);
 inline constexpr Export<28, "STRETCHDIBITS", StretchDIBitsEntry> STRETCHDIBITS;
 
+// EXTTEXTOUT: x and y are the top left of the first cell; widths are the advances in device pixels.
+using ExtTextOutEntry = DWORD(void* destination, SHORT x, SHORT y, const RECT* clip, const char* text, SHORT count,
+                              const FONTINFO* font, const DRAWMODE* mode, const TEXTXFORM* transform,
+                              const SHORT* widths, const RECT* opaque, WORD options);
+inline constexpr Export<14, "EXTTEXTOUT", ExtTextOutEntry> EXTTEXTOUT;
+
 // The most pairs one OS_SCANLINES call may carry; a longer row goes in several calls.
 inline constexpr int maxScanPairs = 200;
 

@@ -111,6 +111,7 @@ std::shared_ptr<PrinterDevice> openPrinter(std::string_view driver, const char* 
     p->pixel = GetProcAddress(p->module, ddi::PIXEL);
     p->setDIBitsToDevice = GetProcAddress(p->module, ddi::SETDIBITSTODEVICE);
     p->stretchDIBits = GetProcAddress(p->module, ddi::STRETCHDIBITS);
+    p->extTextOut = GetProcAddress(p->module, ddi::EXTTEXTOUT);
     if (!p->enable || !p->disable || !p->control || !p->realize || !p->output)
         return nullptr;
     p->deviceName = device ? device : "";
@@ -223,6 +224,101 @@ bool printPicture(DeviceContext& dc, const Surface& picture, int x, int y, int w
                         &mode, &visible);
     }
     return true;
+}
+
+std::vector<BYTE> fontImage(RealizedFont& font, int dpiX, int dpiY)
+{
+    const TEXTMETRIC& tm = font.metrics();
+    const int first = tm.tmFirstChar;
+    const int last = tm.tmLastChar;
+    const int count = last - first + 1;
+    const int height = tm.tmHeight;
+    constexpr std::size_t tableAt = FONT_IMAGE_PREFIX + sizeof(FONTINFO) + FONT_V3_EXTRA;
+    const std::size_t faceAt = tableAt + std::size_t(count + 1) * sizeof(GlyphEntry3);
+    const std::string face(font.faceName());
+    std::vector<BYTE> image(faceAt + face.size() + 1, 0);
+    std::memcpy(image.data() + faceAt, face.c_str(), face.size() + 1);
+    std::vector<GlyphEntry3> table(std::size_t(count + 1));
+    for (int c = first; c <= last + 1; ++c) {
+        // The extra entry past the last character is a valid blank glyph, as wide as a space.
+        const BYTE character = BYTE(c <= last ? c : ' ');
+        const int width = std::max(1, font.advance(character));
+        const host::Glyph& glyph = font.glyph(character);
+        const std::size_t columns = std::size_t(width + 7) / 8;
+        const std::size_t at = image.size();
+        image.resize(at + columns * std::size_t(height), 0);
+        if (c <= last)
+            for (int gy = 0; gy < glyph.height; ++gy)
+                for (int gx = 0; gx < glyph.width; ++gx) {
+                    const int x = glyph.left + gx;
+                    const int y = tm.tmAscent - glyph.top + gy;
+                    if (!glyph.pixels[std::size_t(gy) * glyph.width + gx] || x < 0 || x >= width || y < 0 ||
+                        y >= height)
+                        continue;
+                    image[at + std::size_t(x / 8) * std::size_t(height) + std::size_t(y)] |= BYTE(0x80 >> (x % 8));
+                }
+        table[std::size_t(c - first)] = {WORD(width), DWORD(at)};
+    }
+    std::memcpy(image.data() + tableAt, table.data(), table.size() * sizeof(GlyphEntry3));
+    const WORD version = FONT_VERSION_3;
+    const DWORD size = DWORD(image.size());
+    std::memcpy(image.data(), &version, 2);
+    std::memcpy(image.data() + 2, &size, 4);
+    FONTINFO info{};
+    info.dfType = 0; // a raster font of GDI's, neither vector nor device
+    info.dfPoints = WORD((tm.tmHeight - tm.tmInternalLeading) * 72 / std::max(1, dpiY));
+    info.dfVertRes = WORD(dpiY);
+    info.dfHorizRes = WORD(dpiX);
+    info.dfAscent = tm.tmAscent;
+    info.dfInternalLeading = tm.tmInternalLeading;
+    info.dfExternalLeading = tm.tmExternalLeading;
+    info.dfItalic = tm.tmItalic;
+    info.dfWeight = WORD(tm.tmWeight);
+    info.dfCharSet = tm.tmCharSet;
+    info.dfPixWidth = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? 0 : tm.tmAveCharWidth;
+    info.dfPixHeight = SHORT(height);
+    info.dfPitchAndFamily = tm.tmPitchAndFamily;
+    info.dfAvgWidth = tm.tmAveCharWidth;
+    info.dfMaxWidth = tm.tmMaxCharWidth;
+    info.dfFirstChar = BYTE(first);
+    info.dfLastChar = BYTE(last);
+    info.dfDefaultChar = BYTE(tm.tmDefaultChar - first);
+    info.dfBreakChar = BYTE(tm.tmBreakChar - first);
+    info.dfFace = DWORD(faceAt);
+    info.dfBitsOffset = DWORD(faceAt + face.size() + 1);
+    std::memcpy(image.data() + FONT_IMAGE_PREFIX, &info, sizeof info);
+    return image;
+}
+
+void printText(DeviceContext& dc, RealizedFont& font, int x, int y, std::string_view text,
+               const std::vector<int>& advances)
+{
+    PrinterDevice& p = *dc.printer;
+    if (!p.extTextOut || dc.kind == DcKind::Information || text.empty())
+        return;
+    const LOGFONT& logical = font.logical();
+    TEXTXFORM transform{};
+    transform.ftHeight = font.metrics().tmHeight;
+    transform.ftWidth = font.metrics().tmAveCharWidth;
+    transform.ftEscapement = logical.lfEscapement;
+    transform.ftOrientation = logical.lfOrientation;
+    transform.ftWeight = SHORT(font.metrics().tmWeight);
+    transform.ftItalic = logical.lfItalic;
+    // The driver is asked first; a driver that realises no scalable font answers 0 and GDI brings the image.
+    if (p.realize(p.device(), OBJ_FONT, &logical, nullptr, reinterpret_cast<LPARAM>(&transform)) != 0)
+        return;
+    auto image = fontImage(font, dc.dpiX, dc.dpiY);
+    auto* info = reinterpret_cast<FONTINFO*>(image.data() + FONT_IMAGE_PREFIX);
+    std::vector<SHORT> widths(advances.begin(), advances.end());
+    // The last width reaches over the last glyph's ink, so the text's extent covers all of it.
+    if (!widths.empty()) {
+        const host::Glyph& glyph = font.glyph(BYTE(text.back()));
+        widths.back() = SHORT(std::max<int>(widths.back(), glyph.left + glyph.width));
+    }
+    const DRAWMODE mode = drawModeOf(dc, R2_COPYPEN);
+    for (const RECT& clip : clipRects(dc))
+        p.extTextOut(p.device(), SHORT(x), SHORT(y), &clip, text.data(), SHORT(text.size()), info, &mode, &transform,
+                     widths.data(), nullptr, 0);
 }
 
 int printerCaps(const DeviceContext& dc, int index)

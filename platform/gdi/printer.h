@@ -23,6 +23,7 @@ struct PrinterDevice {
     decltype(ddi::PIXEL)::Function pixel = nullptr;
     ddi::SetDIBitsToDeviceEntry* setDIBitsToDevice = nullptr;
     ddi::StretchDIBitsEntry* stretchDIBits = nullptr;
+    ddi::ExtTextOutEntry* extTextOut = nullptr;
     GDIINFO info{};
     std::vector<std::uint64_t> pdevice; // the driver's PDEVICE, 8-byte aligned
     bool enabled = false;
@@ -46,5 +47,14 @@ COLORREF printPixel(DeviceContext& dc, int x, int y, COLORREF colour);
 // A picture (top-down pixels) placed at a device rectangle: sent as a bottom-up 24-bit DIB, one call a clip piece.
 bool printPicture(DeviceContext& dc, const Surface& picture, int x, int y, int width, int height, DWORD rop);
 int printerCaps(const DeviceContext& dc, int index);
+
+// Text through the driver's EXTTEXTOUT: the font realised by GDI as a raster font image at the device's resolution.
+// (x, y) is the top left of the first character's cell.
+void printText(DeviceContext& dc, RealizedFont& font, int x, int y, std::string_view text,
+               const std::vector<int>& advances);
+
+// The raster font image of a realised font: version 3.0 header, FONTINFO at FONT_IMAGE_PREFIX, the character table
+// (one entry more than there are characters), the face name, then each glyph as 8-pixel columns of dfPixHeight bytes.
+std::vector<BYTE> fontImage(RealizedFont& font, int dpiX, int dpiY);
 
 } // namespace win::gdi

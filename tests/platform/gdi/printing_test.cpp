@@ -179,4 +179,43 @@ TEST_F(Printing, DibsReachTheDriverBottomUpAnd24Bit)
     EXPECT_EQ(sent[0].rop, SRCCOPY);
 }
 
+TEST_F(Printing, TextGoesWithAFontImageThatGdiRasterisedAtTheDevicesResolution)
+{
+    const HFONT font =
+        CreateFont(-25, 0, 0, 0, FW_NORMAL, 0, 1, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"); // 10 pt at 180 dpi
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    int widths[2];
+    GetCharWidth(dc, 'I', 'J', widths);
+    taken();
+    SetTextAlign(dc, TA_BASELINE);
+    TextOut(dc, 100, 50, "I J", 3);
+    const auto calls = taken();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().entry, "REALIZEOBJECT"); // the driver was asked first
+    std::vector<Call> texts, lines;
+    for (const auto& call : calls)
+        (call.entry == "EXTTEXTOUT" ? texts : lines).push_back(call);
+    ASSERT_EQ(texts.size(), 1u);
+    const Call& text = texts[0];
+    EXPECT_EQ(text.text, "I J");
+    EXPECT_EQ(text.points[0], (POINT{100, INT(50 - tm.tmAscent)})); // alignment applied: the cell's top left
+    EXPECT_EQ(text.imageVersion, FONT_VERSION_3);
+    EXPECT_EQ(text.fontType & 0x83, 0);
+    EXPECT_EQ(text.pixHeight, tm.tmHeight);
+    EXPECT_EQ(text.tableWidths[0], widths[0]);
+    EXPECT_EQ(text.widths[0], widths[0]);
+    EXPECT_GT(text.inkedPixels[0], 10); // the I has ink, the space none
+    EXPECT_EQ(text.inkedPixels[1], 0);
+    // The underline comes as scan lines in the text colour.
+    bool underlined = false;
+    for (const auto& call : lines)
+        underlined = underlined || (call.entry == "OUTPUT" && call.style == OS_SCANLINES && call.points[0].y > 50);
+    EXPECT_TRUE(underlined);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
 } // namespace

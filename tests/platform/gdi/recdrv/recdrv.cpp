@@ -60,6 +60,11 @@ SHORT control(void*, WORD escape, const void*, void*)
 
 DWORD realize(void*, SHORT style, const void* logical, void* physical, LPARAM)
 {
+    // Scalable fonts are left to GDI.
+    if (style == OBJ_FONT) {
+        calls().push_back({"REALIZEOBJECT", style});
+        return 0;
+    }
     if (!physical)
         return sizeof(Physical);
     auto* out = static_cast<Physical*>(physical);
@@ -116,6 +121,34 @@ SHORT stretchDIBits(void*, WORD, SHORT x, SHORT y, SHORT cx, SHORT cy, SHORT, SH
     return cy;
 }
 
+DWORD extTextOut(void*, SHORT x, SHORT y, const RECT* clip, const char* text, SHORT count, const FONTINFO* font,
+                 const DRAWMODE*, const TEXTXFORM*, const SHORT* widths, const RECT*, WORD)
+{
+    Call call{"EXTTEXTOUT", count};
+    call.points = {{x, y}};
+    call.rect = clip ? *clip : RECT{};
+    call.text.assign(text, std::size_t(count));
+    const BYTE* image = fontImage(font);
+    std::memcpy(&call.imageVersion, image, 2);
+    call.fontType = font->dfType;
+    call.pixHeight = font->dfPixHeight;
+    const auto* table =
+        reinterpret_cast<const GlyphEntry3*>(image + FONT_IMAGE_PREFIX + sizeof(FONTINFO) + FONT_V3_EXTRA);
+    for (SHORT i = 0; i < count; ++i) {
+        call.widths.push_back(widths ? widths[i] : 0);
+        GlyphEntry3 entry;
+        std::memcpy(&entry, &table[BYTE(text[i]) - font->dfFirstChar], sizeof entry);
+        call.tableWidths.push_back(entry.width);
+        int inked = 0;
+        for (std::size_t b = 0; b < std::size_t((entry.width + 7) / 8) * std::size_t(font->dfPixHeight); ++b)
+            for (int bit = 0; bit < 8; ++bit)
+                inked += (image[entry.offset + b] >> bit) & 1;
+        call.inkedPixels.push_back(inked);
+    }
+    calls().push_back(call);
+    return 1;
+}
+
 std::vector<Call>* recorded()
 {
     return &calls();
@@ -125,11 +158,9 @@ std::vector<Call>* recorded()
 
 } // namespace recdrv
 
-CORVEX_MODULE_EXPORTS(win::exported(win::ddi::ENABLE, &recdrv::enable),
-                      win::exported(win::ddi::DISABLE, &recdrv::disable),
-                      win::exported(win::ddi::CONTROL, &recdrv::control),
-                      win::exported(win::ddi::REALIZEOBJECT, &recdrv::realize),
-                      win::exported(win::ddi::OUTPUT, &recdrv::output),
-                      win::exported(win::ddi::BITBLT, &recdrv::bitblt), win::exported(win::ddi::PIXEL, &recdrv::pixel),
-                      win::exported(win::ddi::STRETCHDIBITS, &recdrv::stretchDIBits),
-                      win::exported(recdrv::RECORDED, &recdrv::recorded))
+CORVEX_MODULE_EXPORTS(
+    win::exported(win::ddi::ENABLE, &recdrv::enable), win::exported(win::ddi::DISABLE, &recdrv::disable),
+    win::exported(win::ddi::CONTROL, &recdrv::control), win::exported(win::ddi::REALIZEOBJECT, &recdrv::realize),
+    win::exported(win::ddi::OUTPUT, &recdrv::output), win::exported(win::ddi::BITBLT, &recdrv::bitblt),
+    win::exported(win::ddi::PIXEL, &recdrv::pixel), win::exported(win::ddi::STRETCHDIBITS, &recdrv::stretchDIBits),
+    win::exported(win::ddi::EXTTEXTOUT, &recdrv::extTextOut), win::exported(recdrv::RECORDED, &recdrv::recorded))

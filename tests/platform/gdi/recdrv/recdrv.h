@@ -18,6 +18,14 @@ struct Call {
     int rop2 = 0;
     win::DWORD rop = 0;
     int bitCount = 0; // STRETCHDIBITS: the DIB's depth, negative for top-down
+    // EXTTEXTOUT: the text, the widths passed, and what the font image says of each of its characters.
+    std::string text;
+    std::vector<int> widths;
+    win::WORD imageVersion = 0;
+    win::WORD fontType = 0;
+    int pixHeight = 0;
+    std::vector<int> tableWidths; // from the image's character table
+    std::vector<int> inkedPixels; // set bits of each character's glyph
 };
 
 // The width and height of the recorder's page, and its resolution.
