@@ -35,5 +35,33 @@ SHORT rasterStretchBlt(RasterContext* context, BandBitmap* dest, SHORT x, SHORT 
                        const BandBitmap* source, SHORT sx, SHORT sy, SHORT swidth, SHORT sheight, DWORD rop,
                        const win::PBRUSH* brush, const win::DRAWMODE* mode, const win::RECT* clip);
 WORD setColorMatching(RasterContext* context, WORD on);
+DWORD rasterExtTextOut(RasterContext* context, BandBitmap* bitmap, SHORT x, SHORT y, const win::RECT* clip,
+                       const BYTE* string, SHORT count, const win::FONTINFO* font, win::DRAWMODE* mode,
+                       const win::TEXTXFORM* xform, const SHORT* widths, const win::RECT* opaque, WORD options);
+SHORT rasterDeviceBitmapBits(RasterContext* context, BandBitmap* bitmap, WORD get, WORD firstScan, WORD scanCount,
+                             BYTE* bits, win::BITMAPINFO* info, const win::DRAWMODE* mode, const void* colorInfo);
+SHORT rasterSetDIBitsToDevice(RasterContext* context, BandBitmap* band, SHORT x, SHORT y, WORD firstScan,
+                              WORD scanCount, const win::RECT* clip, const win::DRAWMODE* mode, const BYTE* bits,
+                              const win::BITMAPINFO* info, const void* colorInfo);
+SHORT rasterStretchDIBits(RasterContext* context, BandBitmap* band, WORD get, SHORT x, SHORT y, SHORT width,
+                          SHORT height, SHORT sx, SHORT sy, SHORT swidth, SHORT sheight, const BYTE* bits,
+                          const win::BITMAPINFO* info, const void* colorInfo, DWORD rop, const win::PBRUSH* brush,
+                          const win::DRAWMODE* mode, const win::RECT* clip);
+
+SHORT openChannel(win::HANDLE* channel, const ChannelOpenParams* params);
+SHORT openChannelEx(win::HANDLE* channel, const char* port, const char* title, void* owner, ChannelRetryProc* retry,
+                    ChannelStatusShort* status, win::HDC dc);
+SHORT closeChannel(win::HANDLE channel);
+SHORT abortChannel(win::HANDLE channel);
+SHORT writeChannel(win::HANDLE channel, const void* data, WORD count);
+SHORT writeChannelString(win::HANDLE channel, const char* text);
+SHORT channelPrintf(win::HANDLE channel, const char* format, ...);
+SHORT flushChannel(win::HANDLE channel);
+WORD getChannelPortAddress(win::HANDLE channel);
+WORD getChannelUseCount(win::HANDLE channel);
+SHORT readDeviceIdNibble(win::HANDLE channel, BYTE* buffer, WORD* count);
+SHORT readReverseNibble(win::HANDLE channel, BYTE* buffer, WORD* count);
+SHORT setChannelOwner(win::HANDLE channel, void* owner);
+win::BOOL isLocalParallelPort(const char* port);
 
 } // namespace pagekit

@@ -185,4 +185,101 @@ inline constexpr win::Export<25, "",
     RasterStretchBlt;
 inline constexpr win::Export<88, "", WORD(RasterContext*, WORD on)> SetColorMatching;
 
+// Text of a raster font: count > 0 draws, count < 0 measures -count characters, 0 only fills the opaque rectangle.
+// The result is MAKELONG(extent, height), or 0x80000000.
+inline constexpr win::Export<27, "",
+                             DWORD(RasterContext*, BandBitmap*, SHORT x, SHORT y, const win::RECT* clip,
+                                   const BYTE* string, SHORT count, const win::FONTINFO* font, win::DRAWMODE* mode,
+                                   const win::TEXTXFORM* xform, const SHORT* widths, const win::RECT* opaque,
+                                   WORD options)>
+    RasterExtTextOut;
+
+// DIBs: 1, 4, 8 or 24 bits per pixel, BI_RGB, BI_RLE8 or BI_RLE4. `bits` starts at the first scan given.
+inline constexpr win::Export<21, "",
+                             SHORT(RasterContext*, BandBitmap*, WORD get, WORD firstScan, WORD scanCount, BYTE* bits,
+                                   win::BITMAPINFO* info, const win::DRAWMODE* mode, const void* colorInfo)>
+    RasterDeviceBitmapBits;
+inline constexpr win::Export<24, "",
+                             SHORT(RasterContext*, BandBitmap*, SHORT x, SHORT y, WORD firstScan, WORD scanCount,
+                                   const win::RECT* clip, const win::DRAWMODE* mode, const BYTE* bits,
+                                   const win::BITMAPINFO* info, const void* colorInfo)>
+    RasterSetDIBitsToDevice;
+inline constexpr win::Export<26, "",
+                             SHORT(RasterContext*, BandBitmap*, WORD get, SHORT x, SHORT y, SHORT width, SHORT height,
+                                   SHORT sx, SHORT sy, SHORT swidth, SHORT sheight, const BYTE* bits,
+                                   const win::BITMAPINFO* info, const void* colorInfo, DWORD rop,
+                                   const win::PBRUSH* brush, const win::DRAWMODE* mode, const win::RECT* clip)>
+    RasterStretchDIBits;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Output channel
+
+// Troubles a channel reports to its retry procedure; 0 says that the trouble reported before has cleared.
+enum class ChannelError : WORD {
+    Cleared = 0,
+    PortInUse = 1,       // OpenComm: IE_OPEN or IE_HARDWARE
+    NoResources = 2,     // OpenComm: IE_NOPEN, IE_MEMORY, IE_BYTESIZE; WNetOpenJob: WN_OUT_OF_MEMORY
+    CannotCreate = 3,    // the output file cannot be created
+    ShortWrite = 4,      // fewer bytes written to the file than asked
+    OpenFailed = 5,      // OpenComm failed otherwise
+    BadSettings = 6,     // OpenComm: IE_DEFAULT or IE_BAUDRATE
+    Parity = 7,          // serial parity error
+    PrinterError = 8,    // other serial error; the printer's error line
+    NotSelected = 9,     // the printer is off line
+    TimedOut = 10,       // the port stayed blocked beyond the time-out
+    PaperOut = 12,       // the printer is out of paper
+    NetworkFailed = 16,  // a network open or write failed
+    NetworkRefused = 17, // WNetOpenJob: not supported, bad pointer or value
+    NetworkDenied = 18,  // WNetOpenJob: bad password, access denied or bad user
+    SpoolerFailed = 19,  // WriteSpool returned an error
+};
+
+// Called after each failed open or write, and with 0 when the failure has cleared: 1 gives up, anything else
+// retries. The detail is a text or null.
+using ChannelRetryProc = WORD(WORD code, const char* detail, WORD detail2);
+// Called by the direct parallel writer when the port took no byte: the code to report, 0 while the port is only busy.
+using ChannelStatusShort = WORD(void* owner, WORD status, WORD proposed, WORD portAddress);
+using ChannelStatusLong = WORD(void* owner, WORD status, WORD proposed, WORD portAddress, const char** detail,
+                               WORD* detail2);
+union ChannelStatusProc {
+    ChannelStatusShort* shortForm;
+    ChannelStatusLong* longForm;
+};
+
+enum ChannelFlag : WORD { StatusShortForm = 0x1 };
+
+struct ChannelOpenParams {
+    WORD mode = 1;  // 0 or 1
+    WORD flags = 0; // ChannelFlag
+    const char* device = nullptr;
+    const char* port = nullptr; // LPT1:, COM2:, or the path of an output file
+    const char* title = nullptr;
+    void* owner = nullptr;    // handed to the status procedure
+    win::HWND waitWindow = 0; // whose dialog messages are routed while a write waits
+    ChannelRetryProc* retry = nullptr;
+    ChannelStatusProc status = {nullptr};
+    win::HDC dc = 0; // for a job of the Windows print spooler
+};
+
+// Results of channel calls: 1 success, -1 failure or given up, -5 out of memory (open only).
+inline constexpr win::Export<110, "", SHORT(win::HANDLE* channel, const ChannelOpenParams*)> OpenChannel;
+inline constexpr win::Export<90, "",
+                             SHORT(win::HANDLE* channel, const char* port, const char* title, void* owner,
+                                   ChannelRetryProc*, ChannelStatusShort*, win::HDC)>
+    OpenChannelEx;
+inline constexpr win::Export<91, "", SHORT(win::HANDLE)> CloseChannel;
+inline constexpr win::Export<92, "", SHORT(win::HANDLE)> AbortChannel;
+inline constexpr win::Export<93, "", SHORT(win::HANDLE, const void* data, WORD count)> WriteChannel;
+inline constexpr win::Export<94, "", SHORT(win::HANDLE, const char* text)> WriteChannelString;
+// %c %d %i %+d %u %s %b (low byte, high byte) %B (high, low) %R (count, byte) %z (a zero byte) %%; ints are cut to
+// 16 bits, %s takes a pointer.
+inline constexpr win::Export<95, "", SHORT(win::HANDLE, const char* format, ...)> ChannelPrintf;
+inline constexpr win::Export<96, "", SHORT(win::HANDLE)> FlushChannel;
+inline constexpr win::Export<97, "", WORD(win::HANDLE)> GetChannelPortAddress;
+inline constexpr win::Export<111, "", WORD(win::HANDLE)> GetChannelUseCount;
+inline constexpr win::Export<112, "", SHORT(win::HANDLE, BYTE* buffer, WORD* count)> ReadDeviceIdNibble;
+inline constexpr win::Export<113, "", SHORT(win::HANDLE, BYTE* buffer, WORD* count)> ReadReverseNibble;
+inline constexpr win::Export<114, "", SHORT(win::HANDLE, void* owner)> SetChannelOwner;
+inline constexpr win::Export<115, "", win::BOOL(const char* port)> IsLocalParallelPort;
+
 } // namespace pagekit

@@ -1,4 +1,4 @@
-// A PC with the head alignment utility's files, its printers and a headless session, for the utility's tests.
+// A PC with the head alignment utility's files and printers, running the utility headless, for its tests.
 #pragma once
 
 #include "platform/dos/session.h"

@@ -1,7 +1,10 @@
+#include "platform/printer/picture.h"
 #include "tests/dos/aligner_fixture.h"
 #include "tests/dos/screen_text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +60,12 @@ TEST(Aligner, KeyboardOnlyRunPrintsSetsAndSavesTheChosenPatterns)
     const Bytes values = init + remoteIn + da(0, 9) + da(1, 8) + da(2, 8) + remoteOut + init;
     const Bytes save = init + remoteIn + Bytes{'S', 'V', 0, 0} + remoteOut + init;
     EXPECT_EQ(u.bytes(), patterns + values + save);
+    // The printer took every command as well formed, and printed one page of patterns.
+    const auto& decoder = u.printers[0]->decoder();
+    for (const auto& report : decoder.reports())
+        ADD_FAILURE() << "printer report at byte " << report.offset << ": " << report.what;
+    ASSERT_EQ(decoder.pages().size(), 1u);
+    printer::savePagePicture(decoder.pages()[0], std::filesystem::path(testing::TempDir()) / "aligner_page.png", 30);
     // The printer keeps the chosen pattern numbers.
     const auto& kept = u.printers[0]->alignment().items();
     ASSERT_EQ(kept.size(), 3u);
@@ -100,6 +109,8 @@ TEST(Aligner, MouseOnlyRunWithTwoPortsPrintsOnTheChosenPortAndIsRememberedNextTi
     u.model("NKUTPI01.DXT", modelFile("Corvex COLOR 5290 Plus", {{15, 540}}));
     u.start();
     u.session->click(250, 30 + 195 + 16 + 8); // the second model
+    u.savePng("aligner_second_model");
+    EXPECT_EQ(dos_test::textAt(u.pc, 5 + 20, 30 + 70, 20), messageLine(6).substr(0, 20));
     u.clickIn(bigX, bigY, 180, 337, 120, 20); // Next
     u.savePng("aligner_ports");
     u.session->click(5 + 250 + 16, 100 + 140 + 8); // LPT2
@@ -157,6 +168,22 @@ TEST(Aligner, ReprintSendsTheValuesAndALaterCancelReloadsThem)
     }
 }
 
+TEST(Aligner, TenItemsFillTwoColumnsAndBreakThePageOnce)
+{
+    Utility u("tenitems");
+    u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", std::vector<std::pair<int, int>>(10, {9, 540})));
+    u.start();
+    u.session->key(0x1C0D);
+    u.session->key(0x1C0D);
+    u.savePng("aligner_ten");
+    const auto sent = u.bytes();
+    // Items 0 to 5 fit the first page; item 6 brings the height to 3,990 and starts the second.
+    const Bytes pageBreak = init + formFeed + crlf + crlf + remoteIn + dt(6);
+    EXPECT_EQ(std::search(sent.begin(), sent.end(), pageBreak.begin(), pageBreak.end()) != sent.end(), true);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x0C), 2);
+    EXPECT_EQ(dos_test::textAt(u.pc, 5 + 320, 30 + 210 + 4 * 25, 4), " #10");
+}
+
 TEST(Aligner, TallItemsStartANewPageInsideRemoteModeWithBothFlags)
 {
     Utility u("pages");
@@ -169,6 +196,8 @@ TEST(Aligner, TallItemsStartANewPageInsideRemoteModeWithBothFlags)
     const Bytes second =
         rcmd + init + formFeed + crlf + crlf + dmInit + remoteIn + dt(2) + remoteOut + formFeed + init + rcmds;
     EXPECT_EQ(u.bytes(), first + second);
+    EXPECT_TRUE(u.printers[0]->decoder().reports().empty());
+    EXPECT_EQ(u.printers[0]->decoder().pages().size(), 2u);
     // All three items have their lists.
     EXPECT_EQ(dos_test::textAt(u.pc, 5 + 210, 30 + 260, 3), " #3");
 }
@@ -235,6 +264,7 @@ TEST(Aligner, WithoutAMessageTableNothingIsShownUnlessNoModelExists)
     {
         Utility u("nomodel");
         u.start();
+        u.savePng("aligner_nomodel");
         EXPECT_EQ(messageScreenText(u, 20), messageLine(54).substr(0, 20));
         u.session->key(0x1C0D);
         EXPECT_TRUE(u.session->finished());
@@ -259,6 +289,29 @@ TEST(Aligner, ABadSecondModelShowsTheDataFileErrorAndCannotBePrinted)
     u.session->click(5 + 180 + 60, 30 + 337 + 10);
     EXPECT_FALSE(u.session->finished());
     EXPECT_TRUE(u.bytes().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Aligner, EnterOnAPortButtonPressesIt)
+{
+    Utility u("portenter", 2, false);
+    u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
+    writeDosText(u.folder / "ALIGNER2.INI", {"[Default Printer]", "name = Corvex COLOR 5290,LPT2"});
+    u.start();
+    u.session->key(0x1C0D); // Next
+    for (int i = 0; i < 3; ++i)
+        u.session->key(0x0F09); // Continue, Cancel, Back, then the port group
+    u.session->key(0x1C0D);     // on LPT1, which is off
+    EXPECT_EQ(dos_test::textAt(u.pc, 5 + 250, 100 + 120, 8), "(*) LPT1");
+    EXPECT_EQ(dos_test::textAt(u.pc, 5 + 250, 100 + 140, 8), "( ) LPT2");
+    u.session->key(0x0F09); // back to Continue
+    u.session->key(0x1C0D);
+    u.session->key(0x1C0D); // print
+    EXPECT_FALSE(u.bytes(0).empty());
+    EXPECT_TRUE(u.bytes(1).empty());
 }
 
 } // namespace

@@ -316,6 +316,47 @@ TEST(ToolkitMenus, ASubMenuCommandArrivesAsItsIdAndTheScreenIsRestored)
     EXPECT_TRUE(pixels(run.pc) == before) << difference(pixels(run.pc), before);
 }
 
+menu popItems[2];
+menu offItems[1];
+
+TEST(ToolkitMenus, APopUpBelongsToTheWindowItWasOpenedForAndDisabledMenusChooseNothing)
+{
+    popItems[0] = {"Copy", 400, &popItems[1], &popItems[1], nullptr, 0};
+    popItems[1] = {"Paste", 401, &popItems[0], &popItems[0], nullptr, 0};
+    offItems[0] = {"Gone", 500, &offItems[0], &offItems[0], nullptr, 1};
+    static std::vector<short> results;
+    results.clear();
+    seen.clear();
+    ToolkitRun run("popup", [] {
+        shownWindow = window(20, 20, 300, 200);
+        buttons[0] = window(320, 20, 600, 200);
+        BwDisplayWindow(buttons[0]);
+        BwDisplayWindow(shownWindow);
+        results.push_back(BwCreatePopUpMenu(shownWindow, 40, 40, popItems));
+        results.push_back(BwCreatePopUpMenu(shownWindow, 40, 40, popItems));
+    });
+    EXPECT_GT(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    run.session.key(0x5000); // Paste
+    run.session.key(0x1C0D);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().type, 401);
+    // Opened for the other window, it is that window's; when that window goes, so does the pop-up.
+    const short other = BwCreatePopUpMenu(buttons[0], 10, 10, popItems);
+    EXPECT_GT(other, 0);
+    EXPECT_EQ(ShellPtr->popupCapture != nullptr, true);
+    BwDestroyWindow(buttons[0]);
+    EXPECT_EQ(ShellPtr->popupCapture, nullptr);
+    EXPECT_EQ(BwSetMenuStatus(other, 400, 1), 0);
+    // A pop-up whose only item is disabled has no current item: Enter chooses nothing.
+    seen.clear();
+    BwCreatePopUpMenu(shownWindow, 40, 40, offItems);
+    run.session.key(0x1C0D);
+    run.session.key(0x5000);
+    run.session.key(0x1C0D);
+    EXPECT_TRUE(typesSeen(500, 500).empty());
+}
+
 TEST(ToolkitScreen, PullDownListsAndDialogsRestoreTheScreenPixelForPixel)
 {
     static const char* entries[] = {"one", "two", "three", "four", "five", "six", "seven"};
@@ -382,6 +423,67 @@ TEST(ToolkitWindows, ADraggedWindowLandsOnMultiplesOfEightAndLeavesNoOutline)
     }
 }
 
+TEST(ToolkitWindows, ATallContentGetsAScrollBarThatEndsAtTheContentsBottom)
+{
+    ToolkitRun run("scroll", [] {
+        shownWindow = window(20, 20, 300, 200); // 181 rows: 157 below the title
+        button(shownWindow, 20, 220, "Far down");
+        RES_LIST key{BwResContentHeight, 500};
+        BwSetResources(shownWindow, &key, 1);
+        BwDisplayWindow(shownWindow);
+    });
+    auto* w = dynamic_cast<TitleWin*>(BwHdToPtr(shownWindow));
+    const auto setHeight = [&](short height) {
+        RES_LIST key{BwResContentHeight, height};
+        BwSetResources(shownWindow, &key, 1);
+    };
+    EXPECT_FALSE(w->scrollBar.hidden);
+    EXPECT_EQ(w->area.x2, 300 + 3 * 2 + 10);
+    EXPECT_EQ(w->scrollBar.total, 500 / 32);
+    EXPECT_EQ(w->scrollBar.page, 157 / 32);
+    setHeight(500);
+    EXPECT_EQ(w->area.x2, 316);
+    setHeight(600);
+    EXPECT_EQ(w->area.x2, 332);
+    setHeight(500);
+    // The last step shows the content's bottom at the client's bottom.
+    w->scroll(w->scrollBar.total - w->scrollBar.page);
+    EXPECT_EQ(w->scrollY, 500 - (w->client.y2 - w->client.y1 + 1));
+    w->scroll(2);
+    EXPECT_EQ(w->scrollY, 64);
+    run.pc.vga().savePng(std::filesystem::path(testing::TempDir()) / "toolkit_scrolled.png");
+    // Drawn 64 rows higher: the button's label shows up where it now lies.
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 28, 20 + 222 - 64, 8), "Far down");
+}
+
+TEST(ToolkitWindows, TheCloseBoxReportsOnlyAReleaseInsideItAndF11SwitchesWindows)
+{
+    static short dialog = -1;
+    seen.clear();
+    ToolkitRun run("closebox", [] {
+        shownWindow = window(320, 20, 600, 200);
+        BwDisplayWindow(shownWindow);
+        dialog = create(BwTypeDialog, BwShellHandle,
+                        {{BwResX1, 40},
+                         {BwResY1, 40},
+                         {BwResX2, 300},
+                         {BwResY2, 200},
+                         {BwResModeless, 1},
+                         {BwResProc, ptr(reinterpret_cast<void*>(&record))}});
+        BwDisplayWindow(dialog);
+    });
+    run.session.moveMouse(40 + 10, 40 + 10);
+    run.session.pressMouse();
+    run.session.moveMouse(200, 150); // out of the box before the release
+    run.session.releaseMouse();
+    EXPECT_TRUE(typesSeen(BwEvClose, BwEvClose).empty());
+    run.session.click(40 + 10, 40 + 10);
+    EXPECT_EQ(typesSeen(BwEvClose, BwEvClose).size(), 1u);
+    EXPECT_EQ(ShellPtr->focus, BwHdToPtr(dialog));
+    run.session.key(0x9400); // Ctrl+Tab switches to the next window
+    EXPECT_EQ(ShellPtr->focus, BwHdToPtr(shownWindow));
+}
+
 TEST(ToolkitControls, AnEditFieldScrollsItsText)
 {
     static short box = -1;
@@ -445,6 +547,13 @@ TEST(ToolkitControls, AnArchiveImageShowsItsOwnColours)
     entry(base + std::uint32_t(first.size()));
     archive += first + second;
     std::ofstream(folder / "PICS.QZW", std::ios::binary) << archive;
+    // The same archive with the second image's offset past the end, and one whose bitmap claims more rows.
+    std::string broken = archive;
+    broken[4 + 12 + 8 + 1] = char(0x7F);
+    std::ofstream(folder / "BROKEN.QZW", std::ios::binary) << broken;
+    std::string tall = archive;
+    tall[base + first.size() + 22] = char(100);
+    std::ofstream(folder / "TALL.QZW", std::ios::binary) << tall;
     dos::Pc pc({machine.get(), 1, true});
     dos::Session session(pc, Program{[] {
                              shownWindow = window(20, 20, 300, 200);
@@ -463,8 +572,45 @@ TEST(ToolkitControls, AnArchiveImageShowsItsOwnColours)
     // Bitmap colour 1 (dark red) is display colour 4, 9 (red) is 12.
     EXPECT_EQ(pc.vga().pixel(20 + 80, 20 + 60), 4);
     EXPECT_EQ(pc.vga().pixel(20 + 81, 20 + 60), 12);
-    // Image 3 of two is not drawn.
+    // Image 3 of two is not drawn, nor an image whose data lie outside the file.
     EXPECT_EQ(pc.vga().pixel(20 + 100, 20 + 60), 7);
+    EXPECT_EQ(pc.vga().pixel(20 + 80, 20 + 90), 7);
+    EXPECT_EQ(pc.vga().pixel(20 + 80, 20 + 120), 7);
+}
+
+TEST(ToolkitControls, CheckAndRadioButtonsSizeThemselvesAndToggle)
+{
+    static short check = -1, radios[3]{};
+    seen.clear();
+    ToolkitRun run("checks", [] {
+        shownWindow = window(20, 20, 400, 300);
+        check = create(BwTypeCheckButton, shownWindow,
+                       {{BwResX1, 20},
+                        {BwResY1, 40},
+                        {BwResText, ptr("Fine")},
+                        {BwResProc, ptr(reinterpret_cast<void*>(&record))}});
+        for (short i = 0; i < 3; ++i)
+            radios[i] = create(BwTypeRadioButton, shownWindow,
+                               {{BwResX1, 20},
+                                {BwResY1, short(80 + 20 * i)},
+                                {BwResText, ptr("Radio")},
+                                {BwResGroupId, 1},
+                                {BwResState, i == 0 ? 0 : 1},
+                                {BwResProc, ptr(reinterpret_cast<void*>(&record))}});
+        BwDisplayWindow(shownWindow);
+    });
+    const Core* c = BwHdToPtr(check);
+    EXPECT_EQ(c->areaWidth(), 8 * 8);
+    EXPECT_EQ(c->areaHigh(), 16);
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 20, 20 + 40, 8), "[ ] Fine");
+    run.session.key(0x3920);
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 20, 20 + 40, 8), "[X] Fine");
+    run.session.key(0x0F09); // to the radio group
+    run.session.key(0x5000); // the next member turns on
+    EXPECT_EQ(BwGetPushedRadioButton(shownWindow, 1), radios[1]);
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 20, 20 + 80, 9), "( ) Radio");
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 20, 20 + 100, 9), "(*) Radio");
+    EXPECT_EQ(activated(), (std::vector<short>{check, radios[1]}));
 }
 
 TEST(ToolkitControls, ADisabledDefaultButtonIgnoresEnter)

@@ -209,9 +209,9 @@ struct PairDots {
 };
 inline PairDots pairRule(unsigned ta, unsigned tb, unsigned u, unsigned d)
 {
-    if (ta + tb <= d)
-        return {u < ta, u >= ta && u < ta + tb};
-    return {u < ta, d - u < tb};
+    const bool apart = ta + tb <= d;
+    const bool b = apart ? (u >= ta) & (u < ta + tb) : d - u < tb;
+    return {u < ta, b};
 }
 
 // 11 large, 10 medium, 01 small, 00 none: the largest size whose threshold the matrix value is below.

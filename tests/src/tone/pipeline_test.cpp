@@ -1,6 +1,7 @@
 // Whole pages' worth of halftoning from the shipped resources: every supported combination builds and halftones, and
 // what comes out has the inks and tones one expects.
-#include "tests/tone/pipeline.h"
+#include "platform/printer/inkmodel.h"
+#include "tests/src/tone/pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,41 @@ TEST(ShippedResources, GreyRampsDarkenSteadily)
             }
 }
 
+// The area black covers for a grey level, one ink, through the printer's drop sizes.
+double greyCover(const HalftoneSettings& s, BYTE grey)
+{
+    Pipeline p(colourSettings(0, 0), s);
+    EXPECT_EQ(p.status, TM_OK);
+    const Coverage c = halftoneFlat(p, s, {grey, 0, 0, 0});
+    const printer::DotGrid grid{s.xResolution, s.yResolution};
+    double area = 0;
+    if (s.outputBits == 2) {
+        const printer::Drop drops[] = {printer::Drop::None, printer::Drop::Small, printer::Drop::Medium,
+                                       printer::Drop::Large};
+        for (int code = 1; code < 4; ++code)
+            area += c.codes[code] * printer::dropAreaInCells(drops[code], grid);
+    } else {
+        area = c.dots[0] * printer::dropAreaInCells(printer::Drop::Normal, grid);
+    }
+    return std::min(1.0, area / (kWidth * kLines));
+}
+
+TEST(ShippedResources, MidGreyCoversAlikeInEveryMode)
+{
+    struct Mode {
+        INT method, x, y, bits;
+    };
+    const Mode modes[] = {{1, 360, 360, 1},  {3, 360, 360, 1},  {1, 360, 720, 2}, {3, 360, 720, 2},
+                          {1, 720, 720, 1},  {3, 720, 720, 1},  {1, 720, 720, 2}, {3, 720, 720, 2},
+                          {1, 1440, 720, 1}, {1, 1440, 720, 2}, {3, 1440, 720, 2}};
+    for (BYTE grey : {BYTE{200}, BYTE{128}}) {
+        const double expected = greyCover(halftoneSettings(1, false, 720, 720, 1), grey);
+        for (const Mode& m : modes)
+            EXPECT_NEAR(greyCover(halftoneSettings(m.method, false, m.x, m.y, m.bits), grey), expected, 0.05)
+                << "grey " << int(grey) << ": method " << m.method << " " << m.x << "x" << m.y << " bits " << m.bits;
+    }
+}
+
 TEST(ShippedResources, TwoBitRampsGoFromSmallToLargeDots)
 {
     for (INT method : {1, 3}) {
@@ -166,6 +202,31 @@ TEST(ShippedResources, TwoBitRampsGoFromSmallToLargeDots)
         EXPECT_EQ(commonest(140), 2) << method;
         EXPECT_EQ(commonest(0), 3) << method;
     }
+}
+
+TEST(ShippedResources, AdjustmentsMoveTheInksAndLeaveThePaperWhite)
+{
+    const HalftoneSettings s = halftoneSettings(1, true, 720, 720, 1);
+    auto dots = [&](const ColorSettings& c, std::array<BYTE, 4> pixel) {
+        Pipeline p(c, s);
+        EXPECT_EQ(p.status, TM_OK);
+        return halftoneFlat(p, s, pixel).dots;
+    };
+    const ColorSettings plain = colourSettings(0, 2);
+    ColorSettings brighter = plain, lessCyan = plain, darker = plain;
+    brighter.brightness = 25;
+    lessCyan.density[0] = 20; // more red: less of the ink that takes red away
+    darker.brightness = -25;
+    darker.density[1] = -20;
+    const std::array<BYTE, 4> mid = {0, 120, 140, 160};
+    const auto base = dots(plain, mid);
+    const auto light = dots(brighter, mid);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_LE(light[k], base[k]) << "ink " << k;
+    EXPECT_LT(light[0] + light[1] + light[2] + light[3], base[0] + base[1] + base[2] + base[3]);
+    EXPECT_LT(dots(lessCyan, mid)[0], base[0]);
+    for (const ColorSettings& c : {brighter, lessCyan, darker})
+        EXPECT_EQ(dots(c, {0, 255, 255, 255}), (std::array<int, 4>{}));
 }
 
 TEST(ShippedResources, NoHalftoningSnapsGreyAtTheMiddle)

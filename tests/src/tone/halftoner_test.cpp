@@ -1,6 +1,6 @@
 // The halftoner's resource steps: what each step accepts and refuses, and where its tables go.
-#include "tests/tone/fixture.h"
-#include "tests/tone/pipeline.h"
+#include "tests/src/tone/fixture.h"
+#include "tests/src/tone/pipeline.h"
 
 #include <gtest/gtest.h>
 

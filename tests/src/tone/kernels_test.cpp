@@ -1,8 +1,8 @@
 // Each one-ink kernel against the plain model on small rows over several lines, and hand-worked cases of the
 // contract all kernels share.
-#include "tests/tone/fixture.h"
-#include "tests/tone/pipeline.h"
-#include "tests/tone/reference.h"
+#include "tests/src/tone/fixture.h"
+#include "tests/src/tone/pipeline.h"
+#include "tests/src/tone/reference.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +310,47 @@ TEST(KernelContract, RefusedRunsLeaveEverythingUntouched)
     BYTE untouched[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(halftone(twoLevelTwoBit.h, untouched, untouched, 0, 0, 8, 0, 1, 0, 0, 0), TM_ERR_UNSUPPORTED);
     EXPECT_EQ(untouched[0], 1);
+}
+
+TEST(KernelContract, ColourKernelsTakeOnlyFourBytePixelsAndMethodTwoDiffuses)
+{
+    HalftoneSettings bgr = halftoneSettings(1, true, 360, 360, 1, 0, 64);
+    bgr.pixelFormat = static_cast<INT>(PixelFormat::Bgr);
+    SmallHalftoner threeBytes(bgr);
+    ASSERT_EQ(threeBytes.status, TM_OK);
+    std::vector<BYTE> pixels(3 * 8, 100), planes(4 * 8, 0x33);
+    EXPECT_EQ(halftone(threeBytes.h, pixels.data(), planes.data(), 8, 0, 8, 0, 1, 0, 0, 0), TM_ERR_UNSUPPORTED);
+    EXPECT_EQ(planes[0], 0x33);
+
+    // Method 2 is set up like the matrix methods and diffused like method 1, on method 1's rows.
+    SmallHalftoner two(halftoneSettings(2, true, 360, 360, 1, 0, 64));
+    SmallHalftoner one(halftoneSettings(1, true, 360, 360, 1, 0, 64));
+    ASSERT_EQ(two.status, TM_OK);
+    EXPECT_EQ(two.h->errorRowCount, 4);
+    std::vector<BYTE> grey(4 * 16, 120), a(4 * 8), b(4 * 8);
+    EXPECT_EQ(halftone(two.h, grey.data(), a.data(), 8, 0, 16, 0, 1, 0, 0, 0), TM_OK);
+    EXPECT_EQ(halftone(one.h, grey.data(), b.data(), 8, 0, 16, 0, 1, 0, 0, 0), TM_OK);
+    EXPECT_EQ(a, b);
+}
+
+TEST(ColourDotDiffusion, TallGridFormNeedsA16384CellMatrixAndMarksWhiteBesideBlack)
+{
+    const HalftoneSettings pairs = halftoneSettings(1, true, 360, 720, 2, -1, 64);
+    SmallHalftoner small(pairs, 64, 64);
+    ASSERT_EQ(small.status, TM_OK);
+    std::vector<BYTE> source(8 * 8, 0);
+    std::vector<BYTE> planes(4 * 4, 0x5A);
+    EXPECT_EQ(halftone(small.h, source.data(), planes.data(), 4, 0, 8, 0, 1, 0, 0, 0), TM_ERR_MISSING);
+    EXPECT_EQ(planes[0], 0x5A);
+
+    SmallHalftoner full(pairs, 128, 128);
+    ASSERT_EQ(full.status, TM_OK);
+    // Each output pixel takes two: white then black.
+    for (int i = 0; i < 8; ++i)
+        std::fill_n(source.begin() + 8 * i + 1, 3, BYTE{255}), std::fill_n(source.begin() + 8 * i + 4, 4, BYTE{0});
+    ASSERT_EQ(halftone(full.h, source.data(), planes.data(), 4, 0, 8, 0, 1, 0, 0, 0), TM_OK);
+    for (int p = 0; p < 8; ++p)
+        EXPECT_EQ(codeAt(planes.data() + 3 * 4, 2, p), 1u) << p;
 }
 
 TEST(KernelContract, EverySixteenthLineDropsTheErrorsNoRunCovers)
