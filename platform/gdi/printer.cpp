@@ -4,6 +4,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
+#include "platform/ports/spooler.h"
 
 #include <algorithm>
 #include <cstring>
