@@ -118,6 +118,19 @@ void Decode(benchmark::State& state)
 }
 BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
 
+// As a parallel port hands the bytes over: one at a time.
+void DecodeByteByByte(benchmark::State& state)
+{
+    for (auto _ : state) {
+        printer::HeadAlignment alignment;
+        printer::CommandDecoder decoder(alignment);
+        for (const std::uint8_t byte : stream())
+            decoder.feed(std::span(&byte, 1));
+        benchmark::DoNotOptimize(decoder.pages().size());
+    }
+}
+BENCHMARK(DecodeByteByByte)->Unit(benchmark::kMillisecond);
+
 void DecodeAndSave(benchmark::State& state)
 {
     const auto file = std::filesystem::temp_directory_path() / "printer_bench_page.png";

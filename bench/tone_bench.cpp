@@ -1,6 +1,6 @@
 // The speed of colour matching and halftoning against a yardstick: Little CMS's 8-bit RGB to CMYK transform of the
 // same pixels through the same LUT, built as a device link. Read the items per second side by side.
-#include "tests/tone/pipeline.h"
+#include "tests/src/tone/pipeline.h"
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>

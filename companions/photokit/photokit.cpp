@@ -1,8 +1,9 @@
 #include "companions/photokit/photokit.h"
 
+#include "platform/kernel/memory.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace photokit {
@@ -32,6 +33,25 @@ void store(BYTE* stateB, const PageState& s)
 constexpr int kMaxBlackPoint = 40;
 constexpr int kMinWhitePoint = 215;
 constexpr double kClip = 0.005; // of the samples at either end
+
+// Task-owned blocks: when a cancelled job's task ends, they go with it even though no call frees them.
+void* allocate(std::size_t bytes)
+{
+    const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT, static_cast<DWORD>(bytes));
+    void* address = block ? win::GlobalLock(block) : nullptr;
+    if (block && !address)
+        win::GlobalFree(block);
+    return address;
+}
+
+void release(void* address)
+{
+    if (!address)
+        return;
+    const win::HGLOBAL block = win::LOWORD(win::GlobalHandle(address));
+    win::GlobalUnlock(block);
+    win::GlobalFree(block);
+}
 
 } // namespace
 
@@ -83,7 +103,7 @@ INT createSamp(PhotoRecord* record, BYTE*, BYTE* stateB)
         return PK_OK;
     PageState s = load(stateB);
     if (!s.histogram) {
-        s.histogram = static_cast<unsigned*>(std::calloc(256, sizeof(unsigned)));
+        s.histogram = static_cast<unsigned*>(allocate(256 * sizeof(unsigned)));
         if (!s.histogram)
             return PK_NO_MEMORY;
         store(stateB, s);
@@ -106,7 +126,7 @@ INT createLut(PhotoRecord*, BYTE*, BYTE* stateB)
 {
     PageState s = load(stateB);
     if (!s.curve) {
-        s.curve = static_cast<BYTE*>(std::malloc(256));
+        s.curve = static_cast<BYTE*>(allocate(256));
         if (!s.curve)
             return PK_NO_MEMORY;
     }
@@ -139,8 +159,8 @@ INT createDelete(BYTE*, BYTE*)
 INT createDeleteLut(BYTE*, BYTE* stateB)
 {
     PageState s = load(stateB);
-    std::free(s.histogram);
-    std::free(s.curve);
+    release(s.histogram);
+    release(s.curve);
     store(stateB, PageState{});
     return PK_OK;
 }

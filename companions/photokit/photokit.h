@@ -11,6 +11,7 @@
 namespace photokit {
 
 using win::BYTE;
+using win::DWORD;
 using win::INT;
 using win::LONG;
 using win::WORD;

@@ -1,4 +1,13 @@
-// The export table of toneres.dll.
-#include "companions/toneres/toneres.h"
+// toneres.dll holds resources only; loading it asks nothing of it.
+#include "platform/kernel/module.h"
 
-CORVEX_MODULE_EXPORTS(win::exported(toneres::FINDHALFTONERESOURCE, &toneres::findResource))
+namespace {
+
+int acceptLoad(win::HINSTANCE)
+{
+    return 1;
+}
+
+} // namespace
+
+CORVEX_LIBRARY_ENTRY(acceptLoad)

@@ -6,7 +6,6 @@
 // halftoner's density curve.
 #pragma once
 
-#include "platform/kernel/exports.h"
 #include "platform/win/types.h"
 
 #include <span>
@@ -38,13 +37,11 @@ struct Resource {
     std::span<const BYTE> bytes;
 };
 
-// Every resource of the library.
+// Every resource of the library, as the module's data block holds them.
 std::span<const Resource> resources();
 
-// The bytes of a resource, or null when the library has none of that type and id.
+// The bytes of a resource, or null when the library has none of that type and id (for the tables' own tests and
+// tools; the driver reads them from the module with FindResource).
 const BYTE* findResource(WORD type, WORD id);
-
-// Until resources are packed into the module's data block, the module hands them out through this export.
-inline constexpr win::Export<1, "FINDHALFTONERESOURCE", const BYTE*(WORD type, WORD id)> FINDHALFTONERESOURCE;
 
 } // namespace toneres

@@ -70,6 +70,8 @@ SerialPort* PortBoard::serial(int number)
 
 printer::Printer* PortBoard::printerOn(std::string_view portName)
 {
+    if (const auto queue = network_.connection(portName))
+        return network_.printerOf(*queue);
     const auto name = portNamed(portName);
     if (!name)
         return nullptr;

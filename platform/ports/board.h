@@ -48,7 +48,7 @@ public:
     NetworkPrinting& network() { return network_; }
     Spooler& spooler() { return spooler_; }
 
-    // The printer at the end of a local port's cable, or null.
+    // The printer a port leads to: through the network when the port is redirected, else at the end of its cable.
     printer::Printer* printerOn(std::string_view portName);
 
     BYTE in(WORD port);

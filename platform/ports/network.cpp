@@ -44,6 +44,12 @@ std::optional<std::string> NetworkPrinting::connection(std::string_view localPor
     return link->second;
 }
 
+printer::Printer* NetworkPrinting::printerOf(std::string_view queue)
+{
+    const Queue* found = queueNamed(queue);
+    return found ? found->printer.get() : nullptr;
+}
+
 void NetworkPrinting::failOpens(WORD code, int times)
 {
     openFault_ = code;

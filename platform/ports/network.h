@@ -67,10 +67,12 @@ public:
     void redirect(std::string_view localPort, std::string_view queue);
     void cancelRedirection(std::string_view localPort);
     std::optional<std::string> connection(std::string_view localPort) const;
+    // The printer a queue leads to, or null.
+    printer::Printer* printerOf(std::string_view queue);
 
     WORD printingCapabilities = WNNC_PRT_OpenJob | WNNC_PRT_CloseJob | WNNC_PRT_AbortJob | WNNC_PRT_WriteJob;
 
-    // Injected faults: the next opens fail with a code; writes fail from the nth one on (1 = the next).
+    // Injected faults: the next opens fail with a code; writes fail from the nth one on (1 = the next; 0 = none).
     void failOpens(WORD code, int times = 1);
     void failWritesFrom(int nth) { writesBeforeFailure_ = nth; }
 

@@ -46,7 +46,7 @@ public:
 
     // A PC without a spooler refuses every job.
     bool enabled = true;
-    // Writes fail with the code from the nth one on (1 = the next).
+    // Writes fail with the code from the nth one on (1 = the next; 0 = none fail).
     void failWritesFrom(int nth, INT code = SP_OUTOFDISK)
     {
         writesBeforeFailure_ = nth;

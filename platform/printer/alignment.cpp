@@ -7,38 +7,42 @@ namespace printer {
 
 namespace {
 
-// A 3 x 5 font for the labels: one row a byte, bit 2 the left column.
-constexpr std::uint8_t digitRows[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+// A small font for the labels: five rows of at most five pixels, one row a byte, bit 4 the left column.
+struct Glyph {
+    int width;
+    std::uint8_t rows[5];
 };
-constexpr std::uint8_t hashRows[5] = {5, 7, 5, 7, 5};
+constexpr Glyph digits[10] = {
+    {3, {7, 5, 5, 5, 7}}, {3, {2, 6, 2, 2, 7}}, {3, {7, 1, 7, 4, 7}}, {3, {7, 1, 3, 1, 7}}, {3, {5, 5, 7, 1, 1}},
+    {3, {7, 4, 7, 1, 7}}, {3, {7, 4, 7, 5, 7}}, {3, {7, 1, 1, 2, 2}}, {3, {7, 5, 7, 5, 7}}, {3, {7, 5, 7, 1, 7}},
+};
+constexpr Glyph hash = {5, {0b01010, 0b11111, 0b01010, 0b11111, 0b01010}};
 
-// A label pixel is two units square, filled with dots: a glyph is 6 units wide and 10 tall, 2 units apart.
+// A label pixel is two units square, filled with dots; glyphs stand one pixel apart.
 constexpr Position labelDot = 2 * alignmentUnit;
-constexpr Position glyphAdvance = 4 * labelDot;
 constexpr Position labelRowHeight = 8 * alignmentUnit;
 constexpr Position firstPattern = 80 * alignmentUnit;
 constexpr Position patternSpacing = 48 * alignmentUnit;
 
-void drawGlyph(Sheet& sheet, const std::uint8_t (&rows)[5], Position x, Position y)
+// Draws a glyph with its top left at (x, y); returns its advance.
+Position drawGlyph(Sheet& sheet, const Glyph& glyph, Position x, Position y)
 {
     for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (rows[r] & (4 >> c))
+        for (int c = 0; c < glyph.width; ++c)
+            if (glyph.rows[r] & (1 << (glyph.width - 1 - c)))
                 for (const Position dx : {Position{0}, alignmentUnit})
                     for (const Position dy : {Position{0}, alignmentUnit})
                         sheet.lay(Ink::Black, x + c * labelDot + dx, y + r * labelDot + dy, Drop::Normal);
+    return (glyph.width + 1) * labelDot;
 }
 
 void drawText(Sheet& sheet, const std::string& text, Position x, Position y)
 {
     for (const char ch : text) {
         if (ch == '#')
-            drawGlyph(sheet, hashRows, x, y);
+            x += drawGlyph(sheet, hash, x, y);
         else if (ch >= '0' && ch <= '9')
-            drawGlyph(sheet, digitRows[ch - '0'], x, y);
-        x += glyphAdvance;
+            x += drawGlyph(sheet, digits[ch - '0'], x, y);
     }
 }
 

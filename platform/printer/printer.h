@@ -47,6 +47,7 @@ public:
     // Without decoding, the printer only takes and keeps bytes.
     void setDecoding(bool decoding) { decoding_ = decoding; }
 
+    // The pages it prints stay in decoder().pages() until taken, unless a page sink (PagePictureWriter) is set there.
     CommandDecoder& decoder() { return decoder_; }
     HeadAlignment& alignment() { return alignment_; }
 

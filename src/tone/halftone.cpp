@@ -94,7 +94,9 @@ WORD halftone(Halftoner* h, const BYTE* source, BYTE* destination, LONG planeStr
         return TM_ERR_RANGE;
     if (reserved != 0)
         return TM_ERR_RESERVED;
-    const Kernel kernel = h->settings.outputBits == 2 ? twoBitKernel(*h) : oneBitKernel(*h);
+    // The colour kernels read four bytes a pixel: other colour layouts would be read past their end.
+    const bool readable = h->oneInk() || bytesPerPixel(h->settings.pixelFormat) == 4;
+    const Kernel kernel = !readable ? nullptr : h->settings.outputBits == 2 ? twoBitKernel(*h) : oneBitKernel(*h);
     if (!kernel)
         return TM_ERR_UNSUPPORTED;
     if (h->repeatFactor != 1)

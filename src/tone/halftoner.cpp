@@ -80,11 +80,12 @@ ResourceSlot matrixSlot(const HalftoneSettings& s)
 WORD readIdList(Halftoner& h, const BYTE* resource, SHORT* nextId)
 {
     const HalftoneSettings& s = h.settings;
+    // Method 2 is set up like the matrix methods but halftoned by the diffusion kernels, so it gets their rows.
     int rows = 0;
-    if (isMatrixMethod(s))
-        rows = s.colorMode != 0 && (s.subMethod == 0 || s.subMethod == 2) ? 1 : 0;
-    else if (s.method == 1)
+    if (s.method == 1 || s.method == 2)
         rows = s.colorMode == 0 ? 1 : 4;
+    else if (isMatrixMethod(s))
+        rows = s.colorMode != 0 && (s.subMethod == 0 || s.subMethod == 2) ? 1 : 0;
     h.errorRowCount = static_cast<SHORT>(rows);
 
     // Every entry from the terminator on reads as none.

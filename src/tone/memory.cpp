@@ -1,14 +1,18 @@
 #include "src/tone/memory.h"
 
-#include <cstdlib>
+#include "platform/kernel/memory.h"
 
 namespace tone::memory {
 
 void* allocate(DWORD bytes, bool zeroFill)
 {
-    // A zero-byte request still gets a block of its own, so that it can be told from a failure.
-    const std::size_t size = bytes == 0 ? 1 : bytes;
-    return zeroFill ? std::calloc(1, size) : std::malloc(size);
+    const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | (zeroFill ? win::GMEM_ZEROINIT : 0), bytes);
+    if (!block)
+        return nullptr;
+    void* address = win::GlobalLock(block);
+    if (!address)
+        win::GlobalFree(block);
+    return address;
 }
 
 void* lock(void* block)
@@ -23,8 +27,11 @@ WORD unlock(void*)
 
 WORD release(void* block)
 {
-    std::free(block);
-    return 0;
+    if (!block)
+        return 0;
+    const win::HGLOBAL handle = win::LOWORD(win::GlobalHandle(block));
+    win::GlobalUnlock(handle);
+    return win::GlobalFree(handle);
 }
 
 } // namespace tone::memory

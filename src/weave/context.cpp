@@ -156,8 +156,8 @@ bool Setup::readOptions(WORD flags, const WeaveInitOptions* options)
     job.selectFlag = (flags & SelectRows) ? 1 : 0;
     job.bitsPerDot = (flags & TwoBitDots) ? 2 : 1;
     c_.mirrorLines = (flags & MirrorLines) ? 1 : 0;
-    c_.simpleFeed = (flags & (SimpleFeed | SimpleFeedToo)) ? 1 : 0;
-    c_.reservedFlag = (flags & (SimpleFeedToo | NoReservedFlag)) ? 0 : 1;
+    c_.simpleFeed = (flags & (SimpleFeed | SimpleFeedAlternative)) ? 1 : 0;
+    c_.reservedFlag = (flags & (SimpleFeedAlternative | ClearReservedFlag)) ? 0 : 1;
 
     if (options && options->limit) {
         if (options->reserved != 0 || options->limit->pageLength < job.printableLength)

@@ -37,7 +37,7 @@ private:
     bool masked_;
 };
 
-// The mask code of the pass, from the line of nozzle q; nothing when there is none.
+// The mask code of the pass, from the first of its lines found in the pool; nothing when there is none.
 std::optional<WORD> passMaskCode(const WeaveContext& c, const WeaveSlot& slot, LONG pass)
 {
     const HeadLayout& layout = c.activeLayout();
@@ -47,6 +47,8 @@ std::optional<WORD> passMaskCode(const WeaveContext& c, const WeaveSlot& slot, L
         passes = layout.passesPerLine;
         main = layout.mainNozzles;
     } else {
+        // A row that fixes its passes per line reads the end layout's value, which set-up leaves at -1: such passes
+        // take the columns their line has not had yet.
         main = 1;
         passes = c.endLayout.passesPerLineRow;
     }
@@ -231,22 +233,21 @@ bool planBody(WeaveContext& c, NozzleMarker& mark, int first, LONG pass, WORD ma
 void planBottom(WeaveContext& c, NozzleMarker& mark, int first)
 {
     const HeadLayout& layout = c.endLayout;
-    const auto offPage = [&](int k) { return mark.entry(k).line >= c.job.pageLength; };
     int k = 0;
+    // Marks nozzles up to `until`; a line below the page stops every later step.
     const auto run = [&](int until, auto&& markOne) {
         for (; k < until && k < mark.count(); ++k) {
-            if (offPage(k))
+            if (mark.entry(k).line >= c.job.pageLength)
                 return false;
             markOne(k);
         }
         return true;
     };
     const int finishing = layout.passesPerLine == 1 ? layout.mainNozzles : layout.leadNozzles;
-    const bool onPage = run(layout.tailNozzles, [&](int j) { mark.idle(j); }) &&
-                        run(k + finishing, [&](int j) { mark.masked(j, true); }) &&
-                        run(layout.leadNozzles + layout.tailNozzles, [&](int j) { mark.unmasked(j, true); }) &&
-                        run(k + layout.mainNozzles, [&](int j) { mark.masked(j, false); });
-    (void)onPage;
+    if (run(layout.tailNozzles, [&](int j) { mark.idle(j); }) &&
+        run(k + finishing, [&](int j) { mark.masked(j, true); }) &&
+        run(layout.leadNozzles + layout.tailNozzles, [&](int j) { mark.unmasked(j, true); }))
+        run(k + layout.mainNozzles, [&](int j) { mark.masked(j, false); });
     mark.idleFrom(k);
     for (int j = 0; j < first && j < mark.count(); ++j)
         mark.idle(j);

@@ -70,8 +70,8 @@ enum InitFlag : WORD {
     ThirdMode = 0x0020,     // weave mode 2
     ForceRunParam = 0x0040, // the PackBits run parameter is -3 whatever the tables say
     TwoBitDots = 0x0080,
-    SimpleFeedToo = 0x0100, // another way to ask for the simple feed
-    NoReservedFlag = 0x0200,
+    SimpleFeedAlternative = 0x0100, // another way to ask for the simple feed
+    ClearReservedFlag = 0x0200,     // clears the context's reserved word, which nothing reads
 };
 
 struct WeavePhaseBlock {

@@ -100,9 +100,9 @@ std::uint8_t levelOf(double covered, double dotArea)
     return static_cast<std::uint8_t>(levelForDotFraction(std::clamp(covered / dotArea, 0.0, 1.0)));
 }
 
-NodeInks inksForNode(const InkModel& model, const LutSpec& spec, int r, int g, int b)
+NodeInks inksForNode(const InkModel& model, const LutRecipe& recipe, int r, int g, int b)
 {
-    const double area = model.dotArea(Dot::OneBit, spec.grid);
+    const double area = model.dotArea(Dot::OneBit, recipe.grid);
     const int top = std::max({r, g, b});
     const int bottom = std::min({r, g, b});
     const bool corner = (r == 0 || r == 255) && (g == 0 || g == 255) && (b == 0 || b == 255);
@@ -119,7 +119,7 @@ NodeInks inksForNode(const InkModel& model, const LutSpec& spec, int r, int g, i
     // neighbouring nodes stay alike and interpolating between them keeps their darkness; gone at full chroma (at half
     // of it in the vivid tables).
     const double chroma = double(top - bottom) / 255.0;
-    const double reach = spec.black == BlackMode::Neutral ? 1.0 : 0.5;
+    const double reach = recipe.black == BlackMode::Neutral ? 1.0 : 0.5;
     const double x = std::min(1.0, chroma / reach);
     const double black = greyBlack * (1.0 - x * x * (3.0 - 2.0 * x));
     const Lab target = labOfLinear(decodeSrgb(r / 255.0), decodeSrgb(g / 255.0), decodeSrgb(b / 255.0));
@@ -148,7 +148,7 @@ int levelForDotFraction(double f)
     return best;
 }
 
-Bytes buildLut(const InkModel& model, const LutSpec& spec)
+Bytes buildLut(const InkModel& model, const LutRecipe& recipe)
 {
     const int n = kLutNodes;
     std::uint8_t positions[kLutNodes];
@@ -177,7 +177,7 @@ Bytes buildLut(const InkModel& model, const LutSpec& spec)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < n; ++k, p += 4) {
-                const NodeInks inks = inksForNode(model, spec, positions[i], positions[j], positions[k]);
+                const NodeInks inks = inksForNode(model, recipe, positions[i], positions[j], positions[k]);
                 p[0] = inks.c, p[1] = inks.m, p[2] = inks.y, p[3] = inks.k;
             }
     // The grey table: the black of each diagonal node; then the diagonal nodes themselves.
@@ -187,7 +187,7 @@ Bytes buildLut(const InkModel& model, const LutSpec& spec)
     for (int i = 0; i < n; ++i, p += 4)
         std::memcpy(p, nodes + i * diagonal, 4);
 
-    const tone::LutExtraData extra{1, tone::kDotSizeTag, static_cast<std::uint16_t>(spec.dotSizeTable)};
+    const tone::LutExtraData extra{1, tone::kDotSizeTag, static_cast<std::uint16_t>(recipe.dotSizeTable)};
     std::memcpy(p, &extra, sizeof extra);
     return out;
 }

@@ -17,13 +17,13 @@ inline constexpr int kLutNodes = 17;
 
 enum class BlackMode { Neutral, Vivid };
 
-struct LutSpec {
+struct LutRecipe {
     DotGrid grid;
     BlackMode black = BlackMode::Neutral;
     int dotSizeTable = 0; // the resource number of the dot sizes that two-bit output uses with this LUT
 };
 
-Bytes buildLut(const InkModel& model, const LutSpec& spec);
+Bytes buildLut(const InkModel& model, const LutRecipe& recipe);
 // The LUT value whose one-bit dot fraction v / M(v) is nearest to f.
 int levelForDotFraction(double f);
 

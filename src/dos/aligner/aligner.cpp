@@ -20,11 +20,14 @@ namespace {
 constexpr short pageHeight = 3500; // a running height from here on starts a new page
 constexpr short pageStart = 210;   // the running height of a new page
 
-void finish()
-{
-    app.names.reset();
-    dos::Pc::current().disk().remove(TempListName);
-}
+// The temporary model list and the name table go when the program ends, also when it is stopped.
+struct Finish {
+    ~Finish()
+    {
+        app.names.reset();
+        dos::Pc::current().disk().remove(TempListName);
+    }
+};
 
 void runScreens()
 {
@@ -125,21 +128,19 @@ int main(std::span<const std::string> args)
     resetModelData();
     OptionCheck(args);
     app.modelCount = MakeInfoTemp();
+    const Finish finish;
     if (app.modelCount < 1) {
         app.root = BwInitialize(ApplicationName, 0, nullptr);
         BwDisplayWindow(app.root);
         ErrorInfoFileMWin(0, app.root, AppEndProc);
         runScreens();
-        finish();
         return 0;
     }
     app.names = std::make_unique<ModelNameTable>(app.modelCount);
     NKGetInfoProfileString(TempListName, app.modelCount, *app.names);
     app.currentModel = GetIniDefaultIndex(IniName, app.modelCount, *app.names, &app.rememberedPort);
-    if (!(app.options & OptionMessageTable)) {
-        finish();
+    if (!(app.options & OptionMessageTable))
         return 0;
-    }
     if (app.currentModel < 0)
         app.currentModel = 0;
     app.portCount = GetEnablePort();
@@ -158,7 +159,6 @@ int main(std::span<const std::string> args)
     else
         StartVireoMWin(app.root, ModelSelectProc, app.modelCount, app.names->pointers.data(), app.currentModel);
     runScreens();
-    finish();
     return 0;
 }
 

@@ -1,4 +1,4 @@
-// The utility's small helpers: widgets made from a few numbers, coloured texts, and numbered strings.
+// The utility's building blocks: widgets made from a few numbers, coloured texts, and numbered strings.
 #pragma once
 
 #include "src/dos/toolkit/winapi.h"

@@ -55,18 +55,23 @@ rect moved(rect r, int dx, int dy)
 // How far a widget's drawing is shifted by the scrolled content of its containers, and the client area that
 // clips it; a group drawing its own frame is not shifted by its own content offset.
 struct Shift {
-    int dx = 0, dy = 0;
+    int dx = 0, dy = 0;         // of what is drawn
+    int viewDx = 0, viewDy = 0; // of the widget itself: only its ancestors' offsets move it
     std::optional<rect> clip;
 };
 
 Shift scrollShift(Core* widget)
 {
     Shift shift;
-    const auto add = [&](Group* group) {
+    const auto add = [&](Group* group, bool movesWidget) {
         if (group->scrollX == 0 && group->scrollY == 0)
             return;
         shift.dx -= group->scrollX;
         shift.dy -= group->scrollY;
+        if (movesWidget) {
+            shift.viewDx -= group->scrollX;
+            shift.viewDy -= group->scrollY;
+        }
         rect client = group->client;
         if (group->parent) {
             rect parentRect;
@@ -76,9 +81,9 @@ Shift scrollShift(Core* widget)
         shift.clip = shift.clip ? clampInto(*shift.clip, client) : client;
     };
     if (auto* group = dynamic_cast<Group*>(widget); group && widget != BwSelfDraw)
-        add(group);
+        add(group, false);
     for (Group* ancestor = widget->parent; ancestor; ancestor = ancestor->parent)
-        add(ancestor);
+        add(ancestor, true);
     return shift;
 }
 
@@ -147,8 +152,7 @@ short BwSetViewPort(Core* widget, rect* r)
     normalise(t);
     t = moved(t, view.x1 + shift.dx, view.y1 + shift.dy);
     if (shift.clip) {
-        view = moved(view, shift.dx, shift.dy);
-        view = clampInto(view, *shift.clip);
+        view = clampInto(moved(view, shift.viewDx, shift.viewDy), *shift.clip);
         if (!overlaps(t, *shift.clip))
             return -1;
     }
@@ -163,7 +167,7 @@ short BwSetTextView(Core* widget, rect* r)
     rect t = *r;
     normalise(t);
     t = moved(t, own.x1 + shift.dx, own.y1 + shift.dy);
-    t = clampInto(t, moved(own, shift.dx, shift.dy));
+    t = clampInto(t, moved(own, shift.viewDx, shift.viewDy));
     if (shift.clip) {
         if (!overlaps(t, *shift.clip))
             return -1;

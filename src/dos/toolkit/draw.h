@@ -62,7 +62,7 @@ void BwGetCharSize(char* fontInfo, char font, short* width, short* height);
 void BwSetScreenMode(char);
 short BwDrawImage(Core* widget, rect r, const unsigned char* bitmap, std::size_t size);
 
-// Rectangle helpers shared by the layers (the common functions expose them under their own names).
+// Rectangle arithmetic shared by the layers (the common functions offer it under their own names).
 void normalise(rect& r);
 bool overlaps(const rect& a, const rect& b);
 rect clampInto(rect r, const rect& clip);

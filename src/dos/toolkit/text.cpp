@@ -288,10 +288,8 @@ void EditBase::clear()
         owner->parent->expose(r);
         return;
     }
-    rect r = owner->area;
-    BwMoveRect(&r, owner->parent->scrollX, owner->parent->scrollY);
-    BwMoveRect(&r, short(-owner->parent->scrollX), short(-owner->parent->scrollY));
-    BwDrawBackGround(owner->parent, r, owner->fillPattern, owner->backColor, 4);
+    // Drawing through the parent already follows its scroll offsets.
+    BwDrawBackGround(owner->parent, owner->area, owner->fillPattern, owner->backColor, 4);
 }
 
 short EditBase::edit(int key)

@@ -301,24 +301,6 @@ short BwSetResources(short handle, RES_LIST* list, short count)
 }
 
 namespace {
-void runLoop();
-} // namespace
-
-void BwEventLoop()
-{
-    BwTEventQueue::initial();
-    try {
-        runLoop();
-    } catch (...) {
-        // The program is being stopped while it waits (the PC goes off): its screen goes with it.
-        BwTEventQueue::terminal();
-        if (ShellPtr)
-            BwDestroyWindow(BwShellHandle);
-        throw;
-    }
-}
-
-namespace {
 
 void runLoop()
 {
@@ -329,7 +311,7 @@ void runLoop()
             BwTEventQueue::terminal();
             return;
         }
-        // A stray record once the screen is gone.
+        // No event, or no screen left to give it to.
         if (ev.type == 0 || !ShellPtr)
             continue;
         beginDispatch();
@@ -355,6 +337,20 @@ void runLoop()
 }
 
 } // namespace
+
+void BwEventLoop()
+{
+    BwTEventQueue::initial();
+    try {
+        runLoop();
+    } catch (...) {
+        // The program is being stopped while it waits (the PC goes off): its screen goes with it.
+        BwTEventQueue::terminal();
+        if (ShellPtr)
+            BwDestroyWindow(BwShellHandle);
+        throw;
+    }
+}
 
 short BwGetPushedRadioButton(short parent, short groupId)
 {

@@ -11,7 +11,8 @@ namespace {
 
 // Diffuses one channel of value v at position p; true when a dot is placed.
 template <Form F>
-bool diffuseBit(const Tables& t, SHORT* row, int p, int v, int threshold, int& carry, bool odd, int l3)
+[[gnu::always_inline]] inline bool diffuseBit(const Tables& t, SHORT* row, int p, int v, int threshold, int& carry,
+                                              bool odd, int l3)
 {
     const int s = v + (row[p] >> 5);
     const bool dot = s >= threshold;

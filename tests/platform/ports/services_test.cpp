@@ -237,6 +237,18 @@ TEST_F(Ports, TheSpoolerPrintsClosedJobsInOrderOnThePortsPrinter)
     EXPECT_EQ(OpenJob("NOWHERE:", "", 0), static_cast<HPJOB>(SP_ERROR));
     spooler.enabled = false;
     EXPECT_EQ(OpenJob("LPT1:", "", 0), static_cast<HPJOB>(SP_ERROR));
+
+    // A port redirected to the network prints on the queue's printer.
+    spooler.enabled = true;
+    spooler.failWritesFrom(0); // no more failures
+    auto distant = std::make_shared<printer::Printer>();
+    distant->setDecoding(false);
+    ports::board().network().addQueue("\\\\SERVER\\COLOUR", distant);
+    ports::board().network().redirect("LPT1:", "\\\\SERVER\\COLOUR");
+    const HPJOB e = OpenJob("LPT1:", "", 0);
+    EXPECT_EQ(WriteSpool(e, second, 2), 2);
+    EXPECT_EQ(CloseJob(e), 1);
+    EXPECT_EQ(distant->bytesReceived(), 2u);
 }
 
 } // namespace

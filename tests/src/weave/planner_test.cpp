@@ -186,6 +186,81 @@ TEST(Phases, ALongPageEndsWithTheBottomPhaseByItsEndRow)
     }
 }
 
+TEST(Phases, TheStartPhaseGoesOnWhileTheBodyCannotCompleteItsLines)
+{
+    // Five nozzles three lines apart, start feeds of 5, body feeds of 3, a 60-line page: the start passes lie at 7,
+    // 12, ..., 42, and the body would start at line 45. No body start up to the next start base (47) gives every line
+    // the start passes leave one more hit, so the start phase goes on there and the body moves to 2 lines below it.
+    TestHost host;
+    host.tables[1] = repeatedRows(12, 3, {5, 0, 0, 0, -1, -1, -1, -1, -2, -1, 100, -1});
+    host.tables[1101] = modeRows({{5, 1, -1}});
+    host.tables[1101][9] = 120; // pitch 3
+    WeaveContext* c = create(360, 360, 5, InitFlag::Interleaved, 60);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->startPhase.firstLineOffset, 7);
+    EXPECT_EQ(c->bodyStartLine, 45);
+    EXPECT_EQ(c->bodyEndLine, 53);
+    LONG base = 0;
+    while (advanceToNextPass(c) && c->head->baseLine < 42)
+        base = c->head->baseLine;
+    EXPECT_EQ(base, 37);
+    ASSERT_EQ(c->head->baseLine, 42);
+    const struct {
+        LONG base, bodyStart, bodyEnd;
+    } steps[] = {{47, 49, 57}, {52, 54, 62}};
+    for (const auto& step : steps) {
+        ASSERT_EQ(advanceToNextPass(c), 1);
+        EXPECT_EQ(c->phaseIndex, Phase::Start);
+        EXPECT_EQ(c->head->baseLine, step.base);
+        EXPECT_EQ(c->bodyPhase.firstLineOffset + c->job.printableLength, step.bodyStart);
+        EXPECT_EQ(c->bodyEndLine, step.bodyEnd);
+    }
+    // From 52 the head has no lines left below it: the move fails, and no status says why.
+    EXPECT_EQ(advanceToNextPass(c), 0);
+    EXPECT_EQ(c->status, WeaveStatus::None);
+    destroyContext(c);
+}
+
+TEST(Plans, BottomPassesFinishTheirLinesWithTheEndLayout)
+{
+    // The long page of the end-row test: bottom passes from line 100, 4 lines apart, with four lead nozzles.
+    TestHost host;
+    host.tables[1] = repeatedRows(12, 28, {7, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0, -1});
+    host.tables[1101] = modeRows({{101, 27, 1}});
+    host.tables[105] = repeatedRows(8, 2, {4, 0, 0, 0, -1, -1, -200, -1});
+    const WeavePageLimit limit{130, -1};
+    WeaveContext* c = create(360, 360, 101, InitFlag::Interleaved, 100, &limit);
+    ASSERT_NE(c, nullptr);
+    while (advanceToNextPass(c) && c->phaseIndex != Phase::Bottom) {
+    }
+    const struct {
+        LONG base;
+        int finishing; // nozzles that print their line for the last time; the rest are idle
+    } passes[] = {{100, 4}, {104, 4}, {124, 3}};
+    for (const auto& pass : passes) {
+        while (c->head->baseLine < pass.base)
+            ASSERT_EQ(advanceToNextPass(c), 1);
+        ASSERT_EQ(c->phaseIndex, Phase::Bottom);
+        ASSERT_EQ(c->head->baseLine, pass.base);
+        for (WORD i = 0; i < c->slotCount; ++i)
+            c->slots[i].flags |= WeaveSlot::Free;
+        for (LONG line = pass.base; line < pass.base + 14; ++line) {
+            WeaveSlot* slot = findFreeSlot(c, line);
+            ASSERT_NE(slot, nullptr);
+            slot->flags &= BYTE(~WeaveSlot::Free);
+            slot->line = line;
+            slot->maskUse = 0;
+        }
+        c->lastLineStored = pass.base + 13;
+        ASSERT_NE(planCurrentPass(c, c->head), nullptr) << pass.base;
+        EXPECT_EQ(c->head->maskCode, noMask);
+        for (int k = 0; k < c->head->nozzleCount; ++k)
+            EXPECT_EQ(c->head->entries[k].flags, k < pass.finishing ? WeaveHeadEntry::LastPrint : WeaveHeadEntry::Idle)
+                << "base " << pass.base << ", nozzle " << k;
+    }
+    destroyContext(c);
+}
+
 TEST(Plans, APassWithoutStoredLinesIsEmpty)
 {
     TestHost host;

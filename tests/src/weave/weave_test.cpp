@@ -241,3 +241,27 @@ TEST(Weave, FullLengthPagesPrintRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Weave, FullWidthColourLinesPrintRight)
+{
+    // An A4 line, 8.27 inches wide, in four colours at 720 dpi and in black at 1440 by 720.
+    const struct {
+        WORD x, y;
+        InkSet inks;
+        bool twoBits;
+    } modes[] = {{720, 720, InkSet::FourColour, true}, {1440, 720, InkSet::Black, false}};
+    for (const auto& mode : modes) {
+        TestHost host;
+        Job job = wovenJob(mode.x, mode.y, 240);
+        job.inkSet = mode.inks;
+        job.twoBitDots = mode.twoBits;
+        job.lineBytes = LONG(8.27 * mode.x) * (mode.twoBits ? 2 : 1) / 8;
+        job.xOffset = 13;
+        expectPrintedRight(printPage(job, makePage(job, Fill::Sparse, 21)),
+                           std::to_string(mode.x) + " dpi, full width");
+    }
+}
+
+} // namespace

@@ -1,0 +1,565 @@
+// The window manager, dialogs and controls, worked through their messages and through keys and clicks as a person
+// at the PC would give them.
+#include "platform/gdi/device.h"
+#include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/session.h"
+#include "tests/platform/user/dialogtemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace win;
+using namespace testing_templates;
+
+// Each test starts on an empty desktop and leaves one.
+class User : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        kernel::shutdownTasks();
+        while (const HWND top = GetTopWindow(0))
+            DestroyWindow(top);
+        user::setScreenWatched(false);
+    }
+};
+
+// A program's main loop: dialogs get their keys first.
+int messageLoop()
+{
+    MSG message;
+    while (GetMessage(&message, 0, 0, 0)) {
+        HWND top = message.hwnd;
+        while (GetWindowLong(top, GWL_STYLE) & WS_CHILD)
+            top = GetParent(top);
+        if (top && IsDialogMessage(top, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    return int(message.wParam);
+}
+
+// Runs a program on the PC until every task waits; `made` gets what its start returns.
+template <typename Start>
+HTASK runProgram(Start&& start, HWND* made = nullptr)
+{
+    const HTASK task = kernel::startTask(
+        [start, made]() {
+            const HWND window = start();
+            if (made)
+                *made = window;
+            return messageLoop();
+        },
+        "TEST", 0, false);
+    kernel::runUntilIdle();
+    return task;
+}
+
+HTASK runTask(std::function<int()> body)
+{
+    const HTASK task = kernel::startTask(std::move(body), "TEST", 0, false);
+    kernel::runUntilIdle();
+    return task;
+}
+
+HWND openDialog(const Template& t, DLGPROC procedure)
+{
+    HWND dialog = 0;
+    runProgram(
+        [&t, procedure] {
+            const HWND d = CreateDialogIndirectParam(0, t.bytes(), 0, procedure, 0);
+            ShowWindow(d, SW_SHOW);
+            return d;
+        },
+        &dialog);
+    return dialog;
+}
+
+std::vector<std::string> notes;
+
+BOOL recordingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) {
+        const WORD code = HIWORD(DWORD(lParam));
+        notes.push_back(std::to_string(wParam) + ":" + std::to_string(code));
+        if ((wParam == IDOK || wParam == IDCANCEL) && code == BN_CLICKED) {
+            EndDialog(dialog, int(wParam));
+            return TRUE;
+        }
+        if (wParam == 30 && code == EN_KILLFOCUS)
+            notes.push_back("focus now " + std::to_string(GetDlgCtrlID(GetFocus())));
+    }
+    return message == WM_INITDIALOG;
+}
+
+Template settingsDialog()
+{
+    Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 200, 120, "Settings");
+    t.add({7, 7, 100, 40, 10, BS_GROUPBOX, Button, "Quality"})
+        .add({12, 17, 80, 10, 11, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, Button, "&Draft"})
+        .add({12, 29, 80, 10, 12, BS_AUTORADIOBUTTON, Button, "&Normal"})
+        .add({7, 52, 100, 10, 20, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, Button, "&Black only"})
+        .add({7, 66, 30, 9, 29, SS_LEFT, Static, "&Copies"})
+        .add({40, 64, 30, 12, 30, ES_LEFT | WS_BORDER | WS_TABSTOP, Edit, "1"})
+        .add({115, 7, 78, 40, 40, LBS_NOTIFY | WS_BORDER | WS_TABSTOP, ListBox, ""})
+        .add({90, 100, 50, 14, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, Button, "OK"})
+        .add({143, 100, 50, 14, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, Button, "Cancel"});
+    return t;
+}
+
+TEST_F(User, DialogControlsSitWhereTheTemplateSaysInDialogUnits)
+{
+    const Template t = settingsDialog();
+    const HWND dialog = openDialog(t, recordingDialog);
+    ASSERT_NE(dialog, 0);
+    // Base units from the dialog's own font: the alphabet's average width, and the font's height.
+    const HDC dc = GetDC(dialog);
+    SelectObject(dc, HFONT(SendMessage(dialog, WM_GETFONT, 0, 0)));
+    SIZE alphabet;
+    GetTextExtentPoint(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    ReleaseDC(dialog, dc);
+    const int baseX = (alphabet.cx / 26 + 1) / 2;
+    const int baseY = tm.tmHeight;
+    ASSERT_GT(baseX, 3);
+
+    struct Case {
+        int id, x, y, cx, cy;
+    };
+    for (const Case& c : {Case{20, 7, 52, 100, 10}, Case{30, 40, 64, 30, 12}, Case{IDCANCEL, 143, 100, 50, 14}}) {
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, c.id), &r);
+        POINT at{r.left, r.top};
+        ScreenToClient(dialog, &at);
+        EXPECT_EQ(at.x, c.x * baseX / 4) << c.id;
+        EXPECT_EQ(at.y, c.y * baseY / 8) << c.id;
+        EXPECT_EQ(r.right - r.left, (c.x + c.cx) * baseX / 4 - c.x * baseX / 4) << c.id;
+        EXPECT_EQ(r.bottom - r.top, (c.y + c.cy) * baseY / 8 - c.y * baseY / 8) << c.id;
+    }
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, (10 + 200) * baseX / 4 - 10 * baseX / 4);
+    // The frame fits round the client area.
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    EXPECT_EQ(frame.bottom - frame.top - client.bottom,
+              GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME));
+    // A template cut short makes no dialog.
+    auto bytes = t.bytes();
+    bytes.resize(bytes.size() - 5);
+    const HTASK broken =
+        runTask([&] { return CreateDialogIndirectParam(0, bytes, 0, recordingDialog, 0) == 0 ? 1 : 0; });
+    EXPECT_EQ(kernel::exitCodeOf(broken), 1);
+}
+
+struct Seen {
+    UINT normal, black;
+    std::string copies;
+};
+Seen* seenAtOk = nullptr;
+
+BOOL okReadingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && wParam == IDOK) {
+        seenAtOk->normal = IsDlgButtonChecked(dialog, 12);
+        seenAtOk->black = IsDlgButtonChecked(dialog, 20);
+        char text[16];
+        GetDlgItemText(dialog, 30, text, sizeof text);
+        seenAtOk->copies = text;
+    }
+    return recordingDialog(dialog, message, wParam, lParam);
+}
+
+TEST_F(User, TheKeyboardAloneWorksADialog)
+{
+    notes.clear();
+    Seen seen{};
+    seenAtOk = &seen;
+    const Template t = settingsDialog();
+    const HTASK program = runTask([&] { return DialogBoxIndirectParam(0, t.bytes(), 0, okReadingDialog, 0); });
+    // Tab from the first control, arrows within the radio group, a mnemonic, text typed into the edit, Enter.
+    user::pressKey(VK_TAB); // to the check box
+    user::pressKey(VK_TAB); // to the edit field
+    user::typeText("3");    // replaces the selected "1"
+    user::keyEvent(VK_SHIFT, true);
+    user::pressKey(VK_TAB); // back to the check box
+    user::keyEvent(VK_SHIFT, false);
+    user::pressKey(VK_SPACE); // checks it
+    user::keyEvent(VK_MENU, true);
+    user::pressKey('N'); // Alt+N: the Normal radio button
+    user::keyEvent(VK_MENU, false);
+    user::pressKey(VK_RETURN);
+    EXPECT_EQ(kernel::exitCodeOf(program), IDOK);
+    EXPECT_EQ(seen.normal, 1u);
+    EXPECT_EQ(seen.black, 1u);
+    EXPECT_EQ(seen.copies, "3");
+    // Leaving the edit field: the focus is already on the check box when the field hears it lost it.
+    const auto killed = std::find(notes.begin(), notes.end(), "30:" + std::to_string(EN_KILLFOCUS));
+    ASSERT_NE(killed, notes.end());
+    EXPECT_EQ(*(killed + 1), "focus now 20");
+
+    const HTASK again = runTask([&] { return DialogBoxIndirectParam(0, t.bytes(), 0, recordingDialog, 0); });
+    user::pressKey(VK_ESCAPE);
+    EXPECT_EQ(kernel::exitCodeOf(again), IDCANCEL);
+}
+
+TEST_F(User, TheMouseAloneWorksADialog)
+{
+    const Template t = settingsDialog();
+    const HWND dialog = openDialog(t, recordingDialog);
+    user::clickWindow(GetDlgItem(dialog, 20));
+    user::clickWindow(GetDlgItem(dialog, 12));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 20), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 12), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 11), 0u);
+    // A press that leaves the button before it is let go is no click.
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, 20), &r);
+    user::mouseButton(r.left + 2, r.top + 2, user::MouseButton::Left, true);
+    user::mouseMove(r.left - 50, r.top - 50);
+    user::mouseButton(r.left - 50, r.top - 50, user::MouseButton::Left, false);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 20), 1u);
+}
+
+TEST_F(User, ControlsNotifyWhatTheProgramsRelyOn)
+{
+    notes.clear();
+    const Template t = settingsDialog();
+    const HWND dialog = openDialog(t, recordingDialog);
+    notes.clear();
+    const HWND list = GetDlgItem(dialog, 40);
+    for (const char* s : {"Plain", "Photo", "Film"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    CheckDlgButton(dialog, 20, 1);
+    EXPECT_TRUE(notes.empty()); // setting a selection or a check tells nobody
+    SetDlgItemText(dialog, 30, "12345");
+    EXPECT_EQ(notes, (std::vector<std::string>{"30:" + std::to_string(EN_UPDATE), "30:" + std::to_string(EN_CHANGE)}));
+    char text[16];
+    GetDlgItemText(dialog, 30, text, sizeof text);
+    EXPECT_STREQ(text, "12345");
+    // Choosing the chosen entry again is told again.
+    RECT item;
+    SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    POINT at{INT((item.left + item.right) / 2), INT((item.top + item.bottom) / 2)};
+    ClientToScreen(list, &at);
+    notes.clear();
+    user::click(at.x, at.y);
+    user::click(at.x, at.y);
+    const std::string change = "40:" + std::to_string(LBN_SELCHANGE);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), change), 2);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+    // Messages to no window are harmless.
+    EXPECT_EQ(SendMessage(0, WM_USER + 5, 1, 2), 0);
+}
+
+int subclassCalls = 0;
+WNDPROC original = nullptr;
+
+LRESULT countingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT)
+        ++subclassCalls;
+    return CallWindowProc(original, window, message, wParam, lParam);
+}
+
+TEST_F(User, SubclassingPutsAProcedureInFrontOfTheClasssOwn)
+{
+    HWND edit = 0;
+    runProgram([] { return CreateWindow("EDIT", "", WS_POPUP | WS_BORDER, 0, 0, 80, 20, 0, 0, 0, nullptr); }, &edit);
+    original = SetWindowProc(edit, countingProcedure);
+    ASSERT_NE(original, nullptr);
+    SetWindowText(edit, "abc");
+    EXPECT_EQ(subclassCalls, 1);
+    char text[8];
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "abc"); // the class's procedure still did its work
+    EXPECT_EQ(SetWindowProc(edit, original), countingProcedure);
+    SetWindowText(edit, "d");
+    EXPECT_EQ(subclassCalls, 1);
+    SetProp(edit, "VTP", 0x1234);
+    EXPECT_EQ(GetProp(edit, "vtp"), 0x1234);
+    DestroyWindow(edit);
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(GetProp(edit, "VTP"), 0);
+}
+
+LRESULT paintedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window, &paint);
+        RECT all;
+        GetClientRect(window, &all);
+        const HBRUSH brush = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0));
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, 5, 5, "Uncover me", 10);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(User, UncoveringAWindowRepaintsItPixelForPixel)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = paintedProcedure;
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = "Painted";
+    RegisterClass(&wc);
+    HWND below = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Painted", "Below", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, 0, 0, 0,
+                                nullptr);
+        },
+        &below);
+    const auto before = gdi::screen().pixels;
+    HWND cover = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Painted", "Cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 300, 200, 0, 0, 0,
+                                nullptr);
+        },
+        &cover);
+    EXPECT_NE(gdi::screen().pixels, before);
+    // Moving the cover about and then closing it, so the window below is active again, leaves the first picture.
+    MoveWindow(cover, 20, 150, 300, 200, TRUE);
+    kernel::runUntilIdle();
+    PostMessage(cover, WM_CLOSE, 0, 0);
+    kernel::runUntilIdle();
+    EXPECT_FALSE(IsWindow(cover));
+    EXPECT_EQ(GetActiveWindow(), below);
+    EXPECT_TRUE(gdi::screen().pixels == before);
+    UnregisterClass("Painted", 0);
+}
+
+TEST_F(User, WindowsMoveSizeAndMinimiseByTheirFrames)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Plain";
+    RegisterClass(&wc);
+    HWND plain = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Plain", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 150, 0, 0, 0, nullptr);
+        },
+        &plain);
+    RECT r;
+    GetWindowRect(plain, &r);
+    // Drag by the caption.
+    user::mouseMove(r.left + 60, r.top + 10);
+    user::mouseButton(r.left + 60, r.top + 10, user::MouseButton::Left, true);
+    user::mouseMove(r.left + 90, r.top + 30);
+    user::mouseButton(r.left + 90, r.top + 30, user::MouseButton::Left, false);
+    RECT moved;
+    GetWindowRect(plain, &moved);
+    EXPECT_EQ(moved, (RECT{INT(r.left + 30), INT(r.top + 20), INT(r.right + 30), INT(r.bottom + 20)}));
+    // Size by the bottom-right corner.
+    user::mouseButton(moved.right - 1, moved.bottom - 1, user::MouseButton::Left, true);
+    user::mouseMove(moved.right + 49, moved.bottom + 9);
+    user::mouseButton(moved.right + 49, moved.bottom + 9, user::MouseButton::Left, false);
+    RECT sized;
+    GetWindowRect(plain, &sized);
+    EXPECT_EQ(sized.right - sized.left, 250);
+    EXPECT_EQ(sized.bottom - sized.top, 160);
+    // Minimise from the caption's button, and open the icon again with a click.
+    RECT box;
+    GetWindowRect(plain, &box);
+    user::click(box.right - 4 - 2 - 16 - 16 - 8, box.top + 4 + 8); // the minimise button, left of maximise and close
+    EXPECT_TRUE(IsIconic(plain));
+    SendMessage(plain, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(plain));
+    WINDOWPLACEMENT placement;
+    GetWindowPlacement(plain, &placement);
+    EXPECT_EQ(placement.showCmd, SW_SHOWMINIMIZED);
+    EXPECT_EQ(placement.rcNormalPosition, sized);
+    user::clickWindow(plain);
+    EXPECT_FALSE(IsIconic(plain));
+    GetWindowRect(plain, &r);
+    EXPECT_EQ(r, sized);
+    // Moves gathered and made together; the task's windows one by one.
+    HDWP moves = BeginDeferWindowPos(1);
+    moves = DeferWindowPos(moves, plain, 0, 5, 6, 120, 80, SWP_NOZORDER);
+    EXPECT_TRUE(EndDeferWindowPos(moves));
+    GetWindowRect(plain, &r);
+    EXPECT_EQ(r, (RECT{5, 6, 125, 86}));
+    int count = 0;
+    EnumTaskWindows(
+        GetWindowTask(plain),
+        [](HWND, LPARAM counter) -> BOOL {
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(User, MessageBoxesWithoutAWatchedScreenAnswerSafely)
+{
+    struct Case {
+        UINT type;
+        int answer;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK, "[OK]"},
+        {MB_OKCANCEL, IDCANCEL, "[Cancel]"},
+        {MB_YESNO | MB_ICONQUESTION, IDNO, "[No]"},
+        {MB_YESNOCANCEL, IDCANCEL, "[Cancel]"},
+        {MB_ABORTRETRYIGNORE, IDABORT, "[Abort]"},
+        {MB_RETRYCANCEL, IDCANCEL, "[Cancel]"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MessageBox(0, "The printer\nis out of paper.", "Printing", c.type), c.answer);
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, std::string("Printing: The printer is out of paper. ") + c.shown + "\n");
+    }
+    // Watched, the box waits for its answer: here a key press.
+    user::setScreenWatched(true);
+    const HTASK asking =
+        runTask([] { return MessageBox(0, "Print the test page?", "Printer", MB_YESNO | MB_ICONQUESTION); });
+    user::keyEvent(VK_MENU, true);
+    user::pressKey('Y');
+    user::keyEvent(VK_MENU, false);
+    EXPECT_EQ(kernel::exitCodeOf(asking), IDYES);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<UINT> endings;
+
+LRESULT endingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QUERYENDSESSION || message == WM_ENDSESSION)
+        endings.push_back(message);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(User, ClosingTheDisplayEndsTheSessionProperly)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WNDCLASS wc;
+    wc.lpfnWndProc = endingProcedure;
+    wc.lpszClassName = "Ending";
+    RegisterClass(&wc);
+    endings.clear();
+    HWND window = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Ending", "Program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, 0, 0, 0,
+                                nullptr);
+        },
+        &window);
+    // Another program presses the close box of the display once it is up.
+    kernel::startTask(
+        [] {
+            user::requestSessionEnd();
+            MSG m;
+            while (GetMessage(&m, 0, 0, 0))
+                DispatchMessage(&m);
+            return 0;
+        },
+        "CLOSER", 0, false);
+    ASSERT_TRUE(user::runOnDisplay({}));
+    EXPECT_EQ(endings, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));
+    EXPECT_TRUE(kernel::liveTasks().empty());
+    EXPECT_FALSE(IsWindow(window));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<UINT> commands;
+
+LRESULT menuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+        commands.push_back(UINT(wParam));
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(User, MenusWorkWithTheMouseTheKeyboardAndAccelerators)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = menuProcedure;
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = "WithMenu";
+    RegisterClass(&wc);
+    commands.clear();
+    static const auto bar = res::encodeMenu(
+        {res::popup("&Job", {res::item("&Pause", 101), res::separator(), res::item("&Delete\tCtrl+D", 102)}),
+         res::popup("&View", {res::item("&Status bar", 201, res::MF_CHECKED)})});
+    HWND window = 0;
+    runProgram(
+        [] {
+            return CreateWindow("WithMenu", "Queues", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, 0,
+                                LoadMenuIndirect(bar), 0, nullptr);
+        },
+        &window);
+    const HMENU menu = GetMenu(window);
+    ASSERT_NE(menu, 0);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 3);
+    EXPECT_EQ(GetMenuState(menu, 201, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    // The bar sits between the caption and the client area.
+    RECT frame, client;
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    EXPECT_EQ(frame.bottom - frame.top - client.bottom,
+              2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
+
+    // The mouse: open Job on the bar, choose Delete.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    user::click(origin.x + 12, origin.y - GetSystemMetrics(SM_CYMENU) / 2);
+    gdi::savePng(gdi::screen(), testing::TempDir() + "menu.png");
+    user::click(origin.x + 30, origin.y + 3 + 18 + 8 + 9);
+    EXPECT_EQ(commands, (std::vector<UINT>{102}));
+
+    // The keyboard: Alt+J, down past the separator, Enter; then Alt+J and Esc chooses nothing.
+    user::keyEvent(VK_MENU, true);
+    user::pressKey('J');
+    user::keyEvent(VK_MENU, false);
+    user::pressKey(VK_DOWN);
+    user::pressKey(VK_DOWN);
+    user::pressKey(VK_RETURN);
+    user::keyEvent(VK_MENU, true);
+    user::pressKey('J');
+    user::keyEvent(VK_MENU, false);
+    user::pressKey(VK_ESCAPE);
+    EXPECT_EQ(commands, (std::vector<UINT>{102, 102}));
+
+    // The system menu from the keyboard: Alt+Space, then N for Minimize.
+    user::keyEvent(VK_MENU, true);
+    user::pressKey(VK_SPACE);
+    user::keyEvent(VK_MENU, false);
+    user::pressKey('N');
+    EXPECT_TRUE(IsIconic(window));
+
+    // Accelerators: Ctrl+D gives Delete.
+    const BYTE table[] = {FVIRTKEY | FCONTROL | 0x80, 'D', 0, 102, 0};
+    const HACCEL accelerators = CreateAcceleratorTable(table);
+    keyboard::noteKey(VK_CONTROL, true);
+    MSG press{window, WM_KEYDOWN, 'D', 0, 0, {}};
+    EXPECT_EQ(TranslateAccelerator(window, accelerators, &press), 1);
+    keyboard::noteKey(VK_CONTROL, false);
+    EXPECT_EQ(TranslateAccelerator(window, accelerators, &press), 0);
+    EXPECT_EQ(commands, (std::vector<UINT>{102, 102, 102}));
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "src/spool/journal/context.h"
+#include "src/spool/journal/job.h"
+#include "src/spool/journal/journalfile.h"
+#include "tests/src/spool/journal/spoolrec_fixture.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spoolrec::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes an expected journal by hand, field by field.
+struct Expected {
+    Bytes bytes;
+    Expected& u8(std::uint8_t v)
+    {
+        bytes.push_back(v);
+        return *this;
+    }
+    Expected& u16(std::uint16_t v) { return u8(std::uint8_t(v)).u8(std::uint8_t(v >> 8)); }
+    Expected& u32(std::uint32_t v) { return u16(std::uint16_t(v)).u16(std::uint16_t(v >> 16)); }
+    Expected& text(std::string_view t)
+    {
+        bytes.insert(bytes.end(), t.begin(), t.end());
+        return *this;
+    }
+    Expected& raw(const Bytes& b)
+    {
+        bytes.insert(bytes.end(), b.begin(), b.end());
+        return *this;
+    }
+    // A page header with nothing drawn and no colour analysis.
+    Expected& pageHeader(std::uint16_t number, std::uint32_t length, std::uint16_t passThrough, std::uint16_t copies)
+    {
+        u16(number).u32(length).u16(0).u16(0).u16(32767).u16(32767).u16(0).u16(0);
+        return u16(passThrough).u16(copies).u16(0).u16(0).u16(0);
+    }
+};
+
+// A device mode of the 3.1 form with four private bytes.
+struct DeviceMode {
+    win::DEVMODE mode{};
+    explicit DeviceMode(std::int16_t copies, std::uint8_t marker)
+    {
+        std::memcpy(mode.dmDeviceName, "Corvex 5290", 12);
+        mode.dmSize = win::DEVMODE_31_SIZE;
+        mode.dmDriverExtra = 4;
+        mode.dmCopies = copies;
+        mode.dmFormName[0] = char(marker); // within the private part's four bytes
+    }
+    Bytes bytes() const
+    {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(&mode);
+        return Bytes(first, first + 72);
+    }
+};
+
+Bytes passThroughBuffer(const Bytes& data)
+{
+    Bytes buffer{std::uint8_t(data.size()), std::uint8_t(data.size() >> 8)};
+    buffer.insert(buffer.end(), data.begin(), data.end());
+    return buffer;
+}
+
+Bytes pattern(std::size_t size, std::uint8_t seed)
+{
+    Bytes data(size);
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = std::uint8_t(seed + i * 7 + (i >> 9));
+    return data;
+}
+
+class Journal : public SpoolrecTest {
+protected:
+    JournalContext* open()
+    {
+        JournalContext* context = nullptr;
+        EXPECT_EQ(journalOpen(&context, "C:\\WINDOWS\\SYSTEM\\inkdrv.drv", "Corvex 5290", "lpt1:"), Good);
+        return context;
+    }
+    Bytes journal()
+    {
+        const auto text = readFile(manager.journalPath);
+        return text ? Bytes(text->begin(), text->end()) : Bytes{};
+    }
+    // The job header of the jobs below, up to the end of its device mode.
+    Expected jobHeader(std::uint16_t pages, const DeviceMode& mode)
+    {
+        Expected e;
+        e.u8(0).u16(pages).u16(3).u16(6).u16(11).u16(5).u16(5).u16(4).u16(72).u16(0);
+        e.text("INKDRV").text("Corvex 5290").text("LPT1:").text("LPT1:").text("Memo").raw(mode.bytes());
+        return e;
+    }
+};
+
+TEST_F(Journal, ASmallJobIsWrittenRecordByRecord)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode first(2, 0x11), second(5, 0x22);
+    const Bytes raw = passThroughBuffer({'a', 'b', 'c'});
+
+    EXPECT_EQ(journalStartDoc(context, &first.mode, "lpt1:", "Memo", 0), Good);
+    EXPECT_EQ(journalPassThrough(context, raw.data()), Good);
+    EXPECT_EQ(journalSetCopies(context, 3), Good);
+    EXPECT_EQ(journalEndPage(context), Good);
+    EXPECT_EQ(journalSetDevMode(context, &second.mode), Good);
+    EXPECT_EQ(journalEndPage(context), Good); // an empty page, since none was open
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e = jobHeader(2, first);
+    e.u8(3).pageHeader(1, 7, 1, 3).u8(23).u16(3).text("abc").u8(4);
+    e.u8(1).u16(72).raw(second.bytes());
+    e.u8(3).pageHeader(2, 1, 0, 5).u8(4);
+    ASSERT_EQ(e.bytes.size(), 263u);
+    EXPECT_EQ(journal(), e.bytes);
+
+    const std::vector<Heard> expected = {{spool::SPL_NEWJOB, 0, 0},
+                                         {spool::SPL_JOBPAGE, 7, 0},
+                                         {spool::SPL_JOBPAGE, 7, 0},
+                                         {spool::SPL_JOBSPOOLED, 7, 263}};
+    EXPECT_EQ(manager.heard, expected);
+    EXPECT_EQ(manager.lastJob.version, 1);
+    EXPECT_EQ(manager.lastJob.context, context);
+    EXPECT_EQ(manager.lastJob.toFile, 0);
+    EXPECT_STREQ(manager.lastJob.device, "Corvex 5290");
+    EXPECT_STREQ(manager.lastJob.driver, "INKDRV");
+    EXPECT_STREQ(manager.lastJob.port, "LPT1:");
+    EXPECT_STREQ(manager.lastJob.document, "Memo");
+    journalClose(context);
+}
+
+TEST_F(Journal, HeadersAreBackPatchedAcrossTheBufferFlush)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    // The first page's header is on disk before its page ends; the second's lies across a flush.
+    const Bytes big = pattern(40000, 1), second = pattern(30000, 9);
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1", "Memo", 0), Good);
+    journalPassThrough(context, passThroughBuffer(big).data());
+    win::DWORD length = 0;
+    EXPECT_EQ(journalGetLength(context, &length), 1);
+    EXPECT_EQ(length, 122u + 29 + 3 + 40000);
+    journalEndPage(context);
+    journalPassThrough(context, passThroughBuffer(second).data());
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e = jobHeader(2, mode);
+    e.u8(3).pageHeader(1, 40004, 1, 1).u8(23).u16(40000).raw(big).u8(4);
+    e.u8(3).pageHeader(2, 30004, 1, 1).u8(23).u16(30000).raw(second).u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    EXPECT_EQ(manager.heard.back(), (Heard{spool::SPL_JOBSPOOLED, 7, win::LPARAM(e.bytes.size())}));
+    journalClose(context);
+}
+
+TEST_F(Journal, BytesDroppedBeforeAFlushDoNotMoveWhatFollows)
+{
+    JournalContext* context = open();
+    writeFile("C:\\SPOOL\\DROP.~NL", "");
+    std::strcpy(context->journalPath, "C:\\SPOOL\\DROP.~NL");
+    const Bytes record = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    file::write(*context, record);
+    file::seek(*context, 5); // the last five bytes are taken back
+    file::flush(*context);
+    EXPECT_EQ(file::tell(*context), 5u);
+    file::write(*context, Bytes{'X', 'Y'});
+    file::cutAtTell(*context);
+    file::close(*context);
+    EXPECT_EQ(readFile("C:\\SPOOL\\DROP.~NL"), std::string("\x01\x02\x03\x04\x05XY"));
+    journalClose(context);
+}
+
+TEST_F(Journal, AJobWithoutPagesIsAbandoned)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", nullptr, 0), Good);
+    EXPECT_EQ(journalEndDoc(context), Good);
+    EXPECT_EQ(manager.heard.back(), (Heard{spool::SPL_JOBABORTED, 7, 0}));
+    // A drawing call now is outside a job.
+    EXPECT_EQ(journalEndPage(context), Failed);
+    journalClose(context);
+}
+
+TEST_F(Journal, ARefusedOrFailedStartLeavesNoJobBehind)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+
+    manager.refuse = true;
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Failed);
+    EXPECT_EQ(manager.heard.size(), 1u); // nothing to abort: the manager gave no id
+
+    // The manager gives an id but no journal: the job is aborted under that id, and only once.
+    manager.refuse = false;
+    manager.makeJournal = false;
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Failed);
+    manager.refuse = true;
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Failed);
+    const std::vector<Heard> expected = {
+        {spool::SPL_NEWJOB, 0, 0}, {spool::SPL_NEWJOB, 0, 0}, {spool::SPL_JOBABORTED, 7, 0}, {spool::SPL_NEWJOB, 0, 0}};
+    EXPECT_EQ(manager.heard, expected);
+
+    // The next job starts afresh.
+    manager.refuse = false;
+    manager.makeJournal = true;
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalAbortDoc(context), Good);
+    EXPECT_EQ(manager.heard.back(), (Heard{spool::SPL_JOBABORTED, 7, 0}));
+    journalClose(context);
+}
+
+TEST_F(Journal, WithoutASpoolManagerTheJobFails)
+{
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Failed);
+    journalClose(context);
+}
+
+TEST_F(Journal, ACancelledJobEndsAbortedAndAClosedContextIsNotReached)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalEndPage(context);
+    EXPECT_EQ(journalCancel(context), 1);
+    EXPECT_EQ(journalEndPage(context), Cancelled);
+    EXPECT_EQ(journalEndDoc(context), Cancelled);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_JOBABORTED);
+
+    journalClose(context);
+    win::DWORD length = 0;
+    EXPECT_EQ(journalGetLength(context, &length), 0);
+    EXPECT_EQ(journalCancel(context), 0);
+}
+
+TEST_F(Journal, AnOutputThatIsNoPortIsAFileByItsFullPath)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "c:\\out\\page.prn", "Memo", 0), Good);
+    EXPECT_EQ(manager.lastJob.toFile, 1);
+    journalEndPage(context);
+    journalEndDoc(context);
+    const Bytes written = journal();
+    const std::string output = "C:\\OUT\\PAGE.PRN";
+    ASSERT_GT(written.size(), 19u + 6 + 11 + 5 + output.size());
+    EXPECT_EQ(written[11], output.size());
+    EXPECT_EQ(std::string(written.begin() + 19 + 6 + 11 + 5, written.begin() + 19 + 6 + 11 + 5 + 15), output);
+    journalClose(context);
+}
+
+} // namespace
+} // namespace spoolrec::test
