@@ -55,6 +55,21 @@ bool GlobalBits::allocate(std::uint32_t bytes)
     return true;
 }
 
+bool GlobalBits::resize(std::uint32_t bytes)
+{
+    if (!handle_)
+        return allocate(bytes);
+    win::GlobalUnlock(handle_);
+    const auto moved =
+        win::GlobalReAlloc(handle_, std::max<std::uint32_t>(bytes, 1), win::GMEM_MOVEABLE | win::GMEM_ZEROINIT);
+    if (moved)
+        handle_ = moved;
+    data_ = static_cast<std::uint8_t*>(win::GlobalLock(handle_));
+    if (moved)
+        size_ = bytes;
+    return moved && data_;
+}
+
 void GlobalBits::release()
 {
     if (!handle_)

@@ -31,6 +31,8 @@ public:
 
     // Zero-filled; false when the memory is not there.
     bool allocate(std::uint32_t bytes);
+    // Grows or shrinks the block, keeping its bytes and zero-filling new ones; it may move. False leaves it as it was.
+    bool resize(std::uint32_t bytes);
     std::uint8_t* data() const { return data_; }
     std::uint32_t size() const { return size_; }
     std::span<std::uint8_t> bytes() const { return {data_, size_}; }
