@@ -1,6 +1,7 @@
 #include "src/spool/despool/bitmap_reader.h"
 
 #include "platform/kernel/memory.h"
+#include "platform/kernel/messages.h"
 #include "src/spool/codec/row_codec.h"
 #include "src/spool/protocol.h"
 
@@ -223,14 +224,38 @@ constexpr std::uint32_t roundUp(std::uint32_t value, std::uint32_t unit)
     return (value + unit - 1) / unit * unit;
 }
 
+// Runs the message pump whenever 50 ms have passed since it last ran.
+class PumpClock {
+public:
+    explicit PumpClock(const MessagePump& pump) : pump_(pump), last_(pump ? win::GetTickCount() : 0) {}
+
+    // False when the program is closing.
+    bool keepGoing()
+    {
+        if (!pump_)
+            return true;
+        const auto now = win::GetTickCount();
+        if (now - last_ < kPumpPeriodMs)
+            return true;
+        last_ = now;
+        return pump_();
+    }
+
+private:
+    static constexpr std::uint32_t kPumpPeriodMs = 50;
+    const MessagePump& pump_;
+    std::uint32_t last_;
+};
+
 // Deep device bitmaps keep the four bytes of each pixel in four lanes.
 constexpr std::uint32_t kDeepLanes = 4;
 constexpr std::uint32_t kLargestPlainBitmap = 65536;
 
 } // namespace
 
-Error readDeviceBitmap(JournalReader& reader, DeviceBitmap& bitmap)
+Error readDeviceBitmap(JournalReader& reader, DeviceBitmap& bitmap, const MessagePump& pump)
 {
+    PumpClock clock(pump);
     spool::JournalBitmapRows head{};
     if (const auto error = reader.read(head); failed(error))
         return error;
@@ -261,6 +286,8 @@ Error readDeviceBitmap(JournalReader& reader, DeviceBitmap& bitmap)
         for (std::uint32_t row = 0; row < rows; ++row) {
             if (const auto error = groups.decode(row); failed(error))
                 return error;
+            if (!clock.keepGoing())
+                return Error::None;
             std::uint8_t* place = bits.data() + row * rowStep;
             if (!deep) {
                 copySpans(place, planeStep, groups.row(), rowBytes, 0, rowBytes, planes);
@@ -353,8 +380,9 @@ std::size_t tablelessColours(std::uint32_t depth)
 
 } // namespace
 
-Error readDib(JournalReader& reader, const ColourTables& tables, DibRect wanted, DibPart& part)
+Error readDib(JournalReader& reader, const ColourTables& tables, DibRect wanted, DibPart& part, const MessagePump& pump)
 {
+    PumpClock clock(pump);
     // Row and raw DIB blocks share one header; a compression of 0 marks the row form.
     spool::JournalRawDib head{};
     if (const auto error = reader.read(head); failed(error))
@@ -420,6 +448,10 @@ Error readDib(JournalReader& reader, const ColourTables& tables, DibRect wanted,
             for (; row < std::uint32_t(rect.bottom); ++row) {
                 if (const auto error = groups.decode(row); failed(error))
                     return error;
+                if (!clock.keepGoing()) {
+                    part = DibPart{};
+                    return Error::None;
+                }
                 if (row < std::uint32_t(rect.top))
                     continue;
                 std::uint8_t* out = part.bits.data() + (row - std::uint32_t(rect.top)) * stride;

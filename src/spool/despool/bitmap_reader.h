@@ -11,6 +11,7 @@
 #include "src/spool/despool/journal_reader.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -53,8 +54,12 @@ struct DeviceBitmap {
     GlobalBits bits;
 };
 
+// Called every 50 ms while a large bitmap is decoded, so that pause and stop requests are seen; false when the
+// program is closing, which ends the decoding at once with no bitmap and no error.
+using MessagePump = std::function<bool()>;
+
 // Reads the source rows that follow a blit record's brush form.
-Error readDeviceBitmap(JournalReader& reader, DeviceBitmap& bitmap);
+Error readDeviceBitmap(JournalReader& reader, DeviceBitmap& bitmap, const MessagePump& pump = {});
 
 // The colour tables of a page, by id; the first table of an id is the one kept.
 class ColourTables {
@@ -99,7 +104,8 @@ struct DibPart {
 
 // Reads the DIB block that follows a DIB record's fixed part (and brush form), delivering the part of it within
 // `wanted`, and leaves the reader after the block.
-Error readDib(JournalReader& reader, const ColourTables& tables, DibRect wanted, DibPart& part);
+Error readDib(JournalReader& reader, const ColourTables& tables, DibRect wanted, DibPart& part,
+              const MessagePump& pump = {});
 
 // Decodes plain PackBits from the journal until `into` is full.
 Error readPackBits(JournalReader& reader, std::span<std::uint8_t> into);

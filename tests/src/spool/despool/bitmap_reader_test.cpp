@@ -245,4 +245,47 @@ TEST_F(BitmapReaderTest, DamagedDeviceBitmapsAreRefused)
     }
 }
 
+TEST_F(BitmapReaderTest, JournalsBeforeVersionThreeKeepTheirOlderRowFraming)
+{
+    // A job header of version 2, then a device bitmap of plain PackBits per plane row, then a DIB with word lengths.
+    JournalBytes j;
+    const Row devmode = drainer::test::jobDevmode(1);
+    j.type(spool::RecordType::JobHeader).put(spool::JournalJobHeader{1, 2, 0, 0, 0, 0, 0, 276, 0}).append(devmode);
+    j.put(spool::JournalBitmapRows{0, 2, 2, 2, 1});
+    j.append({1, 0x12, 0x34, 0xFF, 0x77, 1, 0x56, 0x78, 1, 0x9A, 0xBC});
+    const Row dibRows = rowGroups({{1, 2}, {3, 4}}, deltaCode, true);
+    j.append(dib(2, 2, 8, dibRows).bytes);
+    open(j);
+    drainer::JobHeader header;
+    ASSERT_EQ(reader.readJobHeader(header), Error::None);
+    EXPECT_FALSE(reader.usesRowGroups());
+
+    drainer::DeviceBitmap bitmap;
+    ASSERT_EQ(drainer::readDeviceBitmap(reader, bitmap), Error::None);
+    const auto* bits = bitmap.header.bmBits;
+    EXPECT_EQ(Row(bits, bits + 16), (Row{0x12, 0x34, 0, 0, 0x56, 0x78, 0, 0, 0x77, 0x77, 0, 0, 0x9A, 0xBC, 0, 0}));
+
+    DibPart part;
+    ASSERT_EQ(readDib({0, 0, 2, 2}, part), Error::None);
+    EXPECT_EQ(partRows(part, 2), (std::vector<Row>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(reader.tell(), fileSize);
+}
+
+TEST_F(BitmapReaderTest, ALongDecodingPumpsMessagesAndStopsWhenTheProgramCloses)
+{
+    const auto bytes = deviceBitmap(300, 300, 4, 8, rowGroups(storedRows(300, 4, 300), deltaCode));
+    open(bytes);
+    int pumped = 0;
+    drainer::DeviceBitmap bitmap;
+    ASSERT_EQ(drainer::readDeviceBitmap(reader, bitmap, [&] { return ++pumped, true; }), Error::None);
+    EXPECT_GT(pumped, 0);
+    EXPECT_NE(bitmap.header.bmBits, nullptr);
+
+    open(bytes);
+    drainer::DeviceBitmap abandoned;
+    ASSERT_EQ(drainer::readDeviceBitmap(reader, abandoned, [] { return false; }), Error::None);
+    EXPECT_EQ(abandoned.header.bmBits, nullptr);
+    EXPECT_LT(reader.tell(), fileSize);
+}
+
 } // namespace

@@ -92,8 +92,9 @@ inline Row deltaCode(const Row& row, const Row* reference)
 
 using RowCoder = Row (*)(const Row&, const Row*);
 
-// Rows in groups of 20: each group's length, then each row's code length and code.
-inline Row rowGroups(const std::vector<Row>& rows, RowCoder coder)
+// Rows in groups of 20: each group's length, then each row's code length (a word in journals before version 3)
+// and code.
+inline Row rowGroups(const std::vector<Row>& rows, RowCoder coder, bool wordLengths = false)
 {
     Row out;
     const auto put32 = [](Row& to, std::uint32_t value) {
@@ -104,7 +105,10 @@ inline Row rowGroups(const std::vector<Row>& rows, RowCoder coder)
         Row group;
         for (std::size_t r = start; r < rows.size() && r < start + spool::kRowsPerGroup; ++r) {
             const Row code = coder(rows[r], r == start ? nullptr : &rows[r - 1]);
-            put32(group, std::uint32_t(code.size()));
+            if (wordLengths)
+                group.insert(group.end(), {std::uint8_t(code.size()), std::uint8_t(code.size() >> 8)});
+            else
+                put32(group, std::uint32_t(code.size()));
             group.insert(group.end(), code.begin(), code.end());
         }
         put32(out, std::uint32_t(group.size()));
