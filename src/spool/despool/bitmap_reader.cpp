@@ -430,7 +430,8 @@ Error readDib(JournalReader& reader, const ColourTables& tables, DibRect wanted,
             return Error::BadRecord;
         if (!rect.empty()) {
             const std::size_t stride = roundUp(std::uint32_t(layout.partRowBytes()), 4);
-            if (!part.bits.allocate(std::uint32_t(stride * std::size_t(rect.bottom - rect.top))))
+            const std::uint64_t bytes = std::uint64_t(stride) * std::uint64_t(rect.bottom - rect.top);
+            if (bytes > UINT32_MAX || !part.bits.allocate(std::uint32_t(bytes)))
                 return Error::OutOfMemory;
             std::uint32_t row = 0;
             // Whole groups above the part are passed over by their length, undecoded.

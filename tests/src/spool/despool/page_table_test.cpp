@@ -1,3 +1,4 @@
+#include "src/spool/despool/bitmap_reader.h"
 #include "src/spool/despool/page_table.h"
 #include "src/spool/despool/record_layout.h"
 #include "tests/src/spool/despool/journal_bytes.h"
@@ -388,6 +389,122 @@ TEST_F(PageTableTest, EveryDrawingRecordCanBeSteppedOver)
     }
     EXPECT_EQ(records, 20);
     EXPECT_EQ(reader.tell(), journal.pageStarts[1]);
+}
+
+// A page with a colour table, an 8-bit DIB of 25 rows and a one-bit blit source.
+Row pageWithBitmaps()
+{
+    using drainer::test::deltaCode;
+    using drainer::test::rowGroups;
+    using drainer::test::xorCode;
+    std::vector<Row> dibRows;
+    for (int r = 0; r < 25; ++r)
+        dibRows.push_back({std::uint8_t(r), std::uint8_t(r + 1), std::uint8_t(2 * r), 0});
+    const Row dib = rowGroups(dibRows, deltaCode);
+    const Row source = rowGroups({{0xF0}, {0x0F}, {0xAA}}, xorCode);
+    JournalBytes body;
+    body.type(RecordType::ColorTable).put(spool::JournalColorTable{1, 2}).append({0, 0, 0, 0, 255, 255, 255, 0});
+    body.type(RecordType::SetDIBits)
+        .put(spool::JournalSetDIBits{0, 1, 0, 0, 0, {0, 0, 4, 25}})
+        .put(spool::JournalRawDib{std::uint32_t(dib.size()), 4, 25, 8, 0, 1})
+        .append(dib);
+    body.type(RecordType::SrcBlt)
+        .put(spool::JournalSrcBlt{0x00CC0020, 0, 0, 0, 0, 8, 3, 0, 0})
+        .append({1, 0})
+        .put(spool::JournalBitmapRows{std::uint32_t(source.size()), 1, 3, 1, 1})
+        .append(source);
+    return body.bytes;
+}
+
+class PageReplayTest : public PageTableTest {
+protected:
+    // Reads the first page's records as the band player does, decoding its bitmaps.
+    Error replayFirstPage()
+    {
+        if (const auto error = reader.seek(table.entry(1).dataOffset); failed(error))
+            return error;
+        drainer::ColourTables tables;
+        for (int records = 0; records < 10; ++records) {
+            RecordType type{};
+            if (const auto error = reader.readType(type); failed(error))
+                return error;
+            Error error = Error::None;
+            switch (type) {
+            case RecordType::PageEnd:
+                return Error::None;
+            case RecordType::ColorTable:
+                error = tables.read(reader);
+                break;
+            case RecordType::SetDIBits: {
+                spool::JournalSetDIBits fixed{};
+                if (error = reader.read(fixed); !failed(error))
+                    error = drainer::readDib(reader, tables, {0, 0, 4, 25}, dib);
+                break;
+            }
+            case RecordType::SrcBlt: {
+                spool::JournalSrcBlt fixed{};
+                if (error = reader.read(fixed); !failed(error))
+                    error = drainer::skipBrushForm(reader, drainer::PenForm::Refused);
+                if (!failed(error))
+                    error = drainer::readDeviceBitmap(reader, source);
+                break;
+            }
+            default:
+                error = drainer::skipRecord(reader, type);
+            }
+            if (failed(error))
+                return error;
+        }
+        return Error::BadRecord;
+    }
+
+    drainer::DibPart dib;
+    drainer::DeviceBitmap source;
+};
+
+TEST_F(PageReplayTest, AHandWrittenPageDecodesToItsPixels)
+{
+    auto pages = threePages(1);
+    pages[0].body = pageWithBitmaps();
+    ASSERT_EQ(load(makeJournal(drainer::test::jobDevmode(1), pages).bytes), Error::None);
+    ASSERT_EQ(replayFirstPage(), Error::None);
+    EXPECT_EQ(reader.tell(), table.entry(2).recordOffset);
+    for (int r = 0; r < 25; ++r) {
+        const auto* row = dib.bits.data() + 4 * r;
+        EXPECT_EQ(Row(row, row + 4), (Row{std::uint8_t(r), std::uint8_t(r + 1), std::uint8_t(2 * r), 0})) << r;
+    }
+    EXPECT_EQ(dib.info.colours()[1].rgbRed, 255);
+    const auto* bits = source.header.bmBits;
+    EXPECT_EQ(Row(bits, bits + 12), (Row{0xF0, 0, 0, 0, 0x0F, 0, 0, 0, 0xAA, 0, 0, 0}));
+}
+
+TEST_F(PageReplayTest, CorruptedOrTruncatedPagesEndWithACodeNeverACrash)
+{
+    auto pages = threePages(1);
+    pages[2].body = pageWithBitmaps();
+    const auto journal = makeJournal(drainer::test::jobDevmode(1), {pages[2]});
+    const std::size_t body = journal.pageStarts[0] + 29;
+    for (std::size_t at = body; at < journal.bytes.size(); ++at)
+        for (const std::uint8_t value : {0x00, 0x7F, 0xFF}) {
+            SCOPED_TRACE(testing::Message() << "byte " << at << " = " << int(value));
+            reader.close();
+            table = PageTable{};
+            auto bytes = journal.bytes;
+            bytes[at] = value;
+            ASSERT_EQ(load(bytes), Error::None);
+            const auto result = replayFirstPage();
+            EXPECT_TRUE(result == Error::None || result == Error::BadRecord || result == Error::JournalEnded ||
+                        result == Error::NotDefined || result == Error::OutOfMemory || result == Error::SeekFailed)
+                << int(result);
+        }
+    for (std::size_t cut = body; cut + 1 < journal.bytes.size(); ++cut) {
+        SCOPED_TRACE(testing::Message() << "cut at " << cut);
+        reader.close();
+        table = PageTable{};
+        ASSERT_EQ(load(Row(journal.bytes.begin(), journal.bytes.begin() + std::ptrdiff_t(cut))), Error::None);
+        const auto result = replayFirstPage();
+        EXPECT_TRUE(result == Error::JournalEnded || result == Error::BadRecord) << int(result);
+    }
 }
 
 } // namespace
