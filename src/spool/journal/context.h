@@ -19,6 +19,18 @@ enum class WriterState : std::uint16_t {
     NoJob = 0,
     BetweenPages = 1,
     InPage = 2,
+    PixelsOpen = 4, // a pixel record is open: a call of another kind closes it first
+};
+
+// The open pixel record: its header, and the run of points being gathered.
+struct PixelRecord {
+    spool::JournalPixels header{};
+    std::uint32_t headerOffset = 0; // file offset of the header, after the type byte
+    win::POINT previous;            // the last point of the run before
+    win::POINT first;               // the open run
+    win::POINT last;
+    std::uint16_t points = 0;
+    std::uint8_t step = 0; // x step in the low nibble, y step in the high one
 };
 
 // spoolrec's messages: the texts are the resource library's.
@@ -51,6 +63,7 @@ struct JournalContext {
     bool maskPending = false;
 
     ColourAnalysis analysis;
+    PixelRecord pixels;
 
     char driverName[kDriverNameRoom] = {};
     char deviceName[spool::kDeviceNameRoom] = {};

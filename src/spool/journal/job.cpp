@@ -7,6 +7,7 @@
 #include "src/spool/journal/journalfile.h"
 #include "src/spool/journal/library.h"
 #include "src/spool/journal/link.h"
+#include "src/spool/journal/recorders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -219,11 +220,16 @@ bool enterState(JournalContext& context, WriterState wanted)
         context.status = Failed; // a call outside a job
         return false;
     case WriterState::BetweenPages:
-        if (wanted == WriterState::InPage)
+        if (wanted == WriterState::InPage || wanted == WriterState::PixelsOpen)
             startPage(context);
         context.state = wanted;
         return true;
     case WriterState::InPage:
+        context.state = wanted;
+        return true;
+    case WriterState::PixelsOpen:
+        if (wanted != WriterState::PixelsOpen)
+            closePixelRecord(context);
         context.state = wanted;
         return true;
     }

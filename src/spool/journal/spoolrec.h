@@ -61,6 +61,11 @@ inline constexpr win::Export<8, "", Status(JournalContext* context)> JournalEndP
 inline constexpr win::Export<9, "", Status(JournalContext* context, win::WORD copies)> JournalSetCopies;
 // The buffer is a u16 count followed by that many bytes of printer data.
 inline constexpr win::Export<10, "", Status(JournalContext* context, const void* buffer)> JournalPassThrough;
+// Pixels: 1, or 0x80000000 for a read (no draw mode) or a failed job.
+inline constexpr win::Export<19, "",
+                             win::DWORD(JournalContext* context, win::INT x, win::INT y, win::DWORD colour,
+                                        const win::DRAWMODE* drawMode)>
+    JournalPixel;
 inline constexpr win::Export<30, "", Status(JournalContext* context, const AutoColorBlock* block)>
     JournalSetDriverSettings;
 
