@@ -320,5 +320,18 @@ TEST_F(Journal, PixelsGatherIntoRunsOfOneColour)
     journalClose(context);
 }
 
+TEST_F(Journal, AFailedWriteThatTheUserGivesUpAbortsTheJob)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalEndPage(context);
+    pc().faults().failWrite(1); // the flush at the job's end; the box is answered Cancel
+    EXPECT_EQ(journalEndDoc(context), WriteGaveUp);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_JOBABORTED);
+    journalClose(context);
+}
+
 } // namespace
 } // namespace spoolrec::test
