@@ -15,3 +15,19 @@ void closePixelRecord(JournalContext& context);
 void inkBoxAdd(JournalContext& context, const spool::JournalRect& box);
 
 } // namespace spoolrec
+
+namespace spoolrec {
+
+// Output styles the journal takes: scan lines, and the brackets around a shape drawn as many scan-line calls.
+inline constexpr win::INT OS_SCANLINES = 4;
+inline constexpr win::INT OS_BEGINNSCAN = 80;
+inline constexpr win::INT OS_ENDNSCAN = 81;
+
+// Scan lines: point 0's y is the row, each further point a segment (x left, y right, exclusive). 1 when taken
+// (0 when the job has failed), -1 for every other style, which the graphics interface then breaks down itself.
+win::INT journalOutput(JournalContext* context, win::INT style, win::INT count, const win::POINT* points,
+                       const win::PPEN* pen, const void* brush, const win::DRAWMODE* drawMode, const win::RECT* clip);
+// Ends the open scan-line record; a record that kept no segment is taken back out of the file.
+void closeScanRecord(JournalContext& context);
+
+} // namespace spoolrec
