@@ -7,14 +7,15 @@
 #       IMPORTS <module targets...>          modules linked statically; the loader loads them first
 #       LIBRARIES <static libraries...>       code of this module kept in a static library, so tests can link it
 #       RESOURCES <resource sources...>      C++ resource declarations, packed into the module's data block
-#       VERSION <a.b.c.d>)
+#       VERSION <a.b.c.d>
+#       BITS 16 | 32)                         32: a module of the 32-bit side, loaded into the 32-bit list
 #
 # The linked shared object's soname is the file name, so that a static import is met by the module of that name that
 # the PC's loader has already loaded from the PC's own disk, never by a file of the build tree. The module packer then
 # writes the module file, ${CORVEX_MODULE_DIR}/<FILE>: the shared object followed by its data block. The resource
 # sources are built into a small program, <target>_resources, that writes the declared resources for the packer.
 function(corvex_module target)
-    cmake_parse_arguments(PARSE_ARGV 1 MOD "" "FILE;KIND;VERSION" "SOURCES;IMPORTS;RESOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 MOD "" "FILE;KIND;VERSION;BITS" "SOURCES;IMPORTS;RESOURCES;LIBRARIES")
     if(NOT MOD_FILE OR NOT MOD_KIND)
         message(FATAL_ERROR "corvex_module(${target}) needs FILE and KIND")
     endif()
@@ -23,6 +24,9 @@ function(corvex_module target)
     endif()
     if(NOT MOD_VERSION)
         set(MOD_VERSION 1.0.0.0)
+    endif()
+    if(NOT MOD_BITS)
+        set(MOD_BITS 16)
     endif()
 
     add_library(${target} SHARED ${MOD_SOURCES})
@@ -49,7 +53,8 @@ function(corvex_module target)
     set_property(TARGET ${target} PROPERTY CORVEX_RESOURCES "${MOD_RESOURCES}")
     set_property(GLOBAL APPEND PROPERTY CORVEX_MODULES ${target})
 
-    set(pack_arguments --code $<TARGET_FILE:${target}> --file ${MOD_FILE} --kind ${MOD_KIND} --version ${MOD_VERSION})
+    set(pack_arguments --code $<TARGET_FILE:${target}> --file ${MOD_FILE} --kind ${MOD_KIND} --version ${MOD_VERSION}
+        --bits ${MOD_BITS})
     foreach(import ${MOD_IMPORTS})
         list(APPEND pack_arguments --import $<TARGET_PROPERTY:${import},CORVEX_FILE>)
     endforeach()
@@ -94,3 +99,28 @@ macro(corvex_add_subfolders)
         add_subdirectory(${_corvex_folder})
     endforeach()
 endmacro()
+
+# corvex_compress_files: compresses files into a disk folder under their compressed names ("INKDRV.DR_").
+#
+#   corvex_compress_files(<target> DESTINATION <folder> FILES <files...> [DEPENDS <targets...>])
+function(corvex_compress_files target)
+    cmake_parse_arguments(PARSE_ARGV 1 CMP "" "DESTINATION" "FILES;DEPENDS")
+    set(outputs)
+    foreach(file ${CMP_FILES})
+        get_filename_component(name ${file} NAME)
+        string(TOUPPER ${name} name)
+        if(name MATCHES "\\.[^.][^.][^.]$")
+            string(REGEX REPLACE ".$" "_" packed ${name})
+        elseif(name MATCHES "\\.")
+            set(packed "${name}_")
+        else()
+            set(packed "${name}._")
+        endif()
+        list(APPEND outputs ${CMP_DESTINATION}/${packed})
+    endforeach()
+    add_custom_command(OUTPUT ${outputs}
+        COMMAND corvex_szdd ${CMP_DESTINATION} ${CMP_FILES}
+        DEPENDS corvex_szdd ${CMP_FILES} ${CMP_DEPENDS}
+        COMMENT "Compressing the files of ${CMP_DESTINATION}")
+    add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()

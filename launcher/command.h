@@ -7,6 +7,7 @@
 //
 // `define` adds the subcommand's own options to its CLI::App and returns what runs when the subcommand is chosen,
 // after the PC has booted; its result is the exit code: 0 done, 1 a failure (with one line on standard error).
+// The file is added to the corvex_launcher library in launcher/CMakeLists.txt.
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -2,8 +2,10 @@
 
 #include "launcher/command.h"
 #include "launcher/dosrun.h"
+#include "platform/dos/session.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
+#include "platform/machine/machine.h"
 
 #include <map>
 
@@ -42,7 +44,35 @@ Action defineRun(CLI::App& command, Session&)
     };
 }
 
-const Subcommand run{"run", "runs a Windows program of the PC", &defineRun};
+const Subcommand run{"run", "runs a Windows or DOS program of the PC", &defineRun};
+
+// A program with only a DOS entry runs on the PC's DOS side, headless, until it ends or waits for a key.
+std::optional<ProgramRun> runUnderDos(const std::string& program, std::string_view commandLine)
+{
+    const auto loaded = win::kernel::loadDosProgram(program);
+    const auto* dosProgram = std::get_if<win::kernel::DosProgram>(&loaded);
+    if (!dosProgram)
+        return std::nullopt;
+    std::vector<std::string> arguments{dosProgram->fileName};
+    for (std::size_t at = commandLine.find(' '); at != std::string_view::npos;) {
+        const auto start = commandLine.find_first_not_of(' ', at);
+        if (start == std::string_view::npos)
+            break;
+        at = commandLine.find(' ', start);
+        arguments.emplace_back(commandLine.substr(start, at == std::string_view::npos ? at : at - start));
+    }
+    dos::Pc pc({.machine = win::machine::runningMachine()});
+    const auto main = dosProgram->main;
+    dos::Session session(
+        pc, [main](std::span<const std::string> args) { return main(args); }, arguments);
+    ProgramRun result;
+    result.started = true;
+    if (!session.finished())
+        result.problem = program + " waits for input, and without a window nothing can give it";
+    else
+        result.exitCode = session.exitCode().value_or(exitFailed);
+    return result;
+}
 
 } // namespace
 
@@ -54,6 +84,9 @@ ProgramRun runProgram(std::string_view commandLine)
     const std::string program(commandLine.substr(0, commandLine.find(' ')));
     const auto started = win::kernel::startProgram(commandLine, win::SW_SHOWNORMAL, true);
     if (const auto* error = std::get_if<win::LoadError>(&started)) {
+        if (*error == win::LoadError::InvalidModule)
+            if (auto underDos = runUnderDos(program, commandLine))
+                return *underDos;
         result.problem = "cannot start " + program + ": " + reasonOf(win::HINSTANCE(*error));
         return result;
     }

@@ -1,6 +1,7 @@
 #include "launcher/session.h"
 
 #include "launcher/command.h"
+#include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 
 namespace launcher {
@@ -27,6 +28,7 @@ std::string Session::boot()
         return error.what();
     }
     win::machine::setRunningMachine(machine_.get());
+    win::kernel::announceWinIniChanges(*machine_);
     return {};
 }
 

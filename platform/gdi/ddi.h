@@ -692,12 +692,7 @@ enum Escape : SHORT {
     END_PATH = 4098,
 };
 
-// Results of print escapes that failed
-inline constexpr SHORT SP_ERROR = -1;
-inline constexpr SHORT SP_APPABORT = -2;
-inline constexpr SHORT SP_USERABORT = -3;
-inline constexpr SHORT SP_OUTOFDISK = -4;
-inline constexpr SHORT SP_OUTOFMEMORY = -5;
+// The results of print escapes that failed (SP_ERROR ...) are the print spooler's: platform/ports/spooler.h.
 
 #pragma pack(pop)
 

@@ -208,14 +208,15 @@ void releaseModule(HMODULE handle)
     releaseImports(imports);
 }
 
-std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::string_view defaultExtension);
+std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::string_view defaultExtension,
+                                            bool thirtyTwoBit);
 
-// Loads the imports a block names; on failure what was loaded is let go again.
+// Loads the imports a block names, from the block's own side; on failure what was loaded is let go again.
 std::variant<std::vector<HMODULE>, LoadError> loadImports(const block::ModuleBlock& block)
 {
     std::vector<HMODULE> imports;
     for (const auto& import : block.imports) {
-        const auto loaded = loadModule(import, ".DLL");
+        const auto loaded = loadModule(import, ".DLL", block.thirtyTwoBit);
         if (const auto* error = std::get_if<LoadError>(&loaded)) {
             releaseImports(imports);
             return *error == LoadError::InvalidModule ? LoadError::InvalidModule : LoadError::FileNotFound;
@@ -226,11 +227,13 @@ std::variant<std::vector<HMODULE>, LoadError> loadImports(const block::ModuleBlo
 }
 
 // Finds the file, reads its block and registers the module with its imports, without its code.
-std::variant<LoadedModule*, LoadError> registerFile(const kernel::DiskFile& file, bool program)
+std::variant<LoadedModule*, LoadError> registerFile(const kernel::DiskFile& file, bool program, bool thirtyTwoBit)
 {
     const auto read = block::readFileBlock(file.hostPath.string());
     if (!read.block || read.block->kind == block::ModuleKind::Data)
         return LoadError::InvalidModule;
+    if (read.block->thirtyTwoBit != thirtyTwoBit)
+        return thirtyTwoBit ? LoadError::InvalidModule : LoadError::Requires32Bit;
     if ((read.block->kind == block::ModuleKind::Program) != program)
         return program ? LoadError::InvalidModule : LoadError::DynamicLinkToTask;
     auto imports = loadImports(*read.block);
@@ -259,12 +262,23 @@ void forgetModule(HMODULE handle)
     releaseImports(imports);
 }
 
-std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::string_view defaultExtension)
+std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::string_view defaultExtension,
+                                            bool thirtyTwoBit)
 {
-    if (auto* system = findSystemModule(fileName))
+    if (auto* system = findSystemModule(fileName); system && system->system->thirtyTwoBit == thirtyTwoBit)
         return system->handle;
     const auto file = kernel::findModuleFile(fileName, defaultExtension, currentProgramDirectory());
     LoadedModule* loaded = file ? findByPath(file->dosPath) : findLoaded(fileName);
+    if (!loaded && file) {
+        // A library of the same module name loaded from another folder is the one the system already has: its
+        // code answers to that name, so a second copy would only compete with it.
+        const auto read = block::readFileBlock(file->hostPath.string());
+        if (read.block && read.block->kind != block::ModuleKind::Program)
+            if (auto* same = findLoaded(read.block->moduleName); same && !same->system)
+                loaded = same;
+    }
+    if (loaded && loaded->block.thirtyTwoBit != thirtyTwoBit)
+        return thirtyTwoBit ? LoadError::InvalidModule : LoadError::Requires32Bit;
     if (loaded) {
         if (loaded->block.kind == block::ModuleKind::Program)
             return LoadError::DynamicLinkToTask;
@@ -273,7 +287,7 @@ std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::stri
     }
     if (!file)
         return kernel::folderIsMissing(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
-    const auto registered = registerFile(*file, false);
+    const auto registered = registerFile(*file, false, thirtyTwoBit);
     if (const auto* error = std::get_if<LoadError>(&registered))
         return *error;
     auto* module = std::get<LoadedModule*>(registered);
@@ -315,21 +329,33 @@ void releaseTaskLoads(HTASK task)
 
 } // namespace
 
-HINSTANCE LoadLibrary(std::string_view fileName)
+namespace {
+
+std::variant<HMODULE, LoadError> loadForTask(std::string_view fileName, bool thirtyTwoBit)
 {
     auto& state = loader();
     if (!state.exitHookRegistered) {
         state.exitHookRegistered = true;
         kernel::onTaskExit(&releaseTaskLoads);
     }
-    const auto loaded = loadModule(fileName, ".DLL");
-    if (const auto* error = std::get_if<LoadError>(&loaded))
-        return HINSTANCE(*error);
+    const auto loaded = loadModule(fileName, ".DLL", thirtyTwoBit);
+    if (std::holds_alternative<LoadError>(loaded))
+        return loaded;
     const HMODULE handle = std::get<HMODULE>(loaded);
     if (const HTASK task = kernel::currentTask();
         task != 0 && state.routinesRunning == 0 && !findModule(handle)->system)
         ++state.taskLoads[task][handle];
     return handle;
+}
+
+} // namespace
+
+HINSTANCE LoadLibrary(std::string_view fileName)
+{
+    const auto loaded = loadForTask(fileName, false);
+    if (const auto* error = std::get_if<LoadError>(&loaded))
+        return HINSTANCE(*error);
+    return std::get<HMODULE>(loaded);
 }
 
 BOOL FreeLibrary(HINSTANCE handle)
@@ -468,6 +494,11 @@ bool addSystemExports(std::string_view moduleName, std::vector<SystemExport> exp
 
 namespace kernel {
 
+std::variant<HMODULE, LoadError> loadThirtyTwoBitLibrary(std::string_view fileName)
+{
+    return loadForTask(fileName, true);
+}
+
 std::vector<ModuleInfo> loadedModules()
 {
     std::vector<ModuleInfo> list;
@@ -475,7 +506,8 @@ std::vector<ModuleInfo> loadedModules()
         const auto* module = findModule(handle);
         if (module)
             list.push_back({handle, module->name, module->fileName, module->usage, module->block.kind,
-                            module->system != nullptr, module->owner});
+                            module->system != nullptr, module->owner,
+                            module->system ? module->system->thirtyTwoBit : module->block.thirtyTwoBit});
     }
     return list;
 }
@@ -503,7 +535,7 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
             return LoadError::InvalidModule;
         ++module->usage;
     } else {
-        const auto registered = registerFile(*file, true);
+        const auto registered = registerFile(*file, true, false);
         if (const auto* error = std::get_if<LoadError>(&registered))
             return *error;
         module = std::get<LoadedModule*>(registered);
@@ -524,6 +556,21 @@ std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fi
     auto exports = exportsOf(*code);
     loader().instances.emplace(handle, Instance{handle, moduleHandle, std::move(*code), exports});
     return ProgramInstance{handle, previous, moduleHandle, main};
+}
+
+std::variant<DosProgram, LoadError> loadDosProgram(std::string_view fileName)
+{
+    const auto file = findModuleFile(fileName, ".EXE", currentProgramDirectory());
+    if (!file)
+        return folderIsMissing(fileName) ? LoadError::PathNotFound : LoadError::FileNotFound;
+    const auto read = block::readFileBlock(file->hostPath.string());
+    if (!read.block || read.block->kind != block::ModuleKind::Program)
+        return LoadError::InvalidModule;
+    auto code = host::SharedObject::openPrivateCopy(file->hostPath);
+    const auto main = code ? reinterpret_cast<DosMain>(code->symbol("corvex_dos_main")) : nullptr;
+    if (!main)
+        return LoadError::InvalidModule;
+    return DosProgram{std::make_shared<host::SharedObject>(std::move(*code)), main, file->dosPath};
 }
 
 void freeProgramInstance(HINSTANCE handle)

@@ -13,6 +13,7 @@
 #include "platform/win/types.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ enum class LoadError : HINSTANCE {
     DynamicLinkToTask = 5,
     InvalidModule = 11,  // not a module, or a damaged one
     InvalidLibrary = 20, // the library's entry routine refused to start
+    Requires32Bit = 21,  // a module of the 32-bit side, asked for by 16-bit code
 };
 
 constexpr bool loadFailed(HINSTANCE result)
@@ -77,6 +79,7 @@ struct SystemModule {
     std::vector<std::string> fileNames; // "gdi.exe"
     std::vector<SystemExport> exports;
     bool (*present)() = nullptr;
+    bool thirtyTwoBit = false; // kernel32, advapi32: found only by the 32-bit loads
 };
 void registerSystemModule(SystemModule module);
 // Adds exports to a registered system module; false when there is no such module.
@@ -97,8 +100,14 @@ struct ModuleInfo {
     block::ModuleKind kind = block::ModuleKind::Library;
     bool system = false;
     HTASK owner = 0; // the task that loaded it first (for a program, the one that started it); 0 for the host
+    bool thirtyTwoBit = false;
 };
-std::vector<ModuleInfo> loadedModules(); // in load order
+// Both lists in load order: the 16-bit modules (ModuleFirst's list) and those of the 32-bit side.
+std::vector<ModuleInfo> loadedModules();
+
+// The 32-bit side's LoadLibrary, for the services that reach 32-bit modules: only modules built as 32-bit ones, and
+// their imports from that side, are found. Freed with FreeLibrary; GetProcAddress works on either side's handles.
+std::variant<HMODULE, LoadError> loadThirtyTwoBitLibrary(std::string_view fileName);
 
 // The resources of a module or instance, or null.
 const block::ModuleBlock* moduleBlock(HINSTANCE module);
@@ -113,6 +122,14 @@ struct ProgramInstance {
 // Loads the program file's module (and its imports) and a private copy of its code for a new instance.
 std::variant<ProgramInstance, LoadError> loadProgramInstance(std::string_view fileName, std::string_view directory);
 void freeProgramInstance(HINSTANCE instance);
+
+// A program's DOS entry, in a private copy of its file that stays loaded as long as the object lives.
+struct DosProgram {
+    std::shared_ptr<void> code;
+    DosMain main = nullptr;
+    std::string fileName; // the true DOS path
+};
+std::variant<DosProgram, LoadError> loadDosProgram(std::string_view fileName);
 HMODULE moduleOfInstance(HINSTANCE instance);
 
 // Frees the resource blocks loaded from a module; the loader calls it when the module unloads.

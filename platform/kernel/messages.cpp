@@ -2,6 +2,8 @@
 
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/printerstore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -325,7 +327,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     const HTASK receiver = record->task;
     if (receiver == me || receiver == 0)
         return callProcedure(window, message, wParam, lParam);
-    if (!IsTask(receiver))
+    // A task that is ending cannot wait for another's answer.
+    if (!IsTask(receiver) || (me != 0 && !IsTask(me)))
         return 0;
 
     auto sent = std::make_shared<SentMessage>(SentMessage{window, message, wParam, lParam, me, 0, false});
@@ -407,6 +410,10 @@ BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last)
         return FALSE;
     if (me == 0)
         return hostMessage(message, window, first, last, true, true);
+    if (!IsTask(me)) {
+        *message = MSG{0, WM_QUIT, 0, 0, DWORD(now()), cursorPosition()};
+        return FALSE;
+    }
     for (;;) {
         handleSentMessages(me);
         if (const auto taken = takeMessage(me, window, first, last, true)) {
@@ -452,6 +459,8 @@ BOOL WaitMessage()
         MSG message;
         return hostMessage(&message, 0, 0, 0, false, true);
     }
+    if (!IsTask(me))
+        return FALSE;
     for (;;) {
         handleSentMessages(me);
         if (takeMessage(me, 0, 0, 0, false))
@@ -611,6 +620,14 @@ bool waitForOutside()
     }
     wakeDueTimerOwners();
     return true;
+}
+
+void announceWinIniChanges(machine::Machine& pc)
+{
+    pc.printers().setWinIniChangeHook([](std::string_view section) {
+        const std::string name(section);
+        SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    });
 }
 
 std::size_t timerCount(HTASK task)

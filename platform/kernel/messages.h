@@ -69,6 +69,10 @@ DWORD GetCurrentTime();
 
 } // namespace win
 
+namespace win::machine {
+class Machine;
+}
+
 namespace win::kernel {
 
 // The keyboard's translation of key messages into characters; without one, TranslateMessage does nothing.
@@ -98,6 +102,10 @@ void setOutsideWait(OutsideWait wait);
 // The host, when every task waits: waits for the next timer (at once while waiting is skipped) or for the display's
 // input, and wakes whoever can go on. False when nothing can ever come: no timer and no display.
 bool waitForOutside();
+
+// Points the PC's announcements of rewritten win.ini sections (the printer store's) at a WM_WININICHANGE sent to
+// every top-level window, with the section's name in lParam. Done for each PC that boots.
+void announceWinIniChanges(machine::Machine& pc);
 
 // How many timers a task has set and not killed.
 std::size_t timerCount(HTASK task);

@@ -5,9 +5,14 @@
 //     CORVEX_LIBRARY_EXIT(endLibrary)      // int endLibrary(int exitType), run at the last FreeLibrary
 //     CORVEX_PROGRAM_MAIN(runProgram)      // int runProgram(HINSTANCE, HINSTANCE previous, const char* commandLine,
 //                                          //                int showCommand): the program's exit code
+//     CORVEX_DOS_MAIN(runUnderDos)         // int runUnderDos(std::span<const std::string> arguments): the entry of
+//                                          // a program started under DOS; a program may have both entries
 #pragma once
 
 #include "platform/win/types.h"
+
+#include <span>
+#include <string>
 
 namespace win {
 
@@ -17,6 +22,7 @@ inline constexpr int WEP_FREE_DLL = 0;
 using LibraryEntry = int (*)(HINSTANCE);
 using LibraryExit = int (*)(int);
 using ProgramMain = int (*)(HINSTANCE, HINSTANCE, const char*, int);
+using DosMain = int (*)(std::span<const std::string>);
 
 } // namespace win
 
@@ -35,4 +41,9 @@ using ProgramMain = int (*)(HINSTANCE, HINSTANCE, const char*, int);
         win::HINSTANCE instance, win::HINSTANCE previous, const char* commandLine, int showCommand)                    \
     {                                                                                                                  \
         return function(instance, previous, commandLine, showCommand);                                                 \
+    }
+#define CORVEX_DOS_MAIN(function)                                                                                      \
+    extern "C" __attribute__((visibility("default"))) int corvex_dos_main(std::span<const std::string> arguments)      \
+    {                                                                                                                  \
+        return function(arguments);                                                                                    \
     }

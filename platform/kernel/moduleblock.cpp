@@ -95,6 +95,7 @@ std::optional<ModuleBlock> parseBlock(std::span<const BYTE> block)
 
     ModuleBlock result;
     result.kind = header->kind;
+    result.thirtyTwoBit = (header->flags & ThirtyTwoBit) != 0;
     const auto moduleName = nameAt(names, header->moduleName);
     if (!moduleName)
         return std::nullopt;
@@ -189,6 +190,7 @@ std::vector<BYTE> encode(const ModuleBlock& block)
     std::copy(std::begin(blockMagic), std::end(blockMagic), header.magic);
     header.layout = layoutVersion;
     header.kind = block.kind;
+    header.flags = block.thirtyTwoBit ? ThirtyTwoBit : 0;
     header.moduleName = moduleName;
     header.importCount = WORD(imports.size());
     header.resourceCount = WORD(entries.size());

@@ -28,6 +28,10 @@ inline constexpr char blockMagic[4] = {'C', 'V', 'X', 'B'};
 inline constexpr char trailerMagic[4] = {'C', 'V', 'X', 'T'};
 inline constexpr WORD layoutVersion = 1;
 
+enum BlockFlag : BYTE {
+    ThirtyTwoBit = 0x01, // a 32-bit module, loaded through the 32-bit services into their own list
+};
+
 // A resource type or name is a number below 0x10000, or, with this bit set, the offset of a name in the name pool.
 inline constexpr DWORD namedReference = 0x80000000u;
 
@@ -36,7 +40,7 @@ struct BlockHeader {
     char magic[4];
     WORD layout;
     ModuleKind kind;
-    BYTE reserved;
+    BYTE flags;       // BlockFlag bits
     DWORD moduleName; // offset of the module's name (upper case, as GetModuleHandle knows it) in the name pool
     WORD importCount;
     WORD resourceCount;
@@ -94,6 +98,7 @@ struct Resource {
 // Everything a block holds, as the packer writes it and the loader reads it.
 struct ModuleBlock {
     ModuleKind kind = ModuleKind::Data;
+    bool thirtyTwoBit = false;
     std::string moduleName;
     std::vector<std::string> imports;
     std::vector<Resource> resources;

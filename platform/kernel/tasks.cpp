@@ -387,7 +387,8 @@ std::vector<TaskInfo> liveTasks()
 void waitForWork()
 {
     const HTASK me = currentTask();
-    if (me == 0)
+    // A task that is ending (its exit hooks run) waits for nothing: it must not take another turn.
+    if (me == 0 || findTask(me)->state == TaskState::Dead)
         return;
     findTask(me)->state = TaskState::Waiting;
     passTurn(me, pickNextOrIdle(me));
@@ -396,15 +397,18 @@ void waitForWork()
 void yieldTurn()
 {
     const HTASK me = currentTask();
-    if (me == 0)
+    if (me == 0 || findTask(me)->state == TaskState::Dead)
         return;
     passTurn(me, pickNextOrIdle(me));
 }
 
 void handTurnTo(HTASK task)
 {
+    const HTASK me = currentTask();
+    if (me != 0 && findTask(me)->state == TaskState::Dead)
+        return;
     if (task == 0 || isReady(task))
-        passTurn(currentTask(), task);
+        passTurn(me, task);
 }
 
 void wake(HTASK handle)

@@ -24,7 +24,8 @@ inline constexpr UINT SW_SHOW = 5;
 inline constexpr UINT SW_SHOWMINNOACTIVE = 7;
 
 // Starts the program that the command line names (".EXE" when it has no extension), found by the module search
-// order; the rest of the line is its command line. The new task runs until it first waits, then the caller goes on.
+// order; the rest of the line is its command line. The new task runs until it first waits, then the caller goes on
+// (the host: once every task waits).
 // Above 31: the new instance; else the LoadError.
 HINSTANCE WinExec(std::string_view commandLine, UINT showCommand);
 

@@ -21,7 +21,8 @@ void copyText(char (&field)[N], std::string_view text)
 
 BOOL fillModule(MODULEENTRY* entry, std::size_t index)
 {
-    const auto modules = kernel::loadedModules();
+    auto modules = kernel::loadedModules();
+    std::erase_if(modules, [](const kernel::ModuleInfo& module) { return module.thirtyTwoBit; });
     if (!entry || entry->dwSize < sizeof(MODULEENTRY) || index >= modules.size())
         return FALSE;
     const auto& module = modules[index];

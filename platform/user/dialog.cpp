@@ -452,6 +452,46 @@ int DialogBoxIndirectParam(HINSTANCE instance, std::span<const BYTE> bytes, HWND
     return result;
 }
 
+namespace {
+
+// The bytes of a dialog resource, while they are needed.
+std::optional<std::vector<BYTE>> dialogResource(HINSTANCE instance, const ResourceKey& name)
+{
+    const HRSRC found = FindResource(instance, name, RT_DIALOG);
+    const HGLOBAL loaded = found ? LoadResource(instance, found) : 0;
+    const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+    if (!bytes)
+        return std::nullopt;
+    std::vector<BYTE> copy(bytes, bytes + SizeofResource(instance, found));
+    UnlockResource(loaded);
+    FreeResource(loaded);
+    return copy;
+}
+
+} // namespace
+
+HWND CreateDialogParam(HINSTANCE instance, const ResourceKey& name, HWND owner, DLGPROC procedure, LPARAM parameter)
+{
+    const auto bytes = dialogResource(instance, name);
+    return bytes ? CreateDialogIndirectParam(instance, *bytes, owner, procedure, parameter) : 0;
+}
+
+HWND CreateDialog(HINSTANCE instance, const ResourceKey& name, HWND owner, DLGPROC procedure)
+{
+    return CreateDialogParam(instance, name, owner, procedure, 0);
+}
+
+int DialogBoxParam(HINSTANCE instance, const ResourceKey& name, HWND owner, DLGPROC procedure, LPARAM parameter)
+{
+    const auto bytes = dialogResource(instance, name);
+    return bytes ? DialogBoxIndirectParam(instance, *bytes, owner, procedure, parameter) : -1;
+}
+
+int DialogBox(HINSTANCE instance, const ResourceKey& name, HWND owner, DLGPROC procedure)
+{
+    return DialogBoxParam(instance, name, owner, procedure, 0);
+}
+
 BOOL EndDialog(HWND dialog, int result)
 {
     DialogState* state = stateOf(dialog);

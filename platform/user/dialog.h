@@ -48,6 +48,11 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, std::span<const BYTE> dialogT
                                LPARAM parameter);
 int DialogBoxIndirectParam(HINSTANCE instance, std::span<const BYTE> dialogTemplate, HWND owner, DLGPROC procedure,
                            LPARAM parameter);
+// Dialogs from a module's dialog resources.
+HWND CreateDialogParam(HINSTANCE instance, const ResourceKey& name, HWND owner, DLGPROC procedure, LPARAM parameter);
+HWND CreateDialog(HINSTANCE instance, const ResourceKey& name, HWND owner, DLGPROC procedure);
+int DialogBoxParam(HINSTANCE instance, const ResourceKey& name, HWND owner, DLGPROC procedure, LPARAM parameter);
+int DialogBox(HINSTANCE instance, const ResourceKey& name, HWND owner, DLGPROC procedure);
 BOOL EndDialog(HWND dialog, int result);
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessage(HWND dialog, MSG* message);

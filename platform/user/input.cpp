@@ -444,10 +444,12 @@ HCURSOR SetCursor(HCURSOR cursor)
     return std::exchange(current, cursor);
 }
 
-HCURSOR LoadCursor(HINSTANCE instance, const char* name)
+HCURSOR LoadCursor(HINSTANCE instance, const ResourceKey& name)
 {
-    const auto id = reinterpret_cast<std::uintptr_t>(name);
-    return instance == 0 && id >= 32512 && id <= 32516 ? HCURSOR(id - 32512 + 1) : 0;
+    // The pointer is drawn by the host; a cursor is only a token that SetCursor hands back.
+    return instance == 0 && name.isNumber() && name.number() >= IDC_ARROW && name.number() <= IDC_WAIT
+               ? HCURSOR(name.number() - IDC_ARROW + 1)
+               : 0;
 }
 
 int ShowCursor(BOOL show)

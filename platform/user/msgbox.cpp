@@ -72,7 +72,7 @@ struct BoxRequest {
     UINT type;
 };
 
-const char* iconFor(UINT type)
+WORD iconFor(UINT type)
 {
     switch (type & 0xF0) {
     case MB_ICONHAND:
@@ -84,7 +84,7 @@ const char* iconFor(UINT type)
     case MB_ICONASTERISK:
         return IDI_ASTERISK;
     default:
-        return nullptr;
+        return 0;
     }
 }
 
@@ -102,7 +102,7 @@ void layOut(HWND box, const BoxRequest& request)
     ReleaseDC(box, dc);
 
     const int margin = 12;
-    const char* icon = iconFor(request.type);
+    const WORD icon = iconFor(request.type);
     const int iconWidth = icon ? 32 + margin : 0;
     const int textHeight = std::max<int>(text.bottom, icon ? 32 : 0);
     const auto choices = choicesFor(request.type);

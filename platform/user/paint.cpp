@@ -2,6 +2,7 @@
 // with the frame, caption and caption buttons.
 #include "platform/gdi/device.h"
 #include "platform/user/draw3d.h"
+#include "platform/user/menu.h"
 #include "platform/user/window.h"
 
 #include <algorithm>
@@ -48,6 +49,15 @@ std::vector<std::pair<CaptionButton, RECT>> captionButtons(const Window& window)
     if (window.style & WS_MINIMIZEBOX)
         add(CaptionButton::Minimize, 0);
     return buttons;
+}
+
+// The system menu's box at the left of the caption, screen coordinates.
+RECT systemBox(const Window& window)
+{
+    const RECT insets = clientInsets(window.style, window.exStyle);
+    const int top = window.rect.top + insets.left + (GetSystemMetrics(SM_CYCAPTION) - captionButtonHeight) / 2;
+    const int left = window.rect.left + insets.left + 2;
+    return {INT(left), INT(top), INT(left + captionButtonWidth), INT(top + captionButtonHeight)};
 }
 
 void drawCaptionButton(HDC dc, CaptionButton kind, RECT r)
@@ -250,14 +260,15 @@ void drawFrame(Window& window, bool active)
         FrameRect(dc, &inner, HBRUSH(GetStockObject(BLACK_BRUSH)));
         InflateRect(&inner, -1, -1);
     }
+    RECT caption{};
     if ((window.style & WS_CAPTION) == WS_CAPTION) {
-        RECT caption{inner.left, inner.top, inner.right, INT(inner.top + GetSystemMetrics(SM_CYCAPTION))};
+        caption = {inner.left, inner.top, inner.right, INT(inner.top + GetSystemMetrics(SM_CYCAPTION))};
         const HBRUSH bar = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         FillRect(dc, &caption, bar);
         DeleteObject(bar);
         const auto buttons = captionButtons(window);
         RECT text = caption;
-        text.left = INT(text.left + 4);
+        text.left = INT(text.left + ((window.style & WS_SYSMENU) ? captionButtonWidth + 6 : 4));
         if (!buttons.empty())
             text.right = INT(buttons.back().second.left - window.rect.left - 2);
         const HGDIOBJ old = SelectObject(dc, captionFont());
@@ -269,6 +280,22 @@ void drawFrame(Window& window, bool active)
             OffsetRect(&r, -window.rect.left, -window.rect.top);
             drawCaptionButton(dc, kind, r);
         }
+        if (window.style & WS_SYSMENU) {
+            RECT box = systemBox(window);
+            OffsetRect(&box, -window.rect.left, -window.rect.top);
+            FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+            drawEdge(dc, box, Edge::RaisedButton);
+            const int y = (box.top + box.bottom) / 2;
+            RECT bar{INT(box.left + 4), INT(y - 1), INT(box.right - 4), INT(y + 1)};
+            FillRect(dc, &bar, HBRUSH(GetStockObject(BLACK_BRUSH)));
+        }
+        caption.top = INT(caption.bottom);
+    } else {
+        caption = {inner.left, inner.top, inner.right, inner.top};
+    }
+    if (const int height = menuBarHeight(window.handle)) {
+        const RECT bar{inner.left, caption.top, inner.right, INT(caption.top + height)};
+        drawMenuBar(window.handle, dc, bar);
     }
     ReleaseDC(window.handle, dc);
 }
@@ -284,6 +311,15 @@ LRESULT hitTest(const Window& window, POINT at)
     for (const auto& [kind, r] : captionButtons(window))
         if (PtInRect(&r, at))
             return kind == CaptionButton::Close ? HTCLOSE : kind == CaptionButton::Maximize ? HTMAXBUTTON : HTMINBUTTON;
+    if (window.style & WS_SYSMENU) {
+        const RECT box = systemBox(window);
+        if (PtInRect(&box, at))
+            return HTSYSMENU;
+    }
+    if (const int height = menuBarHeight(window.handle); height && at.y >= window.client.top - height &&
+                                                         at.y < window.client.top && at.x >= window.client.left &&
+                                                         at.x < window.client.right)
+        return HTMENU;
     if (window.style & WS_THICKFRAME) {
         const int frame = GetSystemMetrics(SM_CXFRAME);
         const bool left = at.x < window.rect.left + frame;
@@ -705,7 +741,19 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST:
         return hitTest(*window, {INT(SHORT(LOWORD(DWORD(lParam)))), INT(SHORT(HIWORD(DWORD(lParam))))});
     case WM_NCLBUTTONDOWN:
-        return startNonClientAction(handle, LRESULT(wParam));
+        if (LRESULT(wParam) == HTMENU)
+            trackMenuBar(handle, SHORT(LOWORD(DWORD(lParam))), -1);
+        else if (LRESULT(wParam) == HTSYSMENU)
+            trackSystemMenu(handle);
+        else
+            startNonClientAction(handle, LRESULT(wParam));
+        return 0;
+    case WM_SYSCHAR:
+        if (wParam == ' ' && !isChild(*window))
+            trackSystemMenu(handle);
+        else if (!menuKey(topLevelOf(handle), char(wParam)))
+            MessageBeep(0);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(handle, &paint);
@@ -762,8 +810,10 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == 0x73 /* F4 */ && !isChild(*window))
+        if (wParam == VK_F4 && !isChild(*window))
             SendMessage(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_F10 && menuBarHeight(topLevelOf(handle)))
+            trackMenuBar(topLevelOf(handle), 0, 0);
         return 0;
     case WM_CTLCOLOR: {
         const HDC dc = HDC(wParam);

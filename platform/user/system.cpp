@@ -541,22 +541,86 @@ HBITMAP checkBoxesBitmap()
 
 } // namespace
 
-HICON LoadIcon(HINSTANCE instance, const char* name)
+namespace {
+
+template <typename Make>
+auto fromResource(HINSTANCE instance, const ResourceKey& name, WORD type, Make&& make) -> decltype(make({}))
 {
-    const auto id = reinterpret_cast<std::uintptr_t>(name);
-    if (instance != 0 || id < 32512 || id > 32516)
+    const HRSRC found = FindResource(instance, name, type);
+    const HGLOBAL loaded = found ? LoadResource(instance, found) : 0;
+    const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+    if (!bytes)
         return 0;
-    HICON& icon = systemImages().icons[id];
+    const auto result = make(std::span<const BYTE>(bytes, SizeofResource(instance, found)));
+    UnlockResource(loaded);
+    FreeResource(loaded);
+    return result;
+}
+
+// An icon as a module holds it once loaded: a 12-byte header (hot spot, width, height, bytes a colour row; planes
+// and bits a pixel), the AND mask rows, then the colour rows, top down and padded to 16 bits. Colours of 1 and 4 bits
+// are black and white and the 16 VGA colours; 24-bit rows hold red, green and blue.
+HICON iconFromLoaded(std::span<const BYTE> bytes)
+{
+    if (bytes.size() < 12)
+        return 0;
+    auto word = [&](std::size_t at) { return WORD(bytes[at] | (bytes[at + 1] << 8)); };
+    const int width = word(4);
+    const int height = word(6);
+    const std::size_t colourStride = word(8);
+    const int bits = bytes[11];
+    const std::size_t maskStride = ((std::size_t(width) + 15) / 16) * 2;
+    if (width <= 0 || height <= 0 || width > 256 || height > 256 || (bits != 1 && bits != 4 && bits != 24) ||
+        colourStride < (std::size_t(width) * bits + 7) / 8 ||
+        bytes.size() < 12 + (maskStride + colourStride) * std::size_t(height))
+        return 0;
+    static constexpr COLORREF vga[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                                         RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+                                         RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                                         RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    gdi::IconObject icon{gdi::Surface::make(width, height, gdi::PixelFormat::Colour),
+                         gdi::Surface::make(width, height, gdi::PixelFormat::Mono)};
+    const BYTE* mask = bytes.data() + 12;
+    const BYTE* colour = mask + maskStride * std::size_t(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool through = (mask[std::size_t(y) * maskStride + std::size_t(x / 8)] >> (7 - x % 8)) & 1;
+            icon.mask.at(x, y) = through ? gdi::White : gdi::Black;
+            const BYTE* row = colour + std::size_t(y) * colourStride;
+            COLORREF pixel = 0;
+            if (bits == 1)
+                pixel = ((row[x / 8] >> (7 - x % 8)) & 1) ? gdi::White : gdi::Black;
+            else if (bits == 4)
+                pixel = vga[(x % 2 ? row[x / 2] : row[x / 2] >> 4) & 0x0F];
+            else
+                pixel = RGB(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
+            icon.colour.at(x, y) = pixel;
+        }
+    return gdi::addObject(std::move(icon));
+}
+
+} // namespace
+
+HICON LoadIcon(HINSTANCE instance, const ResourceKey& name)
+{
+    if (instance != 0)
+        return fromResource(instance, name, RT_ICON, iconFromLoaded);
+    if (!name.isNumber() || name.number() < IDI_APPLICATION || name.number() > IDI_ASTERISK)
+        return 0;
+    HICON& icon = systemImages().icons[name.number()];
     if (!icon)
-        icon = systemIcon(id);
+        icon = systemIcon(name.number());
     return icon;
 }
 
-HBITMAP LoadBitmap(HINSTANCE instance, const char* name)
+HBITMAP LoadBitmap(HINSTANCE instance, const ResourceKey& name)
 {
-    const auto id = int(reinterpret_cast<std::uintptr_t>(name));
-    if (instance != 0 || id != OBM_CHECKBOXES)
+    if (instance != 0)
+        return fromResource(instance, name, RT_BITMAP,
+                            [](std::span<const BYTE> dib) { return CreateBitmapFromPackedDib(0, dib); });
+    if (!name.isNumber() || name.number() != OBM_CHECKBOXES)
         return 0;
+    const int id = name.number();
     HBITMAP& bitmap = systemImages().bitmaps[id];
     if (!bitmap)
         bitmap = checkBoxesBitmap();

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/resources.h"
 #include "platform/kernel/tasks.h"
 #include "platform/keyboard/keyboard.h"
 
@@ -299,6 +300,12 @@ HWND FindWindow(const char* className, const char* title);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data);
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM data);
+BOOL EnumTaskWindows(HTASK task, WNDENUMPROC procedure, LPARAM data);
+// Moving several windows at once: the moves are gathered and made together at the end.
+using HDWP = HANDLE;
+HDWP BeginDeferWindowPos(int count);
+HDWP DeferWindowPos(HDWP positions, HWND window, HWND after, int x, int y, int width, int height, UINT flags);
+BOOL EndDeferWindowPos(HDWP positions);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 
@@ -348,7 +355,7 @@ HWND GetCapture();
 BOOL GetCursorPos(POINT* point);
 void SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+HCURSOR LoadCursor(HINSTANCE instance, const ResourceKey& name);
 int ShowCursor(BOOL show);
 void MessageBeep(UINT type);
 
@@ -476,20 +483,18 @@ BOOL IsRectEmpty(const RECT* rect);
 BOOL PtInRect(const RECT* rect, POINT point);
 
 // ---- Icons, cursors and system bitmaps ----
-inline const char* const IDI_APPLICATION = reinterpret_cast<const char*>(32512);
-inline const char* const IDI_HAND = reinterpret_cast<const char*>(32513);
-inline const char* const IDI_QUESTION = reinterpret_cast<const char*>(32514);
-inline const char* const IDI_EXCLAMATION = reinterpret_cast<const char*>(32515);
-inline const char* const IDI_ASTERISK = reinterpret_cast<const char*>(32516);
-inline const char* const IDC_ARROW = reinterpret_cast<const char*>(32512);
-inline const char* const IDC_IBEAM = reinterpret_cast<const char*>(32513);
-inline const char* const IDC_WAIT = reinterpret_cast<const char*>(32514);
-inline constexpr int OBM_CHECKBOXES = 32759;
-inline constexpr int OBM_CHECK = 32760;
-inline constexpr int OBM_COMBO = 32738;
-// A system icon (instance 0 and an IDI_ value). Icons of a module's resources come through the resource services.
-HICON LoadIcon(HINSTANCE instance, const char* name);
-// A system bitmap (instance 0 and an OBM_ value).
-HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
+inline constexpr WORD IDI_APPLICATION = 32512;
+inline constexpr WORD IDI_HAND = 32513;
+inline constexpr WORD IDI_QUESTION = 32514;
+inline constexpr WORD IDI_EXCLAMATION = 32515;
+inline constexpr WORD IDI_ASTERISK = 32516;
+inline constexpr WORD IDC_ARROW = 32512;
+inline constexpr WORD IDC_IBEAM = 32513;
+inline constexpr WORD IDC_WAIT = 32514;
+inline constexpr WORD OBM_CHECKBOXES = 32759;
+// An icon of a module's resources, or with instance 0 a system icon (an IDI_ value).
+HICON LoadIcon(HINSTANCE instance, const ResourceKey& name);
+// A bitmap of a module's resources, or with instance 0 a system bitmap (OBM_CHECKBOXES).
+HBITMAP LoadBitmap(HINSTANCE instance, const ResourceKey& name);
 
 } // namespace win

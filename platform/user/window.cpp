@@ -3,6 +3,7 @@
 #include "platform/user/window.h"
 
 #include "platform/kernel/windowtable.h"
+#include "platform/user/menu.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,7 +117,9 @@ void placeWindow(Window& window, const RECT& screenRect)
     const int dx = screenRect.left - window.rect.left;
     const int dy = screenRect.top - window.rect.top;
     window.rect = screenRect;
-    const RECT insets = (window.style & WS_MINIMIZE) ? RECT{} : clientInsets(window.style, window.exStyle);
+    RECT insets = (window.style & WS_MINIMIZE) ? RECT{} : clientInsets(window.style, window.exStyle);
+    if (!(window.style & WS_MINIMIZE))
+        insets.top = INT(insets.top + menuBarHeight(window.handle));
     window.client = {INT(screenRect.left + insets.left), INT(screenRect.top + insets.top),
                      INT(std::max<int>(screenRect.left + insets.left, screenRect.right - insets.right)),
                      INT(std::max<int>(screenRect.top + insets.top, screenRect.bottom - insets.bottom))};
@@ -335,6 +338,9 @@ BOOL DestroyWindow(HWND handle)
     for (HWND child : std::vector<HWND>(window->children))
         DestroyWindow(child);
     SendMessage(handle, WM_NCDESTROY, 0, 0);
+    if (!isChild(*window) && window->menu)
+        DestroyMenu(window->menu);
+    GetSystemMenu(handle, TRUE);
     user::noteDestroyed(handle);
     auto& siblings = siblingsOf(*window);
     std::erase(siblings, handle);
@@ -533,6 +539,63 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM data)
     for (HWND handle : std::vector<HWND>(manager().topLevel))
         if (IsWindow(handle) && !procedure(handle, data))
             return FALSE;
+    return TRUE;
+}
+
+BOOL EnumTaskWindows(HTASK task, WNDENUMPROC procedure, LPARAM data)
+{
+    if (!procedure)
+        return FALSE;
+    for (HWND handle : std::vector<HWND>(manager().topLevel))
+        if (IsWindow(handle) && GetWindowTask(handle) == task && !procedure(handle, data))
+            return FALSE;
+    return TRUE;
+}
+
+namespace {
+
+struct DeferredMove {
+    HWND window, after;
+    int x, y, width, height;
+    UINT flags;
+};
+
+std::map<HDWP, std::vector<DeferredMove>>& deferredMoves()
+{
+    static std::map<HDWP, std::vector<DeferredMove>> moves;
+    return moves;
+}
+
+} // namespace
+
+HDWP BeginDeferWindowPos(int count)
+{
+    static HDWP next = 1;
+    if (count < 0)
+        return 0;
+    const HDWP handle = next++;
+    deferredMoves()[handle];
+    return handle;
+}
+
+HDWP DeferWindowPos(HDWP positions, HWND window, HWND after, int x, int y, int width, int height, UINT flags)
+{
+    auto found = deferredMoves().find(positions);
+    if (found == deferredMoves().end() || !find(window))
+        return 0;
+    found->second.push_back({window, after, x, y, width, height, flags});
+    return positions;
+}
+
+BOOL EndDeferWindowPos(HDWP positions)
+{
+    auto found = deferredMoves().find(positions);
+    if (found == deferredMoves().end())
+        return FALSE;
+    const auto moves = std::move(found->second);
+    deferredMoves().erase(found);
+    for (const auto& m : moves)
+        SetWindowPos(m.window, m.after, m.x, m.y, m.width, m.height, m.flags);
     return TRUE;
 }
 

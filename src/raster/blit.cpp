@@ -207,7 +207,11 @@ WORD rasterBitBlt(RasterContext* context, BandBitmap* destBitmap, SHORT x, SHORT
     if (useS && (!source || !source->bmBits))
         return 0;
 
-    auto expanded = std::make_unique<ExpandedBrush>();
+    // One expansion block serves every call (no call is entered again while it runs); only what the expansion
+    // writes is read.
+    static ExpandedBrush expandedBlock;
+    ExpandedBrush* const expanded = &expandedBlock;
+    expanded->bytes[0] = win::BRUSH_HOLLOW;
     if (useP) {
         if (!brush)
             return 0;
@@ -269,7 +273,7 @@ WORD rasterBitBlt(RasterContext* context, BandBitmap* destBitmap, SHORT x, SHORT
         job.leftMask &= job.rightMask;
     job.source = rows ? &*rows : nullptr;
     job.sourceShiftBits = shiftBits;
-    job.brush = expanded.get();
+    job.brush = expanded;
     job.solid = useP && (brush->pbKind & 0x0F) == win::BRUSH_SOLID;
     const bool advances = useP && !job.solid && bpp >= 8;
     const bool shifted = useS && bpp == 1 && (shiftBits % 8) != 0;

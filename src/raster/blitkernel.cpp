@@ -2,7 +2,9 @@
 
 #include "src/raster/rop.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace pagekit {
@@ -29,6 +31,50 @@ inline uint32_t fetchBits(const BYTE* row, long bit, int rowBytes)
         v = v << 8 | b;
     }
     return byteSwap(uint32_t(v >> (8 - phase)));
+}
+
+// DWORDs of one value, as one string store.
+inline void fillDwords(BYTE* __restrict d, int count, uint32_t v)
+{
+    if (count <= 0)
+        return;
+    if ((v & 0xFF) * 0x01010101u == v) {
+        std::memset(d, int(v & 0xFF), std::size_t(count) * 4);
+        return;
+    }
+    // A block of 64 DWORDs, then copies of what is already filled, doubling each time.
+    const std::size_t bytes = std::size_t(count) * 4;
+    std::size_t filled;
+    if (bytes >= 256) {
+        uint32_t block[64];
+        for (uint32_t& b : block)
+            b = v;
+        std::memcpy(d, block, sizeof block);
+        filled = sizeof block;
+    } else {
+        for (std::size_t i = 0; i < bytes; i += 4)
+            std::memcpy(d + i, &v, 4);
+        return;
+    }
+    while (filled < bytes) {
+        const std::size_t chunk = std::min(filled, bytes - filled);
+        std::memcpy(d + filled, d, chunk);
+        filled += chunk;
+    }
+}
+
+// The middle of a row for an operation on S and D only: straight through two restricted streams.
+template <uint8_t T>
+inline void middleSD(BYTE* __restrict d, const BYTE* __restrict s, int count, uint32_t p)
+{
+    for (int j = 0; j < count; ++j) {
+        uint32_t sv, dv = 0;
+        std::memcpy(&sv, s + 4 * j, 4);
+        if constexpr (rop::usesD(T))
+            std::memcpy(&dv, d + 4 * j, 4);
+        const uint32_t r = rop::ropEval<T>(p, sv, dv);
+        std::memcpy(d + 4 * j, &r, 4);
+    }
 }
 
 template <uint8_t T, int Bpp, bool Advance, bool Shift>
@@ -94,11 +140,23 @@ void kernel(const BlitJob& job)
                 continue;
             }
             edge(job.first, job.leftMask);
-            for (int j = job.first + 1; j < job.last; ++j) {
-                uint32_t dv = 0;
-                if constexpr (useD)
-                    dv = loadDword(d + 4 * j);
-                storeDword(d + 4 * j, rop::ropEval<T>(fetchP(j), fetchS.template operator()<false>(j), dv));
+            const int middle = job.last - job.first - 1;
+            BYTE* md = d + 4 * (job.first + 1);
+            if constexpr (T == 0xCC && !Shift) {
+                // A plain copy.
+                std::memcpy(md, s + 4L * (job.first + 1) + shiftBytes, std::size_t(std::max(middle, 0)) * 4);
+            } else if constexpr (!useS && !useD && !Advance) {
+                // One value over the whole middle.
+                fillDwords(md, middle, rop::ropEval<T>(pConst, 0, 0));
+            } else if constexpr (!Shift && !Advance && useS) {
+                middleSD<T>(md, s + 4L * (job.first + 1) + shiftBytes, middle, pConst);
+            } else {
+                for (int j = job.first + 1; j < job.last; ++j) {
+                    uint32_t dv = 0;
+                    if constexpr (useD)
+                        dv = loadDword(d + 4 * j);
+                    storeDword(d + 4 * j, rop::ropEval<T>(fetchP(j), fetchS.template operator()<false>(j), dv));
+                }
             }
             edge(job.last, job.rightMask);
         }

@@ -441,9 +441,17 @@ constexpr std::array<ExpandRoutine, 9> routines{expandPlane<F, 1, 1>, expandPlan
 void expandBrush(const RasterContext* context, PixelFormat format, const PBRUSH& brush, ExpandedBrush& out, DWORD text,
                  DWORD background, SHORT backgroundMode, bool unscaled)
 {
-    PBRUSH local = brush;
     const BYTE kind = brush.pbKind & 0x0F;
     const int bits = bitsOf(format);
+    if (kind == 1) {
+        const DWORD color = loadDword(brush.pbBody);
+        out.bytes[0] = brush.pbKind;
+        storeDword(out.bytes.data() + 1, color);
+        for (int k = 0; k < 4; ++k)
+            storeDword(out.bytes.data() + 5 + 4 * k, 0x01010101u * channel(color, k));
+        return;
+    }
+    PBRUSH local = brush;
     if ((brush.pbKind & win::BRUSH_MONO_PATTERN) && kind >= 2 && kind <= 7) {
         // Colour the stored monochrome rows: set bits take the background, clear bits the text colour.
         const PixelFormat own = brushFormat(kind);
@@ -453,16 +461,7 @@ void expandBrush(const RasterContext* context, PixelFormat format, const PBRUSH&
             twoColorPlane(local.pbBody + k * planeBytes, bitsOf(own), rows, background, text, k);
     }
     out.bytes[0] = local.pbKind;
-    if (kind == 0)
-        return;
-    if (kind == 1) {
-        const DWORD color = loadDword(local.pbBody);
-        storeDword(out.bytes.data() + 1, color);
-        for (int k = 0; k < 4; ++k)
-            storeDword(out.bytes.data() + 5 + 4 * k, 0x01010101u * channel(color, k));
-        return;
-    }
-    if (kind > 7)
+    if (kind == 0 || kind > 7)
         return;
     std::size_t scale = 0;
     if (context && !unscaled) {

@@ -23,7 +23,7 @@ int brushSize(BYTE kind);
 // An expanded brush: the kind byte, then a solid colour or the 32 x 32 planes and the mask.
 struct ExpandedBrush {
     static constexpr std::size_t size = 8193;
-    std::array<BYTE, size> bytes{};
+    std::array<BYTE, size> bytes; // filled by the expansion only as far as the kind needs
 
     BYTE kind() const { return bytes[0] & 0x0F; }
     bool hasMask() const { return bytes[0] & win::BRUSH_HAS_MASK; }

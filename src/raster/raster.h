@@ -211,4 +211,138 @@ inline constexpr win::Export<26, "",
                                    const win::PBRUSH* brush, const win::DRAWMODE* mode, const win::RECT* clip)>
     RasterStretchDIBits;
 
+// Brush, colour and delta-stream services
+inline constexpr win::Export<82, "", DWORD(RasterContext*, BandBitmap*, DWORD rgb, BYTE* flag)> MapRgbForFormat;
+inline constexpr win::Export<83, "",
+                             DWORD(RasterContext*, BandBitmap*, const win::DRAWMODE*, const win::PBRUSH* brush,
+                                   const DWORD* rgb, BYTE* flag)>
+    PatternToColor;
+inline constexpr win::Export<84, "", SHORT(const win::PBRUSH* brush, WORD flag, BandBitmap* header)> GetPatternFormat;
+inline constexpr win::Export<85, "",
+                             SHORT(RasterContext*, BandBitmap*, const win::DRAWMODE*, const win::PBRUSH* brush,
+                                   win::PBRUSH* out, const win::PBRUSH* second, BYTE threshold)>
+    MergePatternPlanes;
+// The spans of the next visible line of a delta-point stream (-1 at its end); with a null output the buffer size.
+inline constexpr win::Export<86, "",
+                             SHORT(RasterContext*, const BYTE* stream, WORD slots, const win::RECT* clip,
+                                   win::POINT* out, const BYTE** resume)>
+    DecodeDeltaPoints;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Device fonts: fonts the printer holds, from font resources (type 258) of a module, listed by the model's font
+// directory. A realised device font is a 92-byte block: FONTINFO fields, the face at byte 54, an id at byte 86.
+
+struct DeviceFontList;
+using DeviceFontEnumProc = WORD(const win::LOGFONT*, const win::TEXTMETRIC*, WORD fontType, void* clientData);
+inline constexpr win::Export<200, "",
+                             DeviceFontList*(win::HINSTANCE module, DWORD kept, const BYTE* model,
+                                             const win::DEVMODE* devmode, DWORD resolution)>
+    CreateDeviceFontList;
+inline constexpr win::Export<201, "", WORD(DeviceFontList*)> DestroyDeviceFontList;
+inline constexpr win::Export<202, "", DWORD(DeviceFontList*, const win::LOGFONT*, BYTE* realized, win::TEXTXFORM*)>
+    RealizeDeviceFont;
+inline constexpr win::Export<203, "", DWORD(WORD, WORD, WORD, WORD, WORD, WORD)> DeviceFontSize;
+inline constexpr win::Export<204, "", SHORT(DeviceFontList*, const char* face, DeviceFontEnumProc*, void* clientData)>
+    EnumDeviceFonts;
+inline constexpr win::Export<205, "",
+                             WORD(DeviceFontList*, WORD* buffer, WORD first, WORD last, const BYTE* realized,
+                                  const win::DRAWMODE*, const win::TEXTXFORM*)>
+    GetDeviceFontWidths;
+inline constexpr win::Export<206, "",
+                             DWORD(WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD,
+                                   WORD, WORD, WORD, WORD, WORD, WORD)>
+    DeviceFontTextOut;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Span sets: sparse sets of horizontal spans [start, end) on rows 0 to 32,767. A RECT spans [left, right) on the
+// rows [top, bottom).
+
+struct SpanSet;
+inline constexpr win::Export<213, "", WORD(SpanSet** out)> CreateSpanSet;
+inline constexpr win::Export<214, "", void(SpanSet*)> DestroySpanSet;
+inline constexpr win::Export<210, "", WORD(SpanSet*, win::RECT)> AddSpanRows;
+inline constexpr win::Export<215, "", WORD(SpanSet*, win::RECT)> RemoveSpanRows;
+inline constexpr win::Export<211, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> AddSpan;
+inline constexpr win::Export<216, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> RemoveSpan;
+inline constexpr win::Export<218, "", WORD(SpanSet*, win::RECT)> SpanRowsIntersect;
+inline constexpr win::Export<219, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> SpanRowIntersects;
+// Gathers the spans of the source that lie within `margin` rows and coordinates of the reference: into a new set,
+// or into the reference itself. Mode 1 moves them out of the source. The number gathered, or -1.
+inline constexpr win::Export<212, "",
+                             SHORT(SpanSet* source, SpanSet* reference, SpanSet** out, SHORT margin, SHORT mode)>
+    MergeSpanSetsToNew;
+inline constexpr win::Export<217, "", SHORT(SpanSet* source, SpanSet* reference, SHORT margin, SHORT mode)>
+    MergeSpanSets;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Output channel
+
+// Troubles a channel reports to its retry procedure; 0 says that the trouble reported before has cleared.
+enum class ChannelError : WORD {
+    Cleared = 0,
+    PortInUse = 1,       // OpenComm: IE_OPEN or IE_HARDWARE
+    NoResources = 2,     // OpenComm: IE_NOPEN, IE_MEMORY, IE_BYTESIZE; WNetOpenJob: WN_OUT_OF_MEMORY
+    CannotCreate = 3,    // the output file cannot be created
+    ShortWrite = 4,      // fewer bytes written to the file than asked
+    OpenFailed = 5,      // OpenComm failed otherwise
+    BadSettings = 6,     // OpenComm: IE_DEFAULT or IE_BAUDRATE
+    Parity = 7,          // serial parity error
+    PrinterError = 8,    // other serial error; the printer's error line
+    NotSelected = 9,     // the printer is off line
+    TimedOut = 10,       // the port stayed blocked beyond the time-out
+    PaperOut = 12,       // the printer is out of paper
+    NetworkFailed = 16,  // a network open or write failed
+    NetworkRefused = 17, // WNetOpenJob: not supported, bad pointer or value
+    NetworkDenied = 18,  // WNetOpenJob: bad password, access denied or bad user
+    SpoolerFailed = 19,  // WriteSpool returned an error
+};
+
+// Called after each failed open or write, and with 0 when the failure has cleared: 1 gives up, anything else
+// retries. The detail is a text or null.
+using ChannelRetryProc = WORD(WORD code, const char* detail, WORD detail2);
+// Called by the direct parallel writer when the port took no byte: the code to report, 0 while the port is only busy.
+using ChannelStatusShort = WORD(void* owner, WORD status, WORD proposed, WORD portAddress);
+using ChannelStatusLong = WORD(void* owner, WORD status, WORD proposed, WORD portAddress, const char** detail,
+                               WORD* detail2);
+union ChannelStatusProc {
+    ChannelStatusShort* shortForm;
+    ChannelStatusLong* longForm;
+};
+
+enum ChannelFlag : WORD { StatusShortForm = 0x1 };
+
+struct ChannelOpenParams {
+    WORD mode = 1;  // 0 or 1
+    WORD flags = 0; // ChannelFlag
+    const char* device = nullptr;
+    const char* port = nullptr; // LPT1:, COM2:, or the path of an output file
+    const char* title = nullptr;
+    void* owner = nullptr;    // handed to the status procedure
+    win::HWND waitWindow = 0; // whose dialog messages are routed while a write waits
+    ChannelRetryProc* retry = nullptr;
+    ChannelStatusProc status = {nullptr};
+    win::HDC dc = 0; // for a job of the Windows print spooler
+};
+
+// Results of channel calls: 1 success, -1 failure or given up, -5 out of memory (open only).
+inline constexpr win::Export<110, "", SHORT(win::HANDLE* channel, const ChannelOpenParams*)> OpenChannel;
+inline constexpr win::Export<90, "",
+                             SHORT(win::HANDLE* channel, const char* port, const char* title, void* owner,
+                                   ChannelRetryProc*, ChannelStatusShort*, win::HDC)>
+    OpenChannelEx;
+inline constexpr win::Export<91, "", SHORT(win::HANDLE)> CloseChannel;
+inline constexpr win::Export<92, "", SHORT(win::HANDLE)> AbortChannel;
+inline constexpr win::Export<93, "", SHORT(win::HANDLE, const void* data, WORD count)> WriteChannel;
+inline constexpr win::Export<94, "", SHORT(win::HANDLE, const char* text)> WriteChannelString;
+// %c %d %i %+d %u %s %b (low byte, high byte) %B (high, low) %R (count, byte) %z (a zero byte) %%; ints are cut to
+// 16 bits, %s takes a pointer.
+inline constexpr win::Export<95, "", SHORT(win::HANDLE, const char* format, ...)> ChannelPrintf;
+inline constexpr win::Export<96, "", SHORT(win::HANDLE)> FlushChannel;
+inline constexpr win::Export<97, "", WORD(win::HANDLE)> GetChannelPortAddress;
+inline constexpr win::Export<111, "", WORD(win::HANDLE)> GetChannelUseCount;
+inline constexpr win::Export<112, "", SHORT(win::HANDLE, BYTE* buffer, WORD* count)> ReadDeviceIdNibble;
+inline constexpr win::Export<113, "", SHORT(win::HANDLE, BYTE* buffer, WORD* count)> ReadReverseNibble;
+inline constexpr win::Export<114, "", SHORT(win::HANDLE, void* owner)> SetChannelOwner;
+inline constexpr win::Export<115, "", win::BOOL(const char* port)> IsLocalParallelPort;
+
 } // namespace pagekit

@@ -278,8 +278,12 @@ SHORT rasterOutput(RasterContext* context, BandBitmap* bitmap, SHORT style, SHOR
     const RopRestore restore{mode, mode->Rop2};
     const PixelFormat format = formatOf(*bitmap);
 
-    auto expanded = std::make_unique<ExpandedBrush>();
-    win::PBRUSH penBrush{};
+    // One expansion block serves every call (no call is entered again while it runs); only what the expansion
+    // writes is read.
+    static ExpandedBrush expandedBlock;
+    ExpandedBrush* const expanded = &expandedBlock;
+    expanded->bytes[0] = win::BRUSH_HOLLOW;
+    win::PBRUSH penBrush; // realised only when a pen stands in for the brush
     if (needsBrush(mode->Rop2)) {
         if (!brush) {
             if (!pen)
@@ -307,8 +311,10 @@ SHORT rasterOutput(RasterContext* context, BandBitmap* bitmap, SHORT style, SHOR
             // An operation that needs the brush draws nothing with a hollow one.
             if ((brush->pbKind & 0x0F) == win::BRUSH_HOLLOW && rop::usesP(rop::fromRop2(mode->Rop2)))
                 return 1;
-            const DWORD text = physicalColor(context, format, mode->TextColor, false);
-            const DWORD background = physicalColor(context, format, mode->bkColor, false);
+            // The draw mode's colours matter only to a monochrome pattern, which takes them at every use.
+            const bool mono = brush->pbKind & win::BRUSH_MONO_PATTERN;
+            const DWORD text = mono ? physicalColor(context, format, mode->TextColor, false) : 0;
+            const DWORD background = mono ? physicalColor(context, format, mode->bkColor, false) : 0;
             const bool ownBand = context && bitmap->bmBits == context->bandBuffer;
             expandBrush(context, format, *brush, *expanded, text, background, mode->bkMode, !ownBand);
         }

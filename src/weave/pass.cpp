@@ -190,7 +190,7 @@ WORD checkPassExtent(WeaveContext* context, WeaveHead* head, WORD plane, LONG* s
             c.compressPass = 1;
             return 1;
         }
-        const BYTE* data = slot.data + LONG(plane) * planeBytes + head->leftBlankBytes;
+        const BYTE* data = slot.data + std::ptrdiff_t(plane) * planeBytes + head->leftBlankBytes;
         estimate += LONG(
             common::packbits::encodeWithThreshold({data, std::size_t(bytes)}, nullptr, std::int8_t(c.compressParam)));
     }

@@ -91,7 +91,7 @@ namespace detail {
 WeaveSlot* findSlotOfLine(WeaveContext& context, LONG line)
 {
     const WORD perGroup = slotsPerGroup(context);
-    WeaveSlot* group = context.slots + ringGroup(line, context.job.nozzlePitch) * perGroup;
+    WeaveSlot* group = context.slots + std::ptrdiff_t(ringGroup(line, context.job.nozzlePitch)) * perGroup;
     for (WORD i = 0; i < perGroup; ++i)
         if (!group[i].has(WeaveSlot::Free) && group[i].line == line)
             return &group[i];
@@ -178,7 +178,7 @@ WORD writeSlotPlane(WeaveContext* context, WeaveSlot* slot, const BYTE* source, 
         return fail(c, WeaveStatus::LineTooLong);
 
     const bool inMemory = slot->has(WeaveSlot::InMemory);
-    BYTE* target = (inMemory ? slot->data : c.lineBuffer) + LONG(plane) * planeBytes;
+    BYTE* target = (inMemory ? slot->data : c.lineBuffer) + std::ptrdiff_t(plane) * planeBytes;
     std::memset(target, 0, std::size_t(planeBytes));
 
     const auto inked = inkedRange(source, byteCount);
@@ -238,7 +238,7 @@ BYTE* readSlotPlane(WeaveContext* context, WeaveSlot* slot, void*, WORD plane)
     const WeaveContext& c = *context;
     const WeaveHead& head = *c.head;
     slot->byteCount = c.job.planeLineBytes - head.rightBlankBytes - head.leftBlankBytes;
-    return slot->data + LONG(plane) * c.job.planeLineBytes + head.leftBlankBytes;
+    return slot->data + std::ptrdiff_t(plane) * c.job.planeLineBytes + head.leftBlankBytes;
 }
 
 WORD ringGroupOf(WeaveContext* context, LONG line)

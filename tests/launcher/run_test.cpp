@@ -25,6 +25,18 @@ TEST_F(RunProgram, AProgramThatWaitsForInputWithoutAWindowIsStoppedAndReported)
     EXPECT_EQ(run.problem, "C:\\APPS\\TALLY.EXE waits for input, and without a window nothing can give it");
 }
 
+TEST_F(RunProgram, AProgramWithOnlyADosEntryRunsUnderDos)
+{
+    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "dosprobe.exe",
+                               hostPathOf("C:\\APPS\\DOSPROBE.EXE"));
+    const auto ended = launcher::runProgram("C:\\APPS\\DOSPROBE.EXE a b");
+    EXPECT_EQ(ended.problem, "");
+    EXPECT_EQ(ended.exitCode, 30); // its name and two arguments
+    const auto waiting = launcher::runProgram("C:\\APPS\\DOSPROBE.EXE wait");
+    EXPECT_TRUE(waiting.started);
+    EXPECT_EQ(waiting.problem, "C:\\APPS\\DOSPROBE.EXE waits for input, and without a window nothing can give it");
+}
+
 TEST_F(RunProgram, AMissingProgramIsReported)
 {
     const auto run = launcher::runProgram("C:\\APPS\\NOTHERE.EXE");

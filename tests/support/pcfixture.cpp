@@ -1,6 +1,7 @@
 #include "tests/support/pcfixture.h"
 
 #include "platform/host/files.h"
+#include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 
 #include <unistd.h>
@@ -55,6 +56,7 @@ void PcTest::boot(const win::machine::Personality& personality)
     folder_ = std::make_unique<TemporaryFolder>();
     machine_ = win::machine::Machine::boot(folder_->path(), personality);
     win::machine::setRunningMachine(machine_.get());
+    win::kernel::announceWinIniChanges(*machine_);
 }
 
 void PcTest::boot(win::machine::WindowsVersion windows)
@@ -70,6 +72,7 @@ void PcTest::reboot()
     machine_.reset();
     machine_ = win::machine::Machine::boot(folder_->path());
     win::machine::setRunningMachine(machine_.get());
+    win::kernel::announceWinIniChanges(*machine_);
 }
 
 fs::path PcTest::newHostFolder()

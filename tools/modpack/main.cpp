@@ -2,7 +2,7 @@
 // block with the module's kind, name, imports, resources and version.
 //
 //   corvex_modpack --code LINKED --file NAME --kind library|program|driver --version A.B.C.D
-//                  [--import FILE]... [--resources RESOURCES] --out PACKED
+//                  [--bits 16|32] [--import FILE]... [--resources RESOURCES] --out PACKED
 #include "platform/kernel/moduleblock.h"
 #include "platform/kernel/resourcescript.h"
 #include "platform/kernel/version.h"
@@ -20,7 +20,7 @@ using win::BYTE;
 using win::block::ModuleKind;
 
 struct Options {
-    std::string code, file, kind, version, resources, out;
+    std::string code, file, kind, version, resources, out, bits = "16";
     std::vector<std::string> imports;
 };
 
@@ -29,7 +29,8 @@ std::optional<Options> parse(int argc, char** argv)
     Options options;
     const std::map<std::string, std::string*> single = {
         {"--code", &options.code},       {"--file", &options.file},           {"--kind", &options.kind},
-        {"--version", &options.version}, {"--resources", &options.resources}, {"--out", &options.out}};
+        {"--version", &options.version}, {"--resources", &options.resources}, {"--out", &options.out},
+        {"--bits", &options.bits}};
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--import")
@@ -89,8 +90,8 @@ int main(int argc, char** argv)
         {"driver", {ModuleKind::Driver, win::VFT_DRV}}};
     const auto kind = kinds.find(options->kind);
     const auto version = parseVersion(options->version.empty() ? "1.0.0.0" : options->version);
-    if (kind == kinds.end() || !version)
-        return fail("bad kind or version");
+    if (kind == kinds.end() || !version || (options->bits != "16" && options->bits != "32"))
+        return fail("bad kind, version or bits");
 
     auto file = readAll(options->code);
     if (!file)
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
 
     win::block::ModuleBlock block;
     block.kind = kind->second.first;
+    block.thirtyTwoBit = options->bits == "32";
     block.moduleName = options->file.substr(0, options->file.find('.'));
     for (char& c : block.moduleName)
         c = char(std::toupper(static_cast<unsigned char>(c)));

@@ -147,6 +147,11 @@ inline void spreadWith(SHORT* row, int p, int e, int& carryValue, bool odd)
 // Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value.
 [[gnu::always_inline]] inline void spread(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
 {
+    // The dark and middle levels of each form take one footprint: a plain branch predicts them better than the jump.
+    if (shape == Shape::X1)
+        return spreadWith<X1>(row, p, e, carryValue, odd);
+    if (shape == Shape::X2)
+        return spreadWith<X2>(row, p, e, carryValue, odd);
     switch (shape) {
     case Shape::X1:
         return spreadWith<X1>(row, p, e, carryValue, odd);

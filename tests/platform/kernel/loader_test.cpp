@@ -63,7 +63,11 @@ TEST_F(Loader, FindsALibraryByNameIgnoringCaseAndCountsItsLoads)
     EXPECT_EQ(win::GetProcAddress(first, WORD{9}), nullptr);
     EXPECT_EQ(byName(), sharedlib::startValue + 1);
 
-    for (int i = 0; i < 3; ++i)
+    // A copy of the library elsewhere, under another name, is the module already loaded.
+    std::filesystem::copy_file(system() / "SHAREDLIB.DLL", hostPathOf("C:\\APPS\\OTHER.DLL"));
+    EXPECT_EQ(win::LoadLibrary("C:\\APPS\\OTHER.DLL"), first);
+
+    for (int i = 0; i < 4; ++i)
         win::FreeLibrary(first);
     EXPECT_FALSE(isLoaded("SHAREDLIB"));
 }
@@ -208,6 +212,29 @@ TEST_F(Loader, WhatATaskLoadedAndDidNotFreeIsFreedWhenItEnds)
     EXPECT_EQ(win::GetModuleUsage(held), 1);
     win::FreeLibrary(held);
     EXPECT_FALSE(isLoaded("SHAREDLIB"));
+}
+
+TEST_F(Loader, ModulesOfThe32BitSideFormTheirOwnList)
+{
+    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "side32.dll", system() / "SIDE32.DLL");
+    EXPECT_EQ(win::LoadLibrary("side32.dll"), HINSTANCE(win::LoadError::Requires32Bit));
+    EXPECT_EQ(win::kernel::loadThirtyTwoBitLibrary("sharedlib.dll"),
+              (std::variant<win::HMODULE, win::LoadError>(win::LoadError::InvalidModule)));
+
+    const auto loaded = win::kernel::loadThirtyTwoBitLibrary("side32.dll");
+    ASSERT_TRUE(std::holds_alternative<win::HMODULE>(loaded));
+    const auto side32 = std::get<win::HMODULE>(loaded);
+    EXPECT_EQ(win::typedExport(win::GetProcAddress(side32, "answer"), win::Export<1, "ANSWER", int()>{})(), 32);
+    win::MODULEENTRY module;
+    for (bool more = win::ModuleFirst(&module); more; more = win::ModuleNext(&module))
+        EXPECT_NE(module.hModule, side32) << module.szModule;
+    const auto all = win::kernel::loadedModules();
+    const auto found = std::ranges::find(all, side32, &win::kernel::ModuleInfo::handle);
+    ASSERT_NE(found, all.end());
+    EXPECT_TRUE(found->thirtyTwoBit);
+    EXPECT_EQ(found->fileName, "C:\\WINDOWS\\SYSTEM\\SIDE32.DLL");
+    win::FreeLibrary(side32);
+    EXPECT_FALSE(isLoaded("SIDE32"));
 }
 
 TEST_F(Loader, ASuspendedProgramStartsWhenResumed)

@@ -1,6 +1,8 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
+#include "platform/machine/printerstore.h"
 #include "tests/platform/kernel/modules/tally.h"
 #include "tests/platform/kernel/pcdisk.h"
 
@@ -60,6 +62,31 @@ TEST_F(Messages, ATaskThatOnlyYieldsStillAnswersWhatIsSentToIt)
     win::kernel::runUntilIdle();
     EXPECT_FALSE(win::IsTask(busy));
     EXPECT_EQ(win::kernel::exitCodeOf(asker), int(busy));
+}
+
+TEST_F(Messages, AnEndingTasksReleaseCannotWaitForOtherTasks)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    const HTASK ending = win::kernel::startTask([] { return 0; }, "ENDING", 0, true);
+    struct Seen {
+        win::LRESULT answer = -1;
+        win::BOOL got = win::TRUE;
+    } seen;
+    const int hook = win::kernel::onTaskExit([&](HTASK task) {
+        if (task != ending)
+            return;
+        seen.answer = win::SendMessage(window, tallyapp::COUNT, 0, 0);
+        win::MSG message;
+        seen.got = win::GetMessage(&message, 0, 0, 0);
+        win::Yield();
+    });
+    win::ResumeThread(ending);
+    win::kernel::removeTaskExitHook(hook);
+    EXPECT_FALSE(win::IsTask(ending));
+    EXPECT_EQ(seen.answer, 0);
+    EXPECT_EQ(seen.got, win::FALSE);
+    EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 1); // the tally was never asked
 }
 
 TEST_F(Messages, ABroadcastReachesEveryTopLevelWindow)
@@ -316,6 +343,30 @@ TEST_F(Messages, TheHostHasAQueueForWindowsMadeOutsideAnyTask)
     // The task's post came first; then the timer; then nothing more could come.
     EXPECT_EQ(seen, (std::vector<win::UINT>{win::WM_USER + 1, win::WM_TIMER}));
     win::kernel::destroyWindowHandle(window);
+}
+
+TEST_F(Messages, APrinterAddedOnWindows95IsAnnouncedToEveryWindow)
+{
+    static std::vector<std::string> sections;
+    sections.clear();
+    const win::HWND window = win::kernel::createWindowHandle(
+        {0, [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM lParam) -> win::LRESULT {
+             if (message == win::WM_WININICHANGE)
+                 sections.emplace_back(reinterpret_cast<const char*>(lParam));
+             return 0;
+         }});
+    auto& printers = pc().printers();
+    win::machine::PrinterDriver driver;
+    driver.name = "NORIK Corvex COLOR 5290";
+    driver.driverPath = "C:\\WINDOWS\\SYSTEM\\INKDRV.DRV";
+    ASSERT_EQ(printers.addDriver(driver), 0);
+    win::machine::Printer printer;
+    printer.name = "Corvex";
+    printer.driverName = driver.name;
+    printer.port = "LPT1:";
+    ASSERT_EQ(printers.addPrinter(printer), 0);
+    win::kernel::destroyWindowHandle(window);
+    EXPECT_NE(std::ranges::find(sections, "devices"), sections.end());
 }
 
 TEST_F(Messages, AMessagePostedFirstIsTakenBeforeThoseWaiting)

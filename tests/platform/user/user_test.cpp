@@ -2,6 +2,8 @@
 // at the PC would give them.
 #include "platform/gdi/device.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/session.h"
 #include "tests/platform/user/dialogtemplate.h"
 
 #include <gtest/gtest.h>
@@ -387,6 +389,21 @@ TEST_F(User, WindowsMoveSizeAndMinimiseByTheirFrames)
     EXPECT_FALSE(IsIconic(plain));
     GetWindowRect(plain, &r);
     EXPECT_EQ(r, sized);
+    // Moves gathered and made together; the task's windows one by one.
+    HDWP moves = BeginDeferWindowPos(1);
+    moves = DeferWindowPos(moves, plain, 0, 5, 6, 120, 80, SWP_NOZORDER);
+    EXPECT_TRUE(EndDeferWindowPos(moves));
+    GetWindowRect(plain, &r);
+    EXPECT_EQ(r, (RECT{5, 6, 125, 86}));
+    int count = 0;
+    EnumTaskWindows(
+        GetWindowTask(plain),
+        [](HWND, LPARAM counter) -> BOOL {
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(User, MessageBoxesWithoutAWatchedScreenAnswerSafely)
@@ -418,6 +435,131 @@ TEST_F(User, MessageBoxesWithoutAWatchedScreenAnswerSafely)
     user::pressKey('Y');
     user::keyEvent(VK_MENU, false);
     EXPECT_EQ(kernel::exitCodeOf(asking), IDYES);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<UINT> endings;
+
+LRESULT endingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QUERYENDSESSION || message == WM_ENDSESSION)
+        endings.push_back(message);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(User, ClosingTheDisplayEndsTheSessionProperly)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WNDCLASS wc;
+    wc.lpfnWndProc = endingProcedure;
+    wc.lpszClassName = "Ending";
+    RegisterClass(&wc);
+    endings.clear();
+    HWND window = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Ending", "Program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, 0, 0, 0,
+                                nullptr);
+        },
+        &window);
+    // Another program presses the close box of the display once it is up.
+    kernel::startTask(
+        [] {
+            user::requestSessionEnd();
+            MSG m;
+            while (GetMessage(&m, 0, 0, 0))
+                DispatchMessage(&m);
+            return 0;
+        },
+        "CLOSER", 0, false);
+    ASSERT_TRUE(user::runOnDisplay({}));
+    EXPECT_EQ(endings, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));
+    EXPECT_TRUE(kernel::liveTasks().empty());
+    EXPECT_FALSE(IsWindow(window));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<UINT> commands;
+
+LRESULT menuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+        commands.push_back(UINT(wParam));
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(User, MenusWorkWithTheMouseTheKeyboardAndAccelerators)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = menuProcedure;
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = "WithMenu";
+    RegisterClass(&wc);
+    commands.clear();
+    static const auto bar = res::encodeMenu(
+        {res::popup("&Job", {res::item("&Pause", 101), res::separator(), res::item("&Delete\tCtrl+D", 102)}),
+         res::popup("&View", {res::item("&Status bar", 201, res::MF_CHECKED)})});
+    HWND window = 0;
+    runProgram(
+        [] {
+            return CreateWindow("WithMenu", "Queues", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, 0,
+                                LoadMenuIndirect(bar), 0, nullptr);
+        },
+        &window);
+    const HMENU menu = GetMenu(window);
+    ASSERT_NE(menu, 0);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 3);
+    EXPECT_EQ(GetMenuState(menu, 201, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    // The bar sits between the caption and the client area.
+    RECT frame, client;
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    EXPECT_EQ(frame.bottom - frame.top - client.bottom,
+              2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));
+
+    // The mouse: open Job on the bar, choose Delete.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    user::click(origin.x + 12, origin.y - GetSystemMetrics(SM_CYMENU) / 2);
+    gdi::savePng(gdi::screen(), testing::TempDir() + "menu.png");
+    user::click(origin.x + 30, origin.y + 3 + 18 + 8 + 9);
+    EXPECT_EQ(commands, (std::vector<UINT>{102}));
+
+    // The keyboard: Alt+J, down past the separator, Enter; then Alt+J and Esc chooses nothing.
+    user::keyEvent(VK_MENU, true);
+    user::pressKey('J');
+    user::keyEvent(VK_MENU, false);
+    user::pressKey(VK_DOWN);
+    user::pressKey(VK_DOWN);
+    user::pressKey(VK_RETURN);
+    user::keyEvent(VK_MENU, true);
+    user::pressKey('J');
+    user::keyEvent(VK_MENU, false);
+    user::pressKey(VK_ESCAPE);
+    EXPECT_EQ(commands, (std::vector<UINT>{102, 102}));
+
+    // The system menu from the keyboard: Alt+Space, then N for Minimize.
+    user::keyEvent(VK_MENU, true);
+    user::pressKey(VK_SPACE);
+    user::keyEvent(VK_MENU, false);
+    user::pressKey('N');
+    EXPECT_TRUE(IsIconic(window));
+
+    // Accelerators: Ctrl+D gives Delete.
+    const BYTE table[] = {FVIRTKEY | FCONTROL | 0x80, 'D', 0, 102, 0};
+    const HACCEL accelerators = CreateAcceleratorTable(table);
+    keyboard::noteKey(VK_CONTROL, true);
+    MSG press{window, WM_KEYDOWN, 'D', 0, 0, {}};
+    EXPECT_EQ(TranslateAccelerator(window, accelerators, &press), 1);
+    keyboard::noteKey(VK_CONTROL, false);
+    EXPECT_EQ(TranslateAccelerator(window, accelerators, &press), 0);
+    EXPECT_EQ(commands, (std::vector<UINT>{102, 102, 102}));
 }
 
 } // namespace

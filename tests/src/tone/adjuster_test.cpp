@@ -1,6 +1,7 @@
 // The colour adjuster and the row sharpening, against hand-worked values.
 #include "src/tone/adjuster.h"
 #include "src/tone/entries.h"
+#include "src/tone/tags.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,17 @@ TEST(ColourAdjuster, RefusesSettingsOutOfRange)
         EXPECT_EQ(a.status, c.status);
         EXPECT_NE(a.a, nullptr); // handed out for the caller to delete
     }
+}
+
+TEST(TaggedList, TheFirstEntryOfATagCountsAndANegativeCountHoldsNothing)
+{
+    const DWORD first = 120, second = 200;
+    const TaggedEntry entries[] = {{static_cast<DWORD>(Tag::Gamma), &first}, {static_cast<DWORD>(Tag::Gamma), &second}};
+    const TaggedList list{2, entries};
+    EXPECT_EQ(findTag(&list, Tag::Gamma), &first);
+    EXPECT_EQ(findTag(&list, Tag::Curves), nullptr);
+    const TaggedList negative{-1, entries};
+    EXPECT_EQ(findTag(&negative, Tag::Gamma), nullptr);
 }
 
 TEST(ColourAdjuster, GammaFollowsThePowerCurve)

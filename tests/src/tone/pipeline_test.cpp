@@ -1,5 +1,6 @@
 // Whole pages' worth of halftoning from the shipped resources: every supported combination builds and halftones, and
 // what comes out has the inks and tones one expects.
+#include "platform/printer/inkmodel.h"
 #include "tests/src/tone/pipeline.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,41 @@ TEST(ShippedResources, GreyRampsDarkenSteadily)
                 EXPECT_EQ(greyFraction(s, 255), 0.0);
                 EXPECT_EQ(greyFraction(s, 0), 1.0);
             }
+}
+
+// The area black covers for a grey level, one ink, through the printer's drop sizes.
+double greyCover(const HalftoneSettings& s, BYTE grey)
+{
+    Pipeline p(colourSettings(0, 0), s);
+    EXPECT_EQ(p.status, TM_OK);
+    const Coverage c = halftoneFlat(p, s, {grey, 0, 0, 0});
+    const printer::DotGrid grid{s.xResolution, s.yResolution};
+    double area = 0;
+    if (s.outputBits == 2) {
+        const printer::Drop drops[] = {printer::Drop::None, printer::Drop::Small, printer::Drop::Medium,
+                                       printer::Drop::Large};
+        for (int code = 1; code < 4; ++code)
+            area += c.codes[code] * printer::dropAreaInCells(drops[code], grid);
+    } else {
+        area = c.dots[0] * printer::dropAreaInCells(printer::Drop::Normal, grid);
+    }
+    return std::min(1.0, area / (kWidth * kLines));
+}
+
+TEST(ShippedResources, MidGreyCoversAlikeInEveryMode)
+{
+    struct Mode {
+        INT method, x, y, bits;
+    };
+    const Mode modes[] = {{1, 360, 360, 1},  {3, 360, 360, 1},  {1, 360, 720, 2}, {3, 360, 720, 2},
+                          {1, 720, 720, 1},  {3, 720, 720, 1},  {1, 720, 720, 2}, {3, 720, 720, 2},
+                          {1, 1440, 720, 1}, {1, 1440, 720, 2}, {3, 1440, 720, 2}};
+    for (BYTE grey : {BYTE{200}, BYTE{128}}) {
+        const double expected = greyCover(halftoneSettings(1, false, 720, 720, 1), grey);
+        for (const Mode& m : modes)
+            EXPECT_NEAR(greyCover(halftoneSettings(m.method, false, m.x, m.y, m.bits), grey), expected, 0.05)
+                << "grey " << int(grey) << ": method " << m.method << " " << m.x << "x" << m.y << " bits " << m.bits;
+    }
 }
 
 TEST(ShippedResources, TwoBitRampsGoFromSmallToLargeDots)

@@ -2,7 +2,7 @@
 #include "platform/machine/machine.h"
 #include "src/dos/toolkit/group.h"
 #include "src/dos/toolkit/winapi.h"
-#include "tests/dos/screen_text.h"
+#include "tests/src/dos/screen_text.h"
 
 #include <gtest/gtest.h>
 
@@ -547,6 +547,13 @@ TEST(ToolkitControls, AnArchiveImageShowsItsOwnColours)
     entry(base + std::uint32_t(first.size()));
     archive += first + second;
     std::ofstream(folder / "PICS.QZW", std::ios::binary) << archive;
+    // The same archive with the second image's offset past the end, and one whose bitmap claims more rows.
+    std::string broken = archive;
+    broken[4 + 12 + 8 + 1] = char(0x7F);
+    std::ofstream(folder / "BROKEN.QZW", std::ios::binary) << broken;
+    std::string tall = archive;
+    tall[base + first.size() + 22] = char(100);
+    std::ofstream(folder / "TALL.QZW", std::ios::binary) << tall;
     dos::Pc pc({machine.get(), 1, true});
     dos::Session session(pc, Program{[] {
                              shownWindow = window(20, 20, 300, 200);
@@ -565,8 +572,45 @@ TEST(ToolkitControls, AnArchiveImageShowsItsOwnColours)
     // Bitmap colour 1 (dark red) is display colour 4, 9 (red) is 12.
     EXPECT_EQ(pc.vga().pixel(20 + 80, 20 + 60), 4);
     EXPECT_EQ(pc.vga().pixel(20 + 81, 20 + 60), 12);
-    // Image 3 of two is not drawn.
+    // Image 3 of two is not drawn, nor an image whose data lie outside the file.
     EXPECT_EQ(pc.vga().pixel(20 + 100, 20 + 60), 7);
+    EXPECT_EQ(pc.vga().pixel(20 + 80, 20 + 90), 7);
+    EXPECT_EQ(pc.vga().pixel(20 + 80, 20 + 120), 7);
+}
+
+TEST(ToolkitControls, CheckAndRadioButtonsSizeThemselvesAndToggle)
+{
+    static short check = -1, radios[3]{};
+    seen.clear();
+    ToolkitRun run("checks", [] {
+        shownWindow = window(20, 20, 400, 300);
+        check = create(BwTypeCheckButton, shownWindow,
+                       {{BwResX1, 20},
+                        {BwResY1, 40},
+                        {BwResText, ptr("Fine")},
+                        {BwResProc, ptr(reinterpret_cast<void*>(&record))}});
+        for (short i = 0; i < 3; ++i)
+            radios[i] = create(BwTypeRadioButton, shownWindow,
+                               {{BwResX1, 20},
+                                {BwResY1, short(80 + 20 * i)},
+                                {BwResText, ptr("Radio")},
+                                {BwResGroupId, 1},
+                                {BwResState, i == 0 ? 0 : 1},
+                                {BwResProc, ptr(reinterpret_cast<void*>(&record))}});
+        BwDisplayWindow(shownWindow);
+    });
+    const Core* c = BwHdToPtr(check);
+    EXPECT_EQ(c->areaWidth(), 8 * 8);
+    EXPECT_EQ(c->areaHigh(), 16);
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 20, 20 + 40, 8), "[ ] Fine");
+    run.session.key(0x3920);
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 20, 20 + 40, 8), "[X] Fine");
+    run.session.key(0x0F09); // to the radio group
+    run.session.key(0x5000); // the next member turns on
+    EXPECT_EQ(BwGetPushedRadioButton(shownWindow, 1), radios[1]);
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 20, 20 + 80, 9), "( ) Radio");
+    EXPECT_EQ(dos_test::textAt(run.pc, 20 + 20, 20 + 100, 9), "(*) Radio");
+    EXPECT_EQ(activated(), (std::vector<short>{check, radios[1]}));
 }
 
 TEST(ToolkitControls, ADisabledDefaultButtonIgnoresEnter)
