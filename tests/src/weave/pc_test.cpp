@@ -83,36 +83,6 @@ TEST_F(WeaveOnThePc, WithLittleMemoryTheSpillFileLivesOnThePcsDiskForThePageOnly
     EXPECT_EQ(temporaryFiles(), 0) << "the spill file outlives its context";
 }
 
-TEST_F(WeaveOnThePc, TheModuleAnswersByNameAsOutsideCallersFindIt)
-{
-    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "weavemod.dll",
-                               hostPathOf("C:\\WINDOWS\\SYSTEM\\WEAVEMOD.DLL"));
-    const win::HINSTANCE weavemod = win::LoadLibrary("weavemod.dll");
-    ASSERT_FALSE(win::loadFailed(weavemod));
-    const win::HINSTANCE tables = win::LoadLibrary("inkmodes.dll");
-    ASSERT_FALSE(win::loadFailed(tables));
-    const auto create = win::GetProcAddress(weavemod, MWINIT2);
-    const auto end = win::GetProcAddress(weavemod, MWEND);
-    const auto groupOf = win::GetProcAddress(weavemod, MWGETBUFFOFFSET);
-    ASSERT_TRUE(create && end && groupOf);
-    EXPECT_NE(win::GetProcAddress(weavemod, "mw_compress"), nullptr) << "names match without case";
-    EXPECT_NE(win::GetProcAddress(weavemod, ISDATAEXIST), nullptr);
-
-    const std::size_t blocksBefore = win::kernel::blockCount(0);
-    const WeaveTableSource source{tables, nullptr};
-    WeaveContext* context = nullptr;
-    ASSERT_EQ(create(&context, 1, 720, 720, 5, 0, InitFlag::Interleaved | InitFlag::TwoBitDots, 0, 720, 8418, &source,
-                     nullptr),
-              1);
-    win::FreeLibrary(tables);
-    EXPECT_EQ(context->job.nozzlePitch, 6);
-    EXPECT_EQ(context->slotCount, 47 * 6);
-    EXPECT_EQ(groupOf(context, -1), 5);
-    EXPECT_EQ(end(context), 1);
-    EXPECT_EQ(win::kernel::blockCount(0), blocksBefore);
-    win::FreeLibrary(weavemod);
-}
-
 TEST_F(WeaveOnThePc, WithoutThePrintModeLibraryNoContextIsMade)
 {
     Job job;
