@@ -2,6 +2,8 @@
 
 #include "platform/kernel/profiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -93,6 +95,13 @@ std::optional<std::vector<unsigned>> numbers(std::string_view text, std::size_t 
         found.push_back(number);
     }
     return found;
+}
+
+bool equalWithoutCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char left, char right) {
+        return std::toupper(static_cast<unsigned char>(left)) == std::toupper(static_cast<unsigned char>(right));
+    });
 }
 
 constexpr OwnString kJobKeysInOrder[kJobKeys] = {OwnString::Jobs1Key, OwnString::Jobs2Key, OwnString::Jobs3Key,
@@ -300,6 +309,11 @@ bool addDevicePort(std::string_view device, std::string_view driver, std::string
     std::string value = readWhole(text(OwnString::DevicesSection), key, {}, profileFile().c_str());
     if (value.empty())
         value = driver;
+    // A port listed twice would build two queues for one device and port.
+    const auto ports = splitList(value);
+    const auto samePort = [port](std::string_view entry) { return equalWithoutCase(entry, port); };
+    if (ports.size() > 1 && std::any_of(ports.begin() + 1, ports.end(), samePort))
+        return true;
     value += ',';
     value += port;
     return writeText(text(OwnString::DevicesSection), key, value);

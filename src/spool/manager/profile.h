@@ -89,6 +89,7 @@ bool deleteKeptJob(std::string_view device, std::string_view port, std::uint16_t
 // ---------------------------------------------------------------------------------------------------------------
 // [Devices]: device name = driver base name, then ",port" for each port that has a queue
 
+// Appends ",port" unless the port is listed already (without regard to case).
 bool addDevicePort(std::string_view device, std::string_view driver, std::string_view port);
 // Removes the first port entry that equals `port` character for character; with no port left the key goes.
 bool removeDevicePort(std::string_view device, std::string_view port);
