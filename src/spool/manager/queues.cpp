@@ -52,6 +52,21 @@ bool portNamesMatch(std::string_view a, std::string_view b)
 
 QueueBook::QueueBook(std::function<bool(std::string_view driver)> familyTest) : familyTest_(std::move(familyTest)) {}
 
+bool QueueBook::initQueues(std::string_view environment)
+{
+    defaultDirectory_ = jobdesk::defaultSpoolDirectory(environment);
+    timerPeriods_ = readTimerPeriods();
+    if (!loadQueues() || !syncQueuesWithWinIni())
+        return false;
+    markDefaultPrinter();
+    return true;
+}
+
+const std::string& QueueBook::spoolDirectoryOf(const QueueRecord& queue) const
+{
+    return queue.spoolDir.empty() ? defaultDirectory_ : queue.spoolDir;
+}
+
 bool QueueBook::loadQueues()
 {
     for (const SectionEntry& entry : sectionEntries(OwnString::DevicesSection, false)) {
@@ -304,6 +319,13 @@ bool QueueBook::saveQueueJobList(const QueueRecord* queue) const
             ids.push_back(job.id);
     ids.resize(std::min(ids.size(), kMostRememberedJobs));
     return jobdesk::saveQueueJobList(queue->device, queue->port->name, ids);
+}
+
+bool QueueBook::rememberJob(const JobRecord& job) const
+{
+    const QueueRecord& queue = *job.queue;
+    const KeptJob kept{job.priority, job.document, job.path, job.remote, job.toFile, job.keep};
+    return writeKeptJob(queue.device, queue.port->name, job.id, kept) && saveQueueJobList(&queue);
 }
 
 std::size_t QueueBook::jobCount() const

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/win/types.h"
+#include "src/spool/manager/settings.h"
 
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,14 @@ public:
     // `familyTest` answers whether a driver belongs to this printing system.
     explicit QueueBook(std::function<bool(std::string_view driver)> familyTest);
 
+    // The start: the default spool directory (from `environment`, the DOS environment block, when jobdesk.ini names
+    // none), the timer periods, the queues of jobdesk.ini, then those of win.ini, and the default printer.
+    bool initQueues(std::string_view environment);
+    const std::string& defaultSpoolDirectory() const { return defaultDirectory_; }
+    // Where the queue's journals are created.
+    const std::string& spoolDirectoryOf(const QueueRecord& queue) const;
+    const TimerPeriods& timerPeriods() const { return timerPeriods_; }
+
     // Builds the queues of jobdesk.ini [Devices] with their remembered jobs; false when a queue cannot be made.
     bool loadQueues();
     // Adds the queues of win.ini [devices] that are missing (recording them in [Devices]), deletes those no longer
@@ -104,8 +113,11 @@ public:
     void deleteJob(JobRecord* job, bool deleteFile);
     void restoreQueueJobs(QueueRecord* queue);
     bool saveQueueJobList(const QueueRecord* queue) const;
+    // Writes the job's four keys and its queue's job list, so that the next run restores it.
+    bool rememberJob(const JobRecord& job) const;
 
     const std::list<QueueRecord>& queues() const { return queues_; }
+    std::list<QueueRecord>& queues() { return queues_; }
     const std::list<PortRecord>& ports() const { return ports_; }
     std::size_t jobCount() const;
     // Jobs that are not held and waiting: when none are left the spool manager may close by itself.
@@ -123,6 +135,8 @@ private:
     std::function<bool(std::string_view)> familyTest_;
     std::list<QueueRecord> queues_;
     std::list<PortRecord> ports_; // newest first
+    std::string defaultDirectory_;
+    TimerPeriods timerPeriods_;
 };
 
 } // namespace jobdesk

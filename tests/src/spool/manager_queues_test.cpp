@@ -222,6 +222,45 @@ TEST_F(ManagerQueuesTest, RememberedJobsReturnHeldUnlessTheQueueSpoolsRemotely)
     }
 }
 
+TEST_F(ManagerQueuesTest, AJobRememberedInOneRunReturnsInTheNext)
+{
+    writeWinIni("[windows]\r\ndevice=Corvex 5290,INKDRV,LPT1:\r\n[devices]\r\nCorvex 5290=INKDRV,LPT1:\r\n");
+    writeIni("[Corvex 5290, LPT1:]\r\nSpool Dir=C:\\JOBS\r\n");
+    writeFile("C:\\JOBS\\OTHER.TXT", "");
+    std::string path;
+    {
+        QueueBook book(nullptr);
+        ASSERT_TRUE(book.initQueues("TEMP=C:\\TMP\0\0"s));
+        EXPECT_EQ(book.defaultSpoolDirectory(), "C:\\TMP");
+        QueueRecord& queue = book.queues().front();
+        EXPECT_TRUE(queue.defaultPrinter);
+        EXPECT_EQ(book.spoolDirectoryOf(queue), "C:\\JOBS");
+        path = makeJournalName(book.spoolDirectoryOf(queue), queue.driver, 256).value_or("");
+        ASSERT_FALSE(path.empty());
+        JobRecord* job = book.createJob(&queue, nullptr, "Minutes", path, 0);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->state, JobState::Spooling);
+        job->state = JobState::Waiting;
+        job->keep = true;
+        job->priority = 70;
+        ASSERT_TRUE(book.rememberJob(*job));
+    }
+    QueueBook book(nullptr);
+    ASSERT_TRUE(book.initQueues(""));
+    const auto& jobs = book.queues().front().jobs;
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs.front().document, "Minutes");
+    EXPECT_EQ(jobs.front().path, path);
+    EXPECT_EQ(jobs.front().priority, 70);
+    EXPECT_TRUE(jobs.front().held);
+    EXPECT_TRUE(jobs.front().keep);
+
+    // Deleting the queue deletes its journals and its section.
+    book.deleteQueue(&book.queues().front());
+    EXPECT_FALSE(exists(path));
+    EXPECT_EQ(raw("Corvex 5290, LPT1:", "Spool Dir"), "<absent>");
+}
+
 TEST_F(ManagerQueuesTest, JournalNamesAreNewInBothTheirForms)
 {
     writeFile("C:\\SPOOL\\RVabcdef.jnl", "done");
