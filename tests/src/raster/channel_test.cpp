@@ -175,3 +175,21 @@ TEST_F(Channel, FormatsCommandsAndBuffersUpToFourKilobytes)
 }
 
 } // namespace
+
+namespace {
+
+class LibraryStart : public corvex::test::PcTest {};
+
+TEST_F(LibraryStart, TakesTheWindowsVersionOfThePcAndNeedsItsResourceLibrary)
+{
+    boot(win::machine::WindowsVersion::Win31);
+    EXPECT_FALSE(pagekit::startLibrary(1)); // no resbank.dll on this PC
+    EXPECT_EQ(pagekit::library().windowsVersion, 0x030A);
+    boot(win::machine::WindowsVersion::Win95);
+    pagekit::startLibrary(1);
+    EXPECT_GE(pagekit::library().windowsVersion, 0x035F);
+    pagekit::endLibrary();
+    pagekit::library().windowsVersion = 0x030A;
+}
+
+} // namespace
