@@ -56,6 +56,16 @@ SHORT mergePatternPlanes(RasterContext* context, BandBitmap* bitmap, const win::
                          const win::PBRUSH* brush, win::PBRUSH* out, const win::PBRUSH* second, BYTE threshold);
 SHORT decodeDeltaPoints(RasterContext* context, const BYTE* stream, WORD slots, const win::RECT* clip, win::POINT* out,
                         const BYTE** resume);
+DeviceFontList* createDeviceFontList(win::HINSTANCE module, DWORD kept, const BYTE* model, const win::DEVMODE* devmode,
+                                     DWORD resolution);
+WORD destroyDeviceFontList(DeviceFontList* list);
+DWORD realizeDeviceFont(DeviceFontList* list, const win::LOGFONT* logical, BYTE* realized, win::TEXTXFORM* xform);
+DWORD deviceFontSize(WORD, WORD, WORD, WORD, WORD, WORD);
+SHORT enumDeviceFonts(DeviceFontList* list, const char* face, DeviceFontEnumProc* callback, void* clientData);
+WORD getDeviceFontWidths(DeviceFontList* list, WORD* buffer, WORD first, WORD last, const BYTE* realized,
+                         const win::DRAWMODE* mode, const win::TEXTXFORM* xform);
+DWORD deviceFontTextOut(WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD,
+                        WORD, WORD, WORD, WORD);
 WORD createSpanSet(SpanSet** out);
 void destroySpanSet(SpanSet* set);
 WORD addSpanRows(SpanSet* set, win::RECT rect);

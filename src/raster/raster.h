@@ -229,6 +229,31 @@ inline constexpr win::Export<86, "",
     DecodeDeltaPoints;
 
 // ---------------------------------------------------------------------------------------------------------------
+// Device fonts: fonts the printer holds, from font resources (type 258) of a module, listed by the model's font
+// directory. A realised device font is a 92-byte block: FONTINFO fields, the face at byte 54, an id at byte 86.
+
+struct DeviceFontList;
+using DeviceFontEnumProc = WORD(const win::LOGFONT*, const win::TEXTMETRIC*, WORD fontType, void* clientData);
+inline constexpr win::Export<200, "",
+                             DeviceFontList*(win::HINSTANCE module, DWORD kept, const BYTE* model,
+                                             const win::DEVMODE* devmode, DWORD resolution)>
+    CreateDeviceFontList;
+inline constexpr win::Export<201, "", WORD(DeviceFontList*)> DestroyDeviceFontList;
+inline constexpr win::Export<202, "", DWORD(DeviceFontList*, const win::LOGFONT*, BYTE* realized, win::TEXTXFORM*)>
+    RealizeDeviceFont;
+inline constexpr win::Export<203, "", DWORD(WORD, WORD, WORD, WORD, WORD, WORD)> DeviceFontSize;
+inline constexpr win::Export<204, "", SHORT(DeviceFontList*, const char* face, DeviceFontEnumProc*, void* clientData)>
+    EnumDeviceFonts;
+inline constexpr win::Export<205, "",
+                             WORD(DeviceFontList*, WORD* buffer, WORD first, WORD last, const BYTE* realized,
+                                  const win::DRAWMODE*, const win::TEXTXFORM*)>
+    GetDeviceFontWidths;
+inline constexpr win::Export<206, "",
+                             DWORD(WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD,
+                                   WORD, WORD, WORD, WORD, WORD, WORD)>
+    DeviceFontTextOut;
+
+// ---------------------------------------------------------------------------------------------------------------
 // Span sets: sparse sets of horizontal spans [start, end) on rows 0 to 32,767. A RECT spans [left, right) on the
 // rows [top, bottom).
 

@@ -54,7 +54,13 @@ void endPage(ColourAnalysis& analysis, const spool::JournalRect& inkBox)
 
 void testColour(ColourAnalysis& analysis, std::uint32_t colour)
 {
-    if (!(analysis.flags & analysis_flag::WatchingColour) || isGrey(colour))
+    if (!isGrey(colour))
+        seeColour(analysis);
+}
+
+void seeColour(ColourAnalysis& analysis)
+{
+    if (!(analysis.flags & analysis_flag::WatchingColour))
         return;
     analysis.flags &= std::uint8_t(~analysis_flag::WatchingColour);
     analysis.colorFlags = spool::page_colour::ColourSeen;

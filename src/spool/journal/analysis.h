@@ -53,6 +53,8 @@ void endPage(ColourAnalysis& analysis, const spool::JournalRect& inkBox);
 
 // What the recorders report.
 void testColour(ColourAnalysis& analysis, std::uint32_t colour);
+// Something that is not grey, such as a pattern whose planes differ.
+void seeColour(ColourAnalysis& analysis);
 void countSolidColour(ColourAnalysis& analysis, std::uint32_t colour);
 void noteExclusiveOr(ColourAnalysis& analysis);
 void addColourArea(ColourAnalysis& analysis, std::uint64_t pixels);

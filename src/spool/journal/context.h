@@ -5,11 +5,13 @@
 #include "platform/kernel/files.h"
 #include "platform/win/types.h"
 #include "src/spool/journal/analysis.h"
+#include "src/spool/journal/scanstream.h"
 #include "src/spool/journal/spoolrec.h"
 #include "src/spool/protocol.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace spoolrec {
 
@@ -19,6 +21,28 @@ enum class WriterState : std::uint16_t {
     NoJob = 0,
     BetweenPages = 1,
     InPage = 2,
+    ScanOpen = 3,   // a scan-line record is open: only scan-line calls may come until it ends
+    PixelsOpen = 4, // a pixel record is open: a call of another kind closes it first
+};
+
+// The open scan-line record.
+struct ScanRecord {
+    spool::JournalOutput header{};
+    std::uint32_t headerOffset = 0; // file offset of the header, after the type byte
+    std::uint32_t dataStart = 0;    // file offset of the scan stream
+    bool newRecordNext = false;     // inside a begin/end bracket: the next call opens a record
+    std::optional<ScanStream> stream;
+};
+
+// The open pixel record: its header, and the run of points being gathered.
+struct PixelRecord {
+    spool::JournalPixels header{};
+    std::uint32_t headerOffset = 0; // file offset of the header, after the type byte
+    win::POINT previous;            // the last point of the run before
+    win::POINT first;               // the open run
+    win::POINT last;
+    std::uint16_t points = 0;
+    std::uint8_t step = 0; // x step in the low nibble, y step in the high one
 };
 
 // spoolrec's messages: the texts are the resource library's.
@@ -49,8 +73,13 @@ struct JournalContext {
     std::uint16_t passThrough = 0;
     std::uint16_t copies = 0;
     bool maskPending = false;
+    // Exclusive-or drawing sequences: the run of exclusive-or operations, and where a run was cut short.
+    std::uint16_t xorRun = 0;
+    std::uint16_t xorMark = 0;
 
     ColourAnalysis analysis;
+    ScanRecord scan;
+    PixelRecord pixels;
 
     char driverName[kDriverNameRoom] = {};
     char deviceName[spool::kDeviceNameRoom] = {};

@@ -7,6 +7,7 @@
 #include "src/spool/journal/journalfile.h"
 #include "src/spool/journal/library.h"
 #include "src/spool/journal/link.h"
+#include "src/spool/journal/recorders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +59,8 @@ void startPage(JournalContext& context)
     context.pageStart = file::tell(context);
     context.bandInfo = {0, 0, {spool::kEmptyInkBoxCorner, spool::kEmptyInkBoxCorner, 0, 0}};
     context.passThrough = 0;
+    context.xorRun = 0;
+    context.xorMark = 0;
     file::writeByte(context, std::uint8_t(spool::RecordType::PageStart));
     file::seek(context, context.pageStart + kPageHeaderRecord); // the header is written when the page ends
     startPage(context.analysis);
@@ -68,6 +71,7 @@ void endPage(JournalContext& context)
 {
     if (!enterState(context, WriterState::InPage))
         return;
+    context.maskPending = false;
     endPage(context.analysis, context.bandInfo.inkBox);
     file::writeByte(context, std::uint8_t(spool::RecordType::PageEnd));
     const std::uint32_t end = file::tell(context);
@@ -99,6 +103,8 @@ void resetJob(JournalContext& context)
     context.pageStart = 0;
     context.pageCount = 0;
     context.maskPending = false;
+    context.scan.newRecordNext = false;
+    context.scan.stream.reset();
     context.journalPath[0] = '\0';
     context.fileEnd = 0;
     context.bufferBase = 0;
@@ -219,11 +225,19 @@ bool enterState(JournalContext& context, WriterState wanted)
         context.status = Failed; // a call outside a job
         return false;
     case WriterState::BetweenPages:
-        if (wanted == WriterState::InPage)
+        if (wanted != WriterState::BetweenPages && wanted != WriterState::NoJob)
             startPage(context);
         context.state = wanted;
         return true;
     case WriterState::InPage:
+        context.state = wanted;
+        return true;
+    case WriterState::ScanOpen:
+        context.status = Failed; // only scan-line calls until the shape ends
+        return false;
+    case WriterState::PixelsOpen:
+        if (wanted != WriterState::PixelsOpen)
+            closePixelRecord(context);
         context.state = wanted;
         return true;
     }

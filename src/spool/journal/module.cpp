@@ -2,8 +2,10 @@
 #include "platform/kernel/module.h"
 
 #include "platform/kernel/loader.h"
+#include "src/spool/journal/brushes.h"
 #include "src/spool/journal/job.h"
 #include "src/spool/journal/library.h"
+#include "src/spool/journal/recorders.h"
 #include "src/spool/journal/registry.h"
 
 using namespace spoolrec;
@@ -43,6 +45,8 @@ CORVEX_MODULE_EXPORTS(win::exported(JournalOpen, &journalOpen), win::exported(Jo
                       win::exported(JournalEndPage, &journalEndPage),
                       win::exported(JournalSetCopies, &journalSetCopies),
                       win::exported(JournalPassThrough, &journalPassThrough),
+                      win::exported(JournalRealizeObject, &journalRealizeObject),
+                      win::exported(JournalOutput, &journalOutput), win::exported(JournalPixel, &journalPixel),
                       win::exported(JournalSetDriverSettings, &journalSetDriverSettings),
                       win::exported(JournalDevInstall, &journalDevInstall),
                       win::exported(JournalSetManagerWindow, &journalSetManagerWindow),

@@ -61,6 +61,22 @@ inline constexpr win::Export<8, "", Status(JournalContext* context)> JournalEndP
 inline constexpr win::Export<9, "", Status(JournalContext* context, win::WORD copies)> JournalSetCopies;
 // The buffer is a u16 count followed by that many bytes of printer data.
 inline constexpr win::Export<10, "", Status(JournalContext* context, const void* buffer)> JournalPassThrough;
+// Brushes: the journal's form of a brush, kept behind the raster engine's part of the physical brush.
+inline constexpr win::Export<14, "",
+                             win::DWORD(JournalContext* context, win::WORD style, const win::LOGBRUSH* brush,
+                                        void* physical, win::DWORD origin)>
+    JournalRealizeObject;
+// Scan lines and their begin/end brackets; -1 for the styles the graphics interface is to break down itself.
+inline constexpr win::Export<18, "",
+                             win::INT(JournalContext* context, win::INT style, win::INT count, const win::POINT* points,
+                                      const win::PPEN* pen, const void* brush, const win::DRAWMODE* drawMode,
+                                      const win::RECT* clip)>
+    JournalOutput;
+// Pixels: 1, or 0x80000000 for a read (no draw mode) or a failed job.
+inline constexpr win::Export<19, "",
+                             win::DWORD(JournalContext* context, win::INT x, win::INT y, win::DWORD colour,
+                                        const win::DRAWMODE* drawMode)>
+    JournalPixel;
 inline constexpr win::Export<30, "", Status(JournalContext* context, const AutoColorBlock* block)>
     JournalSetDriverSettings;
 

@@ -1,6 +1,8 @@
+#include "src/spool/journal/brushes.h"
 #include "src/spool/journal/context.h"
 #include "src/spool/journal/job.h"
 #include "src/spool/journal/journalfile.h"
+#include "src/spool/journal/recorders.h"
 #include "tests/src/spool/journal/spoolrec_fixture.h"
 
 #include <cstring>
@@ -258,6 +260,145 @@ TEST_F(Journal, AnOutputThatIsNoPortIsAFileByItsFullPath)
     ASSERT_GT(written.size(), 19u + 6 + 11 + 5 + output.size());
     EXPECT_EQ(written[11], output.size());
     EXPECT_EQ(std::string(written.begin() + 19 + 6 + 11 + 5, written.begin() + 19 + 6 + 11 + 5 + 15), output);
+    journalClose(context);
+}
+
+TEST_F(Journal, ColourAnalysisPutsTheDriversTableInTheJobHeader)
+{
+    manager.start();
+    JournalContext* context = open();
+    AutoColorBlock block{};
+    block.flags = auto_color::ColourJob | auto_color::PerPage;
+    for (int i = 0; i < 18; ++i)
+        (&block.overrides[0][0][0])[i] = std::int16_t(i == 4 ? -1 : 100 + i);
+    EXPECT_EQ(journalSetDriverSettings(context, &block), Good);
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalEndPage(context);
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e;
+    e.u8(0).u16(1).u16(3).u16(6).u16(11).u16(5).u16(5).u16(4).u16(72).u16(1);
+    e.text("INKDRV").text("Corvex 5290").text("LPT1:").text("LPT1:").text("Memo").raw(mode.bytes());
+    e.u16(1).u16(0);
+    for (int i = 0; i < 18; ++i)
+        e.u16(std::uint16_t(i == 4 ? -1 : 100 + i));
+    // A page with nothing on it: plain, no colour seen, colour level 1.
+    e.u8(3).u16(1).u32(1).u16(0).u16(0).u16(32767).u16(32767).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u16(1);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, PixelsGatherIntoRunsOfOneColour)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_COPYPEN;
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalPixel(context, 3, 3, 0x000000FF, nullptr), 0x80000000u); // a read: nothing written
+    // A diagonal is one run; a step of another direction starts the next run.
+    for (const auto& [x, y] : {std::pair{10, 20}, {11, 21}, {12, 22}, {12, 23}})
+        EXPECT_EQ(journalPixel(context, win::INT(x), win::INT(y), 0x00FF0000, &draw), 1u);
+    // Another colour is another record.
+    EXPECT_EQ(journalPixel(context, 5, 5, 0x000000FF, &draw), 1u);
+    journalEndPage(context);
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(29 + 25 + 1).u16(1).u16(0).u16(5).u16(5).u16(13).u16(24);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    // Bounds, stream length, colour, rop2; a run of 3 from (10, 20) relative to (0, 0) with step (1, 1), then a
+    // run of 1 a step below the last point, then the end.
+    e.u8(18).u16(10).u16(20).u16(13).u16(24).u32(10).u32(0x00FF0000).u16(13);
+    e.u16((3 << 2) | 1).u8(10).u8(20).u8(0x11).u16((1 << 2) | 3).u8(0x04).u16(0);
+    e.u8(18).u16(5).u16(5).u16(6).u16(6).u32(6).u32(0x000000FF).u16(13);
+    e.u16((1 << 2) | 2).u8(0x55).u8(0x00).u16(0); // a new record counts from (0, 0) again
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AFailedWriteThatTheUserGivesUpAbortsTheJob)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalEndPage(context);
+    pc().faults().failWrite(1); // the flush at the job's end; the box is answered Cancel
+    EXPECT_EQ(journalEndDoc(context), WriteGaveUp);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_JOBABORTED);
+    journalClose(context);
+}
+
+TEST_F(Journal, TheScanLinesOfAShapeBecomeOneRecord)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_COPYPEN;
+    draw.bkMode = win::TRANSPARENT;
+    const win::PPEN pen{0x00123456};
+    // A solid brush as the raster engine realised it (kind and colour), with room for its journal form.
+    std::uint8_t brush[5 + 6] = {0x01, 0x10, 0x20, 0x30, 0x00};
+    win::LOGBRUSH logical{};
+    logical.lbStyle = win::BS_SOLID;
+    logical.lbColor = 0x00302010;
+    EXPECT_EQ(journalRealizeObject(context, OBJ_BRUSH, &logical, nullptr, 0), 6u);
+    EXPECT_EQ(journalRealizeObject(context, OBJ_BRUSH, &logical, brush, (5u << 16) | 3u), 0u);
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    const win::POINT lone[] = {{0, 10}, {5, 9}};
+    EXPECT_EQ(journalOutput(context, OS_SCANLINES, 2, lone, &pen, nullptr, &draw, nullptr), 1);
+    EXPECT_EQ(journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr), 1);
+    const win::POINT first[] = {{0, 20}, {5, 9}}, second[] = {{0, 21}, {6, 10}};
+    journalOutput(context, OS_SCANLINES, 2, first, nullptr, brush, &draw, nullptr);
+    journalOutput(context, OS_SCANLINES, 2, second, nullptr, brush, &draw, nullptr);
+    journalOutput(context, OS_ENDNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    // A shape clipped away leaves nothing.
+    const win::RECT clip{0, 0, 4, 100};
+    journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, &clip);
+    journalOutput(context, OS_SCANLINES, 2, second, nullptr, brush, &draw, &clip);
+    journalOutput(context, OS_ENDNSCAN, 0, nullptr, nullptr, nullptr, &draw, &clip);
+    const win::POINT polyline[] = {{0, 0}, {5, 5}};
+    EXPECT_EQ(journalOutput(context, 2, 2, polyline, &pen, nullptr, &draw, nullptr), -1);
+    journalEndPage(context);
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(29 + 31 + 1).u16(1).u16(0).u16(5).u16(10).u16(10).u16(22);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    // Bounds, stream length, kind 1, copy pen, transparent; the pen's colour; origin 5, row 10, one nibble row.
+    e.u8(17).u16(5).u16(10).u16(9).u16(11).u16(7).u8(1).u16(13).u16(1);
+    e.u8(255).u8(0).u32(0x00123456);
+    e.u16(5).u16(10).u8(0x02).u8(0x40).u8(0xFF);
+    // The bracketed shape with the brush, origin (3, 5); its second row moves both edges right by one.
+    e.u8(17).u16(5).u16(20).u16(10).u16(22).u16(9).u8(1).u16(13).u16(1);
+    e.u8(0).u8(0x53).u32(0x00302010);
+    e.u16(5).u16(20).u8(0x02).u8(0x40).u8(0x03).u8(0x05).u8(0xFF);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, OnlyScanLinesMayComeWhileAShapeIsOpen)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_BLACK;
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    const win::POINT row[] = {{0, 20}, {5, 9}};
+    EXPECT_EQ(journalOutput(context, OS_SCANLINES, 2, row, nullptr, nullptr, &draw, nullptr), 1);
+    EXPECT_EQ(journalPixel(context, 1, 1, 0, &draw), 0x80000000u);
+    EXPECT_EQ(journalEndDoc(context), Failed);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_JOBABORTED);
     journalClose(context);
 }
 
