@@ -66,6 +66,12 @@ inline constexpr win::Export<14, "",
                              win::DWORD(JournalContext* context, win::WORD style, const win::LOGBRUSH* brush,
                                         void* physical, win::DWORD origin)>
     JournalRealizeObject;
+// Block transfers, with the source's rows coded; 0 for a source operation without a source.
+inline constexpr win::Export<17, "",
+                             win::INT(JournalContext* context, win::INT x, win::INT y, const win::BITMAP* source,
+                                      win::INT sourceX, win::INT sourceY, win::INT width, win::INT height,
+                                      win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode)>
+    JournalBitBlt;
 // Scan lines and their begin/end brackets; -1 for the styles the graphics interface is to break down itself.
 inline constexpr win::Export<18, "",
                              win::INT(JournalContext* context, win::INT style, win::INT count, const win::POINT* points,
