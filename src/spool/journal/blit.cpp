@@ -249,4 +249,124 @@ win::INT journalBitBlt(JournalContext* context, win::INT x, win::INT y, const wi
     return good ? 1 : 0;
 }
 
+namespace {
+
+// An extent along one axis, normalised: from `low` to `high`, and which way the call ran.
+struct Span {
+    int low;
+    int high;
+    bool reversed;
+    int size() const { return high - low; }
+};
+
+Span spanOf(int origin, int extent)
+{
+    return extent < 0 ? Span{origin + extent, origin, true} : Span{origin, origin + extent, false};
+}
+
+// Clips the stretch along one axis: `clipped` is the destination part that is drawn; the source shrinks in
+// proportion and to the bitmap, and the destination then to what the source still covers. False when nothing is
+// left.
+bool clipStretch(const Span& destination, Span& clipped, Span& source, bool reversed, int bitmapSize)
+{
+    const int dw = destination.size(), sw = source.size();
+    if (dw <= 0 || sw <= 0 || clipped.size() <= 0)
+        return false;
+    const Span whole = source;
+    const int before = sw * (clipped.low - destination.low) / dw, after = sw * (destination.high - clipped.high) / dw;
+    source.low += reversed ? after : before;
+    source.high -= reversed ? before : after;
+    source.low = std::max(source.low, 0);
+    source.high = std::min(source.high, bitmapSize);
+    if (source.size() <= 0)
+        return false;
+    const int cutLow = source.low - whole.low, cutHigh = whole.high - source.high;
+    const int reachLow = destination.low + dw * (reversed ? cutHigh : cutLow) / sw;
+    const int reachHigh = destination.high - dw * (reversed ? cutLow : cutHigh) / sw;
+    clipped.low = std::max(clipped.low, reachLow);
+    clipped.high = std::min(clipped.high, reachHigh);
+    return clipped.size() > 0;
+}
+
+} // namespace
+
+win::INT journalStretchBlt(JournalContext* context, win::INT x, win::INT y, win::INT width, win::INT height,
+                           const win::BITMAP* source, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                           win::INT sourceHeight, win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode,
+                           const win::RECT* clip)
+{
+    JournalContext& job = *context;
+    job.maskPending = false;
+    const Span destinationX = spanOf(x, width), destinationY = spanOf(y, height);
+    Span clippedX = destinationX, clippedY = destinationY;
+    if (clip) {
+        clippedX = {std::max(clippedX.low, int(clip->left)), std::min(clippedX.high, int(clip->right)), false};
+        clippedY = {std::max(clippedY.low, int(clip->top)), std::min(clippedY.high, int(clip->bottom)), false};
+    }
+    if (clippedX.size() <= 0 || clippedY.size() <= 0)
+        return 1;
+    switch (classOf(rop)) {
+    case RopClass::Nothing:
+        return 1;
+    case RopClass::DestinationOnly:
+    case RopClass::Pattern:
+        return journalBitBlt(context, clippedX.low, clippedY.low, nullptr, 0, 0, clippedX.size(), clippedY.size(), rop,
+                             brush, drawMode);
+    case RopClass::Source:
+        break;
+    }
+    if (!source)
+        return 0;
+    Span stored = spanOf(sourceX, sourceWidth), storedY = spanOf(sourceY, sourceHeight);
+    const bool mirroredX = destinationX.reversed != stored.reversed;
+    const bool mirroredY = destinationY.reversed != storedY.reversed;
+    if (!clipStretch(destinationX, clippedX, stored, mirroredX, source->bmWidth) ||
+        !clipStretch(destinationY, clippedY, storedY, mirroredY, source->bmHeight))
+        return 1;
+    if (mirroredX)
+        return -1;
+    if (source->bmBitsPixel == 1) {
+        stored.low &= ~7;
+        stored.high = (stored.high + 7) & ~7;
+    }
+    const auto form = rowFormOf(*source, stored.low, stored.size());
+    if (!form)
+        return 0;
+    if (!enterState(job, WriterState::InPage))
+        return 0;
+    const spool::JournalRect drawn{std::int16_t(clippedX.low), std::int16_t(clippedY.low), std::int16_t(clippedX.high),
+                                   std::int16_t(clippedY.high)};
+    job.bandInfo.graphics = 1;
+    inkBoxAdd(job, drawn);
+
+    const win::DRAWMODE noMode{};
+    const win::DRAWMODE& mode = drawMode ? *drawMode : noMode;
+    const bool dibForm = job.analysis.on() && source->bmBitsPixel > 1;
+    const auto relativeX = std::int16_t(sourceX - stored.low);
+    if (dibForm) {
+        file::writeByte(job, std::uint8_t(spool::RecordType::StretchDIB));
+        file::writeRecord(job, spool::JournalStretchDIB{rop, mode.bkColor, mode.TextColor, win::OPAQUE, std::int16_t(x),
+                                                        std::int16_t(y), std::int16_t(width), std::int16_t(height),
+                                                        relativeX, std::int16_t(sourceY + sourceHeight - storedY.low),
+                                                        std::int16_t(sourceWidth), std::int16_t(-sourceHeight), drawn});
+    } else {
+        file::writeByte(job, std::uint8_t(spool::RecordType::StretchBlt));
+        file::writeRecord(job, spool::JournalStretchBlt{rop, drawn, std::int16_t(x), std::int16_t(y),
+                                                        std::int16_t(width), std::int16_t(height), relativeX,
+                                                        std::int16_t(sourceY - storedY.low), std::int16_t(sourceWidth),
+                                                        std::int16_t(sourceHeight), mode.bkColor, mode.TextColor});
+    }
+    writeBrush(job, brush, mode);
+    writeSourceRows(job, *source, *form, storedY.low, stored.size(), storedY.size(), dibForm);
+    if (source->bmPlanes == 1 && source->bmBitsPixel == 1) {
+        testColour(job.analysis, mode.bkColor);
+        testColour(job.analysis, mode.TextColor);
+    } else if (source->bmPlanes == 3 && source->bmBitsPixel == 8) {
+        addColourArea(job.analysis, std::uint64_t(destinationX.size()) * std::uint64_t(destinationY.size()));
+    }
+    const bool good = job.status == Good;
+    file::close(job);
+    return good ? 1 : 0;
+}
+
 } // namespace spoolrec

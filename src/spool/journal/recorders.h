@@ -42,3 +42,14 @@ win::INT journalBitBlt(JournalContext* context, win::INT x, win::INT y, const wi
                        const win::DRAWMODE* drawMode);
 
 } // namespace spoolrec
+
+namespace spoolrec {
+
+// Stretched block transfers: clipped, with only the part of the source that reaches the clip stored. -1 for a
+// stretch mirrored left to right, which the graphics interface then draws itself.
+win::INT journalStretchBlt(JournalContext* context, win::INT x, win::INT y, win::INT width, win::INT height,
+                           const win::BITMAP* source, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                           win::INT sourceHeight, win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode,
+                           const win::RECT* clip);
+
+} // namespace spoolrec

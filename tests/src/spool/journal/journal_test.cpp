@@ -474,5 +474,42 @@ TEST_F(Journal, ABlackStepInsideAnExclusiveOrSequenceIsRecordedAsBlack)
     journalClose(context);
 }
 
+TEST_F(Journal, AStretchStoresOnlyTheSourceThatReachesTheClip)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    std::uint8_t bits[] = {0xF0, 0x0F, 0xF0, 0xFF};
+    win::BITMAP source{};
+    source.bmWidth = 16;
+    source.bmHeight = 2;
+    source.bmWidthBytes = 2;
+    source.bmPlanes = 1;
+    source.bmBitsPixel = 1;
+    source.bmBits = bits;
+    source.bmWidthPlanes = 4;
+    const win::RECT clip{100, 100, 116, 104};
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    // Twice the size; the clip keeps the left half, which the source's first byte covers.
+    EXPECT_EQ(journalStretchBlt(context, 100, 100, 32, 4, &source, 0, 0, 16, 2, 0x00CC0020, nullptr, &draw, &clip), 1);
+    EXPECT_EQ(journalStretchBlt(context, 132, 100, -32, 4, &source, 0, 0, 16, 2, 0x00CC0020, nullptr, &draw, &clip),
+              -1);
+    EXPECT_EQ(journalStretchBlt(context, 100, 100, 32, 4, &source, 0, 0, 0, 2, 0x00CC0020, nullptr, &draw, &clip), 1);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(1 + 36 + 2 + 10 + 4 + 6 + 6 + 1).u16(1).u16(0).u16(100).u16(100).u16(116).u16(104);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(20).u32(0x00CC0020).u16(100).u16(100).u16(116).u16(104).u16(100).u16(100).u16(32).u16(4);
+    e.u16(0).u16(0).u16(16).u16(2).u32(0).u32(0).u8(1).u8(0);
+    e.u32(16).u16(1).u16(2).u8(1).u8(1).u32(12).u32(2).u8(0).u8(0xF0).u32(2).u8(0).u8(0x00);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
 } // namespace
 } // namespace spoolrec::test
