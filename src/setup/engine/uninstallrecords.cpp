@@ -1,5 +1,6 @@
 #include "src/setup/engine/uninstallrecords.h"
 
+#include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/machine/storage.h"
 
@@ -222,7 +223,8 @@ bool CUninstallRecords::AddRecords(std::string_view kind, std::string_view name,
         return true;
     const std::string recordKey = context_.uninstallKeyPath + "\\" + std::string(kind) + "\\" + std::string(name);
     addFileRecords(recordKey, scriptName);
-    addSettingRecords(recordKey, scriptName);
+    addEntryRecords(recordKey, scriptName, true);
+    addEntryRecords(recordKey, scriptName, false);
     return true;
 }
 
@@ -240,7 +242,7 @@ void CUninstallRecords::addFileRecords(const std::string& recordKey, std::string
             if (!equalNoCase(fieldOf(line, 0), scriptName))
                 continue;
             const std::string spec = fieldOf(line, 1);
-            const std::string folder = context_.expandFolder(spec.empty() ? "@11" : spec);
+            const std::string folder = context_.expandPathSpec(spec.empty() ? "@11" : spec);
             auto names = [&] {
                 const auto stored = readValue(*files, folder);
                 return stored && stored->type == win::REG_MULTI_SZ ? namesOfList(stored->data)
@@ -258,30 +260,33 @@ void CUninstallRecords::addFileRecords(const std::string& recordKey, std::string
     }
 }
 
-void CUninstallRecords::addSettingRecords(const std::string& recordKey, std::string_view scriptName)
+// Profiles and Settings share one layout: a subkey per target, its default value naming the target (a profile's
+// path or a registry root's number), and numbered records.
+void CUninstallRecords::addEntryRecords(const std::string& recordKey, std::string_view scriptName, bool profiles)
 {
-    const auto sections =
-        GatherScriptSections("uninstall.settings", context_.scriptVersion, context_.system, *context_.sections);
+    const auto sections = GatherScriptSections(profiles ? "uninstall.profiles" : "uninstall.settings",
+                                               context_.scriptVersion, context_.system, *context_.sections);
     if (sections.empty())
         return;
-    const std::string settingsKey = recordKey + "\\Settings";
-    if (!createKey(win::HKEY_LOCAL_MACHINE, settingsKey))
+    const std::string targetsKey = recordKey + (profiles ? "\\Profiles" : "\\Settings");
+    if (!createKey(win::HKEY_LOCAL_MACHINE, targetsKey))
         return;
     for (const auto* section : sections) {
         for (const auto& line : section->lines) {
             if (!equalNoCase(fieldOf(line, 0), scriptName))
                 continue;
-            // Field 1 is the target word, or a quoted pair of the word and the root's number.
+            // Field 1 is the target word, or a quoted pair of the word and a default value: for a profile a path
+            // that replaces the expanded one, for a setting the root's number.
             const std::string target = fieldOf(line, 1);
             const std::string word = fieldOf(target, 1);
-            const std::string root = fieldOf(target, 2);
+            const std::string given = fieldOf(target, 2);
             if (word.empty())
                 continue;
             const auto subkey =
-                createKey(win::HKEY_LOCAL_MACHINE, settingsKey + "\\" + std::string(GetPathFileName(word)));
+                createKey(win::HKEY_LOCAL_MACHINE, targetsKey + "\\" + std::string(GetPathFileName(word)));
             if (!subkey)
                 continue;
-            writeText(*subkey, "", root.empty() ? context_.expandFolder(word) : root);
+            writeText(*subkey, "", given.empty() ? context_.expandPathSpec(word) : given);
             std::string record =
                 inQuotes(fieldOf(line, 2)) + "," + inQuotes(fieldOf(line, 3)) + "," + inQuotes(fieldOf(line, 4));
             if (ParseScriptNumber(fieldOf(line, 5)) != 0)
@@ -309,7 +314,8 @@ bool CUninstallRecords::RemoveRecords(std::string_view kind, std::string_view na
     const std::string kindKey = context_.uninstallKeyPath + "\\" + std::string(kind);
     const std::string recordKey = kindKey + "\\" + std::string(name);
     removeFiles(recordKey, deletedFiles);
-    replaySettings(recordKey);
+    replayEntries(recordKey, true);
+    replayEntries(recordKey, false);
     if (deleteKeyTree(win::HKEY_LOCAL_MACHINE, recordKey))
         win::RegDeleteKey(win::HKEY_LOCAL_MACHINE, kindKey.c_str()); // only when no other record is left
     return true;
@@ -345,25 +351,53 @@ void CUninstallRecords::removeFiles(const std::string& recordKey, std::vector<st
     deleteKeyTree(win::HKEY_LOCAL_MACHINE, filesKey);
 }
 
-void CUninstallRecords::replaySettings(const std::string& recordKey)
+void CUninstallRecords::replayEntries(const std::string& recordKey, bool profiles)
 {
-    const std::string settingsKey = recordKey + "\\Settings";
-    const auto settings = openKey(win::HKEY_LOCAL_MACHINE, settingsKey);
-    if (!settings)
+    const std::string targetsKey = recordKey + (profiles ? "\\Profiles" : "\\Settings");
+    const auto targets = openKey(win::HKEY_LOCAL_MACHINE, targetsKey);
+    if (!targets)
         return;
-    for (const auto& target : subkeysOf(*settings)) {
-        const std::string targetKey = settingsKey + "\\" + target;
+    for (const auto& target : subkeysOf(*targets)) {
+        const std::string targetKey = targetsKey + "\\" + target;
         if (const auto records = openKey(win::HKEY_LOCAL_MACHINE, targetKey)) {
-            const auto root = readValue(*records, "");
-            const auto rootNumber = root ? std::uint32_t(ParseScriptNumber(textOf(root->data))) : 0u;
-            if (rootNumber & 0x80000000u)
-                for (const auto& record : valuesOf(*records))
-                    if (!record.name.empty() && record.type == win::REG_SZ)
-                        replaySettingRecord(win::HKEY(rootNumber), textOf(record.data));
+            // A number with the top bit set is a registry root; anything else is a profile's path.
+            const auto named = readValue(*records, "");
+            const std::string name = named ? textOf(named->data) : std::string();
+            const auto rootNumber = std::uint32_t(ParseScriptNumber(name));
+            for (const auto& record : valuesOf(*records)) {
+                if (record.name.empty() || record.type != win::REG_SZ)
+                    continue;
+                if (rootNumber & 0x80000000u)
+                    replaySettingRecord(win::HKEY(rootNumber), textOf(record.data));
+                else if (!name.empty())
+                    replayProfileRecord(name, textOf(record.data));
+            }
         }
         deleteKeyTree(win::HKEY_LOCAL_MACHINE, targetKey);
     }
-    deleteKeyTree(win::HKEY_LOCAL_MACHINE, settingsKey);
+    deleteKeyTree(win::HKEY_LOCAL_MACHINE, targetsKey);
+}
+
+void CUninstallRecords::replayProfileRecord(const std::string& file, std::string_view record)
+{
+    const std::string section = fieldOf(record, 1);
+    const std::string removed = fieldOf(record, 2);
+    const std::string restored = fieldOf(record, 3);
+    if (section.empty())
+        return;
+    if (removed.empty() && restored.empty()) {
+        win::WritePrivateProfileString(section.c_str(), nullptr, nullptr, file.c_str());
+        return;
+    }
+    // A key with a value names one line, which may stand beside other lines of the same key; a bare key goes whole.
+    if (const auto entry = entryOf(removed)) {
+        if (!entry->second.empty() && context_.editProfileLine)
+            context_.editProfileLine(file, section, entry->first, entry->second, false);
+        else if (entry->second.empty())
+            win::WritePrivateProfileString(section.c_str(), entry->first.c_str(), nullptr, file.c_str());
+    }
+    if (const auto entry = entryOf(restored); entry && !entry->second.empty() && context_.editProfileLine)
+        context_.editProfileLine(file, section, entry->first, entry->second, true);
 }
 
 } // namespace setup

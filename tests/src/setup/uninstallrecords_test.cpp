@@ -22,6 +22,11 @@ constexpr std::string_view kScript =
     "NORIK Corvex COLOR 5290=0:system,PAGEKIT.DLL,*.HLP\r\n"
     "NORIK Corvex COLOR 5290=0:system,PAGEKIT.DLL,INKDRV.DRV\r\n"
     "Other Printer=0:system,OTHER.DLL\r\n"
+    "[uninstall.profiles]\r\n"
+    "NORIK Corvex COLOR 5290=0:nkprt.ini,Ports,\"LPT1:=NORIK\"\r\n"
+    "NORIK Corvex COLOR 5290=0:nkprt.ini,Options,\"Mode=\"\r\n"
+    "NORIK Corvex COLOR 5290=0:nkprt.ini,Old\r\n"
+    "NORIK Corvex COLOR 5290=\"WIN,C:\\WINDOWS\\WIN.INI\",devices,\"NORIK=inkdrv,LPT1:\",\"NORIK=olddrv,LPT1:\"\r\n"
     "[uninstall.settings]\r\n"
     "NORIK Corvex COLOR 5290=\"NKREG,0x80000002\",SOFTWARE\\NORIK\\Corvex,\"Version=4.30\",\"Version=4.00\"\r\n"
     "NORIK Corvex COLOR 5290=\"NKTEMP,0x80000002\",SOFTWARE\\NORIK\\Temp,,,1\r\n"
@@ -37,7 +42,9 @@ protected:
         LoadScriptSections(*text, sections_);
         context_.uninstallKeyPath = kUninstallKey;
         context_.sections = &sections_;
-        context_.expandFolder = [](std::string_view spec) {
+        context_.expandPathSpec = [](std::string_view spec) {
+            if (spec == "0:nkprt.ini")
+                return std::string("C:\\WINDOWS\\NKPRT.INI");
             return spec == "0:system" || spec == "@11" ? std::string("C:\\WINDOWS\\SYSTEM") : std::string(spec);
         };
     }
@@ -129,6 +136,39 @@ TEST_F(UninstallRecordsTest, RemovalDeletesTheRecordedFilesAndPutsSettingsBack)
     EXPECT_FALSE(keyExists(kRecordKey));
     EXPECT_FALSE(keyExists(std::string(kUninstallKey) + "\\PrinterDrivers"));
     EXPECT_TRUE(keyExists(kUninstallKey));
+}
+
+TEST_F(UninstallRecordsTest, ProfileRecordsRemoveWhatTheInstallationWroteAndPutBackTheOld)
+{
+    struct Edit {
+        std::string file, section, key, value;
+        bool add;
+        bool operator==(const Edit&) const = default;
+    };
+    std::vector<Edit> edits;
+    context_.editProfileLine = [&](std::string_view file, std::string_view section, std::string_view key,
+                                   std::string_view value, bool add) {
+        edits.push_back({std::string(file), std::string(section), std::string(key), std::string(value), add});
+        return true;
+    };
+    writeFile("C:\\WINDOWS\\NKPRT.INI", "[Ports]\r\nLPT1:=NORIK\r\n[Options]\r\nMode=2\r\nSpeed=4\r\n"
+                                        "[Old]\r\nA=1\r\n");
+
+    CUninstallRecords records(context_);
+    records.AddDriverRecord(kPrinter);
+    const std::string profiles = std::string(kRecordKey) + "\\Profiles";
+    EXPECT_EQ(readValue(profiles + "\\nkprt.ini", ""), std::string("C:\\WINDOWS\\NKPRT.INI") + '\0');
+    EXPECT_EQ(readValue(profiles + "\\WIN", ""), std::string("C:\\WINDOWS\\WIN.INI") + '\0');
+    EXPECT_EQ(readValue(profiles + "\\WIN", "0"),
+              std::string("\"devices\",\"NORIK=inkdrv,LPT1:\",\"NORIK=olddrv,LPT1:\"") + '\0');
+
+    std::vector<std::string> deleted;
+    records.RemoveDriverRecord(kPrinter, deleted);
+    EXPECT_EQ(edits, (std::vector<Edit>{{"C:\\WINDOWS\\NKPRT.INI", "Ports", "LPT1:", "NORIK", false},
+                                        {"C:\\WINDOWS\\WIN.INI", "devices", "NORIK", "inkdrv,LPT1:", false},
+                                        {"C:\\WINDOWS\\WIN.INI", "devices", "NORIK", "olddrv,LPT1:", true}}));
+    EXPECT_EQ(readFile("C:\\WINDOWS\\NKPRT.INI"), "[Ports]\r\nLPT1:=NORIK\r\n[Options]\r\nSpeed=4\r\n");
+    EXPECT_FALSE(keyExists(kRecordKey));
 }
 
 TEST_F(UninstallRecordsTest, WithoutAnUninstallEntryNothingIsRecordedOrReplayed)
