@@ -1,6 +1,7 @@
 // Device contexts: creation, saved states, attributes, mapping modes and clipping; the screen's frame buffer.
 #include "platform/gdi/device.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
 #include "platform/host/png.h"
 
 #include <algorithm>
@@ -152,6 +153,8 @@ PixelFormat DeviceContext::format() const
 
 Region DeviceContext::drawableArea() const
 {
+    if (printer)
+        return printerArea(*this);
     const Surface* target = surface();
     if (!target)
         return {};
@@ -258,19 +261,37 @@ HDC CreateCompatibleDC(HDC reference)
     return addDc(std::move(context));
 }
 
-HDC CreateDC(const char* driver, const char*, const char*, const void*)
+namespace {
+
+HDC createDeviceDc(const char* driver, const char* device, const char* output, const void* initData, bool information)
 {
     // The display is the one device GDI draws itself; printers come through their drivers.
-    if (!driver || std::string_view(driver) != "DISPLAY")
+    if (driver && std::string_view(driver) == "DISPLAY") {
+        auto context = std::make_unique<DeviceContext>();
+        context->kind = DcKind::Display;
+        return addDc(std::move(context));
+    }
+    auto printer = openPrinter(driver ? driver : "", device, output, initData, information);
+    if (!printer)
         return 0;
     auto context = std::make_unique<DeviceContext>();
-    context->kind = DcKind::Display;
+    context->kind = information ? DcKind::Information : DcKind::Printer;
+    context->dpiX = printer->info.dpLogPixelsX;
+    context->dpiY = printer->info.dpLogPixelsY;
+    context->printer = std::move(printer);
     return addDc(std::move(context));
+}
+
+} // namespace
+
+HDC CreateDC(const char* driver, const char* device, const char* output, const void* initData)
+{
+    return createDeviceDc(driver, device, output, initData, false);
 }
 
 HDC CreateIC(const char* driver, const char* device, const char* output, const void* initData)
 {
-    return CreateDC(driver, device, output, initData);
+    return createDeviceDc(driver, device, output, initData, true);
 }
 
 BOOL DeleteDC(HDC dc)
@@ -320,6 +341,8 @@ int GetDeviceCaps(HDC dc, int index)
     const DeviceContext* context = findDc(dc);
     if (!context)
         return 0;
+    if (context->onPrinter())
+        return printerCaps(*context, index);
     const Surface* target = context->surface();
     const int width = target ? target->width : 0;
     const int height = target ? target->height : 0;

@@ -90,8 +90,11 @@ struct DcState {
     std::optional<Region> clip; // device coordinates of the DC, not of the surface
 };
 
+struct PrinterDevice;
+
 struct DeviceContext {
     DcKind kind = DcKind::Memory;
+    std::shared_ptr<PrinterDevice> printer; // a printer or information context's driver
     HDC handle = 0;
     int dpiX = 96;
     int dpiY = 96;
@@ -103,6 +106,7 @@ struct DeviceContext {
     std::vector<DcState> saved;
 
     Surface* surface() const;
+    bool onPrinter() const { return printer != nullptr; }
     PixelFormat format() const;
     // Where drawing may go, in surface coordinates: surface ∩ visible ∩ clip.
     Region drawableArea() const;

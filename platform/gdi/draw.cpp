@@ -4,6 +4,7 @@
 
 #include "platform/gdi/device.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,10 @@ Rect normalised(Point a, Point b)
 
 void paintSolid(DeviceContext& dc, const Region& area, COLORREF colour, int rop2)
 {
+    if (dc.onPrinter()) {
+        printArea(dc, area, 0, colour, rop2);
+        return;
+    }
     Surface* surface = dc.surface();
     if (!surface || area.empty())
         return;
@@ -194,6 +199,10 @@ void drawShape(DeviceContext& dc, const Region& fill, const PenStroke& outline)
 
 void paintWithBrush(DeviceContext& dc, const Region& area, HBRUSH brush, int rop2)
 {
+    if (dc.onPrinter()) {
+        printArea(dc, area, brush, std::nullopt, rop2);
+        return;
+    }
     Surface* surface = dc.surface();
     const auto* object = find<BrushObject>(brush);
     if (!surface || !object || area.empty())
@@ -282,6 +291,12 @@ Surface stretchPixels(const Surface& source, const Region& valid, int width, int
 
 bool blitSurface(DeviceContext& dc, const Rect& target, const Surface* source, const Region& sourceValid, DWORD rop)
 {
+    if (dc.onPrinter()) {
+        if (source && ropUsesSource(BYTE(rop >> 16)))
+            return printPicture(dc, *source, target.left, target.top, target.right - target.left,
+                                target.bottom - target.top, rop);
+        return printPatternBlit(dc, target.left, target.top, target.right, target.bottom, rop);
+    }
     Surface* surface = dc.surface();
     if (!surface)
         return false;
@@ -480,6 +495,10 @@ BOOL Chord(HDC dc, int left, int top, int right, int bottom, int xStart, int ySt
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
 {
     DeviceContext* context = findDc(dc);
+    if (context && context->onPrinter()) {
+        const Point p = context->toSurface(x, y);
+        return printPixel(*context, p.x, p.y, colour);
+    }
     Surface* surface = context ? context->surface() : nullptr;
     if (!surface)
         return COLORREF(-1);
@@ -576,6 +595,9 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSo
     if (!ropUsesSource(BYTE(rop >> 16)))
         return PatBlt(dc, x, y, width, height, rop);
     const DeviceContext* from = findDc(source);
+    // A printer is never a source: it cannot be read back.
+    if (from && from->onPrinter())
+        return FALSE;
     if (!from || !from->surface())
         return FALSE;
     const Point a = context->toSurface(x, y);

@@ -213,6 +213,23 @@ int GetClipBox(HDC dc, RECT* box);
 BOOL PtVisible(HDC dc, int x, int y);
 BOOL RectVisible(HDC dc, const RECT* rect);
 
+// Printing: documents, pages and escapes on a printer DC. StartPage, EndPage and the others answer > 0 on success.
+struct DOCINFO {
+    SHORT cbSize = sizeof(DOCINFO);
+    const char* lpszDocName = nullptr;
+    const char* lpszOutput = nullptr;
+};
+using ABORTPROC = BOOL (*)(HDC, int);
+int Escape(HDC dc, int escape, int inputSize, const void* input, void* output);
+int StartDoc(HDC dc, const DOCINFO* document);
+int EndDoc(HDC dc);
+int StartPage(HDC dc);
+int EndPage(HDC dc);
+int AbortDoc(HDC dc);
+int SetAbortProc(HDC dc, ABORTPROC procedure);
+// A printer DC made again for other settings, keeping its handle and state; null when the driver refuses them.
+HDC ResetDC(HDC dc, const DEVMODE* mode);
+
 // Bitmaps and DIBs.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const void* bits);
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap);

@@ -3,6 +3,7 @@
 #include "platform/gdi/device.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,10 @@ Region parallelogram(PointF corner, const Frame& frame, double length, double de
 
 void paintColour(DeviceContext& dc, const Region& area, COLORREF colour)
 {
+    if (dc.onPrinter()) {
+        printArea(dc, area, 0, colour, R2_COPYPEN);
+        return;
+    }
     Surface* surface = dc.surface();
     const Pattern pattern = Pattern::filled(nearestColour(colour, surface->format));
     paint(*surface, area, {&pattern, 0, 0, 13, true, White});
@@ -91,7 +96,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
         return FALSE;
     Surface* surface = context->surface();
     const auto font = context->font();
-    if (!surface || !font)
+    if ((!surface && !context->onPrinter()) || !font)
         return FALSE;
     const std::string_view run(text ? text : "", length);
     DcState& s = context->state;
@@ -146,9 +151,13 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
     if (s.backgroundMode == OPAQUE && !(options & ETO_OPAQUE))
         paintColour(*context, parallelogram(start, frame, layout.width, tm.tmHeight) & area, s.backgroundColour);
 
+    // A printer takes unturned text as the driver's text call, with the font as an image; the rest goes as scan lines.
+    const bool asDriverText = context->onPrinter() && font->logical().lfEscapement % 3600 == 0;
+    if (asDriverText)
+        printText(*context, *font, int(std::lround(start.x)), int(std::lround(start.y)), run, layout.advances);
     Region::Builder ink;
     PointF pen = step(start, frame.down, tm.tmAscent);
-    for (std::size_t i = 0; i < run.size(); ++i) {
+    for (std::size_t i = 0; i < run.size() && !asDriverText; ++i) {
         const host::Glyph& glyph = font->glyph(BYTE(run[i]));
         const int originX = int(std::lround(pen.x));
         const int originY = int(std::lround(pen.y));

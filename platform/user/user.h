@@ -300,6 +300,12 @@ HWND FindWindow(const char* className, const char* title);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data);
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM data);
+BOOL EnumTaskWindows(HTASK task, WNDENUMPROC procedure, LPARAM data);
+// Moving several windows at once: the moves are gathered and made together at the end.
+using HDWP = HANDLE;
+HDWP BeginDeferWindowPos(int count);
+HDWP DeferWindowPos(HDWP positions, HWND window, HWND after, int x, int y, int width, int height, UINT flags);
+BOOL EndDeferWindowPos(HDWP positions);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 

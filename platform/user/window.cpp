@@ -542,6 +542,63 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM data)
     return TRUE;
 }
 
+BOOL EnumTaskWindows(HTASK task, WNDENUMPROC procedure, LPARAM data)
+{
+    if (!procedure)
+        return FALSE;
+    for (HWND handle : std::vector<HWND>(manager().topLevel))
+        if (IsWindow(handle) && GetWindowTask(handle) == task && !procedure(handle, data))
+            return FALSE;
+    return TRUE;
+}
+
+namespace {
+
+struct DeferredMove {
+    HWND window, after;
+    int x, y, width, height;
+    UINT flags;
+};
+
+std::map<HDWP, std::vector<DeferredMove>>& deferredMoves()
+{
+    static std::map<HDWP, std::vector<DeferredMove>> moves;
+    return moves;
+}
+
+} // namespace
+
+HDWP BeginDeferWindowPos(int count)
+{
+    static HDWP next = 1;
+    if (count < 0)
+        return 0;
+    const HDWP handle = next++;
+    deferredMoves()[handle];
+    return handle;
+}
+
+HDWP DeferWindowPos(HDWP positions, HWND window, HWND after, int x, int y, int width, int height, UINT flags)
+{
+    auto found = deferredMoves().find(positions);
+    if (found == deferredMoves().end() || !find(window))
+        return 0;
+    found->second.push_back({window, after, x, y, width, height, flags});
+    return positions;
+}
+
+BOOL EndDeferWindowPos(HDWP positions)
+{
+    auto found = deferredMoves().find(positions);
+    if (found == deferredMoves().end())
+        return FALSE;
+    const auto moves = std::move(found->second);
+    deferredMoves().erase(found);
+    for (const auto& m : moves)
+        SetWindowPos(m.window, m.after, m.x, m.y, m.width, m.height, m.flags);
+    return TRUE;
+}
+
 void SetWindowText(HWND window, const char* text)
 {
     SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));

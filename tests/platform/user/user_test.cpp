@@ -389,6 +389,21 @@ TEST_F(User, WindowsMoveSizeAndMinimiseByTheirFrames)
     EXPECT_FALSE(IsIconic(plain));
     GetWindowRect(plain, &r);
     EXPECT_EQ(r, sized);
+    // Moves gathered and made together; the task's windows one by one.
+    HDWP moves = BeginDeferWindowPos(1);
+    moves = DeferWindowPos(moves, plain, 0, 5, 6, 120, 80, SWP_NOZORDER);
+    EXPECT_TRUE(EndDeferWindowPos(moves));
+    GetWindowRect(plain, &r);
+    EXPECT_EQ(r, (RECT{5, 6, 125, 86}));
+    int count = 0;
+    EnumTaskWindows(
+        GetWindowTask(plain),
+        [](HWND, LPARAM counter) -> BOOL {
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(User, MessageBoxesWithoutAWatchedScreenAnswerSafely)

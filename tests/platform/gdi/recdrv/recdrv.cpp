@@ -1,0 +1,166 @@
+#include "tests/platform/gdi/recdrv/recdrv.h"
+
+#include <cstring>
+
+namespace recdrv {
+
+namespace {
+
+using namespace win;
+
+std::vector<Call>& calls()
+{
+    static std::vector<Call> recorded;
+    return recorded;
+}
+
+// A physical pen or brush of the recorder: its kind and its colour.
+struct Physical {
+    DWORD kind;
+    COLORREF colour;
+};
+
+COLORREF colourOf(const void* physical)
+{
+    return physical ? static_cast<const Physical*>(physical)->colour : 0xFFFFFFFF;
+}
+
+WORD enable(void* device, WORD style, const char*, const char*, const DEVMODE*)
+{
+    calls().push_back({"ENABLE", style});
+    if (style & ENABLE_GDIINFO) {
+        auto* info = static_cast<GDIINFO*>(device);
+        *info = GDIINFO{};
+        info->dpVersion = 0x0300;
+        info->dpTechnology = DT_RASPRINTER;
+        info->dpHorzRes = pageWidth;
+        info->dpVertRes = pageHeight;
+        info->dpLogPixelsX = dotsPerInch;
+        info->dpLogPixelsY = dotsPerInch;
+        info->dpBitsPixel = 24;
+        info->dpPlanes = 1;
+        info->dpDEVICEsize = 16;
+        info->dpRaster = RC_BITBLT | RC_DIBTODEV | RC_STRETCHDIB;
+        return sizeof(GDIINFO);
+    }
+    static_cast<PDEVICE*>(device)->pdType = 1;
+    return 1;
+}
+
+void disable(void*)
+{
+    calls().push_back({"DISABLE"});
+}
+
+SHORT control(void*, WORD escape, const void*, void*)
+{
+    calls().push_back({"CONTROL", escape});
+    return 1;
+}
+
+DWORD realize(void*, SHORT style, const void* logical, void* physical, LPARAM)
+{
+    // Scalable fonts are left to GDI.
+    if (style == OBJ_FONT) {
+        calls().push_back({"REALIZEOBJECT", style});
+        return 0;
+    }
+    if (!physical)
+        return sizeof(Physical);
+    auto* out = static_cast<Physical*>(physical);
+    out->kind = DWORD(style);
+    out->colour = style == OBJ_PEN ? static_cast<const LOGPEN*>(logical)->lopnColor
+                                   : static_cast<const LOGBRUSH*>(logical)->lbColor;
+    calls().push_back({"REALIZEOBJECT", style});
+    return 1;
+}
+
+SHORT output(void*, SHORT style, SHORT count, const POINT* points, const void* pen, const void* brush,
+             const DRAWMODE* mode, const RECT* clip)
+{
+    Call call{"OUTPUT", style};
+    if (points)
+        call.points.assign(points, points + count);
+    call.pen = colourOf(pen);
+    call.brush = colourOf(brush);
+    call.rect = clip ? *clip : RECT{};
+    call.rop2 = mode ? mode->Rop2 : 0;
+    calls().push_back(call);
+    return 1;
+}
+
+SHORT bitblt(void*, SHORT x, SHORT y, const void*, SHORT, SHORT, SHORT cx, SHORT cy, DWORD rop, const void* brush,
+             const DRAWMODE*)
+{
+    Call call{"BITBLT"};
+    call.rect = {x, y, INT(x + cx), INT(y + cy)};
+    call.rop = rop;
+    call.brush = colourOf(brush);
+    calls().push_back(call);
+    return 1;
+}
+
+DWORD pixel(void*, SHORT x, SHORT y, DWORD colour, const DRAWMODE*)
+{
+    Call call{"PIXEL"};
+    call.points = {{x, y}};
+    call.pen = colour;
+    calls().push_back(call);
+    return colour;
+}
+
+SHORT stretchDIBits(void*, WORD, SHORT x, SHORT y, SHORT cx, SHORT cy, SHORT, SHORT, SHORT, SHORT, const void*,
+                    const BITMAPINFO* info, const void*, DWORD rop, const void*, const DRAWMODE*, const RECT* clip)
+{
+    Call call{"STRETCHDIBITS"};
+    call.points = {{x, y}, {INT(x + cx), INT(y + cy)}};
+    call.rect = clip ? *clip : RECT{};
+    call.rop = rop;
+    call.bitCount = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biBitCount : info->bmiHeader.biBitCount;
+    calls().push_back(call);
+    return cy;
+}
+
+DWORD extTextOut(void*, SHORT x, SHORT y, const RECT* clip, const char* text, SHORT count, const FONTINFO* font,
+                 const DRAWMODE*, const TEXTXFORM*, const SHORT* widths, const RECT*, WORD)
+{
+    Call call{"EXTTEXTOUT", count};
+    call.points = {{x, y}};
+    call.rect = clip ? *clip : RECT{};
+    call.text.assign(text, std::size_t(count));
+    const BYTE* image = fontImage(font);
+    std::memcpy(&call.imageVersion, image, 2);
+    call.fontType = font->dfType;
+    call.pixHeight = font->dfPixHeight;
+    const auto* table =
+        reinterpret_cast<const GlyphEntry3*>(image + FONT_IMAGE_PREFIX + sizeof(FONTINFO) + FONT_V3_EXTRA);
+    for (SHORT i = 0; i < count; ++i) {
+        call.widths.push_back(widths ? widths[i] : 0);
+        GlyphEntry3 entry;
+        std::memcpy(&entry, &table[BYTE(text[i]) - font->dfFirstChar], sizeof entry);
+        call.tableWidths.push_back(entry.width);
+        int inked = 0;
+        for (std::size_t b = 0; b < std::size_t((entry.width + 7) / 8) * std::size_t(font->dfPixHeight); ++b)
+            for (int bit = 0; bit < 8; ++bit)
+                inked += (image[entry.offset + b] >> bit) & 1;
+        call.inkedPixels.push_back(inked);
+    }
+    calls().push_back(call);
+    return 1;
+}
+
+std::vector<Call>* recorded()
+{
+    return &calls();
+}
+
+} // namespace
+
+} // namespace recdrv
+
+CORVEX_MODULE_EXPORTS(
+    win::exported(win::ddi::ENABLE, &recdrv::enable), win::exported(win::ddi::DISABLE, &recdrv::disable),
+    win::exported(win::ddi::CONTROL, &recdrv::control), win::exported(win::ddi::REALIZEOBJECT, &recdrv::realize),
+    win::exported(win::ddi::OUTPUT, &recdrv::output), win::exported(win::ddi::BITBLT, &recdrv::bitblt),
+    win::exported(win::ddi::PIXEL, &recdrv::pixel), win::exported(win::ddi::STRETCHDIBITS, &recdrv::stretchDIBits),
+    win::exported(win::ddi::EXTTEXTOUT, &recdrv::extTextOut), win::exported(recdrv::RECORDED, &recdrv::recorded))
