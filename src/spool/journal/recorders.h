@@ -31,3 +31,25 @@ win::INT journalOutput(JournalContext* context, win::INT style, win::INT count, 
 void closeScanRecord(JournalContext& context);
 
 } // namespace spoolrec
+
+namespace spoolrec {
+
+// Block transfers: a destination-only operation, a pattern fill with the brush, or a copy from a source bitmap
+// with its rows coded. 1 when recorded (or nothing was left to record), 0 on failure or a source operation
+// without a source.
+win::INT journalBitBlt(JournalContext* context, win::INT x, win::INT y, const win::BITMAP* source, win::INT sourceX,
+                       win::INT sourceY, win::INT width, win::INT height, win::DWORD rop, const void* brush,
+                       const win::DRAWMODE* drawMode);
+
+} // namespace spoolrec
+
+namespace spoolrec {
+
+// Stretched block transfers: clipped, with only the part of the source that reaches the clip stored. -1 for a
+// stretch mirrored left to right, which the graphics interface then draws itself.
+win::INT journalStretchBlt(JournalContext* context, win::INT x, win::INT y, win::INT width, win::INT height,
+                           const win::BITMAP* source, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                           win::INT sourceHeight, win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode,
+                           const win::RECT* clip);
+
+} // namespace spoolrec
