@@ -6,6 +6,7 @@
 #include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
 #include "platform/ports/board.h"
+#include "platform/user/session.h"
 
 #include <map>
 
@@ -102,6 +103,11 @@ ProgramRun runProgram(std::string_view commandLine)
             continue;
         if (win::kernel::waitForOutside())
             continue;
+        // The program waits for a person: its windows are shown on the host's display, when there is one.
+        if (win::user::runOnDisplay({program})) {
+            result.exitCode = win::kernel::exitCodeOf(process.process).value_or(0);
+            return result;
+        }
         result.problem = program + " waits for input, and without a window nothing can give it";
         return result;
     }
