@@ -1,6 +1,7 @@
 // How close a printed photograph comes to its source: a smooth photograph-like picture is halftoned in each print
 // mode, the dots are laid through the printer's ink model, and both are averaged over 1 mm squares and compared by
-// CIEDE2000. Prints the mean and the 95th percentile per mode, and the same for the colour tables alone.
+// CIEDE2000. Prints the mean and the 95th percentile per mode, and the same for the colour tables alone; with
+// TONE_QUALITY_DETAIL set in the environment it also names every square that is more than 6 apart.
 #include "tests/src/tone/pipeline.h"
 #include "tools/tonegen/colour.h"
 #include "tools/tonegen/ink_model.h"

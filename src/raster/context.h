@@ -12,8 +12,14 @@ namespace pagekit {
 struct Library {
     common::SubAllocator heap{common::SubAllocator::Owner::Library};
     WORD windowsVersion = 0x030A; // major in the high byte; 0x035F and above takes the Windows 95 paths
+    win::HINSTANCE instance = 0;
+    win::HINSTANCE resources = 0; // resbank, the library of texts and pictures, 32 or more when loaded
 };
 Library& library();
+
+// The library's start and end: false refuses the load.
+bool startLibrary(win::HINSTANCE instance);
+void endLibrary();
 
 // Whether the Windows 95 paths of the engine are taken.
 inline bool windows95()

@@ -1,4 +1,6 @@
 // The library core: the shared state, raster contexts, the job state and the message pumps.
+#include "platform/kernel/loader.h"
+#include "platform/machine/machine.h"
 #include "src/common/globalmem.h"
 #include "src/raster/color.h"
 #include "src/raster/context.h"
@@ -12,6 +14,39 @@ Library& library()
 {
     static Library state;
     return state;
+}
+
+// The Windows version in major-high order; a GDI that offers the Windows 95 printer-data services counts as 3.95.
+WORD windowsVersionOfPc()
+{
+    WORD version = 0x030A;
+    if (const auto* pc = win::machine::runningMachine()) {
+        const auto numbers = pc->personality().version();
+        version = WORD(numbers.major << 8 | numbers.minor);
+    }
+    if (version < 0x035F) {
+        const win::HMODULE gdi = win::GetModuleHandle("GDI");
+        if (gdi && win::GetProcAddress(gdi, std::string_view("DrvGetPrinterData")))
+            version = 0x035F;
+    }
+    return version;
+}
+
+bool startLibrary(win::HINSTANCE instance)
+{
+    Library& state = library();
+    state.instance = instance;
+    state.windowsVersion = windowsVersionOfPc();
+    state.resources = win::LoadLibrary("resbank.dll");
+    return !win::loadFailed(state.resources);
+}
+
+void endLibrary()
+{
+    Library& state = library();
+    if (!win::loadFailed(state.resources))
+        win::FreeLibrary(state.resources);
+    state.resources = 0;
 }
 
 WORD createRasterContext(RasterContext** out, void* owner, const RasterSettings* settings)

@@ -48,6 +48,37 @@ SHORT rasterStretchDIBits(RasterContext* context, BandBitmap* band, WORD get, SH
                           const win::BITMAPINFO* info, const void* colorInfo, DWORD rop, const win::PBRUSH* brush,
                           const win::DRAWMODE* mode, const win::RECT* clip);
 
+DWORD mapRgbForFormat(RasterContext* context, BandBitmap* bitmap, DWORD rgb, BYTE* flag);
+DWORD patternToColor(RasterContext* context, BandBitmap* bitmap, const win::DRAWMODE* mode, const win::PBRUSH* brush,
+                     const DWORD* rgb, BYTE* flag);
+SHORT getPatternFormat(const win::PBRUSH* brush, WORD flag, BandBitmap* header);
+SHORT mergePatternPlanes(RasterContext* context, BandBitmap* bitmap, const win::DRAWMODE* mode,
+                         const win::PBRUSH* brush, win::PBRUSH* out, const win::PBRUSH* second, BYTE threshold);
+SHORT decodeDeltaPoints(RasterContext* context, const BYTE* stream, WORD slots, const win::RECT* clip, win::POINT* out,
+                        const BYTE** resume);
+DeviceFontList* createDeviceFontList(win::HINSTANCE module, DWORD kept, const BYTE* model, const win::DEVMODE* devmode,
+                                     DWORD resolution);
+WORD destroyDeviceFontList(DeviceFontList* list);
+DWORD realizeDeviceFont(DeviceFontList* list, const win::LOGFONT* logical, BYTE* realized, win::TEXTXFORM* xform);
+DWORD deviceFontSize(WORD, WORD, WORD, WORD, WORD, WORD);
+SHORT enumDeviceFonts(DeviceFontList* list, const char* face, DeviceFontEnumProc* callback, void* clientData);
+WORD getDeviceFontWidths(DeviceFontList* list, WORD* buffer, WORD first, WORD last, const BYTE* realized,
+                         const win::DRAWMODE* mode, const win::TEXTXFORM* xform);
+DWORD deviceFontTextOut(WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD,
+                        WORD, WORD, WORD, WORD);
+WORD createSpanSet(SpanSet** out);
+void destroySpanSet(SpanSet* set);
+WORD addSpanRows(SpanSet* set, win::RECT rect);
+WORD removeSpanRows(SpanSet* set, win::RECT rect);
+WORD addSpan(SpanSet* set, SHORT start, SHORT end, SHORT row);
+WORD removeSpan(SpanSet* set, SHORT start, SHORT end, SHORT row);
+WORD spanRowsIntersect(SpanSet* set, win::RECT rect);
+WORD spanRowIntersects(SpanSet* set, SHORT start, SHORT end, SHORT row);
+SHORT mergeSpanSetsToNew(SpanSet* source, SpanSet* reference, SpanSet** out, SHORT margin, SHORT mode);
+SHORT mergeSpanSets(SpanSet* source, SpanSet* reference, SHORT margin, SHORT mode);
+// Reading a set back: the spans of a row in order (at most max), and the set's bounds (first row, last row).
+int spansOfRow(const SpanSet* set, SHORT row, win::POINT* out, int max);
+win::POINT spanSetBounds(const SpanSet* set);
 SHORT openChannel(win::HANDLE* channel, const ChannelOpenParams* params);
 SHORT openChannelEx(win::HANDLE* channel, const char* port, const char* title, void* owner, ChannelRetryProc* retry,
                     ChannelStatusShort* status, win::HDC dc);

@@ -1,7 +1,28 @@
 // pagekit.dll: the raster engine's exports, by ordinal only.
+#include "platform/kernel/module.h"
+
+#include "src/raster/context.h"
 #include "src/raster/engine.h"
 
 using namespace pagekit;
+
+namespace {
+
+int libraryEntry(win::HINSTANCE instance)
+{
+    return startLibrary(instance) ? 1 : 0;
+}
+
+int libraryExit(int)
+{
+    endLibrary();
+    return 1;
+}
+
+} // namespace
+
+CORVEX_LIBRARY_ENTRY(libraryEntry)
+CORVEX_LIBRARY_EXIT(libraryExit)
 
 CORVEX_MODULE_EXPORTS(
     win::exported(CreateRasterContext, &createRasterContext),

@@ -211,6 +211,69 @@ inline constexpr win::Export<26, "",
                                    const win::PBRUSH* brush, const win::DRAWMODE* mode, const win::RECT* clip)>
     RasterStretchDIBits;
 
+// Brush, colour and delta-stream services
+inline constexpr win::Export<82, "", DWORD(RasterContext*, BandBitmap*, DWORD rgb, BYTE* flag)> MapRgbForFormat;
+inline constexpr win::Export<83, "",
+                             DWORD(RasterContext*, BandBitmap*, const win::DRAWMODE*, const win::PBRUSH* brush,
+                                   const DWORD* rgb, BYTE* flag)>
+    PatternToColor;
+inline constexpr win::Export<84, "", SHORT(const win::PBRUSH* brush, WORD flag, BandBitmap* header)> GetPatternFormat;
+inline constexpr win::Export<85, "",
+                             SHORT(RasterContext*, BandBitmap*, const win::DRAWMODE*, const win::PBRUSH* brush,
+                                   win::PBRUSH* out, const win::PBRUSH* second, BYTE threshold)>
+    MergePatternPlanes;
+// The spans of the next visible line of a delta-point stream (-1 at its end); with a null output the buffer size.
+inline constexpr win::Export<86, "",
+                             SHORT(RasterContext*, const BYTE* stream, WORD slots, const win::RECT* clip,
+                                   win::POINT* out, const BYTE** resume)>
+    DecodeDeltaPoints;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Device fonts: fonts the printer holds, from font resources (type 258) of a module, listed by the model's font
+// directory. A realised device font is a 92-byte block: FONTINFO fields, the face at byte 54, an id at byte 86.
+
+struct DeviceFontList;
+using DeviceFontEnumProc = WORD(const win::LOGFONT*, const win::TEXTMETRIC*, WORD fontType, void* clientData);
+inline constexpr win::Export<200, "",
+                             DeviceFontList*(win::HINSTANCE module, DWORD kept, const BYTE* model,
+                                             const win::DEVMODE* devmode, DWORD resolution)>
+    CreateDeviceFontList;
+inline constexpr win::Export<201, "", WORD(DeviceFontList*)> DestroyDeviceFontList;
+inline constexpr win::Export<202, "", DWORD(DeviceFontList*, const win::LOGFONT*, BYTE* realized, win::TEXTXFORM*)>
+    RealizeDeviceFont;
+inline constexpr win::Export<203, "", DWORD(WORD, WORD, WORD, WORD, WORD, WORD)> DeviceFontSize;
+inline constexpr win::Export<204, "", SHORT(DeviceFontList*, const char* face, DeviceFontEnumProc*, void* clientData)>
+    EnumDeviceFonts;
+inline constexpr win::Export<205, "",
+                             WORD(DeviceFontList*, WORD* buffer, WORD first, WORD last, const BYTE* realized,
+                                  const win::DRAWMODE*, const win::TEXTXFORM*)>
+    GetDeviceFontWidths;
+inline constexpr win::Export<206, "",
+                             DWORD(WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD,
+                                   WORD, WORD, WORD, WORD, WORD, WORD)>
+    DeviceFontTextOut;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Span sets: sparse sets of horizontal spans [start, end) on rows 0 to 32,767. A RECT spans [left, right) on the
+// rows [top, bottom).
+
+struct SpanSet;
+inline constexpr win::Export<213, "", WORD(SpanSet** out)> CreateSpanSet;
+inline constexpr win::Export<214, "", void(SpanSet*)> DestroySpanSet;
+inline constexpr win::Export<210, "", WORD(SpanSet*, win::RECT)> AddSpanRows;
+inline constexpr win::Export<215, "", WORD(SpanSet*, win::RECT)> RemoveSpanRows;
+inline constexpr win::Export<211, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> AddSpan;
+inline constexpr win::Export<216, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> RemoveSpan;
+inline constexpr win::Export<218, "", WORD(SpanSet*, win::RECT)> SpanRowsIntersect;
+inline constexpr win::Export<219, "", WORD(SpanSet*, SHORT start, SHORT end, SHORT row)> SpanRowIntersects;
+// Gathers the spans of the source that lie within `margin` rows and coordinates of the reference: into a new set,
+// or into the reference itself. Mode 1 moves them out of the source. The number gathered, or -1.
+inline constexpr win::Export<212, "",
+                             SHORT(SpanSet* source, SpanSet* reference, SpanSet** out, SHORT margin, SHORT mode)>
+    MergeSpanSetsToNew;
+inline constexpr win::Export<217, "", SHORT(SpanSet* source, SpanSet* reference, SHORT margin, SHORT mode)>
+    MergeSpanSets;
+
 // ---------------------------------------------------------------------------------------------------------------
 // Output channel
 

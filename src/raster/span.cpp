@@ -283,7 +283,7 @@ SHORT rasterOutput(RasterContext* context, BandBitmap* bitmap, SHORT style, SHOR
     static ExpandedBrush expandedBlock;
     ExpandedBrush* const expanded = &expandedBlock;
     expanded->bytes[0] = win::BRUSH_HOLLOW;
-    win::PBRUSH penBrush{};
+    win::PBRUSH penBrush; // realised only when a pen stands in for the brush
     if (needsBrush(mode->Rop2)) {
         if (!brush) {
             if (!pen)

@@ -2,8 +2,10 @@
 
 #include "platform/kernel/memory.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/resources.h"
 #include "src/raster/resources.h"
 
+#include <cstring>
 #include <set>
 
 namespace pagekit::sys {
@@ -13,6 +15,7 @@ struct State {
     std::optional<MemoryFigures> memory;
     std::function<bool(win::HWND)> messages;
     std::function<win::DWORD()> ticks;
+    std::function<std::optional<std::vector<win::BYTE>>(win::HINSTANCE, win::WORD, win::WORD)> moduleResources;
     std::set<win::WORD> hidden;
 };
 
@@ -70,6 +73,33 @@ void setMemoryFigures(const MemoryFigures& figures)
 void setMessageSource(std::function<bool(win::HWND)> source)
 {
     state().messages = std::move(source);
+}
+
+std::optional<std::vector<win::BYTE>> moduleResource(win::HINSTANCE module, win::WORD type, win::WORD id)
+{
+    if (state().moduleResources)
+        return state().moduleResources(module, type, id);
+    const win::HRSRC found = win::FindResource(module, win::ResourceKey(id), win::ResourceKey(type));
+    if (!found)
+        return std::nullopt;
+    const win::HGLOBAL loaded = win::LoadResource(module, found);
+    const void* bytes = loaded ? win::LockResource(loaded) : nullptr;
+    if (!bytes) {
+        if (loaded)
+            win::FreeResource(loaded);
+        return std::nullopt;
+    }
+    std::vector<win::BYTE> copy(win::SizeofResource(module, found));
+    std::memcpy(copy.data(), bytes, copy.size());
+    win::UnlockResource(loaded);
+    win::FreeResource(loaded);
+    return copy;
+}
+
+void setModuleResourceSource(
+    std::function<std::optional<std::vector<win::BYTE>>(win::HINSTANCE, win::WORD, win::WORD)> source)
+{
+    state().moduleResources = std::move(source);
 }
 
 void setTickSource(std::function<win::DWORD()> source)

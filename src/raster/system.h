@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace pagekit::sys {
 
@@ -35,11 +36,17 @@ MemoryFigures memoryFigures();
 // An RCDATA resource of pagekit by id, or nothing when there is none.
 std::optional<std::span<const win::BYTE>> resource(win::WORD id);
 
+// The bytes of a module's resource of a numeric type and id, or nothing when the module has none.
+std::optional<std::vector<win::BYTE>> moduleResource(win::HINSTANCE module, win::WORD type, win::WORD id);
+
 // Where the figures and the queue come from; by default the PC's own.
 void setMemoryFigures(const MemoryFigures& figures);
 void setMessageSource(std::function<bool(win::HWND)> source);
 // Where the tick count comes from (by default the host's clock).
 void setTickSource(std::function<win::DWORD()> source);
+// Where module resources come from (by default the PC's loaded modules).
+void setModuleResourceSource(
+    std::function<std::optional<std::vector<win::BYTE>>(win::HINSTANCE, win::WORD, win::WORD)> source);
 // Makes a resource missing, as a module without it would be (false puts it back).
 void hideResource(win::WORD id, bool hidden);
 

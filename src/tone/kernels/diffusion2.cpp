@@ -17,10 +17,11 @@ unsigned diffuseDot(const Halftoner& h, const Tables& t, SHORT* row, int p, unsi
     const int entry = row[p];
     const int small = h.dotAmountPairs[x][0];
     const int q = h.dotAmountPairs[x][1] + (Rounded ? (entry + 16) >> 5 : entry / 32);
-    const unsigned code = u < h.dotThresholdPairs[x][0]                ? 3
-                          : u < h.dotThresholdPairs[x][1]              ? 2
-                          : small != 0 && q >= t.diffusion[x] + jitter ? 1
-                                                                       : 0;
+    // lo <= hi, so counting the thresholds u lies below gives the code without branching on the matrix.
+    const unsigned belowLo = u < h.dotThresholdPairs[x][0];
+    const unsigned belowHi = u < h.dotThresholdPairs[x][1];
+    const unsigned smallDot = (small != 0) & (q >= t.diffusion[x] + jitter);
+    const unsigned code = belowLo + belowHi + (belowHi | smallDot);
     const int e = code != 0 ? q - 255 : q;
     spread(static_cast<Shape>(t.footprints[code == 0][Colour][x]), row, p, e, carry, odd);
     return code;

@@ -217,13 +217,9 @@ inline PairDots pairRule(unsigned ta, unsigned tb, unsigned u, unsigned d)
 // 11 large, 10 medium, 01 small, 00 none: the largest size whose threshold the matrix value is below.
 inline unsigned dotCode(const Halftoner& h, unsigned level, unsigned u)
 {
-    if (u < h.dotThresholdPairs[level][0])
-        return 3;
-    if (u < h.dotThresholdPairs[level][1])
-        return 2;
-    if (u < h.dotThresholdTotal[level])
-        return 1;
-    return 0;
+    // lo <= hi <= tot: the number of thresholds u lies below is the code.
+    return unsigned(u < h.dotThresholdPairs[level][0]) + unsigned(u < h.dotThresholdPairs[level][1]) +
+           unsigned(u < h.dotThresholdTotal[level]);
 }
 
 // The node of a grid axis for a level: the upper node when the lower one's weight is at most the jitter byte.

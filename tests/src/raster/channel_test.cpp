@@ -87,16 +87,20 @@ TEST_F(Channel, PaperOutInMidWriteIsReportedAndClearedAndEveryByteArrivesOnce)
 TEST_F(Channel, APortThatStaysBusyTimesOutAndAnAbortResetsThePrinter)
 {
     win::ports::board().parallel(1)->connect(printer);
+    printer->setDecoding(true);
     const win::HANDLE channel = open("LPT1:");
+    writeChannelString(channel, "\x1B"); // the printer starts reading a command
+    EXPECT_EQ(flushChannel(channel), 1);
     printer->setReadiness(printer::Readiness::Busy);
     seen.answer = [](WORD) { return WORD(1); }; // give up at the first report
-    EXPECT_EQ(writeChannelString(channel, "ESC"), 1);
+    EXPECT_EQ(writeChannelString(channel, "@"), 1);
     EXPECT_EQ(flushChannel(channel), -1);
     EXPECT_EQ(seen.codes, (std::vector<WORD>{10}));
     EXPECT_EQ(writeChannelString(channel, "more"), -1); // nothing more is written
-    printer->setDecoding(true);
+    EXPECT_TRUE(printer->decoder().reports().empty());
     EXPECT_EQ(abortChannel(channel), -1);
-    EXPECT_EQ(printer->bytesReceived(), 0u);
+    EXPECT_EQ(printer->bytesReceived(), 1u);
+    EXPECT_EQ(printer->decoder().reports().size(), 1u); // the reset dropped the command it was reading
 }
 
 TEST_F(Channel, TheDeviceIdReadsBackThroughNibbleMode)
@@ -172,6 +176,24 @@ TEST_F(Channel, FormatsCommandsAndBuffersUpToFourKilobytes)
     writeChannel(channel, big.data(), 4097); // flushed, then written directly
     EXPECT_EQ(readFile("C:\\CMD.PRN")->size(), 26u + 2 * 4096 + 4097);
     EXPECT_EQ(closeChannel(channel), 1);
+}
+
+} // namespace
+
+namespace {
+
+class LibraryStart : public corvex::test::PcTest {};
+
+TEST_F(LibraryStart, TakesTheWindowsVersionOfThePcAndNeedsItsResourceLibrary)
+{
+    boot(win::machine::WindowsVersion::Win31);
+    EXPECT_FALSE(pagekit::startLibrary(1)); // no resbank.dll on this PC
+    EXPECT_EQ(pagekit::library().windowsVersion, 0x030A);
+    boot(win::machine::WindowsVersion::Win95);
+    pagekit::startLibrary(1);
+    EXPECT_GE(pagekit::library().windowsVersion, 0x035F);
+    pagekit::endLibrary();
+    pagekit::library().windowsVersion = 0x030A;
 }
 
 } // namespace

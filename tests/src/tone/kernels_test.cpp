@@ -281,6 +281,387 @@ TEST(OrderedDither, DirectInkLevelsUseFourMatrixPlaces)
     }
 }
 
+// The grid index of the fixture's grid (nodes at 0, 8, ..., 248, 255): the node below each level and its weight.
+std::pair<int, int> gridCell(int level)
+{
+    const int k = level >= 248 ? 31 : level / 8 + 1; // the first node above or on the level
+    const int high = k == 31 ? 255 : 8 * k, low = 8 * (k - 1);
+    if (level == 0 || level == low)
+        return {level == 0 ? 0 : k - 1, 255};
+    if (level == high)
+        return {k, 255};
+    return {k - 1, (high - level) * 255 / (high - low)};
+}
+
+TEST(ColourDiffusion, MatchesThePlainModelInEveryForm)
+{
+    struct Case {
+        RefForm form;
+        INT x, y;
+        int levels[4];
+    };
+    const Case cases[] = {{RefForm::X, 360, 360, {32, 9, 4, 2}},
+                          {RefForm::Y, 360, 720, {40, 23, 6, 1}},
+                          {RefForm::W, 1440, 720, {30, 8, 5, 2}}};
+    const auto e = diffusionThresholds(false);
+    auto t = [](int i) { return i == 255 ? 255 * 255 / densityCurve(255) + 1 : i * 255 / densityCurve(i); };
+    constexpr int kRun = 31; // odd: the last pixel is dithered
+    const LONG stride = 8;
+    for (const Case& c : cases) {
+        SmallHalftoner fixture(halftoneSettings(1, true, c.x, c.y, 1, 0, kRun));
+        ASSERT_EQ(fixture.status, TM_OK);
+        const BYTE* grid = fixture.h->grid();
+        // The resampled grid of the fixture's LUT, which is linear inside each tetrahedron.
+        const BYTE* node = grid + 4 * ((5 * 32 + 20) * 32 + 31);
+        EXPECT_NEAR(node[0], 255 - 40, 1);
+        EXPECT_NEAR(node[1], 255 - 160, 1);
+        EXPECT_NEAR(node[3], 0, 1);
+        RefErrors errors[4] = {RefErrors(kRun), RefErrors(kRun), RefErrors(kRun), RefErrors(kRun)};
+        for (int line = 0; line < kLines; ++line) {
+            std::vector<BYTE> source(4 * kRun);
+            const std::vector<BYTE> a = sourceLine(line), b = sourceLine(line + 7);
+            for (int p = 0; p < kRun; ++p)
+                // Light tones reach the wide footprints, whose taps depend on the matrix value's parity.
+                source[4 * p + 1] = a[p], source[4 * p + 2] = BYTE(200 + b[p] % 56),
+                               source[4 * p + 3] = BYTE(180 + a[p + 5] % 76);
+            if (line % 5 == 0)
+                std::fill_n(source.begin() + 4 * 3, 12, BYTE{255}); // three white pixels
+            std::vector<BYTE> planes(4 * stride, 0);
+            ASSERT_EQ(halftone(fixture.h, source.data(), planes.data(), stride, 0, kRun, 0, 1, WORD(line), 0, 0),
+                      TM_OK);
+            int previousIndex[3] = {-2, -2, -2}, previous[4] = {100, 100, 100, 100}, history[4] = {31, 31, 0, 31};
+            for (int p = 0; p < kRun; ++p) {
+                const BYTE* px = source.data() + 4 * p;
+                const unsigned v = fixture.matrixAt(line, p);
+                unsigned expected[4] = {};
+                if (p == kRun - 1) {
+                    int amount[4];
+                    int idx[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const auto [cell, weight] = gridCell(px[k + 1]);
+                        idx[k] = weight <= 128 ? cell + 1 : cell;
+                    }
+                    for (int k = 0; k < 4; ++k) {
+                        const int g = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                        amount[k] = g < 32 ? 0 : g;
+                    }
+                    const unsigned d = 255, t3 = t(amount[3]), t0 = t(amount[0]), t1 = t(amount[1]), t2 = t(amount[2]);
+                    expected[3] = v < t3;
+                    expected[0] = t3 + t0 <= d ? v >= t3 && v < t3 + t0 : d - v < t0;
+                    expected[1] = d - v < t1;
+                    expected[2] = t1 + t2 <= d ? d - v >= t1 && d - v < t1 + t2 : v < t2;
+                } else if (px[1] + px[2] + px[3] == 765) {
+                    for (int k : {0, 1, 3})
+                        errors[k].skip(p);
+                } else {
+                    const bool odd = v & 1;
+                    const int jitter = jitterBand(v);
+                    int idx[3], g[4];
+                    for (int k = 0; k < 3; ++k) {
+                        const auto [cell, weight] = gridCell(px[k + 1]);
+                        idx[k] = weight <= int(v & 0xFE) ? cell + 1 : cell;
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        g[k] = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                    bool near = true;
+                    for (int k = 0; k < 3; ++k)
+                        near = near && std::abs(idx[k] - previousIndex[k]) <= 1;
+                    for (int k = 0; k < 4; ++k) {
+                        if (near)
+                            g[k] = (previous[k] + g[k] + (odd ? 0 : 1)) >> 1;
+                        previous[k] = g[k];
+                    }
+                    std::copy_n(idx, 3, previousIndex);
+                    for (int k : {3, 0, 1}) {
+                        history[k] = (history[k] >> 1) | (g[k] != 0 ? 16 : 0);
+                        if (history[k] == 0) {
+                            errors[k].skip(p);
+                            continue;
+                        }
+                        // Channel 0 takes the matrix value's parity, channels 1 and 3 the other one.
+                        const bool parity = k == 0 ? odd : !odd;
+                        int l3 = c.levels[3];
+                        if (c.form == RefForm::X)
+                            l3 -= k == 0 ? !odd : k == 3 ? odd : 0;
+                        else if (c.form == RefForm::Y)
+                            l3 -= k == 0 ? !odd : odd;
+                        const int sum = g[k] + (errors[k].take(p) >> 5);
+                        const bool dot = sum >= e[g[k]] + (k == 1 ? -jitter : jitter);
+                        errors[k].spread(oneBitFootprint(c.form, g[k], dot, c.levels, l3), p,
+                                         dot ? sum - densityCurve(g[k]) : sum, parity);
+                        expected[k] = dot;
+                    }
+                    expected[2] = v < unsigned(t(g[2]));
+                }
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(codeAt(planes.data() + k * stride, 1, p), expected[k])
+                        << "line " << line << " pixel " << p << " plane " << k;
+            }
+            for (int k : {0, 1, 3})
+                errors[k].endLine(0, kRun - 1);
+        }
+    }
+}
+
+TEST(ColourDiffusion, DitherWithOneDiffusedInkMatchesThePlainModel)
+{
+    const auto e = diffusionThresholds(false);
+    auto t = [](int i) { return unsigned(i == 255 ? 255 * 255 / densityCurve(255) + 1 : i * 255 / densityCurve(i)); };
+    auto pair = [](unsigned ta, unsigned tb, unsigned u, unsigned d) {
+        return std::pair<unsigned, unsigned>{u < ta, ta + tb <= d ? u >= ta && u < ta + tb : d - u < tb};
+    };
+    constexpr int kRun = 29;
+    const LONG stride = 8;
+    const int levels[4] = {32, 9, 4, 2};
+    SmallHalftoner fixture(halftoneSettings(3, true, 360, 360, 1, 0, kRun));
+    ASSERT_EQ(fixture.status, TM_OK);
+    const BYTE* grid = fixture.h->grid();
+    RefErrors errors(kRun);
+    for (int line = 0; line < kLines; ++line) {
+        std::vector<BYTE> source(4 * kRun);
+        for (int p = 0; p < kRun; ++p)
+            source[4 * p + 1] = BYTE(60 + 4 * p), source[4 * p + 2] = BYTE(180 + p + line),
+                           source[4 * p + 3] = BYTE(250 - 3 * p);
+        std::fill_n(source.begin() + 4 * 9, 8, BYTE{255});
+        std::vector<BYTE> planes(4 * stride, 0);
+        ASSERT_EQ(halftone(fixture.h, source.data(), planes.data(), stride, 0, kRun, 0, 1, WORD(line), 0, 0), TM_OK);
+        int previousIndex[3] = {-2, -2, -2}, previous[4] = {100, 0, 0, 100};
+        for (int p = 0; p < kRun; ++p) {
+            const BYTE* px = source.data() + 4 * p;
+            const unsigned v = fixture.matrixAt(line, p), d = 255;
+            const bool last = p == kRun - 1;
+            unsigned expected[4] = {};
+            if (!last && px[1] + px[2] + px[3] == 765) {
+                errors.skip(p);
+            } else {
+                int idx[3], g[4];
+                for (int k = 0; k < 3; ++k) {
+                    const auto [cell, weight] = gridCell(px[k + 1]);
+                    idx[k] = weight <= int(v & 0xFE) ? cell + 1 : cell;
+                }
+                for (int k = 0; k < 4; ++k)
+                    g[k] = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                if (last) {
+                    const auto [c3, c0] = pair(t(g[3]), t(g[0]), v, d);
+                    const auto [c1, c2] = pair(t(g[1]), t(g[2]), d - v, d);
+                    expected[0] = c0, expected[1] = c1, expected[2] = c2, expected[3] = c3;
+                } else {
+                    bool near = true;
+                    for (int k = 0; k < 3; ++k)
+                        near = near && std::abs(idx[k] - previousIndex[k]) <= 1;
+                    for (int k = 0; k < 4; ++k) {
+                        if (near && k != 2)
+                            g[k] = (previous[k] + g[k] + ((v & 4) ? 0 : 1)) >> 1;
+                        previous[k] = g[k];
+                    }
+                    std::copy_n(idx, 3, previousIndex);
+                    if (g[1] == 0) {
+                        errors.skip(p);
+                    } else {
+                        const int sum = g[1] + (errors.take(p) >> 5);
+                        const bool dot = sum >= e[g[1]] - jitterBand(v);
+                        errors.spread(oneBitFootprint(RefForm::X, g[1], dot, levels, levels[3]), p,
+                                      dot ? sum - densityCurve(g[1]) : sum, (v & 4) != 0);
+                        expected[1] = dot;
+                    }
+                    const auto [c3, c0] = pair(t(g[3]), t(g[0]), v, d);
+                    expected[0] = c0, expected[3] = c3, expected[2] = d - v < t(g[2]);
+                }
+            }
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(codeAt(planes.data() + k * stride, 1, p), expected[k])
+                    << "line " << line << " pixel " << p << " plane " << k;
+        }
+        errors.endLine(0, kRun - 1);
+    }
+}
+
+TEST(ColourDotDiffusion, GridFormMatchesThePlainModel)
+{
+    const std::vector<BYTE> dots = rampDotSizes();
+    std::vector<int> base = diffusionThresholds(true);
+    base[1] = 30, base[2] = 38;
+    auto t = [](int i) { return unsigned(i == 255 ? 256 : i); };
+    constexpr int kRun = 30;
+    const LONG stride = 16;
+    const int levels[3] = {15, 3, 1};
+    SmallHalftoner fixture(halftoneSettings(1, true, 720, 720, 2, 0, kRun));
+    ASSERT_EQ(fixture.status, TM_OK);
+    const BYTE* grid = fixture.h->grid();
+    RefErrors errors[4] = {RefErrors(kRun), RefErrors(kRun), RefErrors(kRun), RefErrors(kRun)};
+    for (int line = 0; line < kLines; ++line) {
+        std::vector<BYTE> source(4 * kRun);
+        for (int p = 0; p < kRun; ++p)
+            source[4 * p + 1] = BYTE(30 + 7 * p), source[4 * p + 2] = BYTE(230 - p + line),
+                           source[4 * p + 3] = BYTE(120 + 4 * p);
+        std::fill_n(source.begin() + 4 * 12, 8, BYTE{255});
+        std::vector<BYTE> planes(4 * stride, 0);
+        ASSERT_EQ(halftone(fixture.h, source.data(), planes.data(), stride, 0, kRun, 0, 1, WORD(line), 0, 0), TM_OK);
+        int previousIndex[3] = {-2, -2, -2}, previous[4] = {}, history[4] = {16, 16, 0, 16};
+        for (int p = 0; p < kRun; ++p) {
+            const BYTE* px = source.data() + 4 * p;
+            unsigned expected[4] = {};
+            if (px[1] + px[2] + px[3] == 765) {
+                for (int k : {0, 1, 3})
+                    errors[k].skip(p);
+            } else {
+                const unsigned u[4] = {fixture.matrixAt(line, p), fixture.matrixAt(line + 24, p + 16),
+                                       fixture.matrixAt(line, p + 48), fixture.matrixAt(line + 24, p + 40)};
+                const unsigned w = fixture.matrixAt(line, p + 24);
+                const int jitter = jitterBand(w); // 256 cells: W is already a byte
+                int idx[3], g[4];
+                for (int k = 0; k < 3; ++k) {
+                    const auto [cell, weight] = gridCell(px[k + 1]);
+                    idx[k] = weight <= int(w & 0xFE) ? cell + 1 : cell;
+                }
+                for (int k = 0; k < 4; ++k)
+                    g[k] = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                bool near = true;
+                for (int k = 0; k < 3; ++k)
+                    near = near && std::abs(idx[k] - previousIndex[k]) <= 1;
+                for (int k = 0; k < 4; ++k) {
+                    if (near)
+                        g[k] = (previous[k] + g[k] + ((w & 1) ? 0 : 1)) >> 1;
+                    previous[k] = g[k];
+                }
+                std::copy_n(idx, 3, previousIndex);
+                auto sizes = [&](int x) {
+                    const int small = dots[3 * x], medium = dots[3 * x + 1], large = dots[3 * x + 2];
+                    return std::array<unsigned, 4>{unsigned(small), unsigned(small + medium + large), t(large),
+                                                   t(medium) + t(large)};
+                };
+                {
+                    const auto z = sizes(g[2]);
+                    const unsigned total = t(dots[3 * g[2]]) + z[3];
+                    expected[2] = u[2] < z[2] ? 3 : u[2] < z[3] ? 2 : u[2] < total ? 1 : 0;
+                }
+                for (int k : {3, 0, 1}) {
+                    const auto z = sizes(g[k]); // small, total, lo, hi
+                    history[k] = ((history[k] & ~1) >> 1) | (z[0] != 0 ? 16 : 0);
+                    if (history[k] == 0) {
+                        errors[k].skip(p);
+                        expected[k] = u[k] < z[2] ? 3 : u[k] < z[3] ? 2 : 0;
+                        continue;
+                    }
+                    const int q = int(z[1]) + errors[k].take(p) / 32;
+                    const int small = int(z[0]);
+                    const unsigned c = u[k] < z[2]                                                   ? 3
+                                       : u[k] < z[3]                                                 ? 2
+                                       : small != 0 && q >= base[z[1]] + (k == 1 ? -jitter : jitter) ? 1
+                                                                                                     : 0;
+                    const bool bigger = z[3] != 0;
+                    const RefFootprint& f = bigger || small > levels[0] ? kX1
+                                            : c == 0                    ? kX2
+                                            : small > levels[1]         ? kX3
+                                            : small > levels[2]         ? kX4
+                                                                        : kX5;
+                    // Taps marked for an even value apply when W is odd.
+                    errors[k].spread(f, p, c == 0 ? q : q - 255, !(w & 1));
+                    expected[k] = c;
+                }
+            }
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(codeAt(planes.data() + k * stride, 2, p), expected[k])
+                    << "line " << line << " pixel " << p << " plane " << k;
+        }
+        errors[0].endLine(0, kRun), errors[1].endLine(0, kRun), errors[3].endLine(0, kRun);
+    }
+}
+
+TEST(OrderedDither, ColourKernelsMatchThePlainModel)
+{
+    enum class Kind { Grid, Corner, Dots };
+    const std::vector<BYTE> dots = rampDotSizes();
+    auto t1 = [](int i) { return unsigned(i == 255 ? 255 * 255 / densityCurve(255) + 1 : i * 255 / densityCurve(i)); };
+    auto t2 = [](int i) { return unsigned(i == 255 ? 256 : i); };
+    auto code = [&](int x, unsigned u) -> unsigned {
+        const unsigned l = t2(dots[3 * x + 2]), m = t2(dots[3 * x + 1]), sm = t2(dots[3 * x]);
+        return u < l ? 3 : u < l + m ? 2 : u < l + m + sm ? 1 : 0;
+    };
+    auto pair = [](unsigned ta, unsigned tb, unsigned u, unsigned d) {
+        return std::pair<unsigned, unsigned>{u < ta, ta + tb <= d ? u >= ta && u < ta + tb : d - u < tb};
+    };
+    constexpr int kRun = 27;
+    const LONG stride = 8;
+    for (Kind kind : {Kind::Grid, Kind::Corner, Kind::Dots}) {
+        HalftoneSettings s =
+            halftoneSettings(kind == Kind::Corner ? 0 : 3, true, 720, 720, kind == Kind::Dots ? 2 : 1, 0, kRun);
+        s.subMethod = 1;
+        SmallHalftoner fixture(s);
+        ASSERT_EQ(fixture.status, TM_OK);
+        const BYTE* grid = fixture.h->grid();
+        const int bits = kind == Kind::Dots ? 2 : 1;
+        for (int line = 0; line < 6; ++line) {
+            std::vector<BYTE> source(4 * kRun);
+            // Gentle ramps, so that neighbouring pixels fall in neighbouring cells and are smoothed.
+            for (int p = 0; p < kRun; ++p)
+                source[4 * p + 1] = BYTE(40 + 5 * p + line), source[4 * p + 2] = BYTE(200 - 3 * p),
+                               source[4 * p + 3] = BYTE(90 + 2 * p * (line % 3));
+            std::fill_n(source.begin() + 4 * 5, 8, BYTE{255});
+            std::vector<BYTE> planes(4 * stride, 0);
+            ASSERT_EQ(halftone(fixture.h, source.data(), planes.data(), stride, 0, kRun, 0, 1, WORD(line), 0, 0),
+                      TM_OK);
+            int previousIndex[3] = {-2, -2, -2}, previous[4] = {};
+            for (int p = 0; p < kRun; ++p) {
+                const BYTE* px = source.data() + 4 * p;
+                const unsigned v = fixture.matrixAt(line, p), d = 255;
+                const bool last = p == kRun - 1 && kind != Kind::Dots;
+                unsigned expected[4] = {};
+                if (kind == Kind::Corner) {
+                    const int r = px[1] > 128, g = px[2] > 128, bl = px[3] > 128;
+                    if (!(r && g && bl)) {
+                        const BYTE* n = grid + 4 * ((r * 2 + g) * 2 + bl);
+                        const auto [c3, c0] = pair(t1(n[3]), t1(n[0]), v, d);
+                        expected[3] = c3, expected[0] = c0;
+                        if (last) {
+                            const auto [c1, c2] = pair(t1(n[1]), t1(n[2]), d - v, d);
+                            expected[1] = c1, expected[2] = c2;
+                        } else {
+                            expected[1] = d - v < t1(n[1]), expected[2] = d - v < t1(n[2]);
+                        }
+                    }
+                } else if (last || px[1] + px[2] + px[3] != 765) {
+                    int idx[3], g[4];
+                    for (int k = 0; k < 3; ++k) {
+                        const auto [cell, weight] = gridCell(px[k + 1]);
+                        idx[k] = weight <= int(v & 0xFE) ? cell + 1 : cell;
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        g[k] = grid[4 * ((idx[0] * 32 + idx[1]) * 32 + idx[2]) + k];
+                    bool near = !last;
+                    for (int k = 0; k < 3; ++k)
+                        near = near && std::abs(idx[k] - previousIndex[k]) <= 1;
+                    for (int k = 0; k < 4; ++k) {
+                        const bool smoothed = kind == Kind::Dots || k != 2;
+                        const int round = kind == Kind::Dots ? (v >> 2) & 1 : (v & 4) ? 0 : 1;
+                        if (near && smoothed)
+                            g[k] = (previous[k] + g[k] + round) >> 1;
+                        previous[k] = g[k];
+                    }
+                    std::copy_n(idx, 3, previousIndex);
+                    if (kind == Kind::Dots) {
+                        const unsigned v2 = fixture.matrixAt(line, p + 48);
+                        expected[0] = code(g[0], v), expected[1] = code(g[1], d - v);
+                        expected[2] = code(g[2], d - v2), expected[3] = code(g[3], v2);
+                    } else {
+                        const auto [c3, c0] = pair(t1(g[3]), t1(g[0]), v, d);
+                        expected[3] = c3, expected[0] = c0;
+                        if (last) {
+                            const auto [c1, c2] = pair(t1(g[1]), t1(g[2]), d - v, d);
+                            expected[1] = c1, expected[2] = c2;
+                        } else {
+                            expected[1] = d - v < t1(g[1]), expected[2] = d - v < t1(g[2]);
+                        }
+                    }
+                }
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(codeAt(planes.data() + k * stride, bits, p), expected[k])
+                        << "kind " << int(kind) << " line " << line << " pixel " << p << " plane " << k;
+            }
+        }
+    }
+}
+
 TEST(KernelContract, RunsKeepTheLeadingBitsOfTheirFirstByteAndClearTheRest)
 {
     SmallHalftoner fixture(halftoneSettings(0, false, 360, 360, 1, 0, 64));

@@ -1,6 +1,6 @@
 #include "platform/printer/picture.h"
-#include "tests/dos/aligner_fixture.h"
-#include "tests/dos/screen_text.h"
+#include "tests/src/dos/aligner_fixture.h"
+#include "tests/src/dos/screen_text.h"
 
 #include <gtest/gtest.h>
 

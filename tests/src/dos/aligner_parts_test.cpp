@@ -1,6 +1,6 @@
 #include "src/dos/aligner/printer.h"
 #include "src/dos/aligner/screen.h"
-#include "tests/dos/aligner_fixture.h"
+#include "tests/src/dos/aligner_fixture.h"
 
 #include <gtest/gtest.h>
 

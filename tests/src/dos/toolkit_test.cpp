@@ -2,7 +2,7 @@
 #include "platform/machine/machine.h"
 #include "src/dos/toolkit/group.h"
 #include "src/dos/toolkit/winapi.h"
-#include "tests/dos/screen_text.h"
+#include "tests/src/dos/screen_text.h"
 
 #include <gtest/gtest.h>
 

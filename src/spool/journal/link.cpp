@@ -1,0 +1,102 @@
+#include "src/spool/journal/link.h"
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/profiles.h"
+#include "platform/kernel/tasks.h"
+#include "src/spool/journal/library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace spoolrec {
+namespace {
+
+constexpr win::DWORD kManagerStartWait = 3000; // ms
+constexpr win::INT kPortListRoom = 1024;
+
+char upper(char c)
+{
+    return char(std::toupper(static_cast<unsigned char>(c)));
+}
+
+std::string_view withoutTrailingColon(std::string_view name)
+{
+    if (!name.empty() && name.back() == ':')
+        name.remove_suffix(1);
+    return name;
+}
+
+// A sub-allocator block for the duration of a call.
+struct WorkBuffer {
+    explicit WorkBuffer(std::size_t size) : bytes(static_cast<char*>(library().allocator.allocate(size, true))) {}
+    ~WorkBuffer() { library().allocator.free(bytes); }
+    WorkBuffer(const WorkBuffer&) = delete;
+    WorkBuffer& operator=(const WorkBuffer&) = delete;
+    char* bytes;
+};
+
+} // namespace
+
+std::string upperCase(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), upper);
+    return result;
+}
+
+bool namesMatch(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool portsMatch(std::string_view a, std::string_view b)
+{
+    return namesMatch(withoutTrailingColon(a), withoutTrailingColon(b));
+}
+
+void copyField(char* field, std::size_t room, std::string_view text)
+{
+    const std::size_t length = std::min(text.size(), room - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+win::HWND managerWindow()
+{
+    Library& shared = library();
+    if (shared.managerWindow)
+        return shared.managerWindow;
+    const std::string program = ownString(OwnString::ManagerProgram, 20);
+    if (win::WinExec(program, win::SW_SHOWMINNOACTIVE) < 32)
+        return 0;
+    // The manager registers its window as it starts; let it run until it has.
+    const win::DWORD start = win::GetTickCount();
+    while (!shared.managerWindow && win::GetTickCount() - start < kManagerStartWait)
+        win::Yield();
+    return shared.managerWindow;
+}
+
+ResolvedOutput resolveOutput(std::string_view output)
+{
+    const WorkBuffer ports(kPortListRoom);
+    if (!ports.bytes)
+        return {NoMemory, std::string(output), false};
+
+    const std::string section = ownString(OwnString::PortsSection);
+    const win::INT listed = win::GetProfileString(section.c_str(), nullptr, "", ports.bytes, kPortListRoom);
+    for (const char* key = ports.bytes; key < ports.bytes + listed && *key; key += std::strlen(key) + 1)
+        if (portsMatch(key, output))
+            return {Good, key, false};
+
+    // Not a port: a file, by its full path, when the name parses as one.
+    win::OFSTRUCT parsed;
+    const std::string name(output);
+    if (win::OpenFile(name.c_str(), &parsed, win::OF_PARSE) != -1)
+        return {Good, upperCase(parsed.szPathName), true};
+    return {Good, name, false};
+}
+
+} // namespace spoolrec

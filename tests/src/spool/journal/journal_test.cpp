@@ -1,0 +1,515 @@
+#include "src/spool/journal/brushes.h"
+#include "src/spool/journal/context.h"
+#include "src/spool/journal/job.h"
+#include "src/spool/journal/journalfile.h"
+#include "src/spool/journal/recorders.h"
+#include "tests/src/spool/journal/spoolrec_fixture.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spoolrec::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes an expected journal by hand, field by field.
+struct Expected {
+    Bytes bytes;
+    Expected& u8(std::uint8_t v)
+    {
+        bytes.push_back(v);
+        return *this;
+    }
+    Expected& u16(std::uint16_t v) { return u8(std::uint8_t(v)).u8(std::uint8_t(v >> 8)); }
+    Expected& u32(std::uint32_t v) { return u16(std::uint16_t(v)).u16(std::uint16_t(v >> 16)); }
+    Expected& text(std::string_view t)
+    {
+        bytes.insert(bytes.end(), t.begin(), t.end());
+        return *this;
+    }
+    Expected& raw(const Bytes& b)
+    {
+        bytes.insert(bytes.end(), b.begin(), b.end());
+        return *this;
+    }
+    // A page header with nothing drawn and no colour analysis.
+    Expected& pageHeader(std::uint16_t number, std::uint32_t length, std::uint16_t passThrough, std::uint16_t copies)
+    {
+        u16(number).u32(length).u16(0).u16(0).u16(32767).u16(32767).u16(0).u16(0);
+        return u16(passThrough).u16(copies).u16(0).u16(0).u16(0);
+    }
+};
+
+// A device mode of the 3.1 form with four private bytes.
+struct DeviceMode {
+    win::DEVMODE mode{};
+    explicit DeviceMode(std::int16_t copies, std::uint8_t marker)
+    {
+        std::memcpy(mode.dmDeviceName, "Corvex 5290", 12);
+        mode.dmSize = win::DEVMODE_31_SIZE;
+        mode.dmDriverExtra = 4;
+        mode.dmCopies = copies;
+        mode.dmFormName[0] = char(marker); // within the private part's four bytes
+    }
+    Bytes bytes() const
+    {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(&mode);
+        return Bytes(first, first + 72);
+    }
+};
+
+Bytes passThroughBuffer(const Bytes& data)
+{
+    Bytes buffer{std::uint8_t(data.size()), std::uint8_t(data.size() >> 8)};
+    buffer.insert(buffer.end(), data.begin(), data.end());
+    return buffer;
+}
+
+Bytes pattern(std::size_t size, std::uint8_t seed)
+{
+    Bytes data(size);
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = std::uint8_t(seed + i * 7 + (i >> 9));
+    return data;
+}
+
+class Journal : public SpoolrecTest {
+protected:
+    JournalContext* open()
+    {
+        JournalContext* context = nullptr;
+        EXPECT_EQ(journalOpen(&context, "C:\\WINDOWS\\SYSTEM\\inkdrv.drv", "Corvex 5290", "lpt1:"), Good);
+        return context;
+    }
+    Bytes journal()
+    {
+        const auto text = readFile(manager.journalPath);
+        return text ? Bytes(text->begin(), text->end()) : Bytes{};
+    }
+    // The job header of the jobs below, up to the end of its device mode.
+    Expected jobHeader(std::uint16_t pages, const DeviceMode& mode)
+    {
+        Expected e;
+        e.u8(0).u16(pages).u16(3).u16(6).u16(11).u16(5).u16(5).u16(4).u16(72).u16(0);
+        e.text("INKDRV").text("Corvex 5290").text("LPT1:").text("LPT1:").text("Memo").raw(mode.bytes());
+        return e;
+    }
+};
+
+TEST_F(Journal, ASmallJobIsWrittenRecordByRecord)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode first(2, 0x11), second(5, 0x22);
+    const Bytes raw = passThroughBuffer({'a', 'b', 'c'});
+
+    EXPECT_EQ(journalStartDoc(context, &first.mode, "lpt1:", "Memo", 0), Good);
+    EXPECT_EQ(journalPassThrough(context, raw.data()), Good);
+    EXPECT_EQ(journalSetCopies(context, 3), Good);
+    EXPECT_EQ(journalEndPage(context), Good);
+    EXPECT_EQ(journalSetDevMode(context, &second.mode), Good);
+    EXPECT_EQ(journalEndPage(context), Good); // an empty page, since none was open
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e = jobHeader(2, first);
+    e.u8(3).pageHeader(1, 7, 1, 3).u8(23).u16(3).text("abc").u8(4);
+    e.u8(1).u16(72).raw(second.bytes());
+    e.u8(3).pageHeader(2, 1, 0, 5).u8(4);
+    ASSERT_EQ(e.bytes.size(), 263u);
+    EXPECT_EQ(journal(), e.bytes);
+
+    const std::vector<Heard> expected = {{spool::SPL_NEWJOB, 0, 0},
+                                         {spool::SPL_JOBPAGE, 7, 0},
+                                         {spool::SPL_JOBPAGE, 7, 0},
+                                         {spool::SPL_JOBSPOOLED, 7, 263}};
+    EXPECT_EQ(manager.heard, expected);
+    EXPECT_EQ(manager.lastJob.version, 1);
+    EXPECT_EQ(manager.lastJob.context, context);
+    EXPECT_EQ(manager.lastJob.toFile, 0);
+    EXPECT_STREQ(manager.lastJob.device, "Corvex 5290");
+    EXPECT_STREQ(manager.lastJob.driver, "INKDRV");
+    EXPECT_STREQ(manager.lastJob.port, "LPT1:");
+    EXPECT_STREQ(manager.lastJob.document, "Memo");
+    journalClose(context);
+}
+
+TEST_F(Journal, HeadersAreBackPatchedAcrossTheBufferFlush)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    // The first page's header is on disk before its page ends; the second's lies across a flush.
+    const Bytes big = pattern(40000, 1), second = pattern(30000, 9);
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1", "Memo", 0), Good);
+    journalPassThrough(context, passThroughBuffer(big).data());
+    win::DWORD length = 0;
+    EXPECT_EQ(journalGetLength(context, &length), 1);
+    EXPECT_EQ(length, 122u + 29 + 3 + 40000);
+    journalEndPage(context);
+    journalPassThrough(context, passThroughBuffer(second).data());
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e = jobHeader(2, mode);
+    e.u8(3).pageHeader(1, 40004, 1, 1).u8(23).u16(40000).raw(big).u8(4);
+    e.u8(3).pageHeader(2, 30004, 1, 1).u8(23).u16(30000).raw(second).u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    EXPECT_EQ(manager.heard.back(), (Heard{spool::SPL_JOBSPOOLED, 7, win::LPARAM(e.bytes.size())}));
+    journalClose(context);
+}
+
+TEST_F(Journal, BytesDroppedBeforeAFlushDoNotMoveWhatFollows)
+{
+    JournalContext* context = open();
+    writeFile("C:\\SPOOL\\DROP.~NL", "");
+    std::strcpy(context->journalPath, "C:\\SPOOL\\DROP.~NL");
+    const Bytes record = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    file::write(*context, record);
+    file::seek(*context, 5); // the last five bytes are taken back
+    file::flush(*context);
+    EXPECT_EQ(file::tell(*context), 5u);
+    file::write(*context, Bytes{'X', 'Y'});
+    file::cutAtTell(*context);
+    file::close(*context);
+    EXPECT_EQ(readFile("C:\\SPOOL\\DROP.~NL"), std::string("\x01\x02\x03\x04\x05XY"));
+    journalClose(context);
+}
+
+TEST_F(Journal, AJobWithoutPagesIsAbandoned)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", nullptr, 0), Good);
+    EXPECT_EQ(journalEndDoc(context), Good);
+    EXPECT_EQ(manager.heard.back(), (Heard{spool::SPL_JOBABORTED, 7, 0}));
+    // A drawing call now is outside a job.
+    EXPECT_EQ(journalEndPage(context), Failed);
+    journalClose(context);
+}
+
+TEST_F(Journal, ARefusedOrFailedStartLeavesNoJobBehind)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+
+    manager.refuse = true;
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Failed);
+    EXPECT_EQ(manager.heard.size(), 1u); // nothing to abort: the manager gave no id
+
+    // The manager gives an id but no journal: the job is aborted under that id, and only once.
+    manager.refuse = false;
+    manager.makeJournal = false;
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Failed);
+    manager.refuse = true;
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Failed);
+    const std::vector<Heard> expected = {
+        {spool::SPL_NEWJOB, 0, 0}, {spool::SPL_NEWJOB, 0, 0}, {spool::SPL_JOBABORTED, 7, 0}, {spool::SPL_NEWJOB, 0, 0}};
+    EXPECT_EQ(manager.heard, expected);
+
+    // The next job starts afresh.
+    manager.refuse = false;
+    manager.makeJournal = true;
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalAbortDoc(context), Good);
+    EXPECT_EQ(manager.heard.back(), (Heard{spool::SPL_JOBABORTED, 7, 0}));
+    journalClose(context);
+}
+
+TEST_F(Journal, WithoutASpoolManagerTheJobFails)
+{
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    EXPECT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Failed);
+    journalClose(context);
+}
+
+TEST_F(Journal, ACancelledJobEndsAbortedAndAClosedContextIsNotReached)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalEndPage(context);
+    EXPECT_EQ(journalCancel(context), 1);
+    EXPECT_EQ(journalEndPage(context), Cancelled);
+    EXPECT_EQ(journalEndDoc(context), Cancelled);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_JOBABORTED);
+
+    journalClose(context);
+    win::DWORD length = 0;
+    EXPECT_EQ(journalGetLength(context, &length), 0);
+    EXPECT_EQ(journalCancel(context), 0);
+}
+
+TEST_F(Journal, AnOutputThatIsNoPortIsAFileByItsFullPath)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "c:\\out\\page.prn", "Memo", 0), Good);
+    EXPECT_EQ(manager.lastJob.toFile, 1);
+    journalEndPage(context);
+    journalEndDoc(context);
+    const Bytes written = journal();
+    const std::string output = "C:\\OUT\\PAGE.PRN";
+    ASSERT_GT(written.size(), 19u + 6 + 11 + 5 + output.size());
+    EXPECT_EQ(written[11], output.size());
+    EXPECT_EQ(std::string(written.begin() + 19 + 6 + 11 + 5, written.begin() + 19 + 6 + 11 + 5 + 15), output);
+    journalClose(context);
+}
+
+TEST_F(Journal, ColourAnalysisPutsTheDriversTableInTheJobHeader)
+{
+    manager.start();
+    JournalContext* context = open();
+    AutoColorBlock block{};
+    block.flags = auto_color::ColourJob | auto_color::PerPage;
+    for (int i = 0; i < 18; ++i)
+        (&block.overrides[0][0][0])[i] = std::int16_t(i == 4 ? -1 : 100 + i);
+    EXPECT_EQ(journalSetDriverSettings(context, &block), Good);
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalEndPage(context);
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e;
+    e.u8(0).u16(1).u16(3).u16(6).u16(11).u16(5).u16(5).u16(4).u16(72).u16(1);
+    e.text("INKDRV").text("Corvex 5290").text("LPT1:").text("LPT1:").text("Memo").raw(mode.bytes());
+    e.u16(1).u16(0);
+    for (int i = 0; i < 18; ++i)
+        e.u16(std::uint16_t(i == 4 ? -1 : 100 + i));
+    // A page with nothing on it: plain, no colour seen, colour level 1.
+    e.u8(3).u16(1).u32(1).u16(0).u16(0).u16(32767).u16(32767).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u16(1);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, PixelsGatherIntoRunsOfOneColour)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_COPYPEN;
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalPixel(context, 3, 3, 0x000000FF, nullptr), 0x80000000u); // a read: nothing written
+    // A diagonal is one run; a step of another direction starts the next run.
+    for (const auto& [x, y] : {std::pair{10, 20}, {11, 21}, {12, 22}, {12, 23}})
+        EXPECT_EQ(journalPixel(context, win::INT(x), win::INT(y), 0x00FF0000, &draw), 1u);
+    // Another colour is another record.
+    EXPECT_EQ(journalPixel(context, 5, 5, 0x000000FF, &draw), 1u);
+    journalEndPage(context);
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(29 + 25 + 1).u16(1).u16(0).u16(5).u16(5).u16(13).u16(24);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    // Bounds, stream length, colour, rop2; a run of 3 from (10, 20) relative to (0, 0) with step (1, 1), then a
+    // run of 1 a step below the last point, then the end.
+    e.u8(18).u16(10).u16(20).u16(13).u16(24).u32(10).u32(0x00FF0000).u16(13);
+    e.u16((3 << 2) | 1).u8(10).u8(20).u8(0x11).u16((1 << 2) | 3).u8(0x04).u16(0);
+    e.u8(18).u16(5).u16(5).u16(6).u16(6).u32(6).u32(0x000000FF).u16(13);
+    e.u16((1 << 2) | 2).u8(0x55).u8(0x00).u16(0); // a new record counts from (0, 0) again
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AFailedWriteThatTheUserGivesUpAbortsTheJob)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalEndPage(context);
+    pc().faults().failWrite(1); // the flush at the job's end; the box is answered Cancel
+    EXPECT_EQ(journalEndDoc(context), WriteGaveUp);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_JOBABORTED);
+    journalClose(context);
+}
+
+TEST_F(Journal, TheScanLinesOfAShapeBecomeOneRecord)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_COPYPEN;
+    draw.bkMode = win::TRANSPARENT;
+    const win::PPEN pen{0x00123456};
+    // A solid brush as the raster engine realised it (kind and colour), with room for its journal form.
+    std::uint8_t brush[5 + 6] = {0x01, 0x10, 0x20, 0x30, 0x00};
+    win::LOGBRUSH logical{};
+    logical.lbStyle = win::BS_SOLID;
+    logical.lbColor = 0x00302010;
+    EXPECT_EQ(journalRealizeObject(context, OBJ_BRUSH, &logical, nullptr, 0), 6u);
+    EXPECT_EQ(journalRealizeObject(context, OBJ_BRUSH, &logical, brush, (5u << 16) | 3u), 0u);
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    const win::POINT lone[] = {{0, 10}, {5, 9}};
+    EXPECT_EQ(journalOutput(context, OS_SCANLINES, 2, lone, &pen, nullptr, &draw, nullptr), 1);
+    EXPECT_EQ(journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr), 1);
+    const win::POINT first[] = {{0, 20}, {5, 9}}, second[] = {{0, 21}, {6, 10}};
+    journalOutput(context, OS_SCANLINES, 2, first, nullptr, brush, &draw, nullptr);
+    journalOutput(context, OS_SCANLINES, 2, second, nullptr, brush, &draw, nullptr);
+    journalOutput(context, OS_ENDNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    // A shape clipped away leaves nothing.
+    const win::RECT clip{0, 0, 4, 100};
+    journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, &clip);
+    journalOutput(context, OS_SCANLINES, 2, second, nullptr, brush, &draw, &clip);
+    journalOutput(context, OS_ENDNSCAN, 0, nullptr, nullptr, nullptr, &draw, &clip);
+    const win::POINT polyline[] = {{0, 0}, {5, 5}};
+    EXPECT_EQ(journalOutput(context, 2, 2, polyline, &pen, nullptr, &draw, nullptr), -1);
+    journalEndPage(context);
+    EXPECT_EQ(journalEndDoc(context), Good);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(29 + 31 + 1).u16(1).u16(0).u16(5).u16(10).u16(10).u16(22);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    // Bounds, stream length, kind 1, copy pen, transparent; the pen's colour; origin 5, row 10, one nibble row.
+    e.u8(17).u16(5).u16(10).u16(9).u16(11).u16(7).u8(1).u16(13).u16(1);
+    e.u8(255).u8(0).u32(0x00123456);
+    e.u16(5).u16(10).u8(0x02).u8(0x40).u8(0xFF);
+    // The bracketed shape with the brush, origin (3, 5); its second row moves both edges right by one.
+    e.u8(17).u16(5).u16(20).u16(10).u16(22).u16(9).u8(1).u16(13).u16(1);
+    e.u8(0).u8(0x53).u32(0x00302010);
+    e.u16(5).u16(20).u8(0x02).u8(0x40).u8(0x03).u8(0x05).u8(0xFF);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, OnlyScanLinesMayComeWhileAShapeIsOpen)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_BLACK;
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    const win::POINT row[] = {{0, 20}, {5, 9}};
+    EXPECT_EQ(journalOutput(context, OS_SCANLINES, 2, row, nullptr, nullptr, &draw, nullptr), 1);
+    EXPECT_EQ(journalPixel(context, 1, 1, 0, &draw), 0x80000000u);
+    EXPECT_EQ(journalEndDoc(context), Failed);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_JOBABORTED);
+    journalClose(context);
+}
+
+TEST_F(Journal, BlitsAreRecordedByWhatTheirOperationNeeds)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.bkColor = 0x00FFFFFF;
+    std::uint8_t bits[] = {0xF0, 0x0F, 0xF0, 0xFF};
+    win::BITMAP source{};
+    source.bmWidth = 16;
+    source.bmHeight = 2;
+    source.bmWidthBytes = 2;
+    source.bmPlanes = 1;
+    source.bmBitsPixel = 1;
+    source.bmBits = bits;
+    source.bmWidthPlanes = 4;
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalBitBlt(context, 10, 10, nullptr, 0, 0, 5, 5, 0x00000042, nullptr, &draw), 1);  // BLACKNESS
+    EXPECT_EQ(journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x00F00021, nullptr, &draw), 1);    // PATCOPY
+    EXPECT_EQ(journalBitBlt(context, 20, 30, &source, 3, 0, 10, 2, 0x00CC0020, nullptr, &draw), 1); // SRCCOPY
+    // Nothing of the source is left, or there is no source at all.
+    EXPECT_EQ(journalBitBlt(context, 0, 0, &source, 16, 0, 4, 2, 0x00CC0020, nullptr, &draw), 1);
+    EXPECT_EQ(journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 2, 0x00CC0020, nullptr, &draw), 0);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    const std::uint32_t sizes = (1 + 12) + (1 + 12 + 2) + (1 + 24 + 2 + 10 + 4 + 7 + 7) + 1;
+    e.u8(3).u16(1).u32(sizes).u16(1).u16(0).u16(0).u16(0).u16(30).u16(32);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(14).u32(0x00000042).u16(10).u16(10).u16(5).u16(5);
+    e.u8(15).u32(0x00F00021).u16(0).u16(0).u16(4).u16(4).u8(1).u8(0);
+    // Phase 3 of the first source byte; the rows of two bytes, the second one as its difference from the first.
+    e.u8(16).u32(0x00CC0020).u16(20).u16(30).u16(3).u16(0).u16(10).u16(2).u32(0x00FFFFFF).u32(0).u8(1).u8(0);
+    e.u32(18).u16(2).u16(2).u8(1).u8(1);
+    e.u32(14).u32(3).u8(1).u8(0xF0).u8(0x0F).u32(3).u8(1).u8(0x00).u8(0xF0);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, ABlackStepInsideAnExclusiveOrSequenceIsRecordedAsBlack)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    std::uint8_t black[5 + 6] = {0x81}; // solid, realised from black
+    win::LOGBRUSH logical{};
+    journalRealizeObject(context, OBJ_BRUSH, &logical, black, 0);
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x005A0049, nullptr, &draw); // PATINVERT
+    journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x00F00021, black, &draw);   // PATCOPY in black
+    journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x005A0049, nullptr, &draw);
+    journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x00F00021, black, &draw); // the sequence has ended
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(15 + 13 + 15 + 19 + 1).u16(1).u16(0).u16(0).u16(0).u16(4).u16(4);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(15).u32(0x005A0049).u16(0).u16(0).u16(4).u16(4).u8(1).u8(0);
+    e.u8(14).u32(0x00000042).u16(0).u16(0).u16(4).u16(4);
+    e.u8(15).u32(0x005A0049).u16(0).u16(0).u16(4).u16(4).u8(1).u8(0);
+    e.u8(15).u32(0x00F00021).u16(0).u16(0).u16(4).u16(4).u8(0).u8(0).u32(0);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AStretchStoresOnlyTheSourceThatReachesTheClip)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    std::uint8_t bits[] = {0xF0, 0x0F, 0xF0, 0xFF};
+    win::BITMAP source{};
+    source.bmWidth = 16;
+    source.bmHeight = 2;
+    source.bmWidthBytes = 2;
+    source.bmPlanes = 1;
+    source.bmBitsPixel = 1;
+    source.bmBits = bits;
+    source.bmWidthPlanes = 4;
+    const win::RECT clip{100, 100, 116, 104};
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    // Twice the size; the clip keeps the left half, which the source's first byte covers.
+    EXPECT_EQ(journalStretchBlt(context, 100, 100, 32, 4, &source, 0, 0, 16, 2, 0x00CC0020, nullptr, &draw, &clip), 1);
+    EXPECT_EQ(journalStretchBlt(context, 132, 100, -32, 4, &source, 0, 0, 16, 2, 0x00CC0020, nullptr, &draw, &clip),
+              -1);
+    EXPECT_EQ(journalStretchBlt(context, 100, 100, 32, 4, &source, 0, 0, 0, 2, 0x00CC0020, nullptr, &draw, &clip), 1);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(1 + 36 + 2 + 10 + 4 + 6 + 6 + 1).u16(1).u16(0).u16(100).u16(100).u16(116).u16(104);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(20).u32(0x00CC0020).u16(100).u16(100).u16(116).u16(104).u16(100).u16(100).u16(32).u16(4);
+    e.u16(0).u16(0).u16(16).u16(2).u32(0).u32(0).u8(1).u8(0);
+    e.u32(16).u16(1).u16(2).u8(1).u8(1).u32(12).u32(2).u8(0).u8(0xF0).u32(2).u8(0).u8(0x00);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+} // namespace
+} // namespace spoolrec::test
