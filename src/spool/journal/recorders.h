@@ -53,3 +53,13 @@ win::INT journalStretchBlt(JournalContext* context, win::INT x, win::INT y, win:
                            const win::RECT* clip);
 
 } // namespace spoolrec
+
+namespace spoolrec {
+
+// Device-independent bitmaps drawn row for row: the rows under the clipped box are stored (a compressed image whole),
+// with their colour table written once a page. The number of rows recorded, 0 when none.
+win::INT journalSetDIBitsToDevice(JournalContext* context, win::INT x, win::INT y, win::WORD firstScan,
+                                  win::WORD scanCount, const win::RECT* clip, const win::DRAWMODE* drawMode,
+                                  const void* bits, const win::BITMAPINFO* info, const void* translate);
+
+} // namespace spoolrec

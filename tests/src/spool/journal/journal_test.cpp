@@ -511,5 +511,45 @@ TEST_F(Journal, AStretchStoresOnlyTheSourceThatReachesTheClip)
     journalClose(context);
 }
 
+TEST_F(Journal, ADibIsStoredWithItsColourTableOnceAPage)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    struct {
+        win::BITMAPINFOHEADER header;
+        win::RGBQUAD colours[16];
+    } dib{};
+    dib.header = {40, 4, 2, 1, 4, win::BI_RGB, 0, 0, 0, 0, 0};
+    dib.colours[1] = {0, 0, 255, 0};
+    const auto* info = reinterpret_cast<const win::BITMAPINFO*>(&dib);
+    const std::uint8_t bits[] = {0x01, 0x23, 0, 0, 0x01, 0x23, 0, 0}; // two rows of four pixels, bottom row first
+    const win::RECT away{0, 0, 5, 5};
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, &away, &draw, bits, info, nullptr), 0);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_NEWJOB); // not even a page was started
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, nullptr, &draw, bits, info, nullptr), 2);
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, nullptr, &draw, bits, info, nullptr), 2);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(69 + 51 + 51 + 1).u16(1).u16(0).u16(10).u16(20).u16(14).u16(22);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(22).u16(1).u16(16).u32(0).u32(0x00FF0000);
+    for (int i = 2; i < 16; ++i)
+        e.u32(0);
+    for (int copy = 0; copy < 2; ++copy) {
+        e.u8(19).u32(0).u16(0).u16(10).u16(20).u16(0).u16(10).u16(20).u16(14).u16(22);
+        e.u32(18).u16(4).u16(2).u8(4).u8(0).u16(1);
+        e.u32(14).u32(3).u8(1).u8(0x01).u8(0x23).u32(3).u8(1).u8(0x00).u8(0x00);
+    }
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
 } // namespace
 } // namespace spoolrec::test
