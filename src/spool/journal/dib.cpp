@@ -1,4 +1,5 @@
 #include "src/spool/codec/row_codec.h"
+#include "src/spool/journal/brushes.h"
 #include "src/spool/journal/journalfile.h"
 #include "src/spool/journal/recorders.h"
 
@@ -210,6 +211,92 @@ win::INT journalSetDIBitsToDevice(JournalContext* context, win::INT x, win::INT 
     const bool good = job.status == Good;
     file::close(job);
     return good ? win::INT(bottom - top) : 0;
+}
+
+namespace {
+
+constexpr win::DWORD SRCPAINT = 0x00EE0086;
+constexpr win::DWORD BLACKNESS = 0x00000042;
+
+// A black mask drawn as scan lines, painted over at once by the image on the same place: the mask is recorded as
+// plain black in place of its scan lines.
+void replaceMask(JournalContext& context, win::DWORD rop, int left, int top, int right)
+{
+    const bool wasMask = context.maskPending;
+    context.maskPending = false;
+    const spool::JournalRect& mask = context.scan.header.bounds;
+    if (!wasMask || rop != SRCPAINT || left != mask.left || top != mask.top ||
+        (right != mask.right && right != mask.right + 1))
+        return;
+    file::seek(context, context.scan.headerOffset - 1);
+    journalBitBlt(&context, mask.left, mask.top, nullptr, 0, 0, mask.right - mask.left, mask.bottom - mask.top,
+                  BLACKNESS, nullptr, nullptr);
+}
+
+} // namespace
+
+win::INT journalStretchDIBits(JournalContext* context, win::WORD get, win::INT x, win::INT y, win::INT width,
+                              win::INT height, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                              win::INT sourceHeight, const void* bits, const win::BITMAPINFO* info, const void*,
+                              win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode, const win::RECT* clip)
+{
+    constexpr win::INT kCannotReadBack = win::INT(0xFFFF);
+    if (get)
+        return kCannotReadBack;
+    JournalContext& job = *context;
+    const win::BITMAPINFOHEADER& header = info->bmiHeader;
+    if (!storable(header))
+        return 0;
+    const StretchSpan destinationX = stretchSpanOf(x, width), destinationY = stretchSpanOf(y, height);
+    StretchSpan clippedX = destinationX, clippedY = destinationY;
+    if (clip) {
+        clippedX = {std::max(clippedX.low, int(clip->left)), std::min(clippedX.high, int(clip->right)), false};
+        clippedY = {std::max(clippedY.low, int(clip->top)), std::min(clippedY.high, int(clip->bottom)), false};
+    }
+    StretchSpan storedX = stretchSpanOf(sourceX, sourceWidth), storedY = stretchSpanOf(sourceY, sourceHeight);
+    // DIB rows count upwards from the bottom, so an upright image already runs against the page.
+    const bool reversedX = destinationX.reversed != storedX.reversed;
+    const bool reversedY = destinationY.reversed == storedY.reversed;
+    if (!clipStretch(destinationX, clippedX, storedX, reversedX, int(header.biWidth)) ||
+        !clipStretch(destinationY, clippedY, storedY, reversedY, int(header.biHeight)))
+        return 0;
+    if (!enterState(job, WriterState::InPage))
+        return 0;
+    replaceMask(job, rop, destinationX.low, destinationY.low, destinationX.high);
+
+    const bool compressed = header.biCompression != win::BI_RGB;
+    if (!compressed) {
+        const int unit = header.biBitCount == 1 ? 8 : header.biBitCount == 4 ? 2 : 1;
+        storedX.low = storedX.low / unit * unit;
+        storedX.high = (storedX.high + unit - 1) / unit * unit;
+    }
+    const spool::JournalRect drawn{std::int16_t(clippedX.low), std::int16_t(clippedY.low), std::int16_t(clippedX.high),
+                                   std::int16_t(clippedY.high)};
+    job.bandInfo.graphics = 1;
+    inkBoxAdd(job, drawn);
+    const std::uint32_t colours = header.biClrUsed ? header.biClrUsed : 256;
+    if (header.biBitCount == 24 || (header.biBitCount == 8 && colours > kManyColours))
+        addColourArea(job.analysis, std::uint64_t(clippedX.size()) * std::uint64_t(clippedY.size()));
+    const std::uint16_t tableId = colourTableId(job, *info);
+
+    const win::DRAWMODE noMode{};
+    const win::DRAWMODE& mode = drawMode ? *drawMode : noMode;
+    const auto relativeX = std::int16_t(compressed ? sourceX : sourceX - storedX.low);
+    const auto relativeY = std::int16_t(compressed ? sourceY : sourceY - storedY.low);
+    file::writeByte(job, std::uint8_t(spool::RecordType::StretchDIB));
+    file::writeRecord(job, spool::JournalStretchDIB{rop, mode.bkColor, mode.TextColor, std::uint16_t(mode.bkMode),
+                                                    std::int16_t(x), std::int16_t(y), std::int16_t(width),
+                                                    std::int16_t(height), relativeX, relativeY,
+                                                    std::int16_t(sourceWidth), std::int16_t(sourceHeight), drawn});
+    writeBrush(job, brush, mode);
+    const auto* const data = static_cast<const std::uint8_t*>(bits);
+    if (compressed)
+        writeRawDib(job, data, *info, tableId);
+    else
+        writeDibRows(job, data, *info, 0, storedX.low, storedX.size(), storedY.low, storedY.size(), tableId);
+    const bool good = job.status == Good;
+    file::close(job);
+    return good ? win::INT(storedY.size()) : 0;
 }
 
 } // namespace spoolrec

@@ -63,3 +63,26 @@ win::INT journalSetDIBitsToDevice(JournalContext* context, win::INT x, win::INT 
                                   const void* bits, const win::BITMAPINFO* info, const void* translate);
 
 } // namespace spoolrec
+
+namespace spoolrec {
+
+// Stretched device-independent bitmaps. The stored source rows, 0 when none; 0xFFFF when bits are to be read
+// back, which a journal cannot do.
+win::INT journalStretchDIBits(JournalContext* context, win::WORD get, win::INT x, win::INT y, win::INT width,
+                              win::INT height, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                              win::INT sourceHeight, const void* bits, const win::BITMAPINFO* info,
+                              const void* translate, win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode,
+                              const win::RECT* clip);
+
+// Clips a stretch along one axis (see blit.cpp); shared by the blit and DIB stretches.
+struct StretchSpan {
+    int low;
+    int high;
+    bool reversed;
+    int size() const { return high - low; }
+};
+StretchSpan stretchSpanOf(int origin, int extent);
+bool clipStretch(const StretchSpan& destination, StretchSpan& clipped, StretchSpan& source, bool reversed,
+                 int bitmapSize);
+
+} // namespace spoolrec
