@@ -2,6 +2,7 @@
 
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printerdata.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
 #include "platform/ports/spooler.h"
@@ -98,6 +99,8 @@ std::shared_ptr<PrinterDevice> openPrinter(std::string_view driver, const char* 
     if (driverName.find('.') == std::string::npos)
         driverName += ".DRV";
     auto p = std::make_shared<PrinterDevice>();
+    // The driver decides at its start where it keeps its settings, by the printer-data services it finds.
+    offerPrinterDataServices();
     p->module = LoadLibrary(driverName);
     if (loadFailed(p->module)) {
         p->module = 0;

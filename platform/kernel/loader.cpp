@@ -6,6 +6,7 @@
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/toolhelp.h"
+#include "platform/kernel/verinstall.h"
 #include "platform/kernel/version.h"
 
 #include <algorithm>
@@ -465,6 +466,8 @@ void registerStandardSystemModules(Loader& state)
         {exported(VER_GETFILEVERSIONINFOSIZE, &GetFileVersionInfoSize)},
         {exported(VER_GETFILEVERSIONINFO, &GetFileVersionInfo)},
         {exported(VER_VERQUERYVALUE, &VerQueryValue)},
+        {exported(VER_VERFINDFILE, &VerFindFile)},
+        {exported(VER_VERINSTALLFILE, &VerInstallFile)},
     };
     addSystemModule(state, {"KERNEL", {"krnl386.exe", "krnl286.exe", "kernel.exe"}, {}});
     addSystemModule(state, {"USER", {"user.exe"}, {}});

@@ -166,9 +166,8 @@ struct FontTable {
     }
     int index(const BYTE* string, int i) const
     {
-        if (wideCodes)
-            return string[2 * i] | string[2 * i + 1] << 8;
-        const int code = string[i] - font->dfFirstChar;
+        // A 16-bit code is the index itself; one beyond the character table is drawn as the default character.
+        const int code = wideCodes ? (string[2 * i] | string[2 * i + 1] << 8) : string[i] - font->dfFirstChar;
         return unsigned(code) > unsigned(font->dfLastChar - font->dfFirstChar) ? font->dfDefaultChar : code;
     }
     int width(int index) const

@@ -1,6 +1,7 @@
 // GDI on a printer: the driver found through win.ini, and drawing broken down into the calls a driver takes,
 // checked against a recording driver.
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printerdata.h"
 #include "platform/kernel/loader.h"
 #include "tests/platform/gdi/recdrv/recdrv.h"
 #include "tests/support/pcfixture.h"
@@ -216,6 +217,22 @@ TEST_F(Printing, TextGoesWithAFontImageThatGdiRasterisedAtTheDevicesResolution)
     EXPECT_TRUE(underlined);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
+}
+
+TEST_F(Printing, DriversFindTheEnvironmentAndThePrinterDataInGdi)
+{
+    // The printer DC was made: the services are among GDI's exports for the driver to find.
+    const HMODULE gdi = GetModuleHandle("GDI");
+    EXPECT_NE(GetProcAddress(gdi, "DRVSETPRINTERDATA"), nullptr);
+    EXPECT_NE(GetProcAddress(gdi, "GetEnvironment"), nullptr);
+    const char settings[] = "Recorder\0settings";
+    EXPECT_EQ(SetEnvironment("LPT1:", settings, sizeof settings), int(sizeof settings));
+    char back[64] = {};
+    EXPECT_EQ(GetEnvironment("lpt1", nullptr, 0), int(sizeof settings)); // a port by either spelling
+    EXPECT_EQ(GetEnvironment("LPT1", back, sizeof back), int(sizeof settings));
+    EXPECT_EQ(std::string(back, sizeof settings), std::string(settings, sizeof settings));
+    EXPECT_EQ(SetEnvironment("LPT1:", nullptr, 0), 0);
+    EXPECT_EQ(GetEnvironment("LPT1:", back, sizeof back), 0);
 }
 
 } // namespace

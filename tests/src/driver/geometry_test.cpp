@@ -1,4 +1,5 @@
 #include "src/driver/device/geometry.h"
+#include "src/driver/device/pdevice.h"
 #include "src/driver/model/build_model_block.h"
 #include "src/driver/settings/settings_defaults.h"
 
@@ -75,7 +76,7 @@ TEST_F(Geometry, TheCapabilityBlockDescribesTheBands)
 {
     const auto g = page(false);
     win::GDIINFO info{};
-    FillGdiInfo(info, g, settings, block, true, 2000);
+    FillGdiInfo(info, g, settings, block, true, std::uint16_t(kDeviceSize));
     EXPECT_EQ(info.dpVersion, 0x0400);
     EXPECT_EQ(info.dpCaps1, 0x010A);
     EXPECT_EQ(info.dpTechnology, 2);
@@ -91,8 +92,8 @@ TEST_F(Geometry, TheCapabilityBlockDescribesTheBands)
     EXPECT_EQ(info.dpLogPixelsX, 360);
     EXPECT_EQ(info.dpTwpVpt, (win::POINT{360, -360}));
     EXPECT_EQ(info.dpStyleLen, 720);
-    EXPECT_EQ(info.dpDEVICEsize, 2000);
-    FillGdiInfo(info, g, settings, block, false, 2000);
+    EXPECT_EQ(info.dpDEVICEsize, kDeviceSize);
+    FillGdiInfo(info, g, settings, block, false, std::uint16_t(kDeviceSize));
     EXPECT_EQ(info.dpVersion, 0x030A);
     EXPECT_EQ(info.dpCaps1, 0x000A);
 }

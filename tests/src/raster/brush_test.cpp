@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "bitmaps.h"
 #include "src/raster/bitmap.h"
 #include "src/raster/brush.h"
 #include "src/raster/context.h"

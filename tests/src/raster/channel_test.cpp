@@ -87,16 +87,20 @@ TEST_F(Channel, PaperOutInMidWriteIsReportedAndClearedAndEveryByteArrivesOnce)
 TEST_F(Channel, APortThatStaysBusyTimesOutAndAnAbortResetsThePrinter)
 {
     win::ports::board().parallel(1)->connect(printer);
+    printer->setDecoding(true);
     const win::HANDLE channel = open("LPT1:");
+    writeChannelString(channel, "\x1B"); // the printer starts reading a command
+    EXPECT_EQ(flushChannel(channel), 1);
     printer->setReadiness(printer::Readiness::Busy);
     seen.answer = [](WORD) { return WORD(1); }; // give up at the first report
-    EXPECT_EQ(writeChannelString(channel, "ESC"), 1);
+    EXPECT_EQ(writeChannelString(channel, "@"), 1);
     EXPECT_EQ(flushChannel(channel), -1);
     EXPECT_EQ(seen.codes, (std::vector<WORD>{10}));
     EXPECT_EQ(writeChannelString(channel, "more"), -1); // nothing more is written
-    printer->setDecoding(true);
+    EXPECT_TRUE(printer->decoder().reports().empty());
     EXPECT_EQ(abortChannel(channel), -1);
-    EXPECT_EQ(printer->bytesReceived(), 0u);
+    EXPECT_EQ(printer->bytesReceived(), 1u);
+    EXPECT_EQ(printer->decoder().reports().size(), 1u); // the reset dropped the command it was reading
 }
 
 TEST_F(Channel, TheDeviceIdReadsBackThroughNibbleMode)

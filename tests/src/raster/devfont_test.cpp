@@ -11,7 +11,7 @@
 namespace {
 using namespace pagekit;
 
-struct FontSpec {
+struct FontShape {
     std::string face;
     SHORT height = 12, width = 6, internalLeading = 2;
     WORD weight = 400;
@@ -29,7 +29,7 @@ void put16(std::vector<BYTE>& r, std::size_t at, unsigned v)
 }
 
 // A type-258 font resource: header, width table for variable pitch, extension, metrics, driver info, command, face.
-std::vector<BYTE> fontResource(const FontSpec& s)
+std::vector<BYTE> fontResource(const FontShape& s)
 {
     std::vector<BYTE> r(52, 0);
     win::FONTINFO h{};
@@ -99,7 +99,7 @@ protected:
     void TearDown() override { sys::setModuleResourceSource(nullptr); }
 
     // The fonts in directory order, with their ids from 1.
-    DeviceFontList* list(const std::vector<FontSpec>& fonts)
+    DeviceFontList* list(const std::vector<FontShape>& fonts)
     {
         put16(model, 288, 300);
         put16(model, 304, unsigned(fonts.size()));
@@ -125,7 +125,7 @@ protected:
 
 TEST_F(DeviceFonts, RealisationPicksTheSmallestPenalty)
 {
-    FontSpec courier{"Courier"}, roman12{"Roman", 12, 6, 2, 400, win::FF_ROMAN | 1, 0, "r12"},
+    FontShape courier{"Courier"}, roman12{"Roman", 12, 6, 2, 400, win::FF_ROMAN | 1, 0, "r12"},
         roman24{"Roman", 24, 10, 4, 400, win::FF_ROMAN | 1, 0, "r24"};
     DeviceFontList* fonts = list({courier, roman12, roman24});
     BYTE realized[92];
@@ -167,7 +167,7 @@ WORD collect(const win::LOGFONT* lf, const win::TEXTMETRIC*, WORD, void* data)
 
 TEST_F(DeviceFonts, EnumerationReportsNamedFontsOnceAndTheOrientationChoosesThem)
 {
-    FontSpec a{"Alpha", 12, 6, 2, 400, 0, 0, "a"}, sameCommand{"Alpha", 14, 6, 2, 400, 0, 0, "a"},
+    FontShape a{"Alpha", 12, 6, 2, 400, 0, 0, "a"}, sameCommand{"Alpha", 14, 6, 2, 400, 0, 0, "a"},
         unnamed{"", 12, 6, 2, 400, 0, 0, "u"}, wide{"Wide", 12, 6, 2, 400, 0, 0, "w"};
     wide.orientation = 2; // landscape only
     DeviceFontList* fonts = list({a, sameCommand, unnamed, wide});
@@ -204,7 +204,7 @@ TEST_F(DeviceFonts, WidthsTakeTheDefaultCharacterAndTheOverhangOfABoldRequest)
 
 TEST_F(DeviceFonts, AScalableFontRealisedAtHeightZeroIsTenPoints)
 {
-    FontSpec scalable{"Outline", 100, 50, 20, 400, win::FF_SWISS, 0, "o"};
+    FontShape scalable{"Outline", 100, 50, 20, 400, win::FF_SWISS, 0, "o"};
     scalable.scalable = true;
     DeviceFontList* fonts = list({scalable});
     BYTE realized[92];

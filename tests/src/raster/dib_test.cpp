@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "bitmaps.h"
 #include "src/raster/dib.h"
 #include "src/raster/engine.h"
 

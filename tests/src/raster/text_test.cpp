@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "bitmaps.h"
 #include "src/raster/engine.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +70,9 @@ TEST(RasterExtTextOut, DrawsGlyphsWithTheDefaultCharacterInEveryFontFormat)
 {
     for (const FontKind kind : {FontKind::Version2, FontKind::Version3, FontKind::WideCodes}) {
         const TestFont font(kind);
-        // '!', '"', space, and a code beyond the font; the wide-code font takes its indexes directly.
-        const std::vector<BYTE> text = kind == FontKind::WideCodes ? std::vector<BYTE>{1, 0, 2, 0, 0, 0, 1, 0}
+        // '!', '"', space, and a code beyond the font; the wide-code font takes its indexes directly, and one
+        // beyond its table is the default character too.
+        const std::vector<BYTE> text = kind == FontKind::WideCodes ? std::vector<BYTE>{1, 0, 2, 0, 0, 0, 9, 0x30}
                                                                    : std::vector<BYTE>{'!', '"', ' ', '#'};
         for (const PixelFormat format : {PixelFormat::Mono, PixelFormat::Grey8, PixelFormat::Pixel32}) {
             TestBitmap bitmap(format, 30, 5);
