@@ -249,30 +249,22 @@ win::INT journalBitBlt(JournalContext* context, win::INT x, win::INT y, const wi
     return good ? 1 : 0;
 }
 
-namespace {
-
 // An extent along one axis, normalised: from `low` to `high`, and which way the call ran.
-struct Span {
-    int low;
-    int high;
-    bool reversed;
-    int size() const { return high - low; }
-};
-
-Span spanOf(int origin, int extent)
+StretchSpan stretchSpanOf(int origin, int extent)
 {
-    return extent < 0 ? Span{origin + extent, origin, true} : Span{origin, origin + extent, false};
+    return extent < 0 ? StretchSpan{origin + extent, origin, true} : StretchSpan{origin, origin + extent, false};
 }
 
 // Clips the stretch along one axis: `clipped` is the destination part that is drawn; the source shrinks in
 // proportion and to the bitmap, and the destination then to what the source still covers. False when nothing is
 // left.
-bool clipStretch(const Span& destination, Span& clipped, Span& source, bool reversed, int bitmapSize)
+bool clipStretch(const StretchSpan& destination, StretchSpan& clipped, StretchSpan& source, bool reversed,
+                 int bitmapSize)
 {
     const int dw = destination.size(), sw = source.size();
     if (dw <= 0 || sw <= 0 || clipped.size() <= 0)
         return false;
-    const Span whole = source;
+    const StretchSpan whole = source;
     const int before = sw * (clipped.low - destination.low) / dw, after = sw * (destination.high - clipped.high) / dw;
     source.low += reversed ? after : before;
     source.high -= reversed ? before : after;
@@ -288,8 +280,6 @@ bool clipStretch(const Span& destination, Span& clipped, Span& source, bool reve
     return clipped.size() > 0;
 }
 
-} // namespace
-
 win::INT journalStretchBlt(JournalContext* context, win::INT x, win::INT y, win::INT width, win::INT height,
                            const win::BITMAP* source, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
                            win::INT sourceHeight, win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode,
@@ -297,8 +287,8 @@ win::INT journalStretchBlt(JournalContext* context, win::INT x, win::INT y, win:
 {
     JournalContext& job = *context;
     job.maskPending = false;
-    const Span destinationX = spanOf(x, width), destinationY = spanOf(y, height);
-    Span clippedX = destinationX, clippedY = destinationY;
+    const StretchSpan destinationX = stretchSpanOf(x, width), destinationY = stretchSpanOf(y, height);
+    StretchSpan clippedX = destinationX, clippedY = destinationY;
     if (clip) {
         clippedX = {std::max(clippedX.low, int(clip->left)), std::min(clippedX.high, int(clip->right)), false};
         clippedY = {std::max(clippedY.low, int(clip->top)), std::min(clippedY.high, int(clip->bottom)), false};
@@ -317,7 +307,7 @@ win::INT journalStretchBlt(JournalContext* context, win::INT x, win::INT y, win:
     }
     if (!source)
         return 0;
-    Span stored = spanOf(sourceX, sourceWidth), storedY = spanOf(sourceY, sourceHeight);
+    StretchSpan stored = stretchSpanOf(sourceX, sourceWidth), storedY = stretchSpanOf(sourceY, sourceHeight);
     const bool mirroredX = destinationX.reversed != stored.reversed;
     const bool mirroredY = destinationY.reversed != storedY.reversed;
     if (!clipStretch(destinationX, clippedX, stored, mirroredX, source->bmWidth) ||

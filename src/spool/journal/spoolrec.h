@@ -72,6 +72,20 @@ inline constexpr win::Export<17, "",
                                       win::INT sourceX, win::INT sourceY, win::INT width, win::INT height,
                                       win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode)>
     JournalBitBlt;
+// Device-independent bitmaps row for row; the rows recorded, 0 when none.
+inline constexpr win::Export<20, "",
+                             win::INT(JournalContext* context, win::INT x, win::INT y, win::WORD firstScan,
+                                      win::WORD scanCount, const win::RECT* clip, const win::DRAWMODE* drawMode,
+                                      const void* bits, const win::BITMAPINFO* info, const void* translate)>
+    JournalSetDIBitsToDevice;
+// Stretched device-independent bitmaps; the source rows recorded, 0xFFFF for a read of bits.
+inline constexpr win::Export<22, "",
+                             win::INT(JournalContext* context, win::WORD get, win::INT x, win::INT y, win::INT width,
+                                      win::INT height, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                                      win::INT sourceHeight, const void* bits, const win::BITMAPINFO* info,
+                                      const void* translate, win::DWORD rop, const void* brush,
+                                      const win::DRAWMODE* drawMode, const win::RECT* clip)>
+    JournalStretchDIBits;
 // Stretched block transfers; -1 for one mirrored left to right.
 inline constexpr win::Export<21, "",
                              win::INT(JournalContext* context, win::INT x, win::INT y, win::INT width, win::INT height,

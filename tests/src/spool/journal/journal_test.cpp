@@ -511,5 +511,93 @@ TEST_F(Journal, AStretchStoresOnlyTheSourceThatReachesTheClip)
     journalClose(context);
 }
 
+TEST_F(Journal, ADibIsStoredWithItsColourTableOnceAPage)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    struct {
+        win::BITMAPINFOHEADER header;
+        win::RGBQUAD colours[16];
+    } dib{};
+    dib.header = {40, 4, 2, 1, 4, win::BI_RGB, 0, 0, 0, 0, 0};
+    dib.colours[1] = {0, 0, 255, 0};
+    const auto* info = reinterpret_cast<const win::BITMAPINFO*>(&dib);
+    const std::uint8_t bits[] = {0x01, 0x23, 0, 0, 0x01, 0x23, 0, 0}; // two rows of four pixels, bottom row first
+    const win::RECT away{0, 0, 5, 5};
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, &away, &draw, bits, info, nullptr), 0);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_NEWJOB); // not even a page was started
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, nullptr, &draw, bits, info, nullptr), 2);
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, nullptr, &draw, bits, info, nullptr), 2);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(69 + 51 + 51 + 1).u16(1).u16(0).u16(10).u16(20).u16(14).u16(22);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(22).u16(1).u16(16).u32(0).u32(0x00FF0000);
+    for (int i = 2; i < 16; ++i)
+        e.u32(0);
+    for (int copy = 0; copy < 2; ++copy) {
+        e.u8(19).u32(0).u16(0).u16(10).u16(20).u16(0).u16(10).u16(20).u16(14).u16(22);
+        e.u32(18).u16(4).u16(2).u8(4).u8(0).u16(1);
+        e.u32(14).u32(3).u8(1).u8(0x01).u8(0x23).u32(3).u8(1).u8(0x00).u8(0x00);
+    }
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AScanLineMaskPaintedOverByAnImageBecomesABlackBlit)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_COPYPEN;
+    std::uint8_t black[5 + 6] = {0x81};
+    win::LOGBRUSH logical{};
+    journalRealizeObject(context, OBJ_BRUSH, &logical, black, 0);
+    struct {
+        win::BITMAPINFOHEADER header;
+        win::RGBQUAD colours[16];
+    } dib{};
+    dib.header = {40, 4, 2, 1, 4, win::BI_RGB, 0, 0, 0, 0, 0};
+    dib.colours[1] = {0, 0, 255, 0};
+    const auto* info = reinterpret_cast<const win::BITMAPINFO*>(&dib);
+    const std::uint8_t bits[] = {0x01, 0x23, 0, 0, 0x01, 0x23, 0, 0};
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    for (const win::INT row : {10, 11}) {
+        const win::POINT points[] = {{0, row}, {10, 14}};
+        journalOutput(context, OS_SCANLINES, 2, points, nullptr, black, &draw, nullptr);
+    }
+    journalOutput(context, OS_ENDNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    EXPECT_EQ(journalStretchDIBits(context, 0, 10, 10, 4, 2, 0, 0, 4, 2, bits, info, nullptr, 0x00EE0086, nullptr,
+                                   &draw, nullptr),
+              2);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(13 + 69 + 71 + 1).u16(1).u16(0).u16(10).u16(10).u16(14).u16(12);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(14).u32(0x00000042).u16(10).u16(10).u16(4).u16(2);
+    e.u8(22).u16(1).u16(16).u32(0).u32(0x00FF0000);
+    for (int i = 2; i < 16; ++i)
+        e.u32(0);
+    e.u8(21).u32(0x00EE0086).u32(0).u32(0).u16(0).u16(10).u16(10).u16(4).u16(2).u16(0).u16(0).u16(4).u16(2);
+    e.u16(10).u16(10).u16(14).u16(12).u8(1).u8(0);
+    e.u32(18).u16(4).u16(2).u8(4).u8(0).u16(1);
+    e.u32(14).u32(3).u8(1).u8(0x01).u8(0x23).u32(3).u8(1).u8(0x00).u8(0x00);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
 } // namespace
 } // namespace spoolrec::test
