@@ -6,7 +6,9 @@
 #include "platform/machine/inifile.h"
 #include "platform/machine/storage.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -139,6 +141,16 @@ bool isCompressed(machine::Machine& pc, const Location& file)
     return szdd::readHeader({reinterpret_cast<const std::uint8_t*>(head.data()), *got.value}).has_value();
 }
 
+// Whether a name is one that createTemporary gives.
+bool isTemporaryName(std::string_view name)
+{
+    if (name.size() != 11 || !machine::equalsIgnoringCase(name.substr(0, 3), "VER") ||
+        !machine::equalsIgnoringCase(name.substr(7), ".TMP"))
+        return false;
+    return std::all_of(name.begin() + 3, name.begin() + 7,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
 // A new, empty file in the folder under a name that no file there has: "VER0000.TMP", "VER0001.TMP", ...
 struct TemporaryFile {
     std::string name;
@@ -269,13 +281,13 @@ DWORD VerInstallFile(UINT flags, std::string_view srcFileName, std::string_view 
     const std::string currentFolder(curDir.empty() ? destDir : curDir);
     const std::string currentPath = joinPath(currentFolder, destFileName);
 
-    // A forced call for a plain file already in the destination folder takes that file itself: it is the temporary
-    // file of an earlier call that the caller now wants in place.
+    // A forced call for a temporary file of an earlier call, already in the destination folder, takes that file
+    // itself: the caller now wants it in place. Any other file of that folder is copied, never moved away.
     std::string temporaryName;
     const auto sourceHere = pc->resolve(sourcePath);
     const bool takesTemporary = forced && sameFolder(*pc, srcDir, destDir) && sourceHere.exists &&
-                                !sourceHere.isDirectory && !isCompressed(*pc, sourceHere) &&
-                                !machine::equalsIgnoringCase(sourceHere.name(), destFileName);
+                                !sourceHere.isDirectory && isTemporaryName(sourceHere.name()) &&
+                                !isCompressed(*pc, sourceHere);
     if (takesTemporary) {
         temporaryName = sourceHere.name();
     } else if (const DWORD failure = copyToTemporary(*pc, sourcePath, destDir, temporaryName)) {

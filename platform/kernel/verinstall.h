@@ -63,8 +63,8 @@ UINT VerFindFile(UINT flags, std::string_view fileName, std::string_view winDir,
 // Installs `srcDir\srcFileName` (or its compressed form) as `destDir\destFileName`. `curDir`, when not empty, is the
 // folder of the copy installed now (VerFindFile's answer); versions are compared with that copy. `tmpFile` receives
 // the temporary file's name (in `destDir`) whenever VIF_TEMPFILE is returned; `tmpFileLen` is the buffer's size on
-// entry and the length needed on return. A forced call whose source lies in the destination folder and is not
-// compressed, as a second call with the temporary name does, moves that file into place instead of copying it.
+// entry and the length needed on return. A forced second call with that temporary name as the source and the
+// destination folder as the source folder moves the temporary file into place.
 DWORD VerInstallFile(UINT flags, std::string_view srcFileName, std::string_view destFileName, std::string_view srcDir,
                      std::string_view destDir, std::string_view curDir, char* tmpFile, UINT* tmpFileLen);
 

@@ -14,8 +14,8 @@ namespace setup {
 
 namespace {
 
-// The texts of ids 1100 to 1181, in order. 1109 is not used; 1110 and 1111 both read "Windows " (one for
-// Windows 3.1, one for the 95 family, each followed by its version number in the OS line).
+// The texts of ids 1100 to 1181, in order. 1109 is not used. 1110 to 1112 are the platform words of the OS line,
+// indexed by the platform id (16-bit Windows, the 95 family, NT), so the first two read alike.
 constexpr std::array<std::string_view, 82> kLogTexts = {
     "NKSTPLOG.TXT",
     "Install Log",

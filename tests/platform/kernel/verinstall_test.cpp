@@ -241,6 +241,16 @@ TEST_F(VerInstall, AnOlderCopyElsewhereIsRemovedUnlessAskedToKeepIt)
     }
 }
 
+TEST_F(VerInstall, AFileOfTheDestinationFolderIsCopiedNotMoved)
+{
+    writeStamped(std::string(kTarget) + "\\PAGEKIT.NEW", "new pagekit", Stamp{});
+    char name[260];
+    UINT length = sizeof name;
+    EXPECT_EQ(VerInstallFile(VIFF_FORCEINSTALL, "PAGEKIT.NEW", "PAGEKIT.DLL", kTarget, kTarget, "", name, &length), 0u);
+    EXPECT_EQ(installedText(11), "new pagekit");
+    EXPECT_TRUE(readFile(std::string(kTarget) + "\\PAGEKIT.NEW"));
+}
+
 TEST_F(VerInstall, FindFileNamesTheFolderForTheFileAndWhereItIsNow)
 {
     writeFile("C:\\WINDOWS\\PAGEKIT.DLL", "installed");
