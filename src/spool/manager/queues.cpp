@@ -108,7 +108,7 @@ bool QueueBook::syncQueuesWithWinIni()
         if (!queue.seenInWinIni)
             gone.push_back(&queue);
     for (QueueRecord* queue : gone) {
-        removeDevicePort(queue->device, queue->port->name);
+        removeDevicePort(queue->device, queue->portName);
         deleteQueue(queue);
     }
     return true;
@@ -126,7 +126,7 @@ QueueRecord* QueueBook::markDefaultPrinter()
             compareWithoutCase(queue.device, std::string_view(device).substr(0, firstComma)) == 0 &&
             compareWithoutCase(queue.driver,
                                std::string_view(device).substr(firstComma + 1, secondComma - firstComma - 1)) == 0 &&
-            portNamesMatch(queue.port->name, std::string_view(device).substr(secondComma + 1));
+            portNamesMatch(queue.portName, std::string_view(device).substr(secondComma + 1));
         if (queue.defaultPrinter && !marked)
             marked = &queue;
     }
@@ -136,7 +136,7 @@ QueueRecord* QueueBook::markDefaultPrinter()
 QueueRecord* QueueBook::findQueue(std::string_view device, std::optional<std::string_view> port)
 {
     for (QueueRecord& queue : queues_)
-        if (compareWithoutCase(queue.device, device) == 0 && (!port || portNamesMatch(queue.port->name, *port)))
+        if (compareWithoutCase(queue.device, device) == 0 && (!port || portNamesMatch(queue.portName, *port)))
             return &queue;
     return nullptr;
 }
@@ -146,6 +146,7 @@ QueueRecord* QueueBook::createQueue(std::string_view device, std::string_view dr
     QueueRecord queue;
     queue.device = device.substr(0, kMostDeviceCharacters);
     queue.driver = driver.substr(0, kMostDriverCharacters);
+    queue.portName = port.substr(0, kMostPathCharacters);
     queue.spoolDir = getQueueString(device, port, OwnString::SpoolDirKey).substr(0, kMostPathCharacters);
     queue.remoteDir = getQueueString(device, port, OwnString::RemoteDirKey).substr(0, kMostPathCharacters);
     queue.ofThisFamily = familyTest_ && familyTest_(queue.driver);
@@ -156,7 +157,7 @@ QueueRecord* QueueBook::createQueue(std::string_view device, std::string_view dr
 
     const auto before = std::ranges::find_if(queues_, [&](const QueueRecord& other) {
         const int order = other.device.compare(queue.device);
-        return order > 0 || (order == 0 && compareWithoutCase(other.port->name, port) >= 0);
+        return order > 0 || (order == 0 && compareWithoutCase(other.portName, port) >= 0);
     });
     QueueRecord& placed = *queues_.insert(before, std::move(queue));
     if (!attachPort(placed, port)) {
@@ -173,7 +174,7 @@ void QueueBook::deleteQueue(QueueRecord* queue)
         return;
     while (!queue->jobs.empty())
         deleteJob(&queue->jobs.front(), true);
-    deleteQueueSection(queue->device, queue->port->name);
+    deleteQueueSection(queue->device, queue->portName);
     detachPort(*queue);
     queues_.erase(position);
 }
@@ -233,7 +234,7 @@ JobRecord* QueueBook::createJob(QueueRecord* queue, void* journal, std::string_v
                                 std::uint16_t rememberedId)
 {
     const bool remoteSpooling = queue->status == QueueStatus::RemoteSpooling;
-    const std::string& portName = queue->port->name;
+    const std::string& portName = queue->portName;
     JobRecord job;
     job.queue = queue;
     if (rememberedId != 0) {
@@ -301,13 +302,13 @@ void QueueBook::deleteJob(JobRecord* job, bool deleteFile)
         win::OpenFile(job->path.c_str(), &info, win::OF_DELETE);
     }
     if (job->keep)
-        deleteKeptJob(queue->device, queue->port->name, job->id);
+        deleteKeptJob(queue->device, queue->portName, job->id);
     queue->jobs.erase(positionOf(queue->jobs, job));
 }
 
 void QueueBook::restoreQueueJobs(QueueRecord* queue)
 {
-    for (const std::uint16_t id : readQueueJobList(queue->device, queue->port->name))
+    for (const std::uint16_t id : readQueueJobList(queue->device, queue->portName))
         createJob(queue, nullptr, {}, {}, id);
 }
 
@@ -318,14 +319,14 @@ bool QueueBook::saveQueueJobList(const QueueRecord* queue) const
         if (job.state != JobState::Spooling)
             ids.push_back(job.id);
     ids.resize(std::min(ids.size(), kMostRememberedJobs));
-    return jobdesk::saveQueueJobList(queue->device, queue->port->name, ids);
+    return jobdesk::saveQueueJobList(queue->device, queue->portName, ids);
 }
 
 bool QueueBook::rememberJob(const JobRecord& job) const
 {
     const QueueRecord& queue = *job.queue;
     const KeptJob kept{job.priority, job.document, job.path, job.remote, job.toFile, job.keep};
-    return writeKeptJob(queue.device, queue.port->name, job.id, kept) && saveQueueJobList(&queue);
+    return writeKeptJob(queue.device, queue.portName, job.id, kept) && saveQueueJobList(&queue);
 }
 
 std::size_t QueueBook::jobCount() const

@@ -53,8 +53,11 @@ struct JobRecord {
 
 struct QueueRecord {
     PortRecord* port = nullptr;
-    std::string device;    // as in win.ini [devices], at most 31 characters
-    std::string driver;    // base name, at most 12 characters
+    std::string device; // as in win.ini [devices], at most 31 characters
+    std::string driver; // base name, at most 12 characters
+    // The port as this queue was given it: its section and its [Devices] entry use this spelling, which may differ
+    // from the shared port record's.
+    std::string portName;
     std::string spoolDir;  // empty: the default spool directory
     std::string remoteDir; // scanned for journals of other machines
     std::uint16_t defaultPriority = kDefaultJobPriority;

@@ -105,6 +105,19 @@ TEST_F(ManagerQueuesTest, QueuesComeFromJobdeskIniAndFollowWinIni)
     EXPECT_EQ(std::ranges::count_if(book.queues(), &QueueRecord::defaultPrinter), 1);
 }
 
+TEST_F(ManagerQueuesTest, AQueueKeepsItsOwnSpellingOfASharedPort)
+{
+    writeIni("[Devices]\r\nB=DRV,LPT1:\r\nA=DRV,lpt1:\r\n[A, lpt1:]\r\nSpool Dir=C:\\A\r\n");
+    writeWinIni("[devices]\r\nB=DRV,LPT1:\r\n");
+    QueueBook book(nullptr);
+    ASSERT_TRUE(book.loadQueues());
+    EXPECT_EQ(book.queues().front().spoolDir, "C:\\A");
+    ASSERT_TRUE(book.syncQueuesWithWinIni());
+    EXPECT_EQ(lines(book), (std::vector<std::string>{"B on LPT1:"}));
+    EXPECT_EQ(raw("Devices", "A"), "<absent>");
+    EXPECT_EQ(raw("A, lpt1:", "Spool Dir"), "<absent>");
+}
+
 TEST_F(ManagerQueuesTest, PortNamesIgnoreCaseAndOnlyATrailingColon)
 {
     const struct {
@@ -134,6 +147,7 @@ TEST_F(ManagerQueuesTest, PortRecordsLiveWhileAQueueUsesThem)
     PortRecord* lpt1 = first->port;
     EXPECT_EQ(second->port, lpt1);
     EXPECT_EQ(lpt1->name, "LPT1:");
+    EXPECT_EQ(second->portName, "lpt1");
 
     // A round on LPT2: may be left to start at a queue of another port; deleting that queue moves it on.
     PortRecord* lpt2 = other->port;
