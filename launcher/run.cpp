@@ -58,12 +58,14 @@ ProgramRun runProgram(std::string_view commandLine)
     result.started = true;
     win::ResumeThread(process.process);
     for (;;) {
-        win::kernel::runUntilIdle();
+        const auto run = win::kernel::runUntilIdle();
         if (const auto code = win::kernel::exitCodeOf(process.process)) {
             result.exitCode = *code;
             return result;
         }
-        if (win::kernel::clockMode() == win::kernel::ClockMode::Real && win::kernel::waitForNextTimer())
+        if (run == win::kernel::RunResult::StillPolling)
+            continue;
+        if (win::kernel::waitForOutside())
             continue;
         result.problem = program + " waits for input, and without a window nothing can give it";
         return result;

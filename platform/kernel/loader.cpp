@@ -53,6 +53,8 @@ struct Loader {
     HANDLE nextHandle = 0x0100;
     UINT errorMode = 0;
     bool exitHookRegistered = false;
+    // While a module's entry or exit routine runs, the libraries it loads and frees are its own, not its caller's.
+    int routinesRunning = 0;
 };
 
 void registerStandardSystemModules(Loader& state);
@@ -192,8 +194,11 @@ void releaseModule(HMODULE handle)
     if (!module || module->system || --module->usage > 0)
         return;
     if (module->code) {
-        if (const auto exit = reinterpret_cast<LibraryExit>(module->code->symbol("corvex_library_exit")))
+        if (const auto exit = reinterpret_cast<LibraryExit>(module->code->symbol("corvex_library_exit"))) {
+            ++loader().routinesRunning;
             exit(WEP_FREE_DLL);
+            --loader().routinesRunning;
+        }
     }
     const auto imports = module->imports;
     module->code.reset();
@@ -283,7 +288,10 @@ std::variant<HMODULE, LoadError> loadModule(std::string_view fileName, std::stri
     module->exports = exportsOf(*module->code);
     // The entry routine may load further libraries, which adds to the module table; look the module up again.
     if (const auto entry = reinterpret_cast<LibraryEntry>(module->code->symbol("corvex_library_entry"))) {
-        if (entry(handle) == 0) {
+        ++loader().routinesRunning;
+        const int started = entry(handle);
+        --loader().routinesRunning;
+        if (started == 0) {
             auto& refused = loader().modules.at(handle);
             refused.code.reset();
             forgetModule(handle);
@@ -318,7 +326,8 @@ HINSTANCE LoadLibrary(std::string_view fileName)
     if (const auto* error = std::get_if<LoadError>(&loaded))
         return HINSTANCE(*error);
     const HMODULE handle = std::get<HMODULE>(loaded);
-    if (const HTASK task = kernel::currentTask(); task != 0 && !findModule(handle)->system)
+    if (const HTASK task = kernel::currentTask();
+        task != 0 && state.routinesRunning == 0 && !findModule(handle)->system)
         ++state.taskLoads[task][handle];
     return handle;
 }
@@ -328,7 +337,7 @@ BOOL FreeLibrary(HINSTANCE handle)
     const auto* module = findModule(handle);
     if (!module || module->system || module->block.kind == block::ModuleKind::Program)
         return FALSE;
-    if (const HTASK task = kernel::currentTask(); task != 0) {
+    if (const HTASK task = kernel::currentTask(); task != 0 && loader().routinesRunning == 0) {
         auto& loads = loader().taskLoads[task];
         if (const auto held = loads.find(handle); held != loads.end() && --held->second == 0)
             loads.erase(held);

@@ -278,6 +278,41 @@ DWORD GetFreeSpace(UINT)
     return DWORD(std::min<std::uint64_t>(free, 0xFFFFFFFF));
 }
 
+BOOL MemManInfo(MEMMANINFO* info)
+{
+    if (!info || info->dwSize != sizeof(MEMMANINFO))
+        return FALSE;
+    constexpr DWORD kPageSize = 4096;
+    const auto& memoryAccount = account();
+    const DWORD free = GetFreeSpace(0);
+    const auto total = std::min<std::uint64_t>(memoryAccount.used + free, 0xFFFFFFFF);
+    info->dwLargestFreeBlock = free;
+    info->dwMaxPagesAvailable = free / kPageSize;
+    info->dwMaxPagesLockable = free / kPageSize;
+    info->dwTotalLinearSpace = DWORD(total / kPageSize);
+    info->dwTotalUnlockedPages = free / kPageSize;
+    info->dwFreePages = free / kPageSize;
+    info->dwTotalPages = DWORD(total / kPageSize);
+    info->dwFreeLinearSpace = free / kPageSize;
+    info->dwSwapFilePages = 0; // all of it is memory
+    info->wPageSize = WORD(kPageSize);
+    return TRUE;
+}
+
+DWORD GetWinFlags()
+{
+    DWORD flags = WF_PMODE | WF_CPU486 | WF_ENHANCED | WF_80x87;
+    if (const auto* pc = machine::runningMachine(); pc && pc->personality().isNt())
+        flags |= WF_WINNT;
+    return flags;
+}
+
+void hmemcpy(void* destination, const void* source, LONG bytes)
+{
+    if (bytes > 0)
+        std::memmove(destination, source, std::size_t(bytes));
+}
+
 HLOCAL LocalAlloc(UINT flags, UINT bytes)
 {
     return memory().local.allocate(flags, bytes);

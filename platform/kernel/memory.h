@@ -56,6 +56,40 @@ UINT GlobalFlags(HGLOBAL block);
 DWORD GlobalHandle(const void* address); // the handle in the low word, its selector in the high word
 DWORD GetFreeSpace(UINT flags);
 
+// The memory manager's figures, in 4 KB pages, consistent with GetFreeSpace; dwSize must be set to the record's size.
+#pragma pack(push, 1)
+struct MEMMANINFO {
+    DWORD dwSize = sizeof(MEMMANINFO);
+    DWORD dwLargestFreeBlock = 0; // bytes
+    DWORD dwMaxPagesAvailable = 0;
+    DWORD dwMaxPagesLockable = 0;
+    DWORD dwTotalLinearSpace = 0;
+    DWORD dwTotalUnlockedPages = 0;
+    DWORD dwFreePages = 0;
+    DWORD dwTotalPages = 0;
+    DWORD dwFreeLinearSpace = 0;
+    DWORD dwSwapFilePages = 0;
+    WORD wPageSize = 0; // bytes
+};
+#pragma pack(pop)
+static_assert(sizeof(MEMMANINFO) == 42);
+
+BOOL MemManInfo(MEMMANINFO* info);
+
+enum WinFlag : DWORD {
+    WF_PMODE = 0x0001,
+    WF_CPU386 = 0x0004,
+    WF_CPU486 = 0x0008,
+    WF_ENHANCED = 0x0020,
+    WF_80x87 = 0x0400,
+    WF_WINNT = 0x4000,
+};
+// A 486 with its coprocessor in enhanced mode; on NT also WF_WINNT.
+DWORD GetWinFlags();
+
+// Copies bytes that may cross 64 KB boundaries; the areas may overlap.
+void hmemcpy(void* destination, const void* source, LONG bytes);
+
 HLOCAL LocalAlloc(UINT flags, UINT bytes);
 HLOCAL LocalReAlloc(HLOCAL block, UINT bytes, UINT flags);
 HLOCAL LocalFree(HLOCAL block);

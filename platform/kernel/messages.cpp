@@ -24,6 +24,7 @@ struct SentMessage {
     HTASK sender = 0;
     LRESULT result = 0;
     bool done = false;
+    bool abandoned = false; // the host stopped waiting: the answer goes nowhere
 };
 
 struct Queue {
@@ -59,6 +60,8 @@ struct Messages {
 
     std::function<BOOL(const MSG&)> translate;
     std::function<HWND(HTASK, HWND)> paintSource;
+    std::function<bool()> inputSource;
+    kernel::OutsideWait outsideWait;
 
     Messages();
 };
@@ -133,6 +136,9 @@ bool wakeDueTimerOwners()
 bool advanceToNextTimer()
 {
     auto& state = messages();
+    // Waiting input comes before the clock moves on.
+    if (state.inputSource && state.inputSource())
+        return true;
     if (state.mode != kernel::ClockMode::Skipping)
         return false;
     const Timer* next = nullptr;
@@ -204,7 +210,8 @@ void handleSentMessages(HTASK me)
             record && record->task == me ? callProcedure(sent->window, sent->message, sent->wParam, sent->lParam) : 0;
         std::erase(queueOf(me).handling, sent);
         complete(sent, result);
-        kernel::handTurnTo(sent->sender);
+        if (!sent->abandoned)
+            kernel::handTurnTo(sent->sender);
     }
 }
 
@@ -216,9 +223,13 @@ POINT cursorPosition()
 std::optional<MSG> takeMessage(HTASK me, HWND filter, UINT first, UINT last, bool remove)
 {
     auto& queue = queueOf(me);
-    const auto posted = std::ranges::find_if(queue.posted, [&](const MSG& message) {
+    const auto matches = [&](const MSG& message) {
         return (filter == 0 || message.hwnd == filter) && inRange(message.message, first, last);
-    });
+    };
+    auto posted = std::ranges::find_if(queue.posted, matches);
+    // Input is turned into messages only when nothing else is waiting, one event at a time.
+    while (posted == queue.posted.end() && messages().inputSource && messages().inputSource())
+        posted = std::ranges::find_if(queue.posted, matches);
     if (posted != queue.posted.end()) {
         const MSG message = *posted;
         if (remove)
@@ -255,6 +266,48 @@ std::optional<MSG> takeMessage(HTASK me, HWND filter, UINT first, UINT last, boo
     return message;
 }
 
+bool hasQueue(HTASK task)
+{
+    return task == 0 || IsTask(task);
+}
+
+// The host's own queue, for windows the host made outside any task (a test's dialog): while it has nothing, the
+// tasks run until they all wait, and the clock moves on to the host's next timer. When nothing more can come the
+// answer is the quit message, so that a loop on GetMessage ends.
+BOOL hostMessage(MSG* message, HWND window, UINT first, UINT last, bool remove, bool wait)
+{
+    for (int polling = 0;;) {
+        if (const auto taken = takeMessage(0, window, first, last, remove)) {
+            *message = *taken;
+            queueOf(0).lastMessageTime = taken->time;
+            return taken->message == WM_QUIT && wait ? FALSE : TRUE;
+        }
+        const auto run = kernel::runUntilIdle();
+        if (const auto taken = takeMessage(0, window, first, last, remove)) {
+            *message = *taken;
+            return taken->message == WM_QUIT && wait ? FALSE : TRUE;
+        }
+        if (!wait)
+            return FALSE;
+        if (run == kernel::RunResult::StillPolling && ++polling < 2)
+            continue;
+        const Timer* next = nullptr;
+        for (const auto& timer : messages().timers)
+            if (timer.task == 0 && (!next || std::tie(timer.due, timer.sequence) < std::tie(next->due, next->sequence)))
+                next = &timer;
+        if (next && messages().mode == kernel::ClockMode::Skipping) {
+            messages().skippedClock = std::max(messages().skippedClock, next->due);
+            continue;
+        }
+        if (next || messages().outsideWait) {
+            if (kernel::waitForOutside())
+                continue;
+        }
+        *message = MSG{0, WM_QUIT, 0, 0, DWORD(now()), cursorPosition()};
+        return FALSE;
+    }
+}
+
 } // namespace
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -286,6 +339,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (!sent->done) {
         // The host asked, and every task went idle without an answer.
+        sent->abandoned = true;
         if (const auto queue = messages().queues.find(receiver); queue != messages().queues.end())
             std::erase(queue->second.inbox, sent);
         return 0;
@@ -295,7 +349,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostAppMessage(HTASK task, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!IsTask(task))
+    if (!hasQueue(task))
         return FALSE;
     queueOf(task).posted.push_back(MSG{0, message, wParam, lParam, DWORD(now()), cursorPosition()});
     kernel::wake(task);
@@ -312,19 +366,36 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (window == 0)
         return PostAppMessage(kernel::currentTask(), message, wParam, lParam);
     const auto* record = kernel::findWindow(window);
-    if (!record || !IsTask(record->task))
+    if (!record || !hasQueue(record->task))
         return FALSE;
     queueOf(record->task).posted.push_back(MSG{window, message, wParam, lParam, DWORD(now()), cursorPosition()});
     kernel::wake(record->task);
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode)
+BOOL kernel::postFirst(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto* record = kernel::findWindow(window);
+    if (window != 0 && !record)
+        return FALSE;
+    const HTASK task = record ? record->task : kernel::currentTask();
+    if (!hasQueue(task))
+        return FALSE;
+    queueOf(task).posted.push_front(MSG{window, message, wParam, lParam, DWORD(now()), cursorPosition()});
+    kernel::wake(task);
+    return TRUE;
+}
+
+std::optional<MSG> kernel::nextMessage(bool remove)
 {
     const HTASK me = kernel::currentTask();
-    if (me == 0)
-        return;
-    auto& queue = queueOf(me);
+    handleSentMessages(me);
+    return takeMessage(me, 0, 0, 0, remove);
+}
+
+void PostQuitMessage(int exitCode)
+{
+    auto& queue = queueOf(kernel::currentTask());
     queue.quit = true;
     queue.quitCode = exitCode;
 }
@@ -332,8 +403,10 @@ void PostQuitMessage(int exitCode)
 BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last)
 {
     const HTASK me = kernel::currentTask();
-    if (me == 0 || !message)
+    if (!message)
         return FALSE;
+    if (me == 0)
+        return hostMessage(message, window, first, last, true, true);
     for (;;) {
         handleSentMessages(me);
         if (const auto taken = takeMessage(me, window, first, last, true)) {
@@ -350,8 +423,10 @@ BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last)
 BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT flags)
 {
     const HTASK me = kernel::currentTask();
-    if (me == 0 || !message)
+    if (!message)
         return FALSE;
+    if (me == 0)
+        return hostMessage(message, window, first, last, (flags & PM_REMOVE) != 0, false);
     for (int attempt = 0; attempt < 2; ++attempt) {
         handleSentMessages(me);
         if (const auto taken = takeMessage(me, window, first, last, (flags & PM_REMOVE) != 0)) {
@@ -363,6 +438,7 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT flags)
             pollTakesTime();
             if (flags & PM_NOYIELD)
                 return FALSE;
+            kernel::notePoll();
             kernel::yieldTurn();
         }
     }
@@ -372,8 +448,10 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT flags)
 BOOL WaitMessage()
 {
     const HTASK me = kernel::currentTask();
-    if (me == 0)
-        return FALSE;
+    if (me == 0) {
+        MSG message;
+        return hostMessage(&message, 0, 0, 0, false, true);
+    }
     for (;;) {
         handleSentMessages(me);
         if (takeMessage(me, 0, 0, 0, false))
@@ -382,6 +460,15 @@ BOOL WaitMessage()
         kernel::waitForWork();
         queueOf(me).waitingForMessages = false;
     }
+}
+
+void Yield()
+{
+    const HTASK me = kernel::currentTask();
+    handleSentMessages(me);
+    kernel::notePoll();
+    kernel::yieldTurn();
+    handleSentMessages(me);
 }
 
 BOOL TranslateMessage(const MSG* message)
@@ -433,8 +520,8 @@ UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC procedure)
             ++state.nextTimerId;
         id = state.nextTimerId++;
     }
-    if (owner == 0)
-        return 0;
+    if (window == 0 && owner == 0 && !messages().queues.contains(0))
+        queueOf(0); // the host's own timer: its queue gets the messages
     const UINT period = std::max<UINT>(elapse, 1);
     state.timers.push_back({owner, window, id, period, procedure, now() + period, ++state.timerSequence});
     return id != 0 ? id : 1;
@@ -468,6 +555,11 @@ void setTranslateHook(std::function<BOOL(const MSG&)> hook)
     messages().translate = std::move(hook);
 }
 
+void setInputSource(std::function<bool()> source)
+{
+    messages().inputSource = std::move(source);
+}
+
 void setPaintSource(std::function<HWND(HTASK, HWND)> source)
 {
     messages().paintSource = std::move(source);
@@ -490,20 +582,35 @@ ClockMode clockMode()
     return messages().mode;
 }
 
-bool waitForNextTimer()
+void setOutsideWait(OutsideWait wait)
+{
+    messages().outsideWait = std::move(wait);
+}
+
+bool waitForOutside()
 {
     auto& state = messages();
     const Timer* next = nullptr;
     for (const auto& timer : state.timers)
         if (timerWakes(timer) && (!next || std::tie(timer.due, timer.sequence) < std::tie(next->due, next->sequence)))
             next = &timer;
-    if (!next)
-        return false;
-    if (state.mode == ClockMode::Real && next->due > now())
-        std::this_thread::sleep_for(std::chrono::milliseconds(next->due - now()));
-    else
+    if (state.mode == ClockMode::Skipping && next) {
         state.skippedClock = std::max(state.skippedClock, next->due);
-    return wakeDueTimerOwners();
+        return wakeDueTimerOwners();
+    }
+    std::optional<std::chrono::milliseconds> timeout;
+    if (next)
+        timeout = std::chrono::milliseconds(next->due > now() ? next->due - now() : 0);
+    if (state.outsideWait) {
+        if (!state.outsideWait(timeout))
+            return false;
+    } else if (timeout && state.mode == ClockMode::Real) {
+        std::this_thread::sleep_for(*timeout);
+    } else {
+        return false;
+    }
+    wakeDueTimerOwners();
+    return true;
 }
 
 std::size_t timerCount(HTASK task)

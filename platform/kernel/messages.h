@@ -6,6 +6,9 @@
 // GetMessage takes, in this order: sent messages (handled, never returned), posted messages, the quit message,
 // a window to paint, then a timer that is due.
 //
+// Windows that the host makes outside any task (a test's dialog) have the host's queue. The host's GetMessage runs
+// the tasks while that queue is empty, and answers the quit message once nothing more can come to it.
+//
 // The clock: while a window is on the screen it follows real time. Otherwise waiting takes no time: when every task
 // waits, the clock moves straight to the next timer, and a loop that only polls the clock or the queue sees it move
 // on by a millisecond a poll.
@@ -14,6 +17,7 @@
 #include "platform/kernel/windowtable.h"
 #include "platform/win/types.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -69,6 +73,14 @@ namespace win::kernel {
 
 // The keyboard's translation of key messages into characters; without one, TranslateMessage does nothing.
 void setTranslateHook(std::function<BOOL(const MSG&)> hook);
+// Raw input (keys, clicks): asked when a task's queue has nothing for it, and when every task waits; it posts one
+// event to the window it is for and answers true, or answers false when no input is waiting.
+void setInputSource(std::function<bool()> source);
+// Posts ahead of everything waiting in the queue, as the characters of a key being translated go.
+BOOL postFirst(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// What GetMessage would take now (sent messages are answered first), without waiting; none when nothing is there.
+std::optional<MSG> nextMessage(bool remove);
+
 // The window manager's source of paint messages: a window of the task, within the filter (0: any), that needs
 // painting, or 0. When a window comes to need painting, the window manager wakes its task.
 void setPaintSource(std::function<HWND(HTASK task, HWND filter)> source);
@@ -78,9 +90,14 @@ enum class ClockMode { Skipping, Real };
 void setClockMode(ClockMode mode);
 ClockMode clockMode();
 
-// The host, with the clock following real time, sleeps until the next timer is due and wakes its task; false when
-// no timer is set.
-bool waitForNextTimer();
+// The display's wait while every task waits: it returns true when input came or the time given (none: no limit) is
+// up, and false when the display has closed, so that nothing can come any more.
+using OutsideWait = std::function<bool(std::optional<std::chrono::milliseconds> timeout)>;
+void setOutsideWait(OutsideWait wait);
+
+// The host, when every task waits: waits for the next timer (at once while waiting is skipped) or for the display's
+// input, and wakes whoever can go on. False when nothing can ever come: no timer and no display.
+bool waitForOutside();
 
 // How many timers a task has set and not killed.
 std::size_t timerCount(HTASK task);

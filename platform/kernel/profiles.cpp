@@ -141,6 +141,9 @@ UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName)
 {
     const auto where = profileLocation(fileName);
+    // All three null asks for the file to be flushed: it always is.
+    if (!section && !key && !value)
+        return where ? TRUE : FALSE;
     if (!where || !section)
         return FALSE;
     auto document = load(*where);

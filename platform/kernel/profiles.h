@@ -13,7 +13,7 @@ namespace win {
 // after the last. The result is the count of characters copied, without the final zero.
 INT GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, INT size);
 UINT GetProfileInt(const char* section, const char* key, INT defaultValue);
-// A null value deletes the key, a null key the whole section.
+// A null value deletes the key, a null key the whole section; all three null (a flush) changes nothing.
 BOOL WriteProfileString(const char* section, const char* key, const char* value);
 INT GetProfileSection(const char* section, char* buffer, INT size);
 BOOL WriteProfileSection(const char* section, const char* entries);

@@ -49,7 +49,7 @@ std::optional<KeyPath> pathOf(HKEY key)
     switch (key) {
     case 1: // the 16-bit system's number for the classes root
     case HKEY_CLASSES_ROOT:
-        return KeyPath{"HKEY_CLASSES_ROOT"};
+        return KeyPath{"HKEY_LOCAL_MACHINE", "SOFTWARE", "Classes"};
     case HKEY_CURRENT_USER:
         return KeyPath{"HKEY_CURRENT_USER"};
     case HKEY_LOCAL_MACHINE:

@@ -1,7 +1,7 @@
 // The registry services of the system, over the machine's one tree (machine/registry.h).
 //
-// Key handles are shared by every module of a task: the setup library, the system's advapi and a program's own
-// helpers may pass them to one another. A task's open keys close when it ends. A PC without a registry (Windows 3.1)
+// Key handles are shared by every module of a task: the setup library, the system's advapi and the program's own
+// libraries may pass them to one another. A task's open keys close when it ends. A PC without a registry (Windows 3.1)
 // answers every call with ERROR_CALL_NOT_IMPLEMENTED.
 #pragma once
 

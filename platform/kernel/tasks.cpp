@@ -44,6 +44,8 @@ struct Scheduler {
     std::vector<HTASK> order; // the order of starting, which decides who runs next
     HTASK nextHandle = 0x2000;
     std::function<bool()> idleHandler;
+    bool hostRunsTasks = false; // the host waits in runUntilIdle, so a polling task may hand it the turn
+    int pollsSinceHostLooked = 0;
 
     // The host kills its tasks before it ends (shutdownTasks). Threads of tasks still alive this late are left to
     // the end of the process: the services their exit would call may already be gone.
@@ -261,11 +263,6 @@ BOOL GetExitCodeProcess(HTASK handle, DWORD* exitCode)
     return TRUE;
 }
 
-void Yield()
-{
-    kernel::yieldTurn();
-}
-
 HTASK GetCurrentTask()
 {
     return kernel::currentTask();
@@ -343,13 +340,28 @@ void killTask(HTASK handle)
     checkKilled(me);
 }
 
-void runUntilIdle()
+RunResult runUntilIdle()
 {
+    auto& state = scheduler();
     if (currentTask() != 0)
-        return;
+        return RunResult::StillPolling;
+    state.hostRunsTasks = true;
+    state.pollsSinceHostLooked = 0;
     if (const HTASK next = pickNextOrIdle(0))
         runNow(next);
+    state.hostRunsTasks = false;
     joinEndedThreads();
+    return pickNext(0) ? RunResult::StillPolling : RunResult::AllWait;
+}
+
+void notePoll()
+{
+    constexpr int pollsBeforeTheHostLooks = 10'000;
+    auto& state = scheduler();
+    if (currentTask() == 0 || !state.hostRunsTasks || ++state.pollsSinceHostLooked < pollsBeforeTheHostLooks)
+        return;
+    state.pollsSinceHostLooked = 0;
+    passTurn(currentTask(), 0);
 }
 
 void shutdownTasks()

@@ -39,6 +39,7 @@ BOOL CreateProcess(std::string_view commandLine, DWORD creationFlags, PROCESS_IN
 DWORD ResumeThread(HTASK task);
 BOOL GetExitCodeProcess(HTASK task, DWORD* exitCode);
 
+// Lets the other ready tasks run; messages sent to this task meanwhile are answered before and after.
 void Yield();
 HTASK GetCurrentTask();
 BOOL IsTask(HTASK task);
@@ -66,8 +67,10 @@ std::optional<int> exitCodeOf(HTASK task); // empty while the task runs or for a
 // are let go of through the task-exit hooks.
 void killTask(HTASK task);
 
-// The host runs the tasks until every live task waits for something that only the outside can bring.
-void runUntilIdle();
+// The host runs the tasks until every live task waits for something that only the outside can bring, or until the
+// tasks have only polled for a while (10,000 polls of an empty queue), which is how a program may wait for input too.
+enum class RunResult { AllWait, StillPolling };
+RunResult runUntilIdle();
 // Kills every live task; the host does so before it ends.
 void shutdownTasks();
 
@@ -90,6 +93,8 @@ void yieldTurn();
 void handTurnTo(HTASK task);
 void wake(HTASK task);
 bool isReady(HTASK task);
+// The running task polled and found nothing to do; after enough such polls the host gets a look.
+void notePoll();
 
 // Asked when no task is ready: it may make one ready (a timer falls due) and answers whether it did.
 void setIdleHandler(std::function<bool()> handler);

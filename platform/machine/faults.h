@@ -1,5 +1,6 @@
-// Faults injected at the bottom of the PC, for tests: the nth write fails, reads fail, the disk is full, the nth
-// allocation fails. The package's own code has no test hooks; it meets these faults as it would meet real ones.
+// Faults injected at the bottom of the PC, for tests: the nth write or read fails, all reads fail, the disk is full,
+// the nth allocation fails. Writes and reads count those of files, profiles and the registry alike. The package's own
+// code has no test hooks; it meets these faults as it would meet real ones.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@ class Faults {
 public:
     // Counting from now: the nth write (1 = the next) fails, once.
     void failWrite(int nth) { writeCountdown_ = nth; }
+    void failRead(int nth) { readCountdown_ = nth; }
     void failReads(bool fail) { readsFail_ = fail; }
     void setDiskFull(bool full) { diskFull_ = full; }
     void failAllocation(int nth) { allocationCountdown_ = nth; }
@@ -17,7 +19,7 @@ public:
 
     // The storage and memory services call these once for each operation.
     bool nextWriteFails() { return countDown(writeCountdown_); }
-    bool readsFail() const { return readsFail_; }
+    bool nextReadFails() { return countDown(readCountdown_) || readsFail_; }
     bool diskFull() const { return diskFull_; }
     bool nextAllocationFails() { return countDown(allocationCountdown_); }
 
@@ -33,6 +35,7 @@ private:
     }
 
     std::optional<int> writeCountdown_;
+    std::optional<int> readCountdown_;
     bool readsFail_ = false;
     bool diskFull_ = false;
     std::optional<int> allocationCountdown_;

@@ -139,7 +139,9 @@ void Machine::loadSettings(const Personality& forNewPc)
     const auto bytes = host::readWholeFile(file);
     if (!bytes) {
         personality_ = forNewPc;
+        // Two floppy drives without disks, and the fixed disk.
         drives_['A'] = Drive{'A', DriveKind::Floppy, {}, {}, false, true};
+        drives_['B'] = Drive{'B', DriveKind::Floppy, {}, {}, false, true};
         drives_[personality_.bootDrive] =
             Drive{personality_.bootDrive, DriveKind::Fixed, folder_ / kFixedDiskFolder, {}, false, true};
         saveSettings();
@@ -192,8 +194,11 @@ void Machine::saveSettings() const
     settings.setValue("machine", "boot", std::string(1, personality_.bootDrive));
     settings.setValue("machine", "codepage", std::to_string(personality_.codePage));
     for (const auto& [letter, drive] : drives_) {
+        // Folders inside the PC folder are written relative to it, so that the PC can be moved or copied whole.
+        const auto inside = drive.root.lexically_relative(folder_);
+        const bool relative = !drive.root.empty() && !inside.empty() && *inside.begin() != "..";
         std::string text(nameOf(drive.kind));
-        text += "," + drive.root.string();
+        text += "," + (relative ? inside : drive.root).string();
         if (!drive.share.empty())
             text += "," + drive.share;
         if (drive.readOnly)

@@ -19,7 +19,7 @@ std::optional<Location> profileLocation(const Machine& machine, std::string_view
 IniDocument readProfile(Machine& machine, const Location& where)
 {
     // While reads fail, every lookup gets its default.
-    if (!where.exists || machine.faults().readsFail())
+    if (!where.exists || machine.faults().nextReadFails())
         return IniDocument{};
     const auto bytes = host::readWholeFile(where.host);
     if (!bytes)

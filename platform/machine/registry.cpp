@@ -13,7 +13,8 @@ namespace win::machine {
 
 namespace {
 
-constexpr std::string_view kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+constexpr std::string_view kRoots[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+const KeyPath kClassesBranch{"HKEY_LOCAL_MACHINE", "SOFTWARE", "Classes"};
 
 // Names in the file: every byte that could split a line or a field is written as %XX.
 std::string escaped(std::string_view text)
@@ -180,6 +181,8 @@ void Registry::load()
     roots_ = std::make_unique<Node>();
     for (const auto root : kRoots)
         roots_->addChild(std::string(root));
+    // The classes branch always exists: HKEY_CLASSES_ROOT stands for it.
+    roots_->child(kClassesBranch[0])->addChild(kClassesBranch[1])->addChild(kClassesBranch[2]);
     const auto bytes = host::readWholeFile(file_);
     if (!bytes)
         return;
@@ -302,8 +305,8 @@ LONG Registry::createKey(const KeyPath& key, bool* created)
 
 LONG Registry::deleteKey(const KeyPath& key)
 {
-    if (key.size() < 2)
-        return ERROR_ACCESS_DENIED; // the roots stay
+    if (key.size() < 2 || (key.size() == 3 && startsWith(kClassesBranch, key)))
+        return ERROR_ACCESS_DENIED; // the roots stay, the classes root among them
     Node* node = find(key);
     if (!node)
         return ERROR_FILE_NOT_FOUND;

@@ -41,7 +41,8 @@ struct RegistryValue {
 RegistryValue stringValue(std::string_view text); // REG_SZ with its terminating zero
 RegistryValue dwordValue(DWORD number);
 
-// A key's full path: the root's name first ("HKEY_LOCAL_MACHINE"), then the names below it.
+// A key's full path: the root's name first ("HKEY_LOCAL_MACHINE"), then the names below it. The roots are
+// HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and HKEY_USERS; the classes root is HKEY_LOCAL_MACHINE\SOFTWARE\Classes.
 using KeyPath = std::vector<std::string>;
 KeyPath keyPath(std::string_view text); // "HKEY_LOCAL_MACHINE\System\..." split at each backslash
 std::string keyPathText(const KeyPath& path);

@@ -89,7 +89,7 @@ Outcome<std::size_t> OpenedFile::read(std::span<std::byte> into)
         return {std::nullopt, DosError::AccessDenied};
     if (device_)
         return device_->read(into);
-    if (storage_.machine().faults().readsFail())
+    if (storage_.machine().faults().nextReadFails())
         return {std::nullopt, DosError::ReadFault};
     const auto got = file_->readAt(position_, into);
     if (!got)
@@ -290,7 +290,8 @@ DosError Storage::rename(const Location& from, const Location& to, bool replaceE
         return DosError::NotSameDevice;
     if (from.readOnly)
         return DosError::WriteProtected;
-    const bool sameEntry = from.host == to.host || (to.exists && fs::equivalent(from.host, to.host));
+    std::error_code same;
+    const bool sameEntry = from.host == to.host || (to.exists && fs::equivalent(from.host, to.host, same));
     if (to.exists && !sameEntry) {
         if (!replaceExisting || to.isDirectory)
             return DosError::AlreadyExists;
@@ -438,8 +439,10 @@ FoundEntry Storage::describe(const fs::path& folder, const std::string& name,
     entry.shortName = shortNameFor(name, names);
     entry.attributes = storedAttributes(path);
     std::error_code error;
-    if (!(entry.attributes & AttributeDirectory))
-        entry.size = fs::file_size(path, error);
+    if (!(entry.attributes & AttributeDirectory)) {
+        const auto size = fs::file_size(path, error);
+        entry.size = error ? 0 : size;
+    }
     const auto stamp = fs::last_write_time(path, error);
     if (!error)
         entry.time = dosTimeOfStamp(stamp);

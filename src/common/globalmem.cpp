@@ -1,17 +1,33 @@
 #include "src/common/globalmem.h"
 
-#include <cstdlib>
+#include "platform/kernel/memory.h"
 
 namespace common {
 
+// Shareable blocks belong to the library and outlive the task that asked; they are locked for their whole life.
 void* allocateGlobal(std::size_t bytes)
 {
-    return std::calloc(1, bytes == 0 ? 1 : bytes);
+    if (bytes > 0xFFFFFFFF)
+        return nullptr;
+    const win::HGLOBAL handle =
+        win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_DDESHARE | win::GMEM_ZEROINIT, win::DWORD(bytes ? bytes : 1));
+    if (!handle)
+        return nullptr;
+    void* block = win::GlobalLock(handle);
+    if (!block)
+        win::GlobalFree(handle);
+    return block;
 }
 
 void freeGlobal(void* block)
 {
-    std::free(block);
+    if (!block)
+        return;
+    const win::HGLOBAL handle = win::LOWORD(win::GlobalHandle(block));
+    if (!handle)
+        return;
+    win::GlobalUnlock(handle);
+    win::GlobalFree(handle);
 }
 
 } // namespace common

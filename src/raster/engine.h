@@ -35,5 +35,17 @@ SHORT rasterStretchBlt(RasterContext* context, BandBitmap* dest, SHORT x, SHORT 
                        const BandBitmap* source, SHORT sx, SHORT sy, SHORT swidth, SHORT sheight, DWORD rop,
                        const win::PBRUSH* brush, const win::DRAWMODE* mode, const win::RECT* clip);
 WORD setColorMatching(RasterContext* context, WORD on);
+DWORD rasterExtTextOut(RasterContext* context, BandBitmap* bitmap, SHORT x, SHORT y, const win::RECT* clip,
+                       const BYTE* string, SHORT count, const win::FONTINFO* font, win::DRAWMODE* mode,
+                       const win::TEXTXFORM* xform, const SHORT* widths, const win::RECT* opaque, WORD options);
+SHORT rasterDeviceBitmapBits(RasterContext* context, BandBitmap* bitmap, WORD get, WORD firstScan, WORD scanCount,
+                             BYTE* bits, win::BITMAPINFO* info, const win::DRAWMODE* mode, const void* colorInfo);
+SHORT rasterSetDIBitsToDevice(RasterContext* context, BandBitmap* band, SHORT x, SHORT y, WORD firstScan,
+                              WORD scanCount, const win::RECT* clip, const win::DRAWMODE* mode, const BYTE* bits,
+                              const win::BITMAPINFO* info, const void* colorInfo);
+SHORT rasterStretchDIBits(RasterContext* context, BandBitmap* band, WORD get, SHORT x, SHORT y, SHORT width,
+                          SHORT height, SHORT sx, SHORT sy, SHORT swidth, SHORT sheight, const BYTE* bits,
+                          const win::BITMAPINFO* info, const void* colorInfo, DWORD rop, const win::PBRUSH* brush,
+                          const win::DRAWMODE* mode, const win::RECT* clip);
 
 } // namespace pagekit

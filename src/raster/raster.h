@@ -185,4 +185,30 @@ inline constexpr win::Export<25, "",
     RasterStretchBlt;
 inline constexpr win::Export<88, "", WORD(RasterContext*, WORD on)> SetColorMatching;
 
+// Text of a raster font: count > 0 draws, count < 0 measures -count characters, 0 only fills the opaque rectangle.
+// The result is MAKELONG(extent, height), or 0x80000000.
+inline constexpr win::Export<27, "",
+                             DWORD(RasterContext*, BandBitmap*, SHORT x, SHORT y, const win::RECT* clip,
+                                   const BYTE* string, SHORT count, const win::FONTINFO* font, win::DRAWMODE* mode,
+                                   const win::TEXTXFORM* xform, const SHORT* widths, const win::RECT* opaque,
+                                   WORD options)>
+    RasterExtTextOut;
+
+// DIBs: 1, 4, 8 or 24 bits per pixel, BI_RGB, BI_RLE8 or BI_RLE4. `bits` starts at the first scan given.
+inline constexpr win::Export<21, "",
+                             SHORT(RasterContext*, BandBitmap*, WORD get, WORD firstScan, WORD scanCount, BYTE* bits,
+                                   win::BITMAPINFO* info, const win::DRAWMODE* mode, const void* colorInfo)>
+    RasterDeviceBitmapBits;
+inline constexpr win::Export<24, "",
+                             SHORT(RasterContext*, BandBitmap*, SHORT x, SHORT y, WORD firstScan, WORD scanCount,
+                                   const win::RECT* clip, const win::DRAWMODE* mode, const BYTE* bits,
+                                   const win::BITMAPINFO* info, const void* colorInfo)>
+    RasterSetDIBitsToDevice;
+inline constexpr win::Export<26, "",
+                             SHORT(RasterContext*, BandBitmap*, WORD get, SHORT x, SHORT y, SHORT width, SHORT height,
+                                   SHORT sx, SHORT sy, SHORT swidth, SHORT sheight, const BYTE* bits,
+                                   const win::BITMAPINFO* info, const void* colorInfo, DWORD rop,
+                                   const win::PBRUSH* brush, const win::DRAWMODE* mode, const win::RECT* clip)>
+    RasterStretchDIBits;
+
 } // namespace pagekit

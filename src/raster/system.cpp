@@ -1,15 +1,16 @@
 #include "src/raster/system.h"
 
+#include "platform/kernel/memory.h"
+#include "platform/kernel/messages.h"
 #include "src/raster/resources.h"
 
-#include <chrono>
 #include <set>
 
 namespace pagekit::sys {
 namespace {
 
 struct State {
-    MemoryFigures memory;
+    std::optional<MemoryFigures> memory;
     std::function<bool(win::HWND)> messages;
     std::function<win::DWORD()> ticks;
     std::set<win::WORD> hidden;
@@ -25,21 +26,30 @@ State& state()
 
 win::DWORD tickCount()
 {
-    using namespace std::chrono;
     if (state().ticks)
         return state().ticks();
-    static const auto start = steady_clock::now();
-    return win::DWORD(duration_cast<milliseconds>(steady_clock::now() - start).count());
+    return win::GetTickCount();
 }
 
 bool dispatchOneMessage(win::HWND dialog)
 {
-    return state().messages ? state().messages(dialog) : false;
+    if (state().messages)
+        return state().messages(dialog);
+    win::MSG message;
+    if (!win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE))
+        return false;
+    win::TranslateMessage(&message);
+    win::DispatchMessage(&message);
+    return true;
 }
 
 MemoryFigures memoryFigures()
 {
-    return state().memory;
+    if (state().memory)
+        return *state().memory;
+    MemoryFigures figures;
+    figures.freeSpace = win::GetFreeSpace(0);
+    return figures;
 }
 
 std::optional<std::span<const win::BYTE>> resource(win::WORD id)

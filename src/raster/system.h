@@ -35,7 +35,7 @@ MemoryFigures memoryFigures();
 // An RCDATA resource of pagekit by id, or nothing when there is none.
 std::optional<std::span<const win::BYTE>> resource(win::WORD id);
 
-// Where the figures and the queue come from. By default: a PC with 8 MB free and an empty queue.
+// Where the figures and the queue come from; by default the PC's own.
 void setMemoryFigures(const MemoryFigures& figures);
 void setMessageSource(std::function<bool(win::HWND)> source);
 // Where the tick count comes from (by default the host's clock).

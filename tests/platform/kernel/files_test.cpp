@@ -125,6 +125,10 @@ TEST_F(KernelFilesTest, InjectedFaultsReachTheCaller)
     char byte;
     EXPECT_EQ(_lread(file, &byte, 1), UINT(HFILE_ERROR));
     pc().faults().failReads(false);
+    pc().faults().failRead(2);
+    EXPECT_EQ(_lread(file, &byte, 1), 1);
+    EXPECT_EQ(_lread(file, &byte, 1), UINT(HFILE_ERROR));
+    EXPECT_EQ(_lread(file, &byte, 1), 1);
     _lclose(file);
     EXPECT_EQ(readFile("C:\\OUT.PRN"), "abXY");
 }

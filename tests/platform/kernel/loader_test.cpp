@@ -193,6 +193,23 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
     EXPECT_FALSE(isLoaded("SHAREDLIB"));
 }
 
+TEST_F(Loader, WhatATaskLoadedAndDidNotFreeIsFreedWhenItEnds)
+{
+    const HINSTANCE held = win::LoadLibrary("sharedlib.dll");
+    win::kernel::startTask(
+        [] {
+            win::LoadLibrary("sharedlib.dll");
+            win::LoadLibrary("sharedlib.dll");
+            win::FreeLibrary(win::LoadLibrary("sharedlib.dll"));
+            return 0;
+        },
+        "LOADER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(win::GetModuleUsage(held), 1);
+    win::FreeLibrary(held);
+    EXPECT_FALSE(isLoaded("SHAREDLIB"));
+}
+
 TEST_F(Loader, ASuspendedProgramStartsWhenResumed)
 {
     win::PROCESS_INFORMATION process;

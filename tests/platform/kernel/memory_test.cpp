@@ -73,6 +73,18 @@ TEST_F(MemoryTest, FreeSpaceIsSettableAndAllocationsFailBeyondIt)
     GlobalFree(first);
     LocalFree(small);
     EXPECT_EQ(GetFreeSpace(0), 1000u);
+
+    // The memory manager tells the same story in pages.
+    kernel::setFreeMemory(10 * 4096 + 100);
+    const HGLOBAL held = GlobalAlloc(GMEM_MOVEABLE, 4096);
+    MEMMANINFO info;
+    ASSERT_TRUE(MemManInfo(&info));
+    EXPECT_EQ(info.dwFreePages, 9u);
+    EXPECT_EQ(info.dwTotalPages, 10u);
+    EXPECT_EQ(info.dwLargestFreeBlock, 9u * 4096 + 100);
+    GlobalFree(held);
+    info.dwSize = 40;
+    EXPECT_FALSE(MemManInfo(&info));
 }
 
 TEST_F(MemoryTest, TheNthAllocationCanBeMadeToFail)

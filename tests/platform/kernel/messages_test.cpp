@@ -39,6 +39,29 @@ TEST_F(Messages, AMessageSentAcrossTasksRunsAsTheReceiversTask)
     EXPECT_EQ(win::SendMessage(window, tallyapp::WHICH_TASK, 0, 0), tally);
 }
 
+TEST_F(Messages, ATaskThatOnlyYieldsStillAnswersWhatIsSentToIt)
+{
+    static bool stop = false;
+    stop = false;
+    const HTASK busy = win::kernel::startTask(
+        [] {
+            win::kernel::createWindowHandle(
+                {0, [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM) -> win::LRESULT {
+                     stop = message == win::WM_CLOSE;
+                     return win::GetCurrentTask();
+                 }});
+            while (!stop)
+                win::Yield();
+            return 0;
+        },
+        "BUSY", 0, false);
+    const HTASK asker = win::kernel::startTask(
+        [busy] { return int(win::SendMessage(windowOf(busy), win::WM_CLOSE, 0, 0)); }, "ASKER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsTask(busy));
+    EXPECT_EQ(win::kernel::exitCodeOf(asker), int(busy));
+}
+
 TEST_F(Messages, ABroadcastReachesEveryTopLevelWindow)
 {
     const win::HWND first = windowOf(startProgram("C:\\APPS\\TALLY.EXE"));
@@ -217,6 +240,100 @@ TEST_F(Messages, PeekMessageLetsOtherTasksRun)
     EXPECT_FALSE(win::IsTask(waiter));
     EXPECT_EQ(received.message, win::WM_USER + 9);
     EXPECT_EQ(received.wParam, 3);
+}
+
+TEST_F(Messages, TheHostGetsALookWhileATaskPollsForInput)
+{
+    win::MSG received;
+    const HTASK poller = win::kernel::startTask(
+        [&] {
+            while (!win::PeekMessage(&received, 0, 0, 0, win::PM_REMOVE)) {
+            }
+            return 0;
+        },
+        "POLLER", 0, false);
+    EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::StillPolling);
+    EXPECT_TRUE(win::IsTask(poller));
+    win::PostAppMessage(poller, win::WM_USER + 1, 0, 0);
+    EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::AllWait);
+    EXPECT_FALSE(win::IsTask(poller));
+    EXPECT_EQ(received.message, win::WM_USER + 1);
+}
+
+TEST_F(Messages, InputComesOneEventAtATimeWhenTheQueueIsEmpty)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    int waiting = 3;
+    win::kernel::setInputSource(
+        [&] { return waiting > 0 && (--waiting, win::PostMessage(window, tallyapp::COUNT, 0, 0)); });
+    win::kernel::runUntilIdle();
+    win::kernel::setInputSource(nullptr);
+    EXPECT_EQ(waiting, 0);
+    EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 4);
+}
+
+TEST_F(Messages, WhenAllWaitTheHostWaitsForTheDisplaysInputOrTheNextTimer)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    EXPECT_FALSE(win::kernel::waitForOutside()); // no timer, no display: nothing can come
+
+    int inputs = 2;
+    std::optional<std::chrono::milliseconds> asked;
+    win::kernel::setOutsideWait([&](std::optional<std::chrono::milliseconds> timeout) {
+        asked = timeout;
+        return inputs-- > 0 && win::PostMessage(window, tallyapp::COUNT, 0, 0);
+    });
+    while (win::kernel::waitForOutside())
+        win::kernel::runUntilIdle();
+    win::kernel::setOutsideWait(nullptr);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 3);
+}
+
+TEST_F(Messages, TheHostHasAQueueForWindowsMadeOutsideAnyTask)
+{
+    static std::vector<win::UINT> seen;
+    seen.clear();
+    const win::HWND window =
+        win::kernel::createWindowHandle({0, [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM) -> win::LRESULT {
+                                             seen.push_back(message);
+                                             return 0;
+                                         }});
+    win::kernel::startTask([window] { return int(win::PostMessage(window, win::WM_USER + 1, 0, 0)); }, "POSTER", 0,
+                           false);
+    const DWORD start = win::GetTickCount();
+    win::SetTimer(window, 7, 500, nullptr);
+    win::MSG message;
+    while (win::GetMessage(&message, 0, 0, 0)) {
+        win::DispatchMessage(&message);
+        if (message.message == win::WM_TIMER) {
+            EXPECT_EQ(message.time - start, 500u);
+            win::KillTimer(window, 7);
+        }
+    }
+    // The task's post came first; then the timer; then nothing more could come.
+    EXPECT_EQ(seen, (std::vector<win::UINT>{win::WM_USER + 1, win::WM_TIMER}));
+    win::kernel::destroyWindowHandle(window);
+}
+
+TEST_F(Messages, AMessagePostedFirstIsTakenBeforeThoseWaiting)
+{
+    std::vector<win::UINT> order;
+    win::kernel::startTask(
+        [&] {
+            win::PostAppMessage(win::GetCurrentTask(), win::WM_USER + 1, 0, 0);
+            win::kernel::postFirst(0, win::WM_USER + 2, 0, 0);
+            win::PostQuitMessage(0);
+            win::MSG message;
+            while (win::GetMessage(&message, 0, 0, 0))
+                order.push_back(message.message);
+            return 0;
+        },
+        "ORDER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(order, (std::vector<win::UINT>{win::WM_USER + 2, win::WM_USER + 1}));
 }
 
 TEST_F(Messages, ATimerWithACallbackIsDispatchedToIt)

@@ -140,6 +140,16 @@ TEST_F(RegistryTest, TheOldFormsReadAndWriteDefaultValues)
     EXPECT_EQ(RegQueryValue(bare, nullptr, text, &size), ERROR_SUCCESS);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ".nkc", REG_BINARY, "x", 1), ERROR_INVALID_PARAMETER);
+    // The classes root is the machine's classes branch, and the 16-bit system's number for it leads there too.
+    size = sizeof text;
+    EXPECT_EQ(RegQueryValue(HKEY_LOCAL_MACHINE, "Software\\Classes\\.nkc", text, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(text, "NorikSettings");
+    size = sizeof text;
+    EXPECT_EQ(RegQueryValue(HKEY(1), ".nkc", text, &size), ERROR_SUCCESS);
+    RegDeleteKey(HKEY_CLASSES_ROOT, ".nkc");
+    RegCloseKey(bare);
+    RegDeleteKey(HKEY_CLASSES_ROOT, "NorikSettings");
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "Software\\Classes"), ERROR_ACCESS_DENIED);
 }
 
 TEST_F(RegistryTest, DenialAndAFailedSaveLeaveTheTreeAsItIsOnTheDisk)

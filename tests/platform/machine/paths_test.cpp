@@ -201,6 +201,17 @@ TEST_F(PathsTest, ThePersonalityIsKeptInThePcFolder)
     EXPECT_TRUE(pc().resolve(pc().systemDirectory()).isDirectory);
 }
 
+TEST_F(PathsTest, ACopiedPcFolderIsAPcOfItsOwn)
+{
+    writeFile("C:\\WINDOWS\\WIN.INI", "[windows]\r\n");
+    const auto copy = newHostFolder() / "copy";
+    fs::copy(pcFolder(), copy, fs::copy_options::recursive);
+    const auto copied = Machine::boot(copy);
+    const auto where = copied->resolve("C:\\WINDOWS\\WIN.INI");
+    EXPECT_TRUE(where.exists);
+    EXPECT_EQ(where.host, copy / "c" / "WINDOWS" / "WIN.INI");
+}
+
 TEST_F(PathsTest, ASecondLauncherOnTheSameFolderGetsAClearError)
 {
     try {
