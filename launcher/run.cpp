@@ -1,11 +1,12 @@
 #include "launcher/run.h"
 
 #include "launcher/command.h"
-#include "launcher/dosrun.h"
 #include "platform/dos/session.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
+#include "platform/ports/board.h"
+#include "platform/user/session.h"
 
 #include <map>
 
@@ -61,7 +62,8 @@ std::optional<ProgramRun> runUnderDos(const std::string& program, std::string_vi
         at = commandLine.find(' ', start);
         arguments.emplace_back(commandLine.substr(start, at == std::string_view::npos ? at : at - start));
     }
-    dos::Pc pc({.machine = win::machine::runningMachine()});
+    // The DOS side sees the ports the PC's board already has.
+    dos::Pc pc({.machine = win::machine::runningMachine(), .parallelPorts = win::ports::board().parallelPortCount()});
     const auto main = dosProgram->main;
     dos::Session session(
         pc, [main](std::span<const std::string> args) { return main(args); }, arguments);
@@ -78,8 +80,6 @@ std::optional<ProgramRun> runUnderDos(const std::string& program, std::string_vi
 
 ProgramRun runProgram(std::string_view commandLine)
 {
-    if (auto dos = runDosProgram(commandLine))
-        return *dos;
     ProgramRun result;
     const std::string program(commandLine.substr(0, commandLine.find(' ')));
     const auto started = win::kernel::startProgram(commandLine, win::SW_SHOWNORMAL, true);
@@ -103,6 +103,11 @@ ProgramRun runProgram(std::string_view commandLine)
             continue;
         if (win::kernel::waitForOutside())
             continue;
+        // The program waits for a person: its windows are shown on the host's display, when there is one.
+        if (win::user::runOnDisplay({program})) {
+            result.exitCode = win::kernel::exitCodeOf(process.process).value_or(0);
+            return result;
+        }
         result.problem = program + " waits for input, and without a window nothing can give it";
         return result;
     }

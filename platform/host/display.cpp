@@ -115,6 +115,13 @@ std::unique_ptr<Display> Display::open(const std::string& title, int width, int 
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
+    // Without a desktop SDL falls back to drivers that show nothing; nobody could see the window or give it input,
+    // so there is no display, unless such a driver was asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     impl->width = width;
     impl->height = height;

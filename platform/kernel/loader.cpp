@@ -3,9 +3,11 @@
 #include "platform/host/sharedobject.h"
 #include "platform/kernel/disk.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/systeminfo.h"
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/toolhelp.h"
+#include "platform/kernel/verinstall.h"
 #include "platform/kernel/version.h"
 
 #include <algorithm>
@@ -465,8 +467,14 @@ void registerStandardSystemModules(Loader& state)
         {exported(VER_GETFILEVERSIONINFOSIZE, &GetFileVersionInfoSize)},
         {exported(VER_GETFILEVERSIONINFO, &GetFileVersionInfo)},
         {exported(VER_VERQUERYVALUE, &VerQueryValue)},
+        {exported(VER_VERFINDFILE, &VerFindFile)},
+        {exported(VER_VERINSTALLFILE, &VerInstallFile)},
     };
-    addSystemModule(state, {"KERNEL", {"krnl386.exe", "krnl286.exe", "kernel.exe"}, {}});
+    const std::vector<SystemExport> kernelExports = {
+        {exported(KERNEL_GETVERSION, &GetVersion)},
+        {exported(KERNEL_GETAPPCOMPATFLAGS, &GetAppCompatFlags)},
+    };
+    addSystemModule(state, {"KERNEL", {"krnl386.exe", "krnl286.exe", "kernel.exe"}, kernelExports});
     addSystemModule(state, {"USER", {"user.exe"}, {}});
     addSystemModule(state, {"GDI", {"gdi.exe"}, {}});
     addSystemModule(state, {"KEYBOARD", {"keyboard.drv"}, {}});

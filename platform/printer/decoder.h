@@ -183,7 +183,6 @@ private:
     Position y_ = 0; // from the paper's top edge
 
     State state_ = State::Ground;
-    State resume_ = State::Ground; // where a collected command returns
     Pending pending_ = Pending::ExtendedHeader;
     std::size_t needed_ = 0;
     std::vector<std::uint8_t> params_;

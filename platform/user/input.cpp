@@ -329,6 +329,25 @@ void clickWindow(HWND window)
     click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+HWND findWindowByText(std::string_view text)
+{
+    auto plain = [](std::string_view s) {
+        std::string result;
+        for (char c : s)
+            if (c != '&')
+                result += char(std::tolower(static_cast<unsigned char>(c)));
+        return result;
+    };
+    const std::string wanted = plain(text);
+    HWND found = 0;
+    for (HWND top : topLevel())
+        forEachDescendant(top, [&](Window& w) {
+            if (!found && reallyVisible(w) && plain(w.text) == wanted)
+                found = w.handle;
+        });
+    return found;
+}
+
 void pressKey(BYTE virtualKey)
 {
     keyEvent(virtualKey, true);

@@ -22,4 +22,8 @@ void clickWindow(HWND window); // in the middle of a window
 void pressKey(BYTE virtualKey);
 void typeText(std::string_view text);
 
+// The visible window, top windows first, whose text is the one given (ignoring '&' marks and case), or 0: how a test
+// finds a control by what it says.
+HWND findWindowByText(std::string_view text);
+
 } // namespace win::user

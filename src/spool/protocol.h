@@ -398,19 +398,6 @@ inline constexpr std::size_t kDocumentRoom = 128;
 //
 // Blocks that carry a pointer keep it as a named native field: their byte layout never leaves the PC's memory.
 
-// SPL_NEWJOB, from the journal writer.
-struct JobBlock {
-    std::uint16_t version;
-    void* context; // the job's journal context
-    win::HTASK task;
-    std::uint16_t toFile; // 1 when the job prints to a file
-    char device[kDeviceNameRoom];
-    char driver[kDriverNameRoom];
-    char port[kPathRoom]; // upper case
-    char document[kDocumentRoom];
-    char journalPath[kPathRoom]; // written by the spool manager: the new ".~nl" file
-};
-
 // SPL_DEVICEMOVED, from the journal writer on the driver's behalf.
 struct InstallBlock {
     std::uint16_t version;
@@ -438,5 +425,19 @@ static_assert(sizeof(DespoolJobBlock) == 567);
 static_assert(offsetof(DespoolJobBlock, journalPath) == 311);
 
 #pragma pack(pop)
+
+// SPL_NEWJOB, from the journal writer. It carries a pointer, so it is an ordinary struct: its bytes never leave
+// the PC's memory.
+struct JobBlock {
+    std::uint16_t version;
+    void* context; // the job's journal context
+    win::HTASK task;
+    std::uint16_t toFile; // 1 when the job prints to a file
+    char device[kDeviceNameRoom];
+    char driver[kDriverNameRoom];
+    char port[kPathRoom]; // upper case
+    char document[kDocumentRoom];
+    char journalPath[kPathRoom]; // written by the spool manager: the new ".~nl" file
+};
 
 } // namespace spool

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace spoolrec {
 
@@ -32,6 +33,13 @@ struct ScanRecord {
     std::uint32_t dataStart = 0;    // file offset of the scan stream
     bool newRecordNext = false;     // inside a begin/end bracket: the next call opens a record
     std::optional<ScanStream> stream;
+};
+
+// A colour table written on the current page, found again by its sum and entries.
+struct PageColourTable {
+    std::uint16_t id = 0;
+    std::uint32_t sum = 0;
+    std::vector<win::RGBQUAD> entries;
 };
 
 // The open pixel record: its header, and the run of points being gathered.
@@ -80,6 +88,7 @@ struct JournalContext {
     ColourAnalysis analysis;
     ScanRecord scan;
     PixelRecord pixels;
+    std::vector<PageColourTable> colourTables; // the newest first
 
     char driverName[kDriverNameRoom] = {};
     char deviceName[spool::kDeviceNameRoom] = {};

@@ -72,6 +72,7 @@ void endPage(JournalContext& context)
     if (!enterState(context, WriterState::InPage))
         return;
     context.maskPending = false;
+    context.colourTables.clear();
     endPage(context.analysis, context.bandInfo.inkBox);
     file::writeByte(context, std::uint8_t(spool::RecordType::PageEnd));
     const std::uint32_t end = file::tell(context);
@@ -105,6 +106,7 @@ void resetJob(JournalContext& context)
     context.maskPending = false;
     context.scan.newRecordNext = false;
     context.scan.stream.reset();
+    context.colourTables.clear();
     context.journalPath[0] = '\0';
     context.fileEnd = 0;
     context.bufferBase = 0;

@@ -60,7 +60,7 @@ bool portsMatch(std::string_view a, std::string_view b)
 void copyField(char* field, std::size_t room, std::string_view text)
 {
     const std::size_t length = std::min(text.size(), room - 1);
-    std::memcpy(field, text.data(), length);
+    std::copy_n(text.data(), length, field); // an empty text may have no data pointer at all
     field[length] = '\0';
 }
 

@@ -31,3 +31,58 @@ win::INT journalOutput(JournalContext* context, win::INT style, win::INT count, 
 void closeScanRecord(JournalContext& context);
 
 } // namespace spoolrec
+
+namespace spoolrec {
+
+// Block transfers: a destination-only operation, a pattern fill with the brush, or a copy from a source bitmap
+// with its rows coded. 1 when recorded (or nothing was left to record), 0 on failure or a source operation
+// without a source.
+win::INT journalBitBlt(JournalContext* context, win::INT x, win::INT y, const win::BITMAP* source, win::INT sourceX,
+                       win::INT sourceY, win::INT width, win::INT height, win::DWORD rop, const void* brush,
+                       const win::DRAWMODE* drawMode);
+
+} // namespace spoolrec
+
+namespace spoolrec {
+
+// Stretched block transfers: clipped, with only the part of the source that reaches the clip stored. -1 for a
+// stretch mirrored left to right, which the graphics interface then draws itself.
+win::INT journalStretchBlt(JournalContext* context, win::INT x, win::INT y, win::INT width, win::INT height,
+                           const win::BITMAP* source, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                           win::INT sourceHeight, win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode,
+                           const win::RECT* clip);
+
+} // namespace spoolrec
+
+namespace spoolrec {
+
+// Device-independent bitmaps drawn row for row: the rows under the clipped box are stored (a compressed image whole),
+// with their colour table written once a page. The number of rows recorded, 0 when none.
+win::INT journalSetDIBitsToDevice(JournalContext* context, win::INT x, win::INT y, win::WORD firstScan,
+                                  win::WORD scanCount, const win::RECT* clip, const win::DRAWMODE* drawMode,
+                                  const void* bits, const win::BITMAPINFO* info, const void* translate);
+
+} // namespace spoolrec
+
+namespace spoolrec {
+
+// Stretched device-independent bitmaps. The stored source rows, 0 when none; 0xFFFF when bits are to be read
+// back, which a journal cannot do.
+win::INT journalStretchDIBits(JournalContext* context, win::WORD get, win::INT x, win::INT y, win::INT width,
+                              win::INT height, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                              win::INT sourceHeight, const void* bits, const win::BITMAPINFO* info,
+                              const void* translate, win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode,
+                              const win::RECT* clip);
+
+// Clips a stretch along one axis (see blit.cpp); shared by the blit and DIB stretches.
+struct StretchSpan {
+    int low;
+    int high;
+    bool reversed;
+    int size() const { return high - low; }
+};
+StretchSpan stretchSpanOf(int origin, int extent);
+bool clipStretch(const StretchSpan& destination, StretchSpan& clipped, StretchSpan& source, bool reversed,
+                 int bitmapSize);
+
+} // namespace spoolrec

@@ -139,10 +139,15 @@ public:
     void moveQueue(const std::string& from, const std::string& to)
     {
         char names[kProfileRoom];
+        std::string lastList;
         for (;;) {
             const win::INT listed =
                 win::GetPrivateProfileString(from.c_str(), nullptr, "", names, kProfileRoom, file_.c_str());
             const bool cut = listed == kProfileRoom - 2;
+            // A list that comes back unchanged could not be taken out of the file: stop rather than go round.
+            if (cut && std::string(names, std::size_t(listed)) == lastList)
+                return;
+            lastList.assign(names, std::size_t(listed));
             for (const char* key = names; key < names + listed && *key; key += std::strlen(key) + 1) {
                 if (const std::string value = read(from, key); !value.empty())
                     win::WritePrivateProfileString(to.c_str(), key, value.c_str(), file_.c_str());

@@ -66,6 +66,33 @@ inline constexpr win::Export<14, "",
                              win::DWORD(JournalContext* context, win::WORD style, const win::LOGBRUSH* brush,
                                         void* physical, win::DWORD origin)>
     JournalRealizeObject;
+// Block transfers, with the source's rows coded; 0 for a source operation without a source.
+inline constexpr win::Export<17, "",
+                             win::INT(JournalContext* context, win::INT x, win::INT y, const win::BITMAP* source,
+                                      win::INT sourceX, win::INT sourceY, win::INT width, win::INT height,
+                                      win::DWORD rop, const void* brush, const win::DRAWMODE* drawMode)>
+    JournalBitBlt;
+// Device-independent bitmaps row for row; the rows recorded, 0 when none.
+inline constexpr win::Export<20, "",
+                             win::INT(JournalContext* context, win::INT x, win::INT y, win::WORD firstScan,
+                                      win::WORD scanCount, const win::RECT* clip, const win::DRAWMODE* drawMode,
+                                      const void* bits, const win::BITMAPINFO* info, const void* translate)>
+    JournalSetDIBitsToDevice;
+// Stretched device-independent bitmaps; the source rows recorded, 0xFFFF for a read of bits.
+inline constexpr win::Export<22, "",
+                             win::INT(JournalContext* context, win::WORD get, win::INT x, win::INT y, win::INT width,
+                                      win::INT height, win::INT sourceX, win::INT sourceY, win::INT sourceWidth,
+                                      win::INT sourceHeight, const void* bits, const win::BITMAPINFO* info,
+                                      const void* translate, win::DWORD rop, const void* brush,
+                                      const win::DRAWMODE* drawMode, const win::RECT* clip)>
+    JournalStretchDIBits;
+// Stretched block transfers; -1 for one mirrored left to right.
+inline constexpr win::Export<21, "",
+                             win::INT(JournalContext* context, win::INT x, win::INT y, win::INT width, win::INT height,
+                                      const win::BITMAP* source, win::INT sourceX, win::INT sourceY,
+                                      win::INT sourceWidth, win::INT sourceHeight, win::DWORD rop, const void* brush,
+                                      const win::DRAWMODE* drawMode, const win::RECT* clip)>
+    JournalStretchBlt;
 // Scan lines and their begin/end brackets; -1 for the styles the graphics interface is to break down itself.
 inline constexpr win::Export<18, "",
                              win::INT(JournalContext* context, win::INT style, win::INT count, const win::POINT* points,

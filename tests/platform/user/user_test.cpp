@@ -215,8 +215,8 @@ TEST_F(User, TheMouseAloneWorksADialog)
 {
     const Template t = settingsDialog();
     const HWND dialog = openDialog(t, recordingDialog);
-    user::clickWindow(GetDlgItem(dialog, 20));
-    user::clickWindow(GetDlgItem(dialog, 12));
+    user::clickWindow(user::findWindowByText("Black only"));
+    user::clickWindow(user::findWindowByText("normal"));
     EXPECT_EQ(IsDlgButtonChecked(dialog, 20), 1u);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 12), 1u);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 11), 0u);

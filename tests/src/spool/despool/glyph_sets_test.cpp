@@ -1,4 +1,5 @@
 #include "src/spool/despool/glyph_sets.h"
+#include "src/spool/despool/text_record.h"
 #include "tests/src/spool/despool/journal_bytes.h"
 #include "tests/support/pcfixture.h"
 
@@ -181,6 +182,49 @@ TEST_F(GlyphSetsTest, DamagedGlyphRecordsAreRefused)
         ASSERT_EQ(reader.readType(type), Error::None);
         EXPECT_EQ(sets.readGlyph(reader), expected);
     }
+}
+
+TEST_F(GlyphSetsTest, TextRecordsAreReadPartByPart)
+{
+    using spool::text_flag::BreakData;
+    using spool::text_flag::WideCodes;
+    using spool::text_flag::Widths;
+    const spool::JournalRect box{1, 2, 30, 40};
+    JournalBytes j;
+    // Everything: opaque rectangle, break data, two 16-bit glyph codes and their widths.
+    j.put(spool::JournalText{5, 10, 20, box, 2, 2, 0, 0,
+                             std::uint16_t(win::ETO_OPAQUE | BreakData | Widths | WideCodes)})
+        .put(spool::JournalRect{0, 0, 50, 60})
+        .put(spool::JournalBreakData{6, -1, 2, 1})
+        .append({0x2C, 0x01, 7, 0, 9, 0, 11, 0});
+    // An opaque rectangle alone.
+    j.put(spool::JournalText{0, 0, 0, box, 0, 2, 0, 0, win::ETO_OPAQUE}).put(spool::JournalRect{3, 4, 5, 6});
+    // Plain characters.
+    j.put(spool::JournalText{1, 0, 0, box, 3, 1, 0, 0, 0}).text("abc");
+    writeFile("C:\\JOB.JNL", j.asText());
+    ASSERT_EQ(reader.open("C:\\JOB.JNL"), Error::None);
+
+    drainer::TextRecord text;
+    ASSERT_EQ(drainer::readTextRecord(reader, text), Error::None);
+    ASSERT_TRUE(text.opaque && text.breaks);
+    EXPECT_EQ(text.opaque->right, 50);
+    EXPECT_EQ(text.breaks->breakCount, 2);
+    EXPECT_EQ(text.codes, (std::vector<std::uint16_t>{300, 7}));
+    EXPECT_EQ(text.widths, (std::vector<std::int16_t>{9, 11}));
+
+    ASSERT_EQ(drainer::readTextRecord(reader, text), Error::None);
+    ASSERT_TRUE(text.opaque);
+    EXPECT_EQ(text.opaque->bottom, 6);
+    EXPECT_FALSE(text.breaks);
+    EXPECT_TRUE(text.codes.empty());
+
+    ASSERT_EQ(drainer::readTextRecord(reader, text), Error::None);
+    EXPECT_FALSE(text.opaque);
+    EXPECT_EQ(text.codes, (std::vector<std::uint16_t>{'a', 'b', 'c'}));
+    EXPECT_TRUE(text.widths.empty());
+    EXPECT_EQ(reader.tell(), j.bytes.size());
+
+    EXPECT_EQ(drainer::readTextRecord(reader, text), Error::JournalEnded);
 }
 
 } // namespace

@@ -402,5 +402,202 @@ TEST_F(Journal, OnlyScanLinesMayComeWhileAShapeIsOpen)
     journalClose(context);
 }
 
+TEST_F(Journal, BlitsAreRecordedByWhatTheirOperationNeeds)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.bkColor = 0x00FFFFFF;
+    std::uint8_t bits[] = {0xF0, 0x0F, 0xF0, 0xFF};
+    win::BITMAP source{};
+    source.bmWidth = 16;
+    source.bmHeight = 2;
+    source.bmWidthBytes = 2;
+    source.bmPlanes = 1;
+    source.bmBitsPixel = 1;
+    source.bmBits = bits;
+    source.bmWidthPlanes = 4;
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalBitBlt(context, 10, 10, nullptr, 0, 0, 5, 5, 0x00000042, nullptr, &draw), 1);  // BLACKNESS
+    EXPECT_EQ(journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x00F00021, nullptr, &draw), 1);    // PATCOPY
+    EXPECT_EQ(journalBitBlt(context, 20, 30, &source, 3, 0, 10, 2, 0x00CC0020, nullptr, &draw), 1); // SRCCOPY
+    // Nothing of the source is left, or there is no source at all.
+    EXPECT_EQ(journalBitBlt(context, 0, 0, &source, 16, 0, 4, 2, 0x00CC0020, nullptr, &draw), 1);
+    EXPECT_EQ(journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 2, 0x00CC0020, nullptr, &draw), 0);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    const std::uint32_t sizes = (1 + 12) + (1 + 12 + 2) + (1 + 24 + 2 + 10 + 4 + 7 + 7) + 1;
+    e.u8(3).u16(1).u32(sizes).u16(1).u16(0).u16(0).u16(0).u16(30).u16(32);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(14).u32(0x00000042).u16(10).u16(10).u16(5).u16(5);
+    e.u8(15).u32(0x00F00021).u16(0).u16(0).u16(4).u16(4).u8(1).u8(0);
+    // Phase 3 of the first source byte; the rows of two bytes, the second one as its difference from the first.
+    e.u8(16).u32(0x00CC0020).u16(20).u16(30).u16(3).u16(0).u16(10).u16(2).u32(0x00FFFFFF).u32(0).u8(1).u8(0);
+    e.u32(18).u16(2).u16(2).u8(1).u8(1);
+    e.u32(14).u32(3).u8(1).u8(0xF0).u8(0x0F).u32(3).u8(1).u8(0x00).u8(0xF0);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, ABlackStepInsideAnExclusiveOrSequenceIsRecordedAsBlack)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    std::uint8_t black[5 + 6] = {0x81}; // solid, realised from black
+    win::LOGBRUSH logical{};
+    journalRealizeObject(context, OBJ_BRUSH, &logical, black, 0);
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x005A0049, nullptr, &draw); // PATINVERT
+    journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x00F00021, black, &draw);   // PATCOPY in black
+    journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x005A0049, nullptr, &draw);
+    journalBitBlt(context, 0, 0, nullptr, 0, 0, 4, 4, 0x00F00021, black, &draw); // the sequence has ended
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(15 + 13 + 15 + 19 + 1).u16(1).u16(0).u16(0).u16(0).u16(4).u16(4);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(15).u32(0x005A0049).u16(0).u16(0).u16(4).u16(4).u8(1).u8(0);
+    e.u8(14).u32(0x00000042).u16(0).u16(0).u16(4).u16(4);
+    e.u8(15).u32(0x005A0049).u16(0).u16(0).u16(4).u16(4).u8(1).u8(0);
+    e.u8(15).u32(0x00F00021).u16(0).u16(0).u16(4).u16(4).u8(0).u8(0).u32(0);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AStretchStoresOnlyTheSourceThatReachesTheClip)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    std::uint8_t bits[] = {0xF0, 0x0F, 0xF0, 0xFF};
+    win::BITMAP source{};
+    source.bmWidth = 16;
+    source.bmHeight = 2;
+    source.bmWidthBytes = 2;
+    source.bmPlanes = 1;
+    source.bmBitsPixel = 1;
+    source.bmBits = bits;
+    source.bmWidthPlanes = 4;
+    const win::RECT clip{100, 100, 116, 104};
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    // Twice the size; the clip keeps the left half, which the source's first byte covers.
+    EXPECT_EQ(journalStretchBlt(context, 100, 100, 32, 4, &source, 0, 0, 16, 2, 0x00CC0020, nullptr, &draw, &clip), 1);
+    EXPECT_EQ(journalStretchBlt(context, 132, 100, -32, 4, &source, 0, 0, 16, 2, 0x00CC0020, nullptr, &draw, &clip),
+              -1);
+    EXPECT_EQ(journalStretchBlt(context, 100, 100, 32, 4, &source, 0, 0, 0, 2, 0x00CC0020, nullptr, &draw, &clip), 1);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(1 + 36 + 2 + 10 + 4 + 6 + 6 + 1).u16(1).u16(0).u16(100).u16(100).u16(116).u16(104);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(20).u32(0x00CC0020).u16(100).u16(100).u16(116).u16(104).u16(100).u16(100).u16(32).u16(4);
+    e.u16(0).u16(0).u16(16).u16(2).u32(0).u32(0).u8(1).u8(0);
+    e.u32(16).u16(1).u16(2).u8(1).u8(1).u32(12).u32(2).u8(0).u8(0xF0).u32(2).u8(0).u8(0x00);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, ADibIsStoredWithItsColourTableOnceAPage)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    struct {
+        win::BITMAPINFOHEADER header;
+        win::RGBQUAD colours[16];
+    } dib{};
+    dib.header = {40, 4, 2, 1, 4, win::BI_RGB, 0, 0, 0, 0, 0};
+    dib.colours[1] = {0, 0, 255, 0};
+    const auto* info = reinterpret_cast<const win::BITMAPINFO*>(&dib);
+    const std::uint8_t bits[] = {0x01, 0x23, 0, 0, 0x01, 0x23, 0, 0}; // two rows of four pixels, bottom row first
+    const win::RECT away{0, 0, 5, 5};
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, &away, &draw, bits, info, nullptr), 0);
+    EXPECT_EQ(manager.heard.back().message, spool::SPL_NEWJOB); // not even a page was started
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, nullptr, &draw, bits, info, nullptr), 2);
+    EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 2, nullptr, &draw, bits, info, nullptr), 2);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(69 + 51 + 51 + 1).u16(1).u16(0).u16(10).u16(20).u16(14).u16(22);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(22).u16(1).u16(16).u32(0).u32(0x00FF0000);
+    for (int i = 2; i < 16; ++i)
+        e.u32(0);
+    for (int copy = 0; copy < 2; ++copy) {
+        e.u8(19).u32(0).u16(0).u16(10).u16(20).u16(0).u16(10).u16(20).u16(14).u16(22);
+        e.u32(18).u16(4).u16(2).u8(4).u8(0).u16(1);
+        e.u32(14).u32(3).u8(1).u8(0x01).u8(0x23).u32(3).u8(1).u8(0x00).u8(0x00);
+    }
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AScanLineMaskPaintedOverByAnImageBecomesABlackBlit)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_COPYPEN;
+    std::uint8_t black[5 + 6] = {0x81};
+    win::LOGBRUSH logical{};
+    journalRealizeObject(context, OBJ_BRUSH, &logical, black, 0);
+    struct {
+        win::BITMAPINFOHEADER header;
+        win::RGBQUAD colours[16];
+    } dib{};
+    dib.header = {40, 4, 2, 1, 4, win::BI_RGB, 0, 0, 0, 0, 0};
+    dib.colours[1] = {0, 0, 255, 0};
+    const auto* info = reinterpret_cast<const win::BITMAPINFO*>(&dib);
+    const std::uint8_t bits[] = {0x01, 0x23, 0, 0, 0x01, 0x23, 0, 0};
+
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    for (const win::INT row : {10, 11}) {
+        const win::POINT points[] = {{0, row}, {10, 14}};
+        journalOutput(context, OS_SCANLINES, 2, points, nullptr, black, &draw, nullptr);
+    }
+    journalOutput(context, OS_ENDNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    EXPECT_EQ(journalStretchDIBits(context, 0, 10, 10, 4, 2, 0, 0, 4, 2, bits, info, nullptr, 0x00EE0086, nullptr,
+                                   &draw, nullptr),
+              2);
+    journalEndPage(context);
+    journalEndDoc(context);
+
+    Expected e = jobHeader(1, mode);
+    e.u8(3).u16(1).u32(13 + 69 + 71 + 1).u16(1).u16(0).u16(10).u16(10).u16(14).u16(12);
+    e.u16(0).u16(1).u16(0).u16(0).u16(0);
+    e.u8(14).u32(0x00000042).u16(10).u16(10).u16(4).u16(2);
+    e.u8(22).u16(1).u16(16).u32(0).u32(0x00FF0000);
+    for (int i = 2; i < 16; ++i)
+        e.u32(0);
+    e.u8(21).u32(0x00EE0086).u32(0).u32(0).u16(0).u16(10).u16(10).u16(4).u16(2).u16(0).u16(0).u16(4).u16(2);
+    e.u16(10).u16(10).u16(14).u16(12).u8(1).u8(0);
+    e.u32(18).u16(4).u16(2).u8(4).u8(0).u16(1);
+    e.u32(14).u32(3).u8(1).u8(0x01).u8(0x23).u32(3).u8(1).u8(0x00).u8(0x00);
+    e.u8(4);
+    EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
 } // namespace
 } // namespace spoolrec::test

@@ -107,5 +107,17 @@ TEST_F(Install, ARunningManagerIsToldInstead)
     EXPECT_EQ(read("Devices", "Corvex 5290"), "(none)");
 }
 
+TEST_F(Install, AQueueOfMoreKeysThanOneListingHoldsMovesWhole)
+{
+    std::string ini = "[Corvex 5290, LPT1:]\r\n";
+    for (int i = 0; i < 40; ++i)
+        ini += "Job" + std::to_string(100 + i) + "=" + std::to_string(i + 1) + "\r\n";
+    writeFile("C:\\WINDOWS\\JOBDESK.INI", ini);
+    EXPECT_EQ(journalDevInstall(0, "Corvex 5290", "INKDRV.DRV", "LPT1:", "LPT2:"), 1);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(read("Corvex 5290, LPT2:", ("Job" + std::to_string(100 + i)).c_str()), std::to_string(i + 1));
+    EXPECT_EQ(read("Corvex 5290, LPT1:", "Job100"), "(none)");
+}
+
 } // namespace
 } // namespace spoolrec::test

@@ -1,0 +1,2 @@
+// resbank.dll holds resources only; the loader finds them in its data block.
+#include "companions/resbank/resbank.h"

@@ -1,0 +1,29 @@
+// What the KERNEL tells a program of the system it runs on: the version numbers that the PC's personality gives, and
+// the compatibility flags of a task's program.
+#pragma once
+
+#include "platform/kernel/exports.h"
+#include "platform/win/types.h"
+
+#include <string_view>
+
+namespace win {
+
+// The Windows version in the low word (major in the low byte, minor in the high byte: 3.10 is 0x0A03, 3.95 0x5F03),
+// the DOS version in the high word (major in the high byte).
+DWORD GetVersion();
+
+// The compatibility flags of a task's program; 0 unless the system knows the program.
+DWORD GetAppCompatFlags(HTASK task);
+
+inline constexpr Export<3, "GETVERSION", DWORD()> KERNEL_GETVERSION;
+inline constexpr Export<354, "GETAPPCOMPATFLAGS", DWORD(HTASK)> KERNEL_GETAPPCOMPATFLAGS;
+
+} // namespace win
+
+namespace win::kernel {
+
+// Gives the program of that module name compatibility flags (0x00800000: wants the Windows 3.1 device mode).
+void setAppCompatFlags(std::string_view moduleName, DWORD flags);
+
+} // namespace win::kernel
