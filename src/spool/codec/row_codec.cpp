@@ -1,94 +1,23 @@
 #include "src/spool/codec/row_codec.h"
 
+#include "src/common/packbits.h"
+
 #include <algorithm>
 
 namespace spool::codec {
 
-namespace {
-
-constexpr std::size_t kLongestPackBitsRun = 128;
-constexpr std::size_t kRepeatFrom = 3;
-
-std::size_t equalRun(Bytes row, std::size_t at, std::size_t limit)
-{
-    std::size_t n = 1;
-    while (at + n < row.size() && n < limit && row[at + n] == row[at])
-        ++n;
-    return n;
-}
-
-void putRepeat(std::vector<std::uint8_t>& out, std::uint8_t value, std::size_t count)
-{
-    out.push_back(std::uint8_t(257 - count));
-    out.push_back(value);
-}
-
-void putLiteral(std::vector<std::uint8_t>& out, Bytes bytes)
-{
-    out.push_back(std::uint8_t(bytes.size() - 1));
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-} // namespace
-
 void packBitsEncode(Bytes row, std::vector<std::uint8_t>& out)
 {
-    std::size_t i = 0;
-    while (i < row.size()) {
-        const auto run = equalRun(row, i, kLongestPackBitsRun);
-        if (run >= kRepeatFrom) {
-            putRepeat(out, row[i], run);
-            i += run;
-            // A run cut at the longest repeat goes on as a further run however short.
-            while (run == kLongestPackBitsRun && i < row.size() && row[i] == row[i - 1]) {
-                const auto rest = equalRun(row, i, kLongestPackBitsRun);
-                if (rest == 1)
-                    putLiteral(out, row.subspan(i, 1));
-                else
-                    putRepeat(out, row[i], rest);
-                i += rest;
-                if (rest < kLongestPackBitsRun)
-                    break;
-            }
-            continue;
-        }
-        std::size_t end = i;
-        while (end < row.size() && end - i < kLongestPackBitsRun && equalRun(row, end, kRepeatFrom) < kRepeatFrom)
-            ++end;
-        putLiteral(out, row.subspan(i, end - i));
-        i = end;
-    }
+    const auto start = out.size();
+    out.resize(start + common::packbits::worstCase(row.size()));
+    out.resize(start + common::packbits::encode(row, out.data() + start));
 }
 
 std::size_t packBitsDecode(Bytes code, std::span<std::uint8_t> row, Apply apply)
 {
-    std::size_t in = 0;
-    std::size_t out = 0;
-    const auto put = [&](std::uint8_t value) {
-        row[out] = apply == Apply::Xor ? std::uint8_t(row[out] ^ value) : value;
-        ++out;
-    };
-    while (out < row.size()) {
-        if (in >= code.size())
-            return 0;
-        const std::uint8_t control = code[in++];
-        if (control < 128) {
-            const std::size_t count = control + 1u;
-            if (in + count > code.size() || out + count > row.size())
-                return 0;
-            for (std::size_t k = 0; k < count; ++k)
-                put(code[in + k]);
-            in += count;
-        } else {
-            const std::size_t count = 257u - control;
-            if (in >= code.size() || out + count > row.size())
-                return 0;
-            for (std::size_t k = 0; k < count; ++k)
-                put(code[in]);
-            ++in;
-        }
-    }
-    return in;
+    const auto combine =
+        apply == Apply::Xor ? common::packbits::Combine::ExclusiveOr : common::packbits::Combine::Store;
+    return common::packbits::decode(code, row, combine).value_or(0);
 }
 
 namespace {
