@@ -86,7 +86,10 @@ function(corvex_test target)
     cmake_parse_arguments(PARSE_ARGV 1 TST "" "" "SOURCES;LIBRARIES")
     add_executable(${target} ${TST_SOURCES})
     target_link_libraries(${target} PRIVATE ${TST_LIBRARIES} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Each build tree's tests keep their temporary files apart, so two builds can test at once.
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300 ENVIRONMENT "TEST_TMPDIR=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # corvex_add_subfolders: adds every subfolder of the current folder that has a CMakeLists.txt, in name order, so that
