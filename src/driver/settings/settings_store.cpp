@@ -191,6 +191,7 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
+// The byte offset of a field of the record, as an input device mode holds it too.
 #define AT(field) offsetof(DriverSettings, field)
 
 void mergePaper(DriverSettings& record, const InputMode& input, const model::ModelView& block)
@@ -534,5 +535,7 @@ void WritePrivateKeys(std::string_view section, const DriverSettings& stored, co
     }
     write("CURMANIDX", stored.CURMANIDX, fresh.CURMANIDX);
 }
+
+#undef AT
 
 } // namespace inkdrv
