@@ -2,6 +2,7 @@
 // the dialog-item calls.
 #include "platform/user/dialog.h"
 
+#include "platform/kernel/resourcescript.h"
 #include "platform/user/controls.h"
 #include "platform/user/window.h"
 
@@ -36,96 +37,47 @@ struct DialogTemplate {
     std::vector<ItemTemplate> items;
 };
 
-// Reads a template byte by byte; any read past the end marks it broken.
-class TemplateReader {
-public:
-    explicit TemplateReader(std::span<const BYTE> bytes) : bytes_(bytes) {}
-    bool ok() const { return ok_; }
-    BYTE byte()
-    {
-        if (at_ >= bytes_.size()) {
-            ok_ = false;
-            return 0;
-        }
-        return bytes_[at_++];
-    }
-    WORD word()
-    {
-        const BYTE low = byte();
-        return WORD(low | (byte() << 8));
-    }
-    DWORD dword()
-    {
-        const WORD low = word();
-        return DWORD(low) | (DWORD(word()) << 16);
-    }
-    std::string text()
-    {
-        std::string result;
-        for (BYTE c = byte(); ok_ && c != 0; c = byte())
-            result += char(c);
-        return result;
-    }
-    BYTE peek() const { return at_ < bytes_.size() ? bytes_[at_] : 0; }
-    std::pair<std::string, std::optional<WORD>> nameOrOrdinal()
-    {
-        if (peek() == 0xFF) {
-            byte();
-            return {"", word()};
-        }
-        return {text(), std::nullopt};
-    }
-
-private:
-    std::span<const BYTE> bytes_;
-    std::size_t at_ = 0;
-    bool ok_ = true;
-};
-
+// The template as the dialog manager uses it, read with the resource services' decoder: a control named by a class
+// byte gets its class name, and an unknown class byte breaks the template.
 std::optional<DialogTemplate> parseTemplate(std::span<const BYTE> bytes)
 {
-    TemplateReader in(bytes);
-    DialogTemplate dialog;
-    dialog.style = in.dword();
-    const BYTE count = in.byte();
-    dialog.x = SHORT(in.word());
-    dialog.y = SHORT(in.word());
-    dialog.cx = SHORT(in.word());
-    dialog.cy = SHORT(in.word());
-    in.nameOrOrdinal(); // the menu
-    dialog.className = in.text();
-    dialog.caption = in.text();
-    if (dialog.style & DS_SETFONT) {
-        dialog.pointSize = in.word();
-        dialog.faceName = in.text();
-    }
+    const auto decoded = res::decodeDialog(bytes);
+    if (!decoded)
+        return std::nullopt;
     static constexpr const char* known[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
-    for (int i = 0; i < count && in.ok(); ++i) {
+    DialogTemplate dialog;
+    dialog.style = decoded->style;
+    dialog.x = decoded->x;
+    dialog.y = decoded->y;
+    dialog.cx = decoded->cx;
+    dialog.cy = decoded->cy;
+    dialog.className = decoded->className;
+    dialog.caption = decoded->caption;
+    dialog.pointSize = decoded->pointSize;
+    dialog.faceName = decoded->faceName;
+    for (const auto& control : decoded->items) {
         ItemTemplate item;
-        item.x = SHORT(in.word());
-        item.y = SHORT(in.word());
-        item.cx = SHORT(in.word());
-        item.cy = SHORT(in.word());
-        item.id = in.word();
-        item.style = in.dword();
-        if (in.peek() & 0x80) {
-            const BYTE code = in.byte();
-            if (code < 0x80 || code > 0x85)
+        item.x = control.x;
+        item.y = control.y;
+        item.cx = control.cx;
+        item.cy = control.cy;
+        item.id = control.id;
+        item.style = control.style;
+        if (const auto* code = std::get_if<res::ControlClass>(&control.control)) {
+            const auto index = int(*code) - int(res::ControlClass::Button);
+            if (index < 0 || index >= int(std::size(known)))
                 return std::nullopt;
-            item.className = known[code - 0x80];
+            item.className = known[index];
         } else {
-            item.className = in.text();
+            item.className = std::get<std::string>(control.control);
         }
-        auto [text, ordinal] = in.nameOrOrdinal();
-        item.text = std::move(text);
-        item.textOrdinal = ordinal;
-        const BYTE extra = in.byte();
-        for (int k = 0; k < extra; ++k)
-            item.extra.push_back(in.byte());
+        if (const auto* ordinal = std::get_if<WORD>(&control.text))
+            item.textOrdinal = *ordinal;
+        else
+            item.text = std::get<std::string>(control.text);
+        item.extra = control.extra;
         dialog.items.push_back(std::move(item));
     }
-    if (!in.ok())
-        return std::nullopt;
     return dialog;
 }
 
