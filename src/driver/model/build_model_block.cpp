@@ -293,28 +293,79 @@ void fillHeader(ModelHeader& header)
 
 } // namespace
 
-std::vector<std::uint8_t> buildModelBlock()
+namespace {
+
+// The automatic sheet feeder, and where it lies in the printer picture.
+BinRow automaticFeederRow()
 {
-    auto header = zeroed<ModelHeader>();
-    fillHeader(header);
-    BlockWriter out(sizeof(ModelHeader));
+    auto row = zeroed<BinRow>();
+    row.defaultSource = 7; // DMBIN_AUTO
+    row.nameId = 2050;
+    row.pictureId = 2000;
+    const std::int16_t feederInPicture[4] = {44, 6, 92, 22}; // left, top, right, bottom
+    std::ranges::copy(feederInPicture, row.hotSpot);
+    return row;
+}
 
-    auto bin = zeroed<BinRow>();
-    bin.defaultSource = 7; // automatic
-    bin.nameId = 2050;
-    bin.pictureId = 2000;
-    bin.hotSpot[0] = 44;
-    bin.hotSpot[1] = 6;
-    bin.hotSpot[2] = 92;
-    bin.hotSpot[3] = 22;
-    header.paperSources = {1, out.append(bin), 0};
+ColourFormatRow colourFormatRow(const ColourFormat& format)
+{
+    auto row = zeroed<ColourFormatRow>();
+    row.code = format.code;
+    row.nameId = format.nameId;
+    row.pictureId = format.pictureId;
+    row.word3 = format.word3;
+    row.inputBitsPerPixel = 1;
+    row.channelCount = format.channels;
+    row.channels = format.channels;
+    return row;
+}
 
-    header.media.offset = out.here();
-    for (const auto& medium : media())
-        out.append(mediaRow(medium));
-    header.media.count = std::uint16_t(media().size());
+QualityRow qualityRow(const Quality& quality)
+{
+    auto row = zeroed<QualityRow>();
+    row.code = quality.code;
+    row.nameId = quality.nameId;
+    row.inkPercent = 100;
+    return row;
+}
 
-    header.paperSizes.offset = out.here();
+RenderRow renderRow(const RenderType& render)
+{
+    auto row = zeroed<RenderRow>();
+    row.code = render.code;
+    row.nameId = render.nameId;
+    row.pictureId = render.pictureId;
+    row.bitsPerPixel = 8;
+    return row;
+}
+
+DocumentTypeRow documentTypeRow(const DocumentType& type)
+{
+    auto row = zeroed<DocumentTypeRow>();
+    row.code = type.code;
+    row.nameId = type.nameId;
+    row.presetRenderCode = type.presetRenderCode;
+    row.presetKeepBits = kDocumentKeepBits;
+    row.presetIcmMethod = type.presetIcmMethod;
+    row.presetIcmIntent = type.presetIcmIntent;
+    row.autoColourAnalysis = type.autoColourAnalysis ? 1 : 0;
+    return row;
+}
+
+// Appends one row for each entry and describes the table for the header.
+template <typename Entry, typename MakeRow>
+TableRef appendTable(BlockWriter& out, std::span<const Entry> entries, MakeRow makeRow, std::uint16_t defaultIndex)
+{
+    const auto offset = out.here();
+    for (const auto& entry : entries)
+        out.append(makeRow(entry));
+    return {std::uint16_t(entries.size()), offset, defaultIndex};
+}
+
+// The four printable-area variants of every size.
+TableRef appendPaperSizes(BlockWriter& out)
+{
+    const auto offset = out.here();
     std::uint16_t group = 0;
     for (const auto& size : paperSizes()) {
         for (const auto& variant : kVariants)
@@ -322,78 +373,48 @@ std::vector<std::uint8_t> buildModelBlock()
                                                  : standardPaperRow(size, group, variant));
         ++group;
     }
-    header.paperSizes.count = std::uint16_t(4 * paperSizes().size());
-    header.paperSizes.defaultIndex = kNoDefault; // chosen by country
+    return {std::uint16_t(4 * paperSizes().size()), offset, kNoDefault}; // the default is chosen by country
+}
 
-    // Each resolution row names its unit command, which lies after all the tables: leave room and patch it in below.
-    const auto resolutionOffset = out.here();
-    for (const auto& resolution : resolutions())
-        out.append(resolutionRow(resolution, 0));
-    header.resolutions = {std::uint16_t(resolutions().size()), resolutionOffset, 5};
-
-    const auto colourOffset = out.here();
-    for (const auto& format : colourFormats()) {
-        auto row = zeroed<ColourFormatRow>();
-        row.code = format.code;
-        row.nameId = format.nameId;
-        row.pictureId = format.pictureId;
-        row.word3 = format.word3;
-        row.inputBitsPerPixel = 1;
-        row.channelCount = format.channels;
-        row.channels = format.channels;
-        out.append(row);
-    }
-    header.colourFormats = {std::uint16_t(colourFormats().size()), colourOffset, 1};
-
-    const auto qualityOffset = out.here();
-    for (const auto& quality : qualities()) {
-        auto row = zeroed<QualityRow>();
-        row.code = quality.code;
-        row.nameId = quality.nameId;
-        row.inkPercent = 100;
-        out.append(row);
-    }
-    header.qualities = {std::uint16_t(qualities().size()), qualityOffset, 0};
-
-    const auto renderOffset = out.here();
-    for (const auto& render : renderTypes()) {
-        auto row = zeroed<RenderRow>();
-        row.code = render.code;
-        row.nameId = render.nameId;
-        row.pictureId = render.pictureId;
-        row.bitsPerPixel = 8;
-        out.append(row);
-    }
-    header.renderTypes = {std::uint16_t(renderTypes().size()), renderOffset, std::uint16_t(Render::Dither)};
-
-    const auto documentOffset = out.here();
-    for (const auto& type : documentTypes()) {
-        auto row = zeroed<DocumentTypeRow>();
-        row.code = type.code;
-        row.nameId = type.nameId;
-        row.presetRenderCode = type.presetRenderCode;
-        row.presetKeepBits = kDocumentKeepBits;
-        row.presetIcmMethod = type.presetIcmMethod;
-        row.presetIcmIntent = type.presetIcmIntent;
-        row.autoColourAnalysis = type.autoColourAnalysis ? 1 : 0;
-        out.append(row);
-    }
-    header.documentTypes = {std::uint16_t(documentTypes().size()), documentOffset, 0};
-
-    header.jobEndTemplate = out.appendTemplate({kReset, kRemoteEntry, kLoadDefaults, kRemoteExit});
-    header.jobAbortTemplate = out.appendTemplate({kReset, kFormFeed, kRemoteEntry, kLoadDefaults, kRemoteExit});
-    header.pageEndTemplate = out.appendTemplate({kFormFeed});
+// The unit command of each resolution, patched into its row, which was written before the command's offset was known.
+void appendUnitCommands(BlockWriter& out, std::uint16_t resolutionTable)
+{
     for (std::size_t k = 0; k < resolutions().size(); ++k) {
         const auto& units = resolutions()[k].units;
         const char unitCommand[] = {
             '\x1b', '(',   'U', '\x05', '\0', char(units.page), char(units.vertical), char(units.horizontal),
             '\xa0', '\x05'}; // base 1440 = 0x05A0
         const auto offset = out.appendTemplate({std::string_view(unitCommand, sizeof unitCommand)});
-        auto* row = reinterpret_cast<ResolutionRow*>(out.bytes().data() + resolutionOffset) + k;
+        auto* row = reinterpret_cast<ResolutionRow*>(out.bytes().data() + resolutionTable) + k;
         row->unitTemplate = offset;
     }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> buildModelBlock()
+{
+    auto header = zeroed<ModelHeader>();
+    fillHeader(header);
+    BlockWriter out(sizeof(ModelHeader));
+
+    header.paperSources = {1, out.append(automaticFeederRow()), 0};
+    header.media = appendTable(out, media(), mediaRow, 0);
+    header.paperSizes = appendPaperSizes(out);
+    header.resolutions = appendTable(
+        out, resolutions(), [](const Resolution& resolution) { return resolutionRow(resolution, 0); }, 5);
+    header.colourFormats = appendTable(out, colourFormats(), colourFormatRow, 1);
+    header.qualities = appendTable(out, qualities(), qualityRow, 0);
+    header.renderTypes = appendTable(out, renderTypes(), renderRow, std::uint16_t(Render::Dither));
+    header.documentTypes = appendTable(out, documentTypes(), documentTypeRow, 0);
+
+    header.jobEndTemplate = out.appendTemplate({kReset, kRemoteEntry, kLoadDefaults, kRemoteExit});
+    header.jobAbortTemplate = out.appendTemplate({kReset, kFormFeed, kRemoteEntry, kLoadDefaults, kRemoteExit});
+    header.pageEndTemplate = out.appendTemplate({kFormFeed});
+    appendUnitCommands(out, header.resolutions.offset);
     const auto blackTemplate = out.appendTemplate({kBlackColourMode});
-    reinterpret_cast<ColourFormatRow*>(out.bytes().data() + colourOffset)->commandTemplate = blackTemplate;
+    reinterpret_cast<ColourFormatRow*>(out.bytes().data() + header.colourFormats.offset)->commandTemplate =
+        blackTemplate;
 
     auto& bytes = out.bytes();
     if (bytes.size() > kModelBlockSize)
