@@ -39,6 +39,11 @@ using StretchDIBitsEntry = SHORT(void* destination, WORD set, SHORT x, SHORT y, 
                                  const BITMAPINFO* info, const void* colourInfo, DWORD rop, const void* brush,
                                  const DRAWMODE* mode, const RECT* clip);
 inline constexpr Export<28, "STRETCHDIBITS", StretchDIBitsEntry> STRETCHDIBITS;
+// STRETCHBLT: GDI stretches on its own side, so only a despooler replaying a journal calls it.
+using StretchBltEntry = SHORT(void* destination, SHORT x, SHORT y, SHORT width, SHORT height, const void* source,
+                              SHORT xSource, SHORT ySource, SHORT sourceWidth, SHORT sourceHeight, DWORD rop,
+                              const void* brush, const DRAWMODE* mode, const RECT* clip);
+inline constexpr Export<27, "STRETCHBLT", StretchBltEntry> STRETCHBLT;
 
 // EXTTEXTOUT: x and y are the top left of the first cell; widths are the advances in device pixels.
 using ExtTextOutEntry = DWORD(void* destination, SHORT x, SHORT y, const RECT* clip, const char* text, SHORT count,
