@@ -369,12 +369,14 @@ void ReadSettings(std::string_view device, std::string_view port, std::string_vi
             if (acceptedPrinterData(candidate, model)) {
                 if (stored->size() == kRecordBytes) {
                     record = candidate;
+                    MendIndexes(record, block, environment.countryCode);
                     return;
                 }
                 if (stored->size() == kDeviceModeSize) {
                     // An older copy: its 276 bytes over fresh defaults, which keep their path.
                     BuildDefaultSettings(record, device, port, block, environment);
                     std::memcpy(bytes, stored->data(), kDeviceModeSize);
+                    MendIndexes(record, block, environment.countryCode);
                     normalise(record);
                     return;
                 }
@@ -383,8 +385,10 @@ void ReadSettings(std::string_view device, std::string_view port, std::string_vi
     } else if (profile.empty()) {
         record.dm.dmDeviceName[0] = '\0';
         if (places.getEnvironment(port, {bytes, kRecordBytes}) == int(kRecordBytes) &&
-            equalNoCase(nameIn(record.dm.dmDeviceName, sizeof record.dm.dmDeviceName), device))
+            equalNoCase(nameIn(record.dm.dmDeviceName, sizeof record.dm.dmDeviceName), device)) {
+            MendIndexes(record, block, environment.countryCode);
             return;
+        }
     }
 
     const auto section = SectionName(device, port);

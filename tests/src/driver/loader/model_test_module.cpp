@@ -1,0 +1,1 @@
+// A module that carries the model resources as the driver does, for testing the loader without the driver.
