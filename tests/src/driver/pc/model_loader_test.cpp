@@ -3,7 +3,7 @@
 #include "platform/kernel/memory.h"
 #include "src/driver/model/build_model_block.h"
 #include "src/driver/model/model_loader.h"
-#include "tests/support/pcfixture.h"
+#include "tests/src/driver/pc/driver_pc.h"
 
 #include <gtest/gtest.h>
 
@@ -13,34 +13,15 @@
 namespace {
 
 using namespace inkdrv::model;
+using inkdrv::test::kModel;
 
-constexpr const char* kModel = "NORIK Corvex COLOR 5290";
-
-class ModelLoader : public corvex::test::PcTest {
+class ModelLoader : public inkdrv::test::DriverPc {
 protected:
-    void SetUp() override
-    {
-        PcTest::SetUp();
-        for (const char* file : {"inklang.dll", "modeltest.drv"})
-            std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
-                                       hostPathOf(std::string("C:\\WINDOWS\\SYSTEM\\") + file));
-        sources.language = win::LoadLibrary("inklang.dll");
-        sources.driver = win::LoadLibrary("modeltest.drv");
-        ASSERT_FALSE(win::loadFailed(sources.language));
-        ASSERT_FALSE(win::loadFailed(sources.driver));
-    }
-    void TearDown() override
-    {
-        win::FreeLibrary(sources.driver);
-        win::FreeLibrary(sources.language);
-        PcTest::TearDown();
-    }
     void devices(std::string_view entries)
     {
         writeFile("C:\\WINDOWS\\WIN.INI", "[Devices]\r\n" + std::string(entries));
     }
-
-    ModelSources sources;
+    const ModelSources& sources = services.model;
 };
 
 TEST_F(ModelLoader, ADeviceNameFindsItsModelsBlockWhole)

@@ -1,1 +1,0 @@
-// A module that carries the model resources as the driver does, for testing the loader without the driver.
