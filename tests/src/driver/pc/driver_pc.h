@@ -5,6 +5,8 @@
 #include "platform/gdi/printerdata.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/tasks.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/printerstore.h"
 #include "platform/user/user.h"
 #include "src/driver/settings/extdevicemode.h"
 #include "tests/support/pcfixture.h"
@@ -41,6 +43,24 @@ protected:
         stop();
         reboot();
         start();
+    }
+
+    // A Windows 95 PC knows the printer in its printer store as well as in win.ini; a Windows 3.1 PC only there.
+    void installPrinter()
+    {
+        writeFile("C:\\WINDOWS\\WIN.INI", std::string("[Devices]\r\n") + kModel + "=INKDRV,LPT1:\r\n");
+        if (!services.setPrinterData)
+            return;
+        auto& store = pc().printers();
+        win::machine::PrinterDriver driver;
+        driver.name = kModel;
+        driver.driverPath = "C:\\WINDOWS\\SYSTEM\\INKDRV.DRV";
+        ASSERT_EQ(store.addDriver(driver), 0);
+        win::machine::Printer printer;
+        printer.name = kModel;
+        printer.driverName = kModel;
+        printer.port = "LPT1:";
+        ASSERT_EQ(store.addPrinter(printer), 0);
     }
 
     SettingsServices services;

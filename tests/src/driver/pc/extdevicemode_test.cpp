@@ -79,24 +79,6 @@ protected:
         EXPECT_EQ(call(&record.dm, device, port, nullptr, device_mode::Copy | device_mode::WholeRecord), 1);
         return record;
     }
-
-    // A Windows 95 PC knows the printer in its printer store; a Windows 3.1 PC only in win.ini.
-    void installPrinter()
-    {
-        writeFile("C:\\WINDOWS\\WIN.INI", std::string("[Devices]\r\n") + kModel + "=INKDRV,LPT1:\r\n");
-        if (!services.setPrinterData)
-            return;
-        auto& store = pc().printers();
-        win::machine::PrinterDriver driver;
-        driver.name = kModel;
-        driver.driverPath = "C:\\WINDOWS\\SYSTEM\\INKDRV.DRV";
-        ASSERT_EQ(store.addDriver(driver), 0);
-        win::machine::Printer printer;
-        printer.name = kModel;
-        printer.driverName = kModel;
-        printer.port = "LPT1:";
-        ASSERT_EQ(store.addPrinter(printer), 0);
-    }
 };
 
 TEST_F(ExtDeviceModeTest, ABrightnessOfMinusFiveSurvivesARestartInBothPersonalities)
