@@ -3,6 +3,7 @@
 
 #include "src/raster/context.h"
 #include "src/raster/engine.h"
+#include "src/raster/resstrings.h"
 
 using namespace pagekit;
 
@@ -24,15 +25,18 @@ int libraryExit(int)
 CORVEX_LIBRARY_ENTRY(libraryEntry)
 CORVEX_LIBRARY_EXIT(libraryExit)
 
-CORVEX_MODULE_EXPORTS(
-    win::exported(CreateRasterContext, &createRasterContext),
-    win::exported(DestroyRasterContext, &destroyRasterContext), win::exported(AllocBandBuffers, &allocBandBuffers),
-    win::exported(ClearBand, &clearBand), win::exported(UnlockBandBuffers, &unlockBandBuffers),
-    win::exported(GetNextBandStrip, &getNextBandStrip), win::exported(InvertPlaneBytes, &invertPlaneBytes),
-    win::exported(InvertThreePlanes, &invertThreePlanes), win::exported(RgbPlanesToCmyk, &rgbPlanesToCmyk),
-    win::exported(RasterOutput, &rasterOutput), win::exported(RasterColorInfo, &rasterColorInfo),
-    win::exported(ColorIndexToRgb, &colorIndexToRgb), win::exported(RealizePenBrush, &realizePenBrush),
-    win::exported(RasterEnumObj, &rasterEnumObj), win::exported(RasterBitBlt, &rasterBitBlt),
-    win::exported(RasterPixel, &rasterPixel), win::exported(RasterStretchBlt, &rasterStretchBlt),
-    win::exported(PumpMessages, &pumpMessages), win::exported(SetJobState, &setJobState),
-    win::exported(PumpMessagesFor, &pumpMessagesFor), win::exported(SetColorMatching, &setColorMatching))
+CORVEX_MODULE_EXPORTS(win::exported(CreateRasterContext, &createRasterContext),
+                      win::exported(DestroyRasterContext, &destroyRasterContext),
+                      win::exported(AllocBandBuffers, &allocBandBuffers), win::exported(ClearBand, &clearBand),
+                      win::exported(UnlockBandBuffers, &unlockBandBuffers),
+                      win::exported(GetNextBandStrip, &getNextBandStrip),
+                      win::exported(InvertPlaneBytes, &invertPlaneBytes),
+                      win::exported(InvertThreePlanes, &invertThreePlanes),
+                      win::exported(RgbPlanesToCmyk, &rgbPlanesToCmyk), win::exported(RasterOutput, &rasterOutput),
+                      win::exported(RasterColorInfo, &rasterColorInfo),
+                      win::exported(ColorIndexToRgb, &colorIndexToRgb),
+                      win::exported(RealizePenBrush, &realizePenBrush), win::exported(RasterEnumObj, &rasterEnumObj),
+                      win::exported(RasterBitBlt, &rasterBitBlt), win::exported(RasterPixel, &rasterPixel),
+                      win::exported(RasterStretchBlt, &rasterStretchBlt), win::exported(PumpMessages, &pumpMessages),
+                      win::exported(SetJobState, &setJobState), win::exported(PumpMessagesFor, &pumpMessagesFor),
+                      win::exported(SetColorMatching, &setColorMatching), win::exported(LoadResString, &loadResString))
