@@ -27,6 +27,9 @@ constexpr Error escapeError(int rc)
     return Error(int(Error::EscapeFailed) - rc);
 }
 
+// The driver's status when the user cancelled the job: it ends the job as cancelled, without an error box.
+inline constexpr Error kUserAbort = escapeError(-3);
+
 // The driver module, loaded by its base name, and its entry table.
 class DriverModule {
 public:
