@@ -127,7 +127,7 @@ std::uint32_t PrinterTextHash(std::string_view text)
     return hash ^ rest;
 }
 
-CPrinterComponent::CPrinterComponent(SetupContext& context, SetupUi& ui) : CSpoolerComponent(context), ui_(ui)
+CPrinterComponent::CPrinterComponent(const SetupContext& context, SetupUi& ui) : CSpoolerComponent(context), ui_(ui)
 {
     if (isWindows31())
         return;

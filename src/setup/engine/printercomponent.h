@@ -38,7 +38,7 @@ std::uint32_t PrinterTextHash(std::string_view text);
 
 class CPrinterComponent : public CSpoolerComponent {
 public:
-    CPrinterComponent(SetupContext& context, SetupUi& ui);
+    CPrinterComponent(const SetupContext& context, SetupUi& ui);
     ~CPrinterComponent() override;
 
     // Queues the model's files; the number queued.

@@ -84,7 +84,7 @@ std::optional<std::vector<Record>> enumerate(std::string_view retryKey, Call cal
 
 } // namespace
 
-CSpoolerComponent::CSpoolerComponent(SetupContext& context) : context_(context)
+CSpoolerComponent::CSpoolerComponent(const SetupContext& context) : context_(context)
 {
     win::OSVERSIONINFO version;
     if (win::GetVersionEx(&version)) {

@@ -41,7 +41,7 @@ enum class SpoolerPlatform { Windows31 = 0, Windows95 = 1, WindowsNt = 2 };
 
 class CSpoolerComponent {
 public:
-    explicit CSpoolerComponent(SetupContext& context);
+    explicit CSpoolerComponent(const SetupContext& context);
     virtual ~CSpoolerComponent() = default;
     CSpoolerComponent(const CSpoolerComponent&) = delete;
     CSpoolerComponent& operator=(const CSpoolerComponent&) = delete;
@@ -63,7 +63,7 @@ public:
     std::vector<std::string> GetOtherDriversDependentFiles(std::string_view driverName);
 
 protected:
-    SetupContext& context_;
+    const SetupContext& context_;
 
 private:
     SpoolerPlatform platform_ = SpoolerPlatform::Windows31;

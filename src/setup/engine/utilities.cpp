@@ -494,3 +494,54 @@ std::string FormatMessageText(std::string text, std::string_view first, std::str
 }
 
 } // namespace setup
+
+namespace setup {
+
+namespace {
+
+std::optional<std::string> readFileText(std::string_view path)
+{
+    const std::string name(path);
+    win::OFSTRUCT info{};
+    const win::HFILE file = win::OpenFile(name.c_str(), &info, win::OF_READ | win::OF_SHARE_DENY_WRITE);
+    if (file == win::HFILE_ERROR)
+        return std::nullopt;
+    std::string text;
+    char piece[4096];
+    for (win::LONG got; (got = win::_hread(file, piece, sizeof piece)) > 0;)
+        text.append(piece, std::size_t(got));
+    win::_lclose(file);
+    return text;
+}
+
+} // namespace
+
+SetupResultId LoadScriptFile(std::string_view path, SectionList& sections)
+{
+    const auto raw = readFileText(path);
+    if (!raw)
+        return SetupResultId::ScriptMissing;
+    if (const auto text = LoadScriptText(*raw, true))
+        LoadScriptSections(*text, sections);
+    return SetupResultId::Complete;
+}
+
+SetupResultId LoadWinIniSections(SectionList& sections)
+{
+    sections.clear();
+    const auto raw = readFileText(CombinePath(windowsDirectory(), "WIN.INI"));
+    if (!raw)
+        return SetupResultId::Complete;
+    const auto text = LoadScriptText(*raw, false);
+    if (!text)
+        return SetupResultId::Complete;
+    SectionList all;
+    LoadScriptSections(*text, all);
+    for (auto& section : all)
+        if (EqualNoCase(section->name, "ports") || EqualNoCase(section->name, "PrinterPorts") ||
+            EqualNoCase(section->name, "devices"))
+            sections.push_back(std::move(section));
+    return SetupResultId::Complete;
+}
+
+} // namespace setup

@@ -87,3 +87,13 @@ std::string FieldOf(std::string_view line, int field);
 bool FileExists(std::string_view path);
 
 } // namespace setup
+
+namespace setup {
+
+// Reads a setup script file and merges its sections into the list: 511, 555 when the file does not open, 552 when
+// its text cannot be held.
+SetupResultId LoadScriptFile(std::string_view path, SectionList& sections);
+// The win.ini sections that the engine reads as they were at the start: [ports], [PrinterPorts] and [devices].
+SetupResultId LoadWinIniSections(SectionList& sections);
+
+} // namespace setup
