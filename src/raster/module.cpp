@@ -3,6 +3,7 @@
 
 #include "src/raster/context.h"
 #include "src/raster/engine.h"
+#include "src/raster/messagebox.h"
 
 using namespace pagekit;
 
@@ -35,4 +36,5 @@ CORVEX_MODULE_EXPORTS(
     win::exported(RasterEnumObj, &rasterEnumObj), win::exported(RasterBitBlt, &rasterBitBlt),
     win::exported(RasterPixel, &rasterPixel), win::exported(RasterStretchBlt, &rasterStretchBlt),
     win::exported(PumpMessages, &pumpMessages), win::exported(SetJobState, &setJobState),
-    win::exported(PumpMessagesFor, &pumpMessagesFor), win::exported(SetColorMatching, &setColorMatching))
+    win::exported(PumpMessagesFor, &pumpMessagesFor), win::exported(SetColorMatching, &setColorMatching),
+    win::exported(ShowMessage, &showMessage), win::exported(FindTaskWindowProc, &findTaskWindowProc))

@@ -2,6 +2,7 @@
 #include "platform/kernel/module.h"
 
 #include "platform/kernel/loader.h"
+#include "src/raster/messagebox.h"
 #include "src/spool/journal/brushes.h"
 #include "src/spool/journal/job.h"
 #include "src/spool/journal/library.h"
@@ -49,6 +50,7 @@ CORVEX_MODULE_EXPORTS(win::exported(JournalOpen, &journalOpen), win::exported(Jo
                       win::exported(JournalOutput, &journalOutput), win::exported(JournalPixel, &journalPixel),
                       win::exported(JournalSetDriverSettings, &journalSetDriverSettings),
                       win::exported(JournalDevInstall, &journalDevInstall),
+                      win::exported(spoolrec::FindTaskWindowProc, &pagekit::findTaskWindowProc),
                       win::exported(JournalSetManagerWindow, &journalSetManagerWindow),
                       win::exported(JournalGetLength, &journalGetLength), win::exported(JournalCancel, &journalCancel),
                       win::exported(JournalRegisterDespool, &journalRegisterDespool),

@@ -113,6 +113,9 @@ inline constexpr win::Export<50, "",
                                     const char* newPort)>
     JournalDevInstall;
 
+// The enumeration callback that finds a task's last visible window, pagekit's, exported here as well.
+inline constexpr win::Export<90, "", win::BOOL(win::HWND window, win::LPARAM lastVisible)> FindTaskWindowProc;
+
 // The spool manager's side: its window (a zero flag clears it), and the progress and cancelling of a job it holds
 // by the context pointer of the job's block. Both answer 0 for a context that is gone.
 inline constexpr win::Export<100, "", Status(win::WORD flag, win::HWND window)> JournalSetManagerWindow;

@@ -1,3 +1,5 @@
+#include "platform/keyboard/keyboard.h"
+#include "platform/user/input.h"
 #include "src/spool/journal/brushes.h"
 #include "src/spool/journal/context.h"
 #include "src/spool/journal/job.h"
@@ -5,6 +7,7 @@
 #include "src/spool/journal/recorders.h"
 #include "tests/src/spool/journal/spoolrec_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -259,6 +262,45 @@ TEST_F(Journal, AnOutputThatIsNoPortIsAFileByItsFullPath)
     const std::string output = "C:\\OUT\\PAGE.PRN";
     ASSERT_GT(written.size(), 19u + 6 + 11 + 5 + output.size());
     EXPECT_EQ(written[11], output.size());
+    EXPECT_EQ(std::string(written.begin() + 19 + 6 + 11 + 5, written.begin() + 19 + 6 + 11 + 5 + 15), output);
+    journalClose(context);
+}
+
+TEST_F(Journal, TheFilePortAsksForTheFileAtPrintTime)
+{
+    manager.start();
+    writeFile("C:\\OUT\\KEEP.TXT", "");
+    static JournalContext* context;
+    static Status started;
+    static const DeviceMode mode(1, 0);
+    context = open();
+    // The printing application's task: the dialog waits there for the person.
+    const auto startIn = [](const char* output) {
+        static const char* name;
+        name = output;
+        started = 0;
+        win::kernel::startTask([] { return int(started = journalStartDoc(context, &mode.mode, name, "Memo", 0)); },
+                               "WRITER", 0, false);
+        win::kernel::runUntilIdle();
+    };
+
+    startIn("file:");
+    EXPECT_EQ(started, 0); // still asking
+    win::user::pressKey(win::VK_ESCAPE);
+    EXPECT_EQ(started, Cancelled);
+    EXPECT_TRUE(std::none_of(manager.heard.begin(), manager.heard.end(),
+                             [](const Heard& h) { return h.message == spool::SPL_NEWJOB; }));
+
+    startIn("FileName");
+    win::user::typeText("c:\\out\\memo.prn");
+    win::user::pressKey(win::VK_RETURN);
+    ASSERT_EQ(started, Good);
+    EXPECT_EQ(manager.lastJob.toFile, 1);
+    journalEndPage(context);
+    journalEndDoc(context);
+    const Bytes written = journal();
+    const std::string output = "C:\\OUT\\MEMO.PRN";
+    ASSERT_GT(written.size(), 19u + 6 + 11 + 5 + output.size());
     EXPECT_EQ(std::string(written.begin() + 19 + 6 + 11 + 5, written.begin() + 19 + 6 + 11 + 5 + 15), output);
     journalClose(context);
 }

@@ -18,6 +18,7 @@ protected:
 
 TEST_F(SpoolrecModule, LoadsWithItsTextsAndServesEveryCallerFromOneRegistry)
 {
+    install("pagekit.dll", "PAGEKIT.DLL");
     install("spoolrec.dll", "SPOOLREC.DLL");
     EXPECT_LT(win::LoadLibrary("SPOOLREC.DLL"), 32); // without the library of its texts it cannot tell anyone anything
 
