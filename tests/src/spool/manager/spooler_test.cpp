@@ -41,7 +41,7 @@ protected:
     {
         PcTest::SetUp();
         sent.clear();
-        for (const char* file : {"spoolrec.dll", "resbank.dll"})
+        for (const char* file : {"spoolrec.dll", "pagekit.dll", "resbank.dll"})
             std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
                                        hostPathOf(pc().systemDirectory()) / file);
         spoolrecModule = win::LoadLibrary("spoolrec.dll");
