@@ -394,18 +394,24 @@ int printDocuments(const PrintRequest& request, std::ostream& out)
     }
     printer->stopKeepingBytes();
     win::ports::board().parallel(1)->disconnect();
+    // A job that failed leaves nothing behind that could pass for its output.
+    const auto failed = [&](const std::string& problem) {
+        std::error_code error;
+        std::filesystem::remove(request.folder / "job.prn", error);
+        return fail(problem);
+    };
     if (!application.problem.empty())
-        return fail(application.problem);
+        return failed(application.problem);
     if (!win::kernel::liveTasks().empty())
-        return fail("the printing system did not finish the job");
+        return failed("the printing system did not finish the job");
     if (request.noPages) {
         out << (request.folder / "job.prn").string() << "\n";
         return exitDone;
     }
     if (!pictures.error().empty())
-        return fail(pictures.error());
+        return failed(pictures.error());
     if (pictures.pagesWritten() == 0)
-        return fail("no page came out of the printer");
+        return failed("no page came out of the printer");
     for (int page = 1; page <= pictures.pagesWritten(); ++page)
         out << (request.folder / printer::pagePictureName(page)).string() << "\n";
     return exitDone;
