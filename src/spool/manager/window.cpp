@@ -261,6 +261,9 @@ void QueueWindow::onCreate()
                               win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL | win::LBS_NOTIFY |
                                   win::LBS_OWNERDRAWVARIABLE | win::LBS_NOINTEGRALHEIGHT,
                               0, 0, 0, 0, window_, static_cast<win::HMENU>(kListId), instance_, nullptr);
+    win::RECT client;
+    win::GetClientRect(window_, &client);
+    onSize(client.right, client.bottom);
 }
 
 void QueueWindow::onSize(int width, int height)
@@ -348,7 +351,6 @@ void QueueWindow::fillList()
         for (JobRecord& job : queue.jobs)
             lines_.push_back({&queue, &job});
     }
-    win::SendMessage(list_, win::WM_SETREDRAW, win::FALSE, 0);
     win::SendMessage(list_, win::LB_RESETCONTENT, 0, 0);
     for (std::size_t index = 0; index < lines_.size(); ++index)
         win::SendMessage(list_, win::LB_ADDSTRING, 0, static_cast<win::LPARAM>(index));
@@ -359,7 +361,6 @@ void QueueWindow::fillList()
                                      : std::min(oldIndex, static_cast<int>(lines_.size()) - 1);
     if (index >= 0)
         win::SendMessage(list_, win::LB_SETCURSEL, static_cast<win::WPARAM>(index), 0);
-    win::SendMessage(list_, win::WM_SETREDRAW, win::TRUE, 0);
     win::InvalidateRect(list_, nullptr, win::TRUE);
     updateMenu();
 }
