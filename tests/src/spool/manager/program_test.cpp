@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         PcTest::SetUp();
-        for (const char* file : {"spoolrec.dll", "resbank.dll", "jobdesk.exe"})
+        for (const char* file : {"spoolrec.dll", "pagekit.dll", "resbank.dll", "jobdesk.exe"})
             std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
                                        hostPathOf(pc().systemDirectory()) / file);
         writeFile(pc().windowsDirectory() + "\\WIN.INI",
