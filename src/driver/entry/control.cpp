@@ -6,6 +6,7 @@
 #include "src/driver/entry/imports.h"
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
+#include "src/driver/render/page_lifecycle.h"
 #include "src/driver/settings/item_handlers.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ win::SHORT abortDoc(PDEVICE& device)
             if (device.pdJournal)
                 result = spoolrecEntries().abortDoc(device.pdJournal);
         } else {
-            writeTemplate(device, modelOf(device).header().jobAbortTemplate);
+            SendJobAbort(device);
             pagekitEntries().abortChannel(device.pdChannel);
             device.pdChannel = 0;
             if (device.pdBand.bmBits) {
@@ -139,7 +140,7 @@ win::SHORT endDoc(PDEVICE& device)
             if (device.pdJournal)
                 result = spoolrecEntries().endDoc(device.pdJournal);
         } else {
-            result = writeTemplate(device, modelOf(device).header().jobEndTemplate);
+            result = SendJobEnd(device);
             // A channel whose last write failed stays open for DISABLE.
             if (result == StatusGood) {
                 result = pagekitEntries().closeChannel(device.pdChannel);
@@ -178,6 +179,8 @@ win::SHORT startRenderJob(PDEVICE& device, const char* document, const char* out
     device.pdStatus = pagekit.openChannel(&device.pdChannel, &params);
     if (device.pdStatus == StatusGood)
         device.pdStatus = writeTemplate(device, modelOf(device).header().jobStartTemplate);
+    if (device.pdStatus == StatusGood)
+        SendJobStart(device);
     if (device.pdStatus == StatusGood)
         device.pdStatus = pagekit.flushChannel(device.pdChannel);
     return device.pdStatus;
@@ -408,6 +411,8 @@ win::SHORT resetDevice(PDEVICE& fresh, const void* in)
         fresh.pdStatus = pagekitEntries().setChannelOwner(fresh.pdChannel, &fresh);
     }
     fresh.pdFeed = old->pdFeed;
+    if (!IsRecordMode(fresh))
+        SendSettingsCommands(fresh, old);
     return fresh.pdStatus;
 }
 
@@ -483,7 +488,10 @@ win::SHORT Control(void* memory, win::WORD escape, const void* in, void* out)
     case win::ABORTDOC:
         return abortDoc(d);
     case win::NEXTBAND:
-        return IsRecordMode(d) ? nextRecordBand(d, const_cast<void*>(in), out) : d.pdStatus;
+        // The despooler's output block has room for the band count after the rectangle.
+        return IsRecordMode(d)
+                   ? nextRecordBand(d, const_cast<void*>(in), out)
+                   : NextRenderBand(d, static_cast<std::uint16_t*>(const_cast<void*>(in)), out, sizeof(NextBandOutput));
     case win::GETCOLORTABLE:
         return pagekitEntries().colorIndexToRgb(d.pdRaster, &d.pdBand, static_cast<const win::SHORT*>(in),
                                                 static_cast<win::BYTE*>(out));
