@@ -165,12 +165,12 @@ void SendJobAbort(PDEVICE& device)
 
 void SendDotSize(PDEVICE& device, std::int16_t weaveCode)
 {
-    PrintCommand(device, "\x1b(e\x02%z%c", weaveCode);
+    PrintCommand(device, "\x1b(e\x02%z%z%c", weaveCode);
 }
 
 void SendColourMode(PDEVICE& device, bool black)
 {
-    PrintCommand(device, "\x1b(K\x02%z%c", black ? 1 : 2);
+    PrintCommand(device, "\x1b(K\x02%z%z%c", black ? 1 : 2);
 }
 
 } // namespace inkdrv
