@@ -180,8 +180,12 @@ int RenderedJob::printPage(const TestPage& page, const std::function<bool(int ba
         if (d.pdBandState == 1) {
             // BANDINFO: what the page's records need.
             win::RECT graphics = page.graphics.value_or(win::RECT{32767, 32767, 0, 0});
+            std::vector<win::RECT> boxes = page.blackBoxes;
+            for (const TestImage& image : page.images)
+                boxes.push_back(
+                    {image.at.x, image.at.y, win::INT(image.at.x + image.width), win::INT(image.at.y + image.height)});
             if (!page.graphics)
-                for (const win::RECT& box : page.blackBoxes)
+                for (const win::RECT& box : boxes)
                     graphics = {std::min(graphics.left, box.left), std::min(graphics.top, box.top),
                                 std::max(graphics.right, box.right), std::max(graphics.bottom, box.bottom)};
             d.pdBandInfo = {win::SHORT(page.graphicsWanted), win::SHORT(page.textWanted), graphics};
@@ -193,6 +197,8 @@ int RenderedJob::printPage(const TestPage& page, const std::function<bool(int ba
         if (beforeBand && !beforeBand(graphicsBands))
             return graphicsBands;
         ++graphicsBands;
+        for (const TestImage& image : page.images)
+            drawImage(image);
         if (d.pdPhotoPass == inkdrv::PhotoSampling)
             continue;
         for (const win::RECT& box : page.blackBoxes)
@@ -215,6 +221,42 @@ void RenderedJob::drawBlack(const win::RECT& box)
                      0, 0, win::SHORT(cut.right - cut.left), win::SHORT(cut.bottom - cut.top), kBlackness, nullptr,
                      nullptr),
               1);
+    d.pdFlags |= inkdrv::device_flag::BandHasDrawing;
+}
+
+TestImage TestImage::of(win::POINT at, int width, int height,
+                        const std::function<std::array<std::uint8_t, 3>(int x, int y)>& rgb)
+{
+    TestImage image{at, width, height, {}};
+    const int rowBytes = (3 * width + 3) & ~3;
+    image.bits.assign(std::size_t(rowBytes) * std::size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto [r, g, b] = rgb(x, y);
+            std::uint8_t* pixel = image.bits.data() + std::size_t(height - 1 - y) * rowBytes + 3 * std::size_t(x);
+            pixel[0] = b, pixel[1] = g, pixel[2] = r;
+        }
+    return image;
+}
+
+void RenderedJob::drawImage(const TestImage& image)
+{
+    PDEVICE& d = device();
+    win::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    // Each band replays the image from the journal: its own copy of the bits.
+    std::vector<std::uint8_t> bits = image.bits;
+    if (inkdrv::PhotoStep(d, &info, bits.data(), win::WORD(image.height)))
+        return;
+    const win::RECT& band = d.pdBandRect;
+    const win::RECT clip{0, 0, win::INT(band.right - band.left), win::INT(band.bottom - band.top)};
+    entry(pagekit_, pagekit::RasterSetDIBitsToDevice)(d.pdRaster, &d.pdBand, win::SHORT(image.at.x - band.left),
+                                                      win::SHORT(image.at.y - band.top), 0, win::WORD(image.height),
+                                                      &clip, nullptr, bits.data(), &info, nullptr);
     d.pdFlags |= inkdrv::device_flag::BandHasDrawing;
 }
 

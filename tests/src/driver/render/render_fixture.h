@@ -10,6 +10,7 @@
 #include "src/driver/settings/print_modes.h"
 #include "tests/support/pcfixture.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,9 +20,21 @@
 
 namespace corvex::test {
 
-// What a page holds: black rectangles in device dots, and the graphics rectangle BANDINFO reports.
+// A 24-bit DIB drawn with SETDIBITSTODEVICE at a place in device dots.
+struct TestImage {
+    win::POINT at;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bits; // bottom-up rows of blue, green, red, each padded to 4 bytes
+
+    // An image whose pixels come from a function of (x, y) counted from the top left.
+    static TestImage of(win::POINT at, int width, int height,
+                        const std::function<std::array<std::uint8_t, 3>(int x, int y)>& rgb);
+};
+
+// What a page holds: black rectangles and images in device dots, and the graphics rectangle BANDINFO reports.
 struct TestPage {
     std::vector<win::RECT> blackBoxes;
+    std::vector<TestImage> images;
     std::optional<win::RECT> graphics; // the bounding box of the boxes when none is given
     bool graphicsWanted = true;
     bool textWanted = false;
@@ -57,6 +70,8 @@ protected:
     int printPage(const TestPage& page, const std::function<bool(int band)>& beforeBand = {});
     // Draws into the current band: a black rectangle in device dots, moved by the band's place.
     void drawBlack(const win::RECT& box);
+    // Draws an image into the current band as the DIB entries do, photo enhancement first.
+    void drawImage(const TestImage& image);
 
     // Every sheet the printer delivered, with its reports checked.
     std::vector<printer::Sheet> decode(const std::string& stream);

@@ -163,3 +163,21 @@ TEST_F(RenderedPages, InchSquareKeepsItsSizeAndPlaceInEveryResolution)
 }
 
 } // namespace
+
+TEST_F(RenderedPages, EveryPrintModeWithEachOfItsHalftoningsPrintsTheFigureInPlace)
+{
+    int modes = 0;
+    for (std::uint16_t format = 0; format < 2; ++format) {
+        const auto rows = view().printModes(format);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (const std::int16_t render : rows[row].allowedRenders) {
+                if (render < 0)
+                    break;
+                const std::string label = std::string(format ? "colour" : "black") + "-row" + std::to_string(row) +
+                                          "-render" + std::to_string(render);
+                printAndCheck(ModeChoice{format, int(row), std::uint16_t(render)}, 0.25, label);
+                ++modes;
+            }
+    }
+    EXPECT_GE(modes, 2 * 54);
+}
