@@ -64,6 +64,14 @@ void RenderedJob::TearDown()
     PcTest::TearDown();
 }
 
+void RenderedJob::useRenderCode(std::uint16_t code)
+{
+    const auto& table = view_->header().renderTypes;
+    auto* rows = reinterpret_cast<inkdrv::model::RenderRow*>(block_.data() + table.offset);
+    for (int k = 0; k < table.count; ++k)
+        rows[k].code = code;
+}
+
 DriverSettings RenderedJob::settingsFor(const ModeChoice& mode) const
 {
     DriverSettings settings{};
@@ -127,7 +135,9 @@ void RenderedJob::enable(const DriverSettings& settings)
     rs.stripPlanes = d.pdColourFormat.channels;
     rs.gamma = 1000;
     rs.defaultSet = win::WORD(settings.dm.dmICMIntent & 0xFFFF);
-    rs.colorAdjust.longForm = &classInFirstByte;
+    // Pixel classes are for tonemod's halftoners; the raster engine's own halftoning reads plain colours.
+    if ((rs.halftone >> 12) == 0x9)
+        rs.colorAdjust.longForm = &classInFirstByte;
     ASSERT_EQ(entry(pagekit_, pagekit::CreateRasterContext)(&d.pdRaster, &d, &rs), 1);
 
     file_ = "C:\\JOB" + std::to_string(++files_) + ".PRN";

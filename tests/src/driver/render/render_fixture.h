@@ -76,6 +76,9 @@ protected:
     // Every sheet the printer delivered, with its reports checked.
     std::vector<printer::Sheet> decode(const std::string& stream);
 
+    // A model whose halftonings are all this one: a test model, since the shipped one halftones only through tonemod.
+    void useRenderCode(std::uint16_t code);
+
     inkdrv::PDEVICE& device() { return *device_; }
     const std::vector<std::uint8_t>& modelBlock() const { return block_; }
     const inkdrv::model::ModelView& view() const { return *view_; }

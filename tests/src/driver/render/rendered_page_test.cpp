@@ -162,8 +162,6 @@ TEST_F(RenderedPages, InchSquareKeepsItsSizeAndPlaceInEveryResolution)
             }
 }
 
-} // namespace
-
 TEST_F(RenderedPages, EveryPrintModeWithEachOfItsHalftoningsPrintsTheFigureInPlace)
 {
     int modes = 0;
@@ -181,3 +179,64 @@ TEST_F(RenderedPages, EveryPrintModeWithEachOfItsHalftoningsPrintsTheFigureInPla
     }
     EXPECT_GE(modes, 2 * 54);
 }
+
+TEST_F(RenderedPages, TheRasterEnginesOwnHalftoningPrintsInPlaceToo)
+{
+    useRenderCode(0x3000); // the raster engine's error diffusion
+    for (const std::int16_t resolution : {-4, -1})
+        for (std::uint16_t format = 0; format < 2; ++format) {
+            const int row = firstRowOf(format, resolution);
+            ASSERT_GE(row, 0);
+            ASSERT_EQ(view().printModes(format)[std::size_t(row)].weaveCode, 0) << "one-bit dots";
+            const std::string label = "engine-" + std::to_string(resolution) + (format ? "-colour" : "-black");
+            printAndCheck(ModeChoice{format, row, 0}, 1.0, label);
+        }
+}
+
+TEST_F(RenderedPages, EachColourPrintsWithItsOwnInks)
+{
+    // Red, green and blue squares, side by side: each prints with the two inks that make it, and hardly the third.
+    using printer::Ink;
+    struct Swatch {
+        std::array<std::uint8_t, 3> rgb;
+        Ink absent;
+        Ink present[2];
+    };
+    const Swatch swatches[] = {{{255, 0, 0}, Ink::Cyan, {Ink::Magenta, Ink::Yellow}},
+                               {{0, 255, 0}, Ink::Magenta, {Ink::Cyan, Ink::Yellow}},
+                               {{0, 0, 255}, Ink::Yellow, {Ink::Cyan, Ink::Magenta}}};
+    for (const bool engine : {false, true}) {
+        if (engine)
+            useRenderCode(0x3000);
+        const std::int16_t resolution = engine ? -4 : 720;
+        const int row = firstRowOf(1, resolution);
+        enable(settingsFor(ModeChoice{1, row, std::uint16_t(view().printModes(1)[std::size_t(row)].defaultRender)}));
+        startJob();
+        const int dpi = device().pdResolution[0].x;
+        TestPage page;
+        std::vector<PaperBox> places;
+        for (int k = 0; k < 3; ++k) {
+            const win::POINT at{win::INT(dpi / 2 + k * dpi / 2), win::INT(dpi / 2)};
+            const auto rgb = swatches[k].rgb;
+            page.images.push_back(corvex::test::TestImage::of(at, dpi / 4, dpi / 4, [rgb](int, int) { return rgb; }));
+            places.push_back(expectedPlace({at.x, at.y, win::INT(at.x + dpi / 4), win::INT(at.y + dpi / 4)}));
+        }
+        printPage(page);
+        const auto sheets = decode(disable());
+        ASSERT_EQ(sheets.size(), 1u);
+        for (int k = 0; k < 3; ++k) {
+            const auto inside = [&](Ink ink) {
+                std::int64_t n = 0;
+                for (const printer::PlacedDot& dot : sheets[0].dots(ink))
+                    n += dot.x >= places[std::size_t(k)].left && dot.x < places[std::size_t(k)].right &&
+                         dot.y >= places[std::size_t(k)].top && dot.y < places[std::size_t(k)].bottom;
+                return n;
+            };
+            const Swatch& s = swatches[k];
+            for (const Ink ink : s.present)
+                EXPECT_GT(inside(ink), 10 * (inside(s.absent) + 1)) << (engine ? "engine " : "tonemod ") << k;
+        }
+    }
+}
+
+} // namespace
