@@ -101,4 +101,45 @@ TEST_F(JobCommands, CoarseResolutionsPickTheirRemoteClassAndPaperUnits)
     }
 }
 
+TEST_F(JobCommands, ADeviceResetSendsOnlyWhatChanged)
+{
+    // Between two devices that differ only in orientation the paper's dimension alone goes out: the page's length and
+    // format follow the paper size, which stayed.
+    const auto portrait = settingsFor(ModeChoice{1, rowOf(1, 720, 1, 1)});
+    enable(portrait);
+    const inkdrv::PDEVICE old = device();
+    auto turned = portrait;
+    turned.dm.dmOrientation = win::DMORIENT_LANDSCAPE;
+    enable(turned);
+    inkdrv::SendSettingsCommands(device(), &old);
+    EXPECT_EQ(disable(), "\x1b(S\x08\0"s + word4(5952) + word4(8418));
+
+    // A change of resolution and quality sends the units and the direction again.
+    enable(portrait);
+    const inkdrv::PDEVICE before = device();
+    enable(settingsFor(ModeChoice{1, rowOf(1, -4, 1, 0)}));
+    inkdrv::SendSettingsCommands(device(), &before);
+    const std::string stream = disable();
+    EXPECT_EQ(stream.substr(0, 5), "\x1b(U\x05\0"s);
+    EXPECT_NE(stream.find("\x1b(S\x08\0"s + word4(2976) + word4(4209)), std::string::npos);
+    EXPECT_NE(stream.find("\x1bU\0"s), std::string::npos) << "both directions at quality code 3";
+}
+
+TEST_F(JobCommands, EachPageSetsTheDotSizeOfItsPrintModeAndItsColourMode)
+{
+    for (const std::uint16_t format : {0, 1}) {
+        const int row = rowOf(format, 720, 1, 1);
+        const auto weaveCode = view().printModes(format)[std::size_t(row)].weaveCode;
+        enable(settingsFor(ModeChoice{format, row}));
+        startJob();
+        corvex::test::TestPage page;
+        page.graphicsWanted = false;
+        printPage(page);
+        const std::string stream = disable();
+        EXPECT_NE(stream.find("\x1b(e\x02\0\0"s + char(weaveCode)), std::string::npos) << format;
+        EXPECT_NE(stream.find("\x1b(K\x02\0\0"s + char(format ? 2 : 1)), std::string::npos) << format;
+        EXPECT_EQ(stream.substr(stream.size() - 2), "\n\x0c") << "a page that fed no paper: a line feed, then its end";
+    }
+}
+
 } // namespace
