@@ -330,6 +330,10 @@ WNDPROC SetWindowProc(HWND window, WNDPROC procedure);
 LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// A message number of its own for a name, the same for every task that asks (names compare without case): from
+// 0xC000 up, 0 for an empty name.
+UINT RegisterWindowMessage(const char* name);
+
 // ---- Painting ----
 HDC GetDC(HWND window);
 HDC GetWindowDC(HWND window);
