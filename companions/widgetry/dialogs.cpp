@@ -4,7 +4,7 @@
 //
 // A block whose page templates are not in the library runs its frame alone, which is how the spool manager's queue
 // dialog comes: the frame holds all its controls. The tab messages then have no tab to act on.
-#include "companions/widgetry/exports.h"
+#include "companions/widgetry/widgetry.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/resourcescript.h"
 #include "platform/user/dialog.h"

@@ -1,107 +1,168 @@
-// widgetry.dll, the maker's control library: the look of the printing system's dialogs (flat or 3-D), a few drawing
-// helpers for pictures and frames, a runner for dialogs built from a page set, and the control classes that the
-// resource library's dialog templates name.
+// widgetry.dll: the maker's control library. The settings pages, the despooler and the spool manager take from it
+// their 3-D look (pens, brushes, frames and the messages that paint dialogs), picture controls, radio-button image
+// strips, length formatting in the system's measurement units, bitmap-file services, and helpers that work alike on
+// plain dialogs and on the pages of its tabbed dialog.
 //
-// Everything is exported by ordinal only. A program starts the library once (ordinal 10) before its first dialog and
-// stops it (ordinal 11) at its end; starts and stops nest. The control classes are registered for every task when
-// the library is loaded.
+// Callers that link it call the functions directly; others bind the exports by ordinal.
 #pragma once
 
-#include "platform/gdi/gdi.h"
 #include "platform/kernel/exports.h"
-#include "platform/win/types.h"
-
-#include <cstdint>
+#include "platform/user/dialog.h"
 
 namespace widgetry {
 
-// ---------------------------------------------------------------------------------------------------------------
-// Control classes, global to every task
+using namespace win;
 
-inline constexpr const char* kBitmapButtonClass = "widgetry_BmpButton"; // a push button showing one of its bitmaps
-inline constexpr const char* kBitmapImageClass = "widgetry_BmpImg";     // a static picture
-inline constexpr const char* kNumericEditClass = "widgetry_NumEdit";    // an edit field for whole numbers
+// The window classes it registers for every task.
+inline constexpr const char* kBitmapImageClass = "widgetry_BmpImg";
+inline constexpr const char* kFrameClass = "widgetry_FrameClass";
+inline constexpr const char* k3DEffectsMessage = "widgetry3DEFFECTS";
 
-// Bitmap button and bitmap image: sets a picture (lParam, an HBITMAP the caller keeps owning; 0 for none) and
-// returns the one it replaces. The button's wParam is the image slot; the image has one slot, 0.
-inline constexpr win::UINT WM_SETIMAGE = 0x400 + 112;
-enum class ButtonImage : win::WPARAM { Normal = 0, Pressed = 1, Focused = 2, Disabled = 3 };
-inline constexpr int kButtonImages = 4;
+// A picture control's bitmap: wParam the new bitmap (kept, not owned), the answer the previous one.
+inline constexpr UINT IMG_SETBITMAP = WM_USER + 112;
 
-// Numeric edit: the message registered under this name sets the largest value the field takes (lParam; wParam 0).
-inline constexpr const char* kNumericLimitsMessage = "NumEditClassLimits";
+// Measurement units of the system (win.ini [intl] iMeasure).
+enum class Units : WORD { Millimetres = 0, Inches = 1 };
 
-// ---------------------------------------------------------------------------------------------------------------
-// The dialog runner's block: a frame dialog, with the pages of a page set when there are any. The pages' and the
-// frame's procedure gets the block's user value as a fifth argument.
-
-using PageProc = win::LRESULT (*)(win::HWND, win::UINT, win::WPARAM, win::LPARAM, win::LPARAM user);
-
-struct DialogBlock {
-    win::WORD version = kDialogBlockVersion;
-    win::DWORD style = 0;
-    win::WORD firstPage = 0;
-    win::HINSTANCE resources = 0; // the resource library: templates up to 30000
-    win::HINSTANCE templates = 0; // the driver's language library: templates above 30000
-    win::HWND owner = 0;
-    PageProc procedure = nullptr;
-    win::WORD frameTemplate = 0;
-    win::WORD titleString = 0;
-    const win::WORD* pageTemplates = nullptr; // ended by 0
-    const std::uint8_t* pageFlags = nullptr;  // one byte per page
-    win::WORD columns = 1;                    // the page grid
-    win::WORD rows = 1;
-    win::LPARAM user = 0;
-
-    static constexpr win::WORD kDialogBlockVersion = 0x210;
+// Two sets of controls, one to be shown and one hidden.
+struct ControlSwap {
+    const HWND* shown = nullptr;
+    WORD shownCount = 0;
+    const HWND* hidden = nullptr;
+    WORD hiddenCount = 0;
 };
 
-// ---------------------------------------------------------------------------------------------------------------
-// Exports
+CORVEX_API WORD startForSheet(HINSTANCE resources); // counted, calls nest; nonzero
+CORVEX_API void stopForSheet();
+CORVEX_API void systemColoursChanged();
 
-// Starting and stopping for a program, given the module its dialogs come from; 0 when the library cannot serve.
-inline constexpr win::Export<10, "", win::WORD(win::HINSTANCE resources)> StartControls;
-inline constexpr win::Export<11, "", void()> StopControls;
+CORVEX_API WORD defaultIsFlat();
+CORVEX_API void setLook3D(WORD on);
+CORVEX_API WORD look3D();
+CORVEX_API void preparePage3D(HWND page);
+CORVEX_API WORD switchWindow3D(HWND window, WORD on); // nonzero: the window needs a full redraw
+CORVEX_API LRESULT dialogMessage3D(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WORD look, WORD kind);
+CORVEX_API void frameControl(HWND page, WORD id, WORD style);
+CORVEX_API void adjustGroupRect(RECT* rect);
 
-// Draws a bitmap with its top-left corner at (x, y); a width or height of 0 takes the bitmap's own. Pixels of pure
-// magenta are not drawn, so an overlay shows what lies under it.
-inline constexpr win::Export<
-    19, "", win::BOOL(win::HDC dc, win::HBITMAP bitmap, win::INT x, win::INT y, win::INT width, win::INT height)>
-    DrawBitmap;
-// Draws a picture, a loaded bitmap resource (a packed DIB), centred in the rectangle at its own size, or smaller at
-// its own proportions where it does not fit; when there is no picture, the bitmap (which may be 0 as well).
-inline constexpr win::Export<20, "",
-                             win::BOOL(win::HDC dc, const win::RECT* rect, win::HGLOBAL picture, win::HBITMAP bitmap)>
-    DrawPicture;
+CORVEX_API HBRUSH faceBrush();
+CORVEX_API HPEN lightPen();
+CORVEX_API HPEN darkPen();
+CORVEX_API HPEN focusPen();
+CORVEX_API HPEN framePen();
+CORVEX_API COLORREF separatorDark();
+CORVEX_API COLORREF separatorLight();
+CORVEX_API COLORREF pictureBackground();
 
-// Runs the block's dialog modally; the code it ended with, or -1 when it could not be made.
-inline constexpr win::Export<21, "", win::INT(const DialogBlock* block)> RunDialog;
-// Draws a sunken frame around a dialog's control (when `draw` is nonzero), as the 3-D look frames fields.
-inline constexpr win::Export<22, "", win::BOOL(win::HWND dialog, win::WORD id, win::WORD draw)> FrameControl;
-// Enables or disables a dialog's control.
-inline constexpr win::Export<26, "", win::BOOL(win::HWND dialog, win::WORD id, win::WORD enable)> EnableControl;
+CORVEX_API HBITMAP radioStrip();       // plain dialogs
+CORVEX_API HBITMAP radioStripSystem(); // system property-sheet pages
+CORVEX_API WORD radioCellWidth();
+CORVEX_API WORD radioCellHeight();
 
-// Nonzero: the library's own default is the flat look, so a program's 3-D flag defaults to off.
-inline constexpr win::Export<41, "", win::WORD()> DefaultIsFlat;
-// Switches a dialog to the 3-D look or back; nonzero when that changed how it looks.
-inline constexpr win::Export<46, "", win::WORD(win::HWND dialog, win::WORD on)> SetDialogLook;
-// The colour and frame messages of a dialog (WM_CTLCOLOR, WM_ACTIVATEAPP, WM_NCPAINT, WM_NCACTIVATE): what the
-// dialog procedure is to return for them in the look asked for. The last word is the caller's style word.
-inline constexpr win::Export<64, "",
-                             win::LRESULT(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                          win::WORD look3d, win::WORD style)>
-    HandleLookMessage;
-// The system colours changed: the library's brushes follow.
-inline constexpr win::Export<75, "", void()> ColoursChanged;
+CORVEX_API const char* formatLength(LONG value, WORD unitsPerInch); // a static text, "21.0 cm" or "8.27 in"
+CORVEX_API WORD measurementUnits();
 
-// The dialog item calls, also for plain dialogs and the system's property pages.
-inline constexpr win::Export<101, "", win::HWND(win::HWND dialog, win::WORD id)> GetControl;
-inline constexpr win::Export<102, "", void(win::HWND dialog, win::WORD first, win::WORD last, win::WORD checked)>
-    CheckRadio;
-inline constexpr win::Export<107, "", win::UINT(win::HWND dialog, win::WORD id)> IsChecked;
-inline constexpr win::Export<108, "", void(win::HWND dialog, win::WORD id, win::UINT state)> SetChecked;
+// Pure magenta in the bitmap is see-through; a width or height of 0 draws it at its own size.
+CORVEX_API void drawBitmap(HDC dc, HBITMAP bitmap, SHORT x, SHORT y, SHORT width, SHORT height);
+CORVEX_API void drawDib(HDC dc, const RECT* rect, HGLOBAL dib, HBITMAP bitmap);
+CORVEX_API HBITMAP dibToBitmap(HGLOBAL dib);
+CORVEX_API HGLOBAL loadBitmapFile(const char* path);
+CORVEX_API WORD dibColourCount(HGLOBAL dib);
 
-// Makes the block's dialog as a window that stays (a status window, say); 0 when it could not be made.
-inline constexpr win::Export<110, "", win::HWND(const DialogBlock* block)> CreateFramedWindow;
+CORVEX_API WORD controlOnShownPage(HWND page, WORD id);
+CORVEX_API WORD currentTab(HWND window);
+CORVEX_API void enableControl(HWND page, WORD id, WORD enable);
+CORVEX_API void showControl(HWND page, WORD id, WORD show);
+CORVEX_API void swapControls(const ControlSwap* swap);
+
+CORVEX_API HWND dlgItem(HWND dialog, WORD id);
+CORVEX_API void checkRadio(HWND dialog, WORD first, WORD last, WORD chosen);
+CORVEX_API WORD isChecked(HWND dialog, WORD id);
+CORVEX_API void checkButton(HWND dialog, WORD id, WORD check);
+
+inline constexpr Export<10, "", WORD(HINSTANCE)> StartForSheet;
+inline constexpr Export<11, "", void()> StopForSheet;
+inline constexpr Export<13, "", const char*(LONG, WORD)> FormatLength;
+inline constexpr Export<14, "", COLORREF()> PictureBackground;
+inline constexpr Export<15, "", HBRUSH()> FaceBrush;
+inline constexpr Export<16, "", HPEN()> LightPen;
+inline constexpr Export<17, "", HPEN()> DarkPen;
+inline constexpr Export<19, "", void(HDC, HBITMAP, SHORT, SHORT, SHORT, SHORT)> DrawBitmap;
+inline constexpr Export<20, "", void(HDC, const RECT*, HGLOBAL, HBITMAP)> DrawDib;
+inline constexpr Export<22, "", void(HWND, WORD, WORD)> FrameControl;
+inline constexpr Export<26, "", void(HWND, WORD, WORD)> EnableControl;
+inline constexpr Export<27, "", void(HWND, WORD, WORD)> ShowControl;
+inline constexpr Export<28, "", void(HWND)> PreparePage3D;
+inline constexpr Export<29, "", WORD(HWND, WORD)> ControlOnShownPage;
+inline constexpr Export<30, "", WORD(HWND)> CurrentTab;
+inline constexpr Export<34, "", COLORREF()> SeparatorDark;
+inline constexpr Export<35, "", COLORREF()> SeparatorLight;
+inline constexpr Export<38, "", HPEN()> FocusPen;
+inline constexpr Export<41, "", WORD()> DefaultIsFlat;
+inline constexpr Export<45, "", void(RECT*)> AdjustGroupRect;
+inline constexpr Export<46, "", WORD(HWND, WORD)> SwitchWindow3D;
+inline constexpr Export<49, "", HBITMAP(HGLOBAL)> DibToBitmap;
+inline constexpr Export<52, "", void(WORD)> SetLook3D;
+inline constexpr Export<53, "", WORD()> Look3D;
+inline constexpr Export<61, "", WORD()> MeasurementUnits;
+inline constexpr Export<64, "", LRESULT(HWND, UINT, WPARAM, LPARAM, WORD, WORD)> DialogMessage3D;
+inline constexpr Export<65, "", HGLOBAL(const char*)> LoadBitmapFile;
+inline constexpr Export<66, "", WORD(HGLOBAL)> DibColourCount;
+inline constexpr Export<67, "", HPEN()> FramePen;
+inline constexpr Export<68, "", WORD()> RadioCellWidth;
+inline constexpr Export<70, "", WORD()> RadioCellHeight;
+inline constexpr Export<72, "", HBITMAP()> RadioStrip;
+inline constexpr Export<75, "", void()> SystemColoursChanged;
+inline constexpr Export<84, "", void(const ControlSwap*)> SwapControls;
+inline constexpr Export<86, "", HBITMAP()> RadioStripSystem;
+inline constexpr Export<101, "", HWND(HWND, WORD)> DlgItem;
+inline constexpr Export<102, "", void(HWND, WORD, WORD, WORD)> CheckRadio;
+inline constexpr Export<107, "", WORD(HWND, WORD)> IsChecked;
+inline constexpr Export<108, "", void(HWND, WORD, WORD)> CheckButton;
+
+// ---- The despooler's and the spool manager's controls and dialogs ----
+
+// A push button showing one of its bitmaps by its state, and a field for whole numbers up to a limit.
+inline constexpr const char* kBitmapButtonClass = "widgetry_BmpButton";
+inline constexpr const char* kNumericEditClass = "widgetry_NumEdit";
+
+// A bitmap button's pictures: wParam the slot, lParam the bitmap (kept, not owned); the answer the one replaced.
+inline constexpr UINT BTN_SETIMAGE = WM_USER + 112;
+enum class ButtonImage : WPARAM { Normal = 0, Pressed = 1, Focused = 2, Disabled = 3 };
+inline constexpr int kButtonImages = 4;
+
+// A numeric field takes the message registered under this name: wParam 0, lParam the largest value it accepts.
+inline constexpr const char* kNumericLimitsMessage = "NumEditClassLimits";
+
+// The dialog runner's block: a frame dialog, with the pages of a page set when there are any. The frame's and the
+// pages' procedure gets the block's user value as a fifth argument.
+using PageProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, LPARAM user);
+
+struct DialogBlock {
+    static constexpr WORD kVersion = 0x210;
+    WORD version = kVersion;
+    DWORD style = 0;
+    WORD firstPage = 0;
+    HINSTANCE resources = 0; // the resource library: templates up to 30000
+    HINSTANCE templates = 0; // the driver's language library: templates above 30000
+    HWND owner = 0;
+    PageProc procedure = nullptr;
+    WORD frameTemplate = 0;
+    WORD titleString = 0;
+    const WORD* pageTemplates = nullptr; // ended by 0
+    const BYTE* pageFlags = nullptr;     // one byte per page
+    WORD columns = 1;                    // the page grid
+    WORD rows = 1;
+    LPARAM user = 0;
+};
+
+// Runs the block's dialog modally: the code it ended with, -1 when it could not be made. Without its pages in the
+// library the frame runs alone, holding every control itself.
+CORVEX_API INT runDialog(const DialogBlock* block);
+// The same dialog as a window that stays, such as a status window; 0 when it could not be made.
+CORVEX_API HWND createFramedWindow(const DialogBlock* block);
+
+inline constexpr Export<21, "", INT(const DialogBlock*)> RunDialog;
+inline constexpr Export<110, "", HWND(const DialogBlock*)> CreateFramedWindow;
 
 } // namespace widgetry

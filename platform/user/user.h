@@ -329,9 +329,7 @@ WNDPROC GetWindowProc(HWND window);
 WNDPROC SetWindowProc(HWND window, WNDPROC procedure);
 LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// A message number of its own for a name, the same for every task that asks (names compare without case): from
-// 0xC000 up, 0 for an empty name.
+// A message number shared by every program that registers the same name (compared without case); 0 for no name.
 UINT RegisterWindowMessage(const char* name);
 
 // ---- Painting ----

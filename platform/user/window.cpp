@@ -6,10 +6,7 @@
 #include "platform/user/menu.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <map>
-#include <string>
 #include <utility>
 
 namespace win::user {
@@ -553,17 +550,6 @@ BOOL EnumTaskWindows(HTASK task, WNDENUMPROC procedure, LPARAM data)
         if (IsWindow(handle) && GetWindowTask(handle) == task && !procedure(handle, data))
             return FALSE;
     return TRUE;
-}
-
-UINT RegisterWindowMessage(const char* name)
-{
-    static std::map<std::string, UINT> registered;
-    if (!name || !*name)
-        return 0;
-    std::string key(name);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    const auto [entry, added] = registered.try_emplace(key, UINT(0xC000 + registered.size()));
-    return entry->second;
 }
 
 HWND GetLastActivePopup(HWND window)

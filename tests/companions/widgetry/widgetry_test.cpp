@@ -55,9 +55,9 @@ TEST_F(Widgetry, ExportsWhatTheProgramsBindAtTheVersionTheSheetsAskFor)
     inProgram([](win::HINSTANCE library) {
         for (const win::WORD ordinal : {10, 11, 19, 20, 21, 22, 26, 41, 46, 64, 75, 101, 102, 107, 108, 110})
             EXPECT_NE(win::GetProcAddress(library, ordinal), nullptr) << ordinal;
-        const auto start = win::GetProcAddress(library, widgetry::StartControls);
+        const auto start = win::GetProcAddress(library, widgetry::StartForSheet);
         EXPECT_NE(start(0), 0);
-        win::GetProcAddress(library, widgetry::StopControls)();
+        win::GetProcAddress(library, widgetry::StopForSheet)();
     });
     char path[260];
     win::OFSTRUCT found;
@@ -97,9 +97,9 @@ TEST_F(Widgetry, ABitmapButtonSwapsItsImagesAndClicksLikeAButton)
     });
     ASSERT_TRUE(button);
     const auto slot = win::WPARAM(widgetry::ButtonImage::Normal);
-    EXPECT_EQ(win::SendMessage(button, widgetry::WM_SETIMAGE, slot, first), 0);
-    EXPECT_EQ(win::SendMessage(button, widgetry::WM_SETIMAGE, slot, second), first);
-    EXPECT_EQ(win::SendMessage(button, widgetry::WM_SETIMAGE, 7, first), 0); // no such slot: nothing kept
+    EXPECT_EQ(win::SendMessage(button, widgetry::BTN_SETIMAGE, slot, first), 0);
+    EXPECT_EQ(win::SendMessage(button, widgetry::BTN_SETIMAGE, slot, second), first);
+    EXPECT_EQ(win::SendMessage(button, widgetry::BTN_SETIMAGE, 7, first), 0); // no such slot: nothing kept
 
     win::user::clickWindow(button);
     EXPECT_EQ(commands, std::vector<win::WPARAM>{15007});
@@ -150,7 +150,7 @@ TEST_F(Widgetry, ABitmapIsDrawnAtItsCornerWithMagentaShowingThrough)
         win::SetPixel(source, 1, 0, 0x0000FF); // red (COLORREF is blue, green, red from the top byte down)
         win::DeleteDC(source);
 
-        EXPECT_TRUE(drawBitmap(target, overlay, 3, 2, 0, 0));
+        drawBitmap(target, overlay, 3, 2, 0, 0);
         EXPECT_EQ(win::GetPixel(target, 3, 2), 0x00FF00u);
         EXPECT_EQ(win::GetPixel(target, 4, 2), 0x0000FFu);
         EXPECT_EQ(win::GetPixel(target, 5, 2), 0x00FF00u);
@@ -187,24 +187,6 @@ TEST_F(Widgetry, TheDialogRunnerRunsAFrameWithoutPagesAndHandsItsProcedureTheUse
         win::FreeLibrary(resbank);
     });
     EXPECT_EQ(seen, (std::vector<win::LPARAM>{0x1234, 0}));
-}
-
-TEST_F(Widgetry, TheThreeDLookPaintsDialogsInTheFaceColourAndLeavesFieldsAlone)
-{
-    inProgram([](win::HINSTANCE library) {
-        const auto look = win::GetProcAddress(library, widgetry::HandleLookMessage);
-        EXPECT_NE(win::GetProcAddress(library, widgetry::DefaultIsFlat)(), 0);
-        const win::HDC dc = win::GetDC(0);
-        const auto colour = [&](win::UINT kind, win::WORD on) {
-            return look(0, win::WM_CTLCOLOR, dc, win::LPARAM(win::MAKELONG(0, win::WORD(kind))), on, 88);
-        };
-        EXPECT_NE(colour(win::CTLCOLOR_DLG, 1), 0);
-        EXPECT_EQ(win::GetBkColor(dc), win::GetSysColor(win::COLOR_BTNFACE));
-        EXPECT_EQ(colour(win::CTLCOLOR_EDIT, 1), 0);
-        EXPECT_EQ(colour(win::CTLCOLOR_DLG, 0), 0);
-        EXPECT_EQ(look(0, win::WM_NCPAINT, 0, 0, 1, 88), 0);
-        win::ReleaseDC(0, dc);
-    });
 }
 
 } // namespace

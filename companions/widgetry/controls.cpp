@@ -1,8 +1,9 @@
-// The control classes the resource library's dialogs name: a bitmap button, a bitmap picture and a numeric field.
-// Each is a short window procedure with its painting, state and input in functions of their own; their state lives
-// in the library, by window, for as long as the window does.
-#include "companions/widgetry/exports.h"
-#include "companions/widgetry/library.h"
+// The control classes of the despooler's and the spool manager's dialogs: a bitmap button and a numeric field. Each
+// is a short window procedure with its painting, state and input in functions of their own; their state lives in the
+// library, by window, for as long as the window does.
+#include "companions/widgetry/controls.h"
+
+#include "companions/widgetry/widgetry.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/draw3d.h"
@@ -53,8 +54,8 @@ void paintButton(win::HWND window, const ButtonState& state)
     win::BITMAP info{};
     if (const win::HBITMAP image = imageToShow(window, state); image && win::GetObject(image, sizeof info, &info)) {
         const int shift = state.pressed ? 1 : 0;
-        drawBitmap(dc, image, win::INT((area.right - info.bmWidth) / 2 + shift),
-                   win::INT((area.bottom - info.bmHeight) / 2 + shift), 0, 0);
+        drawBitmap(dc, image, win::SHORT((area.right - info.bmWidth) / 2 + shift),
+                   win::SHORT((area.bottom - info.bmHeight) / 2 + shift), 0, 0);
     }
     if (win::GetFocus() == window) {
         win::RECT focus = area;
@@ -89,7 +90,7 @@ win::LRESULT bitmapButtonProcedure(win::HWND window, win::UINT message, win::WPA
 {
     ButtonState& state = buttons()[window];
     switch (message) {
-    case WM_SETIMAGE: {
+    case BTN_SETIMAGE: {
         if (wParam >= kButtonImages)
             return 0;
         const win::HBITMAP old = std::exchange(state.images[wParam], win::HBITMAP(lParam));
@@ -140,51 +141,11 @@ win::LRESULT bitmapButtonProcedure(win::HWND window, win::UINT message, win::WPA
     return win::DefWindowProc(window, message, wParam, lParam);
 }
 
-// ---- Bitmap image ----
-
-std::map<win::HWND, win::HBITMAP>& images()
-{
-    static std::map<win::HWND, win::HBITMAP> all;
-    return all;
-}
-
-void paintImage(win::HWND window, win::HBITMAP image)
-{
-    win::PAINTSTRUCT paint;
-    const win::HDC dc = win::BeginPaint(window, &paint);
-    win::RECT area;
-    win::GetClientRect(window, &area);
-    const auto background = win::HBRUSH(win::SendMessage(win::GetParent(window), win::WM_CTLCOLOR, dc,
-                                                         win::LPARAM(win::MAKELONG(window, win::CTLCOLOR_STATIC))));
-    win::FillRect(dc, &area, background ? background : win::GetSysColorBrush(win::COLOR_BTNFACE));
-    drawPicture(dc, &area, 0, image);
-    win::EndPaint(window, &paint);
-}
-
-win::LRESULT bitmapImageProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
-    switch (message) {
-    case WM_SETIMAGE: {
-        const win::HBITMAP old = std::exchange(images()[window], win::HBITMAP(lParam));
-        win::InvalidateRect(window, nullptr, 1);
-        return old;
-    }
-    case win::WM_PAINT:
-        paintImage(window, images()[window]);
-        return 0;
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_NCDESTROY:
-        images().erase(window);
-        return 0;
-    }
-    return win::DefWindowProc(window, message, wParam, lParam);
-}
-
 // ---- Numeric edit ----
 
 constexpr const char* kLimitProperty = "widgetryLimit"; // the largest value plus 1; none: no limit
 win::WNDPROC baseEditProcedure = nullptr;
+win::UINT numericLimitsMessage = 0;
 
 // The field's text as it would read with the selection replaced by the character typed.
 std::string textAfterTyping(win::HWND window, char typed)
@@ -214,7 +175,7 @@ bool acceptsCharacter(win::HWND window, char typed)
 
 win::LRESULT numericEditProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
-    if (message == library().numericLimitsMessage && message != 0) {
+    if (message == numericLimitsMessage && message != 0) {
         const auto limit = static_cast<unsigned long>(lParam);
         if (limit < 0xFFFF)
             win::SetProp(window, kLimitProperty, win::HANDLE(limit + 1));
@@ -249,15 +210,14 @@ struct ClassEntry {
 
 const ClassEntry kClasses[] = {
     {kBitmapButtonClass, &bitmapButtonProcedure},
-    {kBitmapImageClass, &bitmapImageProcedure},
     {kNumericEditClass, &numericEditProcedure, "EDIT", &baseEditProcedure},
 };
 
 } // namespace
 
-bool registerClasses(win::HINSTANCE instance)
+bool registerControlClasses(win::HINSTANCE instance)
 {
-    library().numericLimitsMessage = win::RegisterWindowMessage(kNumericLimitsMessage);
+    numericLimitsMessage = win::RegisterWindowMessage(kNumericLimitsMessage);
     for (const ClassEntry& entry : kClasses) {
         win::WNDCLASS info;
         if (entry.superclass) {
@@ -278,10 +238,42 @@ bool registerClasses(win::HINSTANCE instance)
     return true;
 }
 
-void unregisterClasses(win::HINSTANCE instance)
+void unregisterControlClasses(win::HINSTANCE instance)
 {
     for (const ClassEntry& entry : kClasses)
         win::UnregisterClass(entry.name, instance);
+}
+
+void drawSeeThrough(win::HDC dc, int x, int y, int width, int height, win::HDC source, int sourceWidth,
+                    int sourceHeight)
+{
+    const win::HBITMAP maskBitmap = win::CreateBitmap(width, height, 1, 1, nullptr);
+    const win::HBITMAP solidBitmap = win::CreateCompatibleBitmap(dc, width, height);
+    const win::HDC mask = win::CreateCompatibleDC(dc);
+    const win::HDC solid = win::CreateCompatibleDC(dc);
+    const win::HGDIOBJ oldMask = win::SelectObject(mask, maskBitmap);
+    const win::HGDIOBJ oldSolid = win::SelectObject(solid, solidBitmap);
+    // The mask is white where the source is see-through; the solid copy is black there.
+    const win::COLORREF sourceBk = win::SetBkColor(source, kSeeThrough);
+    win::StretchBlt(mask, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, win::SRCCOPY);
+    win::SetBkColor(source, sourceBk);
+    win::StretchBlt(solid, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, win::SRCCOPY);
+    win::SetBkColor(solid, 0x000000);
+    win::SetTextColor(solid, 0xFFFFFF);
+    win::BitBlt(solid, 0, 0, width, height, mask, 0, 0, win::SRCAND);
+    // Black out the source's place where it is not see-through, then paint it in.
+    const win::COLORREF oldBk = win::SetBkColor(dc, 0xFFFFFF);
+    const win::COLORREF oldText = win::SetTextColor(dc, 0x000000);
+    win::BitBlt(dc, x, y, width, height, mask, 0, 0, win::SRCAND);
+    win::BitBlt(dc, x, y, width, height, solid, 0, 0, win::SRCPAINT);
+    win::SetBkColor(dc, oldBk);
+    win::SetTextColor(dc, oldText);
+    win::SelectObject(mask, oldMask);
+    win::SelectObject(solid, oldSolid);
+    win::DeleteDC(mask);
+    win::DeleteDC(solid);
+    win::DeleteObject(maskBitmap);
+    win::DeleteObject(solidBitmap);
 }
 
 } // namespace widgetry
