@@ -3,7 +3,7 @@
 //
 // With CORVEX_DIALOG_PICTURES naming a folder, each dialog is also saved there as a PNG of the screen, to look at.
 #include "companions/resbank/despooler.h"
-#include "companions/resbank/spoolmanager.h"
+#include "companions/resbank/managertexts.h"
 #include "platform/gdi/device.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/tasks.h"
@@ -19,7 +19,7 @@
 namespace {
 
 namespace despooler = resbank::despooler;
-namespace spoolmanager = resbank::spoolmanager;
+namespace manager = resbank::manager;
 
 struct DialogCase {
     const char* name;
@@ -42,21 +42,19 @@ const DialogCase kDialogs[] = {
      despooler::IDD_CONFIRM,
      {despooler::IDC_YES, despooler::IDC_CANCEL, despooler::IDC_ICON, despooler::IDC_MESSAGE}},
     {"queue",
-     spoolmanager::IDD_QUEUE,
-     {spoolmanager::IDC_PRINT_LOCALLY, spoolmanager::IDC_SPOOL_REMOTE, spoolmanager::IDC_SPOOL_DIRECTORY,
-      spoolmanager::IDC_DESPOOL_REMOTE, spoolmanager::IDC_REMOTE_DIRECTORY, spoolmanager::IDC_PORT_SPOOLER,
-      spoolmanager::IDC_BROWSE_SPOOL, spoolmanager::IDC_QUEUE_HELP, spoolmanager::IDC_BROWSE_REMOTE, win::IDOK,
-      win::IDCANCEL}},
+     manager::IDD_QUEUE_SETUP,
+     {manager::IDC_PRINT_LOCALLY, manager::IDC_SPOOL_REMOTELY, manager::IDC_SPOOL_DIR, manager::IDC_DESPOOL_REMOTE,
+      manager::IDC_REMOTE_DIR, manager::IDC_THROUGH_SPOOLER, manager::IDC_BROWSE_SPOOL_DIR, manager::IDC_QUEUE_HELP,
+      manager::IDC_BROWSE_REMOTE_DIR, win::IDOK, win::IDCANCEL}},
     {"job",
-     spoolmanager::IDD_JOB,
-     {spoolmanager::IDC_JOB_PATH, spoolmanager::IDC_JOB_SIZE, spoolmanager::IDC_JOB_TIME, spoolmanager::IDC_JOB_STATUS,
-      spoolmanager::IDC_JOB_HELD, spoolmanager::IDC_JOB_KEEP, spoolmanager::IDC_JOB_DELETE, spoolmanager::IDC_JOB_STOP,
-      win::IDOK, win::IDCANCEL}},
-    {"manager-about", spoolmanager::IDD_ABOUT, {spoolmanager::IDC_VERSIONS, win::IDOK}},
-    {"timers",
-     spoolmanager::IDD_TIMERS,
-     {spoolmanager::IDC_TIMERS_HELP, spoolmanager::IDC_UPDATE_PERIOD, spoolmanager::IDC_REMOTE_PERIOD, win::IDOK,
+     manager::IDD_JOB_SETTINGS,
+     {manager::IDC_JOB_PATH, manager::IDC_JOB_SIZE, manager::IDC_JOB_TIME, manager::IDC_JOB_STATUS,
+      manager::IDC_JOB_HELD, manager::IDC_JOB_KEEP, manager::IDC_JOB_DELETE, manager::IDC_JOB_STOP, win::IDOK,
       win::IDCANCEL}},
+    {"manager-about", manager::IDD_ABOUT, {manager::IDC_VERSION_TEXT, win::IDOK}},
+    {"timers",
+     manager::IDD_TIMERS,
+     {manager::IDC_TIMER_HELP, manager::IDC_UPDATE_PERIOD, manager::IDC_REMOTE_PERIOD, win::IDOK, win::IDCANCEL}},
 };
 
 win::BOOL quietDialog(win::HWND, win::UINT, win::WPARAM, win::LPARAM)

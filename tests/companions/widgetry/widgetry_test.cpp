@@ -1,4 +1,4 @@
-#include "companions/resbank/spoolmanager.h"
+#include "companions/resbank/managertexts.h"
 #include "companions/widgetry/widgetry.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/loader.h"
@@ -170,7 +170,7 @@ TEST_F(Widgetry, TheDialogRunnerRunsAFrameWithoutPagesAndHandsItsProcedureTheUse
         static const win::WORD pages[] = {10000, 10001, 0}; // no such templates: the frame runs alone
         widgetry::DialogBlock block;
         block.resources = resbank;
-        block.frameTemplate = resbank::spoolmanager::IDD_QUEUE;
+        block.frameTemplate = resbank::manager::IDD_QUEUE_SETUP;
         block.pageTemplates = pages;
         block.user = 0x1234;
         block.procedure = [](win::HWND dialog, win::UINT message, win::WPARAM, win::LPARAM, win::LPARAM user) {
