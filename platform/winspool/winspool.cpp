@@ -257,6 +257,10 @@ BOOL GetPrinterDriverDirectoryA(const char*, const char*, DWORD level, BYTE* buf
         return fail(ERROR_INVALID_PARAMETER);
     const std::string folder =
         pc->personality().isNt() ? pc->systemDirectory() + "\\SPOOL\\DRIVERS\\W32X86" : pc->systemDirectory();
+    // The spooler keeps its directory: it is there whenever the spooler answers.
+    if (pc->personality().isNt())
+        for (const auto* below : {"\\SPOOL", "\\SPOOL\\DRIVERS", "\\SPOOL\\DRIVERS\\W32X86"})
+            CreateDirectoryA((pc->systemDirectory() + below).c_str());
     if (needed)
         *needed = DWORD(folder.size() + 1);
     if (!buffer || size < folder.size() + 1)

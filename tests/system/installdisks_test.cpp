@@ -130,6 +130,7 @@ protected:
 
 TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemovesItAll)
 {
+    const std::string directory = CPrinterComponent(context_, ui_).QueryDriverDirectory();
     const State before = state();
     CInstallRequest request(context_);
     PrinterChoices choices;
@@ -138,24 +139,25 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     ASSERT_EQ(outcome.result, SetupResultId::Complete);
     EXPECT_EQ(outcome.addedName, kModel);
 
-    // Every module of the disks is in the system directory, byte for byte as the build made it.
+    // Every module of the disks is in the printer-driver directory, byte for byte as the build made it.
     const auto files = dependentFiles();
     ASSERT_FALSE(files.empty());
     for (const auto& file : files)
-        EXPECT_EQ(readFile(pc().systemDirectory() + "\\" + file),
-                  hostBytes(std::filesystem::path(CORVEX_MODULE_DIR) / file))
+        EXPECT_TRUE(readFile(directory + "\\" + file) == hostBytes(std::filesystem::path(CORVEX_MODULE_DIR) / file))
             << file;
     const auto winIni = entriesOf(readFile(pc().windowsDirectory() + "\\WIN.INI").value_or(""));
-    EXPECT_EQ(winIni.at("devices").at(lower(std::string(kModel))), "INKDRV,LPT1:");
-    EXPECT_EQ(winIni.at("printerports").at(lower(std::string(kModel))), "INKDRV,LPT1:,15,45");
-    EXPECT_EQ(winIni.at("windows").at("device"), std::string(kModel) + ",INKDRV,LPT1:");
+    // NT's win.ini names the spooler in place of the driver.
+    const std::string driver = pc().personality().isNt() ? "winspool" : "inkdrv";
+    EXPECT_EQ(lower(winIni.at("devices").at(lower(std::string(kModel)))), driver + ",lpt1:");
+    EXPECT_EQ(lower(winIni.at("printerports").at(lower(std::string(kModel)))), driver + ",lpt1:,15,45");
+    EXPECT_EQ(lower(winIni.at("windows").at("device")), lower(std::string(kModel)) + "," + driver + ",lpt1:");
     if (GetParam() != WindowsVersion::Win31) {
         const auto printer = pc().printers().printer(kModel);
         ASSERT_TRUE(printer);
         EXPECT_EQ(printer->driverName, kModel);
-        const auto driver = pc().printers().driver(kModel);
-        ASSERT_TRUE(driver);
-        EXPECT_EQ(lower(driver->driverPath), lower(pc().systemDirectory() + "\\inkdrv.drv"));
+        const auto installedDriver = pc().printers().driver(kModel);
+        ASSERT_TRUE(installedDriver);
+        EXPECT_EQ(lower(installedDriver->driverPath), lower(directory + "\\inkdrv.drv"));
         win::DWORD type = 0, needed = 0;
         win::BYTE identifier[4];
         EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed), 0);
@@ -173,7 +175,7 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     EXPECT_EQ(after.registry, before.registry);
     if (GetParam() == WindowsVersion::Win31) {
         // Windows 3.1 keeps the files: no record tells which of them another printer still uses.
-        EXPECT_TRUE(readFile(pc().systemDirectory() + "\\" + files.front()));
+        EXPECT_TRUE(readFile(directory + "\\" + files.front()));
     } else {
         EXPECT_EQ(removed.size(), files.size());
         std::string left;
@@ -184,7 +186,13 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest, ::testing::Values(WindowsVersion::Win31, WindowsVersion::Win95),
-                         [](const auto& info) { return info.param == WindowsVersion::Win31 ? "Win31" : "Win95"; });
+INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest,
+                         ::testing::Values(WindowsVersion::Win31, WindowsVersion::Win95, WindowsVersion::Win98,
+                                           WindowsVersion::Nt4, WindowsVersion::Nt5),
+                         [](const auto& info) {
+                             std::string name(win::machine::nameOf(info.param));
+                             std::erase(name, '.');
+                             return "Windows" + name;
+                         });
 
 } // namespace
