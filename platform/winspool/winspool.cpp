@@ -131,6 +131,8 @@ BOOL answer(std::size_t recordBytes, BYTE* buffer, DWORD size, DWORD* needed, Fi
     fill(measure);
     if (needed)
         *needed = DWORD(measure.needed());
+    if (measure.needed() == 0)
+        return succeed();
     if (!buffer || size < measure.needed())
         return fail(ERROR_INSUFFICIENT_BUFFER);
     std::memset(buffer, 0, measure.needed());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -194,5 +195,43 @@ INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest,
                              std::erase(name, '.');
                              return "Windows" + name;
                          });
+
+} // namespace
+
+namespace {
+
+// A second opinion on the disks' compression: the system's own expander gives back every module byte for byte.
+TEST(InstallationDisksTest, AnotherExpanderReadsTheCompressedFiles)
+{
+    if (std::system("command -v msexpand > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "msexpand is not installed";
+    // The two smallest compressed files: the other expander is slow, and the format is the same for all.
+    std::vector<std::filesystem::path> packed;
+    for (const auto& disk : std::filesystem::directory_iterator(CORVEX_DISK_DIR))
+        for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+            if (entry.path().filename().string().back() == '_')
+                packed.push_back(entry.path());
+    std::sort(packed.begin(), packed.end(), [](const auto& a, const auto& b) {
+        return std::filesystem::file_size(a) < std::filesystem::file_size(b);
+    });
+    packed.resize(std::min<std::size_t>(packed.size(), 2));
+    const corvex::test::TemporaryFolder scratch;
+    int checked = 0;
+    for (const auto& path : packed) {
+        const std::string name = path.filename().string();
+        const auto expanded = scratch.path() / name;
+        const std::string command = "msexpand < '" + path.string() + "' > '" + expanded.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << name;
+        bool matched = false;
+        for (const auto& module : std::filesystem::directory_iterator(CORVEX_MODULE_DIR)) {
+            const std::string file = module.path().filename().string();
+            if (lower(file.substr(0, file.size() - 1)) == lower(name.substr(0, name.size() - 1)))
+                matched = matched || hostBytes(module.path()) == hostBytes(expanded);
+        }
+        EXPECT_TRUE(matched) << name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
 
 } // namespace
