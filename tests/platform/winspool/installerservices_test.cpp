@@ -3,6 +3,8 @@
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
+#include "platform/kernel/tasks.h"
+#include "platform/machine/storage.h"
 #include "platform/setupx/setupx.h"
 #include "platform/win/errors.h"
 #include "platform/winspool/winspool.h"
@@ -141,6 +143,35 @@ TEST_F(InstallerServicesTest, TheThirtyTwoBitFileCallsShareTheDiskWithTheSixteen
     char value[16] = {};
     win::GetPrivateProfileString("Ports", "LPT1:", "", value, sizeof value, "C:\\NORIK\\COPY.INI");
     EXPECT_STREQ(value, "NORIK");
+}
+
+TEST_F(InstallerServicesTest, ABatchFileWaitsForAFileInUseAndDeletesItselfAtTheEnd)
+{
+    writeFile("C:\\WINDOWS\\SYSTEM\\SETUP.EXE", "installer");
+    writeFile("C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT", "echo off\r\n"
+                                                   ":0\r\n"
+                                                   "del \"C:\\WINDOWS\\SYSTEM\\SETUP.EXE\"\r\n"
+                                                   "if exist \"C:\\WINDOWS\\SYSTEM\\SETUP.EXE\" goto 0\r\n"
+                                                   ":1\r\n"
+                                                   "del \"C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT\"\r\n"
+                                                   "if exist \"C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT\" goto 1\r\n");
+    auto held = pc().storage().holdAsLoaded(pc().resolve("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"));
+    ASSERT_TRUE(held.ok());
+    // The installer starts it, as its last act.
+    win::HINSTANCE started = 0;
+    win::kernel::startTask(
+        [&] {
+            started = win::WinExec("C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT", win::SW_HIDE);
+            return 0;
+        },
+        "SETUP", 0, false);
+    EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::StillPolling);
+    EXPECT_GT(started, 32);
+    EXPECT_TRUE(readFile("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"));
+    held = {};
+    EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::AllWait);
+    EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"));
+    EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT"));
 }
 
 } // namespace
