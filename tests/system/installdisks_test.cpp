@@ -1,5 +1,6 @@
 // The package installed from the built installation disks onto fresh PCs, and removed again.
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
@@ -165,11 +166,15 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
         EXPECT_EQ(needed, 4u);
     }
 
+    // The removal runs as the installer copied to the PC would: its batch file deletes it once it has ended.
     std::vector<std::string> removed;
     context_.options |= OptionUninstall;
+    context_.installerPath = ExpandPathSpec("0:system\\SETUP.EXE", {});
+    const bool hasUninstallEntry = !context_.uninstallKeyPath.empty();
     EXPECT_EQ(RemoveInstalledPrinter(kModel, "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
     CPrinterComponent(context_, ui_).EnsureDefaultPrinter();
     FinishRemoval(context_, removed);
+    win::kernel::runUntilIdle();
 
     const State after = state();
     EXPECT_EQ(after.winIni, before.winIni);
@@ -180,9 +185,13 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     } else {
         EXPECT_EQ(removed.size(), files.size());
         std::string left;
-        for (const auto& [path, bytes] : after.files)
-            if (!before.files.contains(path))
+        for (const auto& [path, bytes] : after.files) {
+            // Without the installer program on the disks there is no Uninstall entry, and so no batch file that
+            // takes the installer's companion away.
+            const bool companion = path.ends_with("setup32.dll") && !hasUninstallEntry;
+            if (!before.files.contains(path) && !companion)
                 left += path + " ";
+        }
         EXPECT_EQ(left, "");
     }
 }
