@@ -1,4 +1,5 @@
 // The package installed from the built installation disks onto fresh PCs, and removed again.
+#include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
@@ -194,6 +195,24 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
         }
         EXPECT_EQ(left, "");
     }
+}
+
+TEST_P(InstallFromDisksTest, AnInstalledModuleThatIsLoadedStopsASecondInstallationBeforeItChangesAnything)
+{
+    if (pc().personality().isNt())
+        GTEST_SKIP() << "on NT only the installer runs: the package's libraries are not loaded there";
+    CInstallRequest request(context_);
+    ASSERT_EQ(InstallPrinterDriver(kModel, {}, request, context_, ui_).result, SetupResultId::Complete);
+    const State installed = state();
+    const std::string directory = CPrinterComponent(context_, ui_).QueryDriverDirectory();
+    const win::HINSTANCE pagekit = win::LoadLibrary(directory + "\\pagekit.dll");
+    ASSERT_GT(pagekit, 32);
+    EXPECT_EQ(InstallPrinterDriver(kModel, {}, request, context_, ui_).result, SetupResultId::DriverInUse);
+    win::FreeLibrary(pagekit);
+    const State after = state();
+    EXPECT_TRUE(after.files == installed.files);
+    EXPECT_EQ(after.winIni, installed.winIni);
+    EXPECT_EQ(after.registry, installed.registry);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest,
