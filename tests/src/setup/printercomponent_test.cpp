@@ -209,3 +209,35 @@ TEST_F(PrinterComponentTest, ADirectoryTreeWithAFileIsLeftWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrinterComponentTest, TheScriptsPortPatternsAndProbesChooseThePort)
+{
+    struct Case {
+        const char* section;
+        CSpoolerComponent::PortAdvice advice;
+        const char* port;
+    };
+    const Case cases[] = {
+        {"", CSpoolerComponent::PortAdvice::NoSection, ""},
+        {"\"Other\"=\"LPT,STD\"\r\n", CSpoolerComponent::PortAdvice::NoLine, ""},
+        {"\"NORIK Test\"=\"LPT,STD\"\r\n", CSpoolerComponent::PortAdvice::Found, "LPT1:"},
+        {"\"NORIK Test\"=\"LPT,IrDA\"\r\n", CSpoolerComponent::PortAdvice::NoPortFits, ""},
+        {"\"NORIK Test\"=\"LPT,?\",\"COM,Communications\"\r\n", CSpoolerComponent::PortAdvice::Found, "COM1:"},
+        {"=\"FILE\"\r\n\"NORIK Test\"=\"LPT\"\r\n", CSpoolerComponent::PortAdvice::Found, "FILE:"},
+        {"\"NORIK Test\"=\"COM,Printer\"\r\n", CSpoolerComponent::PortAdvice::NoPortFits, ""},
+    };
+    for (const auto& c : cases) {
+        prepare(WindowsVersion::Win95);
+        if (*c.section) {
+            const auto text = LoadScriptText("[connectableports]\r\n" + std::string(c.section), true);
+            LoadScriptSections(*text, context_.scriptSections);
+        }
+        std::string port;
+        EXPECT_EQ(CSpoolerComponent(context_).GetRecommendedPortName("NORIK Test", port), c.advice) << c.section;
+        EXPECT_EQ(port, c.port) << c.section;
+    }
+}
+
+} // namespace
