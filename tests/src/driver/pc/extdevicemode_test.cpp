@@ -2,6 +2,7 @@
 // announced, and what a caller's device mode, however short or wrong, does to the settings.
 #include "platform/kernel/messages.h"
 #include "platform/kernel/registry.h"
+#include "platform/kernel/systeminfo.h"
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/windowtable.h"
 #include "platform/machine/printerstore.h"
@@ -230,6 +231,22 @@ TEST_F(ExtDeviceModeTest, AStoredRecordWithIndexesPastTheTablesReadsBackMended)
     EXPECT_EQ(read.CURMANIDX, defaults.CURMANIDX);
     EXPECT_EQ(read.dm.dmICMIntent, defaults.dm.dmICMIntent);
     EXPECT_EQ(read.brightness, -7);
+}
+
+TEST_F(ExtDeviceModeTest, AProgramFlaggedForWindows31GetsTheOldHeader)
+{
+    installPrinter();
+    win::kernel::setAppCompatFlags("APP", 0x00800000);
+    DriverSettings record{};
+    ASSERT_EQ(call(&record.dm, kModel, "LPT1:", nullptr, device_mode::Copy), 1);
+    EXPECT_EQ(record.dm.dmSpecVersion, 0x30A);
+    EXPECT_EQ(record.dm.dmSize, 68);
+    EXPECT_EQ(record.dm.dmDriverExtra, 208);
+    EXPECT_EQ(record.dm.dmFields & (win::DM_PRINTQUALITY | win::DM_YRESOLUTION | win::DM_COLLATE | 0xFFFF0000u), 0u);
+    EXPECT_NE(record.dm.dmFields & win::DM_PAPERSIZE, 0u);
+    win::kernel::setAppCompatFlags("APP", 0);
+    ASSERT_EQ(call(&record.dm, kModel, "LPT1:", nullptr, device_mode::Copy), 1);
+    EXPECT_EQ(record.dm.dmSpecVersion, 0x400);
 }
 
 TEST_F(ExtDeviceModeTest, APromptWithoutASheetIsCancelledButStillStores)
