@@ -236,6 +236,8 @@ TEST_F(PrinterInfo, PicturesAreBitmapResourcesAndTheRestIcons)
 TEST_F(PrinterInfo, ImagesBeyondTheLastIndexOrOfAForeignDeviceAreNone)
 {
     EXPECT_EQ(GetDriverImage(info, kModel, 11), 0);
+    EXPECT_NE(GetDriverImage(info, "Plotter", 0), 0) << "a foreign name takes the model of a device win.ini lists";
+    writeFile("C:\\WINDOWS\\WIN.INI", "[Devices]\r\nPlotter=PLOTDRV,LPT2:\r\n");
     EXPECT_EQ(GetDriverImage(info, "Plotter", 0), 0);
     EXPECT_EQ(GetDriverImage(info, nullptr, 0), 0);
 }
