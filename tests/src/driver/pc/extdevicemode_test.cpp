@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,39 @@ TEST_F(ExtDeviceModeTest, ShortOrWrongDeviceModesAreMendedOrIgnored)
             << c.what;
         SCOPED_TRACE(c.what);
         c.check(output);
+    }
+}
+
+TEST_F(ExtDeviceModeTest, WhateverBytesTheInputHoldsTheResultStaysWithinTheModel)
+{
+    installPrinter();
+    const auto defaults = current();
+    std::mt19937 random(5290);
+    for (int round = 0; round < 200; ++round) {
+        // A device mode of this driver with some of its bytes spoilt, or bytes of no device mode at all.
+        DriverSettings input = defaults;
+        auto* bytes = reinterpret_cast<std::uint8_t*>(&input);
+        const int spoilt = round % 4 == 0 ? 276 : int(random() % 12);
+        for (int k = 0; k < spoilt; ++k)
+            bytes[32 + random() % (276 - 32)] = std::uint8_t(random());
+        DriverSettings output{};
+        std::memset(&output, 0xEE, sizeof output);
+        const auto result = call(&output.dm, kModel, "LPT1:", &input.dm,
+                                 device_mode::Modify | device_mode::Copy | device_mode::WholeRecord);
+        ASSERT_EQ(result, 1) << round;
+        SCOPED_TRACE(round);
+        EXPECT_LT(output.paperSizeIndex, 92);
+        EXPECT_LT(output.mediaIndex, 8);
+        EXPECT_LT(output.resolutionIndex, 7);
+        EXPECT_LT(output.colourFormatIndex, 2);
+        EXPECT_LT(output.qualityIndex, 4);
+        EXPECT_LT(output.renderIndex, 3);
+        EXPECT_TRUE(output.documentTypeIndex < 4 || output.documentTypeIndex == kNoDocumentType);
+        EXPECT_LT(output.CURMANIDX, 54);
+        EXPECT_GE(output.dm.dmCopies, 1);
+        EXPECT_LE(output.dm.dmCopies, 9999);
+        EXPECT_TRUE(output.dm.dmOrientation == 1 || output.dm.dmOrientation == 2);
+        EXPECT_EQ(output.dm.dmSize + output.dm.dmDriverExtra, 276);
     }
 }
 
