@@ -5,6 +5,7 @@
 #include "src/driver/entry/device.h"
 #include "src/driver/entry/entries.h"
 #include "src/driver/entry/imports.h"
+#include "src/driver/render/page_lifecycle.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -323,6 +324,9 @@ win::SHORT SetDIBitsToDevice(void* destination, win::SHORT x, win::SHORT y, win:
                    ? win::SHORT(spoolrecEntries().setDIBitsToDevice(device->pdJournal, x, y, startScan, scans, clip,
                                                                     mode, bits, info, colourInfo))
                    : win::SHORT(0);
+    // Photo enhancement may take the image: sampled in the sampling pass, enhanced in place before it is drawn.
+    if (PhotoStep(*device, info, const_cast<void*>(bits), scans))
+        return 1;
     if (!bandTakesDrawing(*device))
         return 1;
     const win::POINT band = enterBand(*device);
@@ -353,6 +357,9 @@ win::SHORT StretchDIBits(void* destination, win::WORD set, win::SHORT x, win::SH
                    ? win::SHORT(spoolrecEntries().stretchDIBits(device.pdJournal, set, x, y, cx, cy, xs, ys, cxs, cys,
                                                                 bits, info, colourInfo, rop, brush, mode, clip))
                    : win::SHORT(0);
+    const auto rows = std::uint16_t(std::abs(info->bmiHeader.biHeight));
+    if (PhotoStep(device, info, const_cast<void*>(bits), rows))
+        return 1;
     if (!bandTakesDrawing(device))
         return 1;
     const win::POINT band = enterBand(device);
