@@ -181,6 +181,7 @@ void StatusWindow::setUp(win::HWND window)
     hasBar_ = win::GetDlgItem(window, ids::ProgressBar) != 0;
     bar_ = controlRect(window, ids::ProgressBar);
     setJobMode(false);
+    showPaused(false);
     hook_ = win::SetWindowsHookEx(win::WH_KEYBOARD, &StatusWindow::keyboardHook, setup_.program, win::GetCurrentTask());
 }
 
