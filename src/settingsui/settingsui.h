@@ -54,7 +54,7 @@ inline constexpr SHORT kAnyChangeEvent = -15;
 inline constexpr WORD kEntryAllowed = 3;
 
 // (settings or null with an event code, ModelBlock, entry index or event code) -> state or "re-evaluate".
-using ItemHandler = WORD(const DriverSettings* settings, const BYTE* model, SHORT entryOrEvent);
+using ItemHandler = WORD(DriverSettings* settings, const BYTE* model, SHORT entryOrEvent);
 
 struct ItemHandlerTable {
     std::array<ItemHandler*, kItemSlots> handlers{};
