@@ -22,7 +22,7 @@ res::DialogItem group(int x, int y, int cx, int cy, WORD id, const char* text)
 
 res::DialogItem label(int x, int y, int cx, WORD id, const char* text, DWORD align = SS_LEFT)
 {
-    return control(x, y, cx, 8, id, align | SS_NOPREFIX, ControlClass::Static, text);
+    return control(x, y, cx, 8, id, align, ControlClass::Static, text);
 }
 
 res::DialogItem image(int x, int y, int cx, int cy, WORD id)
@@ -123,7 +123,7 @@ res::DialogTemplate utilityPage()
 {
     auto page = artwork::dialogShape("Utility", kPageWidth, kPageHeight, true);
     page.items = {
-        label(14, 8, 224, UtilityText, ""),
+        label(14, 8, 224, UtilityText, "Keep the printer in good condition with these utilities."),
         control(14, 30, 36, 34, StatusButton, BS_OWNERDRAW | kTab, ControlClass::Button),
         label(56, 36, 180, 0xFFFF, "Printer &status: shows what the printer is doing"),
         control(14, 72, 36, 34, CleanButton, BS_OWNERDRAW | kTab, ControlClass::Button),
@@ -151,11 +151,11 @@ CORVEX_RESOURCES
         {IDS_PAGE_TITLE_FIRST + 2, "Utility"},
         {IDS_WEAVE_ON, "Fine weave"},
         {IDS_WEAVE_OFF, "No weave"},
-        {IDS_BIDIRECTIONAL, "Both directions"},
-        {IDS_BIDIRECTIONAL + 1, "One direction"},
-        {IDS_MANAGEMENT_PRINTER, "Printer's colours"},
-        {IDS_MANAGEMENT_NONE, "Colour adjusted"},
-        {IDS_MANAGEMENT_DRIVER, "Colour matched"},
+        {IDS_BIDIRECTIONAL, "Bidirectional"},
+        {IDS_BIDIRECTIONAL + 1, "Unidirectional"},
+        {IDS_MANAGEMENT_PRINTER, "By printer"},
+        {IDS_MANAGEMENT_NONE, "Adjusted"},
+        {IDS_MANAGEMENT_DRIVER, "Matched"},
         {IDS_LANDSCAPE, "Landscape"},
         {IDS_PORTRAIT, "Portrait"},
         {IDS_CUSTOM_SETTINGS, "Settings of your own"},
@@ -178,7 +178,6 @@ CORVEX_RESOURCES
         {IDS_AREA_CAPTION, "Printable Area"},
         {IDS_AREA_WARNING, "With the maximum printable area, ink may reach the edges of the paper and the printer's "
                            "rollers. Use it only where the printout needs it."},
-        {30206, "Keep the printer in good condition with these utilities."},
         {3000, "Print quality"},
         {3001, "Colour"},
     });

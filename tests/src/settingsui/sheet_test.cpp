@@ -4,9 +4,11 @@
 #include "platform/gdi/device.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/tasks.h"
+#include "platform/user/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/session.h"
 #include "src/driver/model/build_model_block.h"
+#include "src/driver/pages/page_hook.h"
 #include "src/driver/settings/settings_defaults.h"
 #include "src/settingsui/settingsui.h"
 #include "tests/support/pcfixture.h"
@@ -29,6 +31,7 @@ struct TestDriver {
     settingsui::PageSetDescriptor descriptor;
     settingsui::ItemHandlerTable handlers;
     DriverSettings settings{};
+    settingsui::PageHookProc* hook = inkdrv::MsgHookProc;
 
     TestDriver()
     {
@@ -73,8 +76,8 @@ protected:
                 const HINSTANCE kit = LoadLibrary("pagekit.dll");
                 const HINSTANCE language = LoadLibrary("inklang.dll");
                 const auto show = GetProcAddress(kit, settingsui::ShowPropertySheet);
-                result = show ? show(0, 0, language, &driver.settings, driver.model.data(), &driver.descriptor, nullptr,
-                                     &driver.handlers)
+                result = show ? show(0, 0, language, &driver.settings, driver.model.data(), &driver.descriptor,
+                                     driver.hook, &driver.handlers)
                               : -1;
                 FreeLibrary(language);
                 FreeLibrary(kit);
@@ -85,6 +88,17 @@ protected:
     }
 
     HWND sheetFrame() const { return GetActiveWindow(); }
+
+    // Chooses a tab of the sheet as the keyboard does: the strip takes the focus, the arrows move along it.
+    void chooseTab(int index)
+    {
+        const HWND tabs = GetDlgItem(sheetFrame(), IDC_SHEET_TABS);
+        RECT strip;
+        GetWindowRect(tabs, &strip);
+        user::click(strip.left + 6, (strip.top + strip.bottom) / 2);
+        for (int i = 0; i < index; ++i)
+            user::pressKey(VK_RIGHT);
+    }
 
     // Saves the screen where the tests are asked to keep their pictures.
     void keepPicture(const char* name)
@@ -103,9 +117,10 @@ TEST_F(SettingsSheet, ShowsTheDriversThreePagesAndOkGivesTheEditedSettingsBack)
     const HWND frame = sheetFrame();
     ASSERT_NE(frame, 0);
     keepPicture("main.png");
-    const HWND tabs = GetDlgItem(frame, IDC_SHEET_TABS);
-    ASSERT_NE(tabs, 0);
-    keepPicture("main.png");
+    chooseTab(1);
+    keepPicture("paper.png");
+    chooseTab(2);
+    keepPicture("utility.png");
     user::clickWindow(GetDlgItem(frame, IDOK));
     EXPECT_EQ(result, 1);
 }
