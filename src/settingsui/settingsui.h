@@ -132,6 +132,5 @@ inline constexpr win::Export<53, "", const char*(HINSTANCE moduleA, HINSTANCE mo
 inline constexpr win::Export<58, "", win::BOOL(HWND, UINT, WPARAM, LPARAM)> AboutDialogProc;
 inline constexpr win::Export<59, "", win::BOOL(HWND, UINT, WPARAM, LPARAM)> CustomSizeDialogProc;
 inline constexpr win::Export<61, "", win::BOOL(HWND, LPARAM)> SubclassChildProc;
-inline constexpr win::Export<70, "", WORD(WORD id, char* buffer, WORD size)> LoadResString;
 
 } // namespace settingsui

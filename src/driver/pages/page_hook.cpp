@@ -12,6 +12,7 @@
 #include "platform/user/winhelp.h"
 #include "src/driver/model/build_model_block.h"
 #include "src/driver/settings/print_modes.h"
+#include "src/raster/resstrings.h"
 #include "src/settingsui/settingsui.h"
 
 #include <cstdio>
@@ -195,7 +196,7 @@ std::string paperName(const Context& c)
     if (paper.paperId < 257) {
         char buffer[128]{};
         if (const HINSTANCE kit = GetModuleHandle("pagekit.dll"))
-            if (const auto load = GetProcAddress(kit, settingsui::LoadResString))
+            if (const auto load = GetProcAddress(kit, pagekit::LoadResString))
                 load(WORD(paper.paperId), buffer, sizeof buffer);
         name = buffer;
     } else {
