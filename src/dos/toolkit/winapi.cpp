@@ -109,15 +109,19 @@ void dropSharedPopUp()
     if (dying->parent && dying->parent->menuBar == dying)
         dying->parent->menuBar = nullptr;
     BwFreeHandle(dying->handle);
-    delete dying;
+    retire(dying);
 }
 
 } // namespace
 
 void BwForgetPopUp(const Core* dying)
 {
-    if (!sharedPopUp || sharedPopUp == dying)
+    if (!sharedPopUp)
         return;
+    if (sharedPopUp == dying) {
+        sharedPopUp = nullptr;
+        return;
+    }
     if (within(sharedPopUp->parent, dying)) {
         PopUp* popUp = sharedPopUp;
         sharedPopUp = nullptr;
@@ -125,9 +129,9 @@ void BwForgetPopUp(const Core* dying)
             ShellPtr->popupCapture = nullptr;
         if (popUp->parent && popUp->parent->menuBar == popUp)
             popUp->parent->menuBar = nullptr;
-        delete popUp;
-    } else if (sharedPopUp == dying)
-        sharedPopUp = nullptr;
+        // It may be the widget whose event is being delivered: it goes after the event.
+        retire(popUp);
+    }
 }
 
 BwLong BwSetRes(RES_LIST* entry, short key, std::intptr_t value)

@@ -211,6 +211,7 @@ TEST(Aligner, APrinterThatIsOffOrFailsShowsItsScreenAndKeepsTheOldValues)
         u.start();
         u.session->key(0x1C0D);
         u.session->key(0x1C0D);
+        u.savePng("aligner_notready");
         EXPECT_EQ(messageScreenText(u, 25), messageLine(50).substr(0, 25));
         EXPECT_TRUE(u.bytes().empty());
         u.session->key(0x1C0D);
@@ -223,6 +224,7 @@ TEST(Aligner, APrinterThatIsOffOrFailsShowsItsScreenAndKeepsTheOldValues)
         u.start();
         u.session->key(0x1C0D);
         u.session->key(0x1C0D);
+        u.savePng("aligner_printerror");
         EXPECT_EQ(messageScreenText(u, 25), messageLine(52).substr(0, 25));
         EXPECT_EQ(u.bytes().size(), 10u);
     }
@@ -271,24 +273,33 @@ TEST(Aligner, WithoutAMessageTableNothingIsShownUnlessNoModelExists)
     }
 }
 
-TEST(Aligner, ABadSecondModelShowsTheDataFileErrorAndCannotBePrinted)
+TEST(Aligner, ABadOrMissingSecondModelShowsTheDataFileErrorAndCannotBePrinted)
 {
-    Utility u("badmodel");
-    u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
-    auto bad = modelFile("Broken model", {{15, 540}});
-    bad[5] = "ItemNum=0";
-    u.model("NKUTPI01.DXT", bad);
-    u.start();
-    u.session->key(0x5000); // the list is not focused: Tab to it first
-    u.session->key(0x0F09);
-    u.session->key(0x0F09);
-    u.session->key(0x5000);
-    EXPECT_EQ(aligner::app.currentModel, 1);
-    EXPECT_EQ(messageScreenText(u, 20), messageLine(55).substr(0, 20));
-    // Next on the model screen, which lies under the error screen, does nothing.
-    u.session->click(5 + 180 + 60, 30 + 337 + 10);
-    EXPECT_FALSE(u.session->finished());
-    EXPECT_TRUE(u.bytes().empty());
+    struct Case {
+        const char* name;
+        bool removed; // the file goes after the scan, so it cannot be opened when the model is chosen
+    } cases[] = {{"badmodel", false}, {"gonemodel", true}};
+    for (const auto& c : cases) {
+        Utility u(c.name);
+        u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
+        auto bad = modelFile("Broken model", {{15, 540}});
+        bad[5] = "ItemNum=0";
+        u.model("NKUTPI01.DXT", c.removed ? modelFile("Broken model", {{15, 540}}) : bad);
+        u.start();
+        if (c.removed)
+            std::filesystem::remove(u.folder / "NKUTPI01.DXT");
+        u.session->key(0x5000); // the list is not focused: Tab to it first
+        u.session->key(0x0F09);
+        u.session->key(0x0F09);
+        u.session->key(0x5000);
+        EXPECT_EQ(aligner::app.currentModel, 1) << c.name;
+        u.savePng(std::string("aligner_") + c.name);
+        EXPECT_EQ(messageScreenText(u, 20), messageLine(55).substr(0, 20)) << c.name;
+        // Next on the model screen, which lies under the error screen, does nothing.
+        u.session->click(5 + 180 + 60, 30 + 337 + 10);
+        EXPECT_FALSE(u.session->finished()) << c.name;
+        EXPECT_TRUE(u.bytes().empty()) << c.name;
+    }
 }
 
 } // namespace

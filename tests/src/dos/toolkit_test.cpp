@@ -706,3 +706,51 @@ TEST(ToolkitWindows, DestroyingWindowsMovesTheFocusOnAndForgetsThem)
 }
 
 } // namespace
+
+namespace {
+
+short doomedButton = -1, doomedWindow = -1;
+
+// Destroys a control and then the window that holds it, from within one event.
+short destroyBoth(short, BwTEvent ev, BwLong)
+{
+    if (ev.type == BwEvActivate) {
+        BwDestroyWindow(doomedButton);
+        BwDestroyWindow(doomedWindow);
+    }
+    return -1;
+}
+
+TEST(ToolkitWindows, AControlAndItsWindowDestroyedInOneEventLeaveNoPointerToThem)
+{
+    static short dialog = -1;
+    ToolkitRun run("destroyboth", [] {
+        doomedWindow = window(20, 20, 300, 200);
+        const short trigger = create(BwTypePushButton, doomedWindow,
+                                     {{BwResX1, 20},
+                                      {BwResY1, 40},
+                                      {BwResX2, 100},
+                                      {BwResY2, 60},
+                                      {BwResText, ptr("Go")},
+                                      {BwResProc, ptr(reinterpret_cast<void*>(&destroyBoth))}});
+        doomedButton = button(doomedWindow, 20, 80, "Gone");
+        // A modeless dialog whose default button lies in the other window.
+        dialog = create(BwTypeDialog, BwShellHandle,
+                        {{BwResX1, 320}, {BwResY1, 20}, {BwResX2, 600}, {BwResY2, 200}, {BwResModeless, 1}});
+        RES_LIST key{BwResDefaultButton, doomedButton};
+        BwSetResources(dialog, &key, 1);
+        BwDisplayWindow(dialog);
+        BwDisplayWindow(doomedWindow);
+        BwSetFocus(trigger);
+    });
+    run.session.key(0x3920); // Space on the focused trigger
+    EXPECT_EQ(BwHdToPtr(doomedWindow), nullptr);
+    const auto* d = dynamic_cast<Dialog*>(BwHdToPtr(dialog));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->defaultButton, nullptr);
+    EXPECT_EQ(ShellPtr->focus, d);
+    run.session.key(0x1C0D); // Enter in the dialog presses nothing
+    EXPECT_FALSE(run.session.finished());
+}
+
+} // namespace
