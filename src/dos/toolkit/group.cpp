@@ -630,7 +630,8 @@ void TitleWin::select(pos p)
         parent->getFocus(this);
     if (retired())
         return;
-    if (p.y > titleStrip - 1) {
+    // The position carries the content's scroll offsets; the title strip does not scroll.
+    if (p.y - scrollY > titleStrip - 1) {
         if (!scrollBar.hidden) {
             const pos inParent{short(p.x - scrollX + area.x1), short(p.y - scrollY + area.y1)};
             if (scrollBar.select(inParent) && ShellPtr)

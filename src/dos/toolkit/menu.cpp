@@ -96,9 +96,9 @@ void Menu::draw()
 {
     if (!ShellPtr)
         return;
-    rect r = absolute(this);
+    // The bevel lies just outside the rectangle, as the exposure of a closing pop-up expects.
+    const rect r = absolute(this);
     BwDrawBackGround(ShellPtr, r, 0, backColor, 4);
-    BwIncRect(&r, char(-borderWidth));
     BwShadow(ShellPtr, r, borderWidth, 0, 0, 1);
     for (menu* m = items; m;) {
         dispItem(m, false);

@@ -182,6 +182,8 @@ TEST(Aligner, TenItemsFillTwoColumnsAndBreakThePageOnce)
     EXPECT_EQ(std::search(sent.begin(), sent.end(), pageBreak.begin(), pageBreak.end()) != sent.end(), true);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x0C), 2);
     EXPECT_EQ(dos_test::textAt(u.pc, 5 + 320, 30 + 210 + 4 * 25, 4), " #10");
+    u.session->click(5 + 150 + 115, 30 + 310 + 9); // the last list of the left column opens upwards
+    u.savePng("aligner_ten_open");
 }
 
 TEST(Aligner, TallItemsStartANewPageInsideRemoteModeWithBothFlags)

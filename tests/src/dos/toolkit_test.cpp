@@ -454,6 +454,13 @@ TEST(ToolkitWindows, ATallContentGetsAScrollBarThatEndsAtTheContentsBottom)
     run.pc.vga().savePng(std::filesystem::path(testing::TempDir()) / "toolkit_scrolled.png");
     // Drawn 64 rows higher: the button's label shows up where it now lies.
     EXPECT_EQ(dos_test::textAt(run.pc, 20 + 28, 20 + 222 - 64, 8), "Far down");
+    // The title bar stays where it is: a press on it starts a drag however far the content is scrolled.
+    run.session.moveMouse(100, 30);
+    run.session.pressMouse();
+    run.session.moveMouse(140, 70);
+    run.session.releaseMouse();
+    EXPECT_EQ(w->area.x1, 56);
+    EXPECT_EQ(w->area.y1, 56);
 }
 
 TEST(ToolkitWindows, TheCloseBoxReportsOnlyAReleaseInsideItAndF11SwitchesWindows)
