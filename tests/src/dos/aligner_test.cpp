@@ -231,6 +231,16 @@ TEST(Aligner, APrinterThatIsOffOrFailsShowsItsScreenAndKeepsTheOldValues)
         EXPECT_EQ(u.bytes().size(), 10u);
     }
     {
+        // A model without calibration items has nothing to print.
+        Utility u("noitems");
+        u.model("NKUTPI00.DXT", {"[Model Name]", "Name=\"Corvex COLOR 5290\""});
+        u.start();
+        u.session->key(0x1C0D);
+        u.session->key(0x1C0D);
+        EXPECT_EQ(messageScreenText(u, 25), messageLine(52).substr(0, 25));
+        EXPECT_TRUE(u.bytes().empty());
+    }
+    {
         // The value job fails: no save command, no INI.
         Utility u("valuejob");
         u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
@@ -261,9 +271,17 @@ TEST(Aligner, WithoutAMessageTableNothingIsShownUnlessNoModelExists)
         u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
         const std::string table = readFile(u.folder / "ALIGNER2.MSG");
         std::ofstream(u.folder / "SHORT.MSG", std::ios::binary) << table.substr(0, 5739);
-        u.start({"ALIGNER", "/f", "SHORT.MSG", "/X"});
+        u.start({"ALIGNER", "/f", "SHORT.MSG", "/X", "/F"}); // a final /F names no file
         EXPECT_TRUE(u.session->finished());
         EXPECT_EQ(u.pc.errorOutput(), "Unknown Option [/X]\n");
+    }
+    {
+        // A temporary list that cannot be written leaves no model to choose.
+        Utility u("nolist");
+        u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
+        std::filesystem::create_directory(u.folder / "$$NKUT2$.INF");
+        u.start();
+        EXPECT_EQ(messageScreenText(u, 20), messageLine(54).substr(0, 20));
     }
     {
         Utility u("nomodel");
