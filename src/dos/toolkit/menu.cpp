@@ -414,10 +414,20 @@ void PopUp::destroy()
 
 void PopUp::close()
 {
-    if (ownerBar)
+    if (ownerBar) {
         ownerBar->leaveMenu();
-    else
-        leaveMenuOf(this);
+        return;
+    }
+    Group* window = parent;
+    if (window && window->focus == this) {
+        Core* const back = returnFocus;
+        returnFocus = nullptr;
+        window->getFocus(back);
+        if (window->focus == this)
+            window->focus = back;
+        return;
+    }
+    leaveMenuOf(this);
 }
 
 void PopUp::passToBar(short type, pos p)

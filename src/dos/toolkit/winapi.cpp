@@ -122,6 +122,8 @@ void BwForgetPopUp(const Core* dying)
         sharedPopUp = nullptr;
         return;
     }
+    if (sharedPopUp->returnFocus && within(sharedPopUp->returnFocus, dying))
+        sharedPopUp->returnFocus = nullptr;
     if (within(sharedPopUp->parent, dying)) {
         PopUp* popUp = sharedPopUp;
         sharedPopUp = nullptr;
@@ -433,6 +435,8 @@ short BwCreatePopUpMenu(short parent, short x, short y, menu* items)
         result = h;
     }
     sharedPopUp->setPopSize(sharedPopUp, sharedPopUp, x, y, items);
+    if (window->menuBar != sharedPopUp && window->focus != sharedPopUp)
+        sharedPopUp->returnFocus = window->focus;
     BwSendWinEvent(sharedPopUp, BwEvMap, 0);
     window->getFocus(sharedPopUp);
     return result;

@@ -761,3 +761,36 @@ TEST(ToolkitWindows, AControlAndItsWindowDestroyedInOneEventLeaveNoPointerToThem
 }
 
 } // namespace
+
+namespace {
+
+menu ownBar[1];
+menu ownBarItems[1];
+menu looseItems[2];
+
+TEST(ToolkitMenus, APopUpInAWindowWithItsOwnMenuBarClosesOnACommandAndGivesTheFocusBack)
+{
+    ownBarItems[0] = {"Open", 600, &ownBarItems[0], &ownBarItems[0], nullptr, 0};
+    ownBar[0] = {"File", 601, &ownBar[0], &ownBar[0], ownBarItems, 0};
+    looseItems[0] = {"Cut", 700, &looseItems[1], &looseItems[1], nullptr, 0};
+    looseItems[1] = {"Copy", 701, &looseItems[0], &looseItems[0], nullptr, 0};
+    seen.clear();
+    ToolkitRun run("ownbar", [] {
+        shownWindow = window(20, 20, 500, 400);
+        buttons[0] = button(shownWindow, 40, 200, "A");
+        BwCreateMenuBar(shownWindow, ownBar);
+        BwDisplayWindow(shownWindow);
+    });
+    const auto before = pixels(run.pc);
+    BwCreatePopUpMenu(shownWindow, 100, 100, looseItems);
+    run.session.key(0x5000); // Copy
+    run.session.key(0x1C0D);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().type, 701);
+    EXPECT_EQ(ShellPtr->popupCapture, nullptr);
+    auto* w = dynamic_cast<Group*>(BwHdToPtr(shownWindow));
+    EXPECT_EQ(w->focus, BwHdToPtr(buttons[0]));
+    EXPECT_TRUE(pixels(run.pc) == before) << difference(pixels(run.pc), before);
+}
+
+} // namespace
