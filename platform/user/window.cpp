@@ -2,6 +2,8 @@
 // and properties.
 #include "platform/user/window.h"
 
+#include "platform/kernel/taskhooks.h"
+#include "platform/kernel/tasks.h"
 #include "platform/kernel/windowtable.h"
 #include "platform/user/menu.h"
 
@@ -163,6 +165,18 @@ void forgetWindow(HWND handle)
 
 void registerSystemClasses();
 
+// A program's classes go when its last instance ends, so that it can be started again and register them anew.
+void forgetClassesOfEndedProgram(HTASK ended)
+{
+    const HINSTANCE instance = kernel::instanceOfTask(ended);
+    if (instance == 0)
+        return;
+    for (const auto& task : kernel::liveTasks())
+        if (task.handle != ended && task.instance == instance)
+            return;
+    std::erase_if(manager().classes, [&](const auto& entry) { return entry.second->info.hInstance == instance; });
+}
+
 } // namespace win::user
 
 namespace win {
@@ -172,6 +186,8 @@ using namespace user;
 ATOM RegisterClass(const WNDCLASS* windowClass)
 {
     user::registerSystemClasses();
+    static const bool forgetting = (kernel::onTaskExit(&user::forgetClassesOfEndedProgram), true);
+    (void)forgetting;
     if (!windowClass || !windowClass->lpfnWndProc || windowClass->cbWndExtra < 0 || windowClass->cbClsExtra < 0)
         return 0;
     const auto key = classKey(windowClass->lpszClassName);

@@ -287,10 +287,82 @@ void QueueWindow::layOutColumns()
     pagesWidth_ = pagesWeight * usable / total;
     timeWidth_ = timeWeight * usable / total;
     nameWidth_ = usable - statusWidth_ - pagesWidth_ - timeWidth_;
+    fitQueueNames();
     if (statusWeight + pagesWeight + timeWeight > 0)
         timeWidth_ += arrow;
     else
         nameWidth_ += arrow;
+}
+
+// A queue line names its printer and port, which the name column should show whole: where it is too narrow, the
+// other columns give it what they have beyond their titles, each in proportion to that.
+void QueueWindow::fitQueueNames()
+{
+    const int shortfall = widestQueueName() - nameWidth_;
+    if (shortfall <= 0)
+        return;
+    struct Giving {
+        int& width;
+        int spare;
+    };
+    Giving columns[] = {{statusWidth_, std::max(0, statusWidth_ - titleWidth(text::IDS_COLUMN_STATUS))},
+                        {pagesWidth_, std::max(0, pagesWidth_ - titleWidth(text::IDS_COLUMN_PAGES))},
+                        {timeWidth_, std::max(0, timeWidth_ - titleWidth(text::IDS_COLUMN_TIME))}};
+    int spare = 0;
+    for (const Giving& column : columns)
+        spare += column.spare;
+    if (spare == 0)
+        return;
+    const int taken = std::min(shortfall, spare);
+    int given = 0;
+    for (Giving& column : columns) {
+        const int share = static_cast<int>(static_cast<long>(taken) * column.spare / spare);
+        column.width -= share;
+        column.spare -= share;
+        given += share;
+    }
+    // The pixels that rounding kept back come from the columns that still have some to spare.
+    for (Giving& column : columns) {
+        const int rest = std::min(taken - given, column.spare);
+        column.width -= rest;
+        given += rest;
+    }
+    nameWidth_ += given;
+}
+
+int QueueWindow::textWidth(win::HFONT font, const std::string& line) const
+{
+    if (!window_ || line.empty())
+        return 0;
+    const win::HDC dc = win::GetDC(window_);
+    const win::HGDIOBJ old = win::SelectObject(dc, font);
+    const int width = win::LOWORD(win::GetTextExtent(dc, line.c_str(), static_cast<int>(line.size())));
+    win::SelectObject(dc, old);
+    win::ReleaseDC(window_, dc);
+    return width;
+}
+
+int QueueWindow::titleWidth(win::UINT title) const
+{
+    return kTitleInset + textWidth(font_, text(title)) + kColumnInset;
+}
+
+// The name column's width that shows the longest queue line of this family whole, in the underlined font of the
+// default printer's line.
+int QueueWindow::widestQueueName() const
+{
+    if (!manager_)
+        return 0;
+    int widest = 0;
+    for (const QueueRecord& queue : manager_->book().queues())
+        if (queue.ofThisFamily)
+            widest = std::max(widest, textWidth(underlinedFont_ ? underlinedFont_ : font_, queueName(queue)));
+    return widest > 0 ? kQueueTextLeft + widest + kTitleInset : 0;
+}
+
+std::string QueueWindow::queueName(const QueueRecord& queue) const
+{
+    return formatted(text(text::IDS_QUEUE_LINE), queue.device.c_str(), queue.portName.c_str());
 }
 
 void QueueWindow::onPaint()
@@ -362,6 +434,11 @@ void QueueWindow::fillList()
     if (index >= 0)
         win::SendMessage(list_, win::LB_SETCURSEL, static_cast<win::WPARAM>(index), 0);
     win::InvalidateRect(list_, nullptr, win::TRUE);
+    // A new queue may need a wider name column.
+    const int nameWidth = nameWidth_;
+    layOutColumns();
+    if (nameWidth_ != nameWidth)
+        win::InvalidateRect(window_, nullptr, win::TRUE);
     updateMenu();
 }
 
@@ -440,13 +517,15 @@ void QueueWindow::drawQueueLine(win::HDC dc, const QueueRecord& queue, const win
     const int pictureTop = box.top + (box.bottom - box.top - kQueuePictureSize) / 2;
     drawPicture(dc, OwnPicture::QueuePictures, static_cast<int>(queue.status), kQueuePictureSize,
                 box.left + kPictureLeft, pictureTop, background);
+    // Only the name of the default printer is underlined; its status is plain like every other.
     const win::HGDIOBJ oldFont = win::SelectObject(dc, queue.defaultPrinter ? underlinedFont_ : font_);
-    const std::string name = formatted(text(text::IDS_QUEUE_LINE), queue.device.c_str(), queue.portName.c_str());
+    const std::string name = queueName(queue);
     if (!queue.ofThisFamily) {
         win::SetTextColor(dc, win::GetSysColor(win::COLOR_GRAYTEXT));
         drawClipped(dc, name, box.left + kQueueTextLeft, box);
     } else {
         drawClipped(dc, name, box.left + kQueueTextLeft, rect(box.left, box.top, box.left + nameWidth_, box.bottom));
+        win::SelectObject(dc, font_);
         if (show_.has(ShowOption::StatusColumn))
             drawClipped(dc, text(text::IDS_QUEUE_READY + static_cast<win::UINT>(queue.status)),
                         nameWidth_ + kColumnInset, rect(nameWidth_, box.top, nameWidth_ + statusWidth_, box.bottom));

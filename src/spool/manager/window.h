@@ -57,6 +57,11 @@ private:
 
     void fillList();
     void layOutColumns();
+    void fitQueueNames();
+    int textWidth(win::HFONT font, const std::string& line) const;
+    int titleWidth(win::UINT title) const;
+    int widestQueueName() const;
+    std::string queueName(const QueueRecord& queue) const;
     void updateMenu();
     const Line* selectedLine() const;
     std::string text(win::UINT id) const;

@@ -613,4 +613,40 @@ TEST_F(User, AChildPaintedBeforeItsParentIsNotLostUnderTheParent)
     UnregisterClass("Owner", 0);
 }
 
+// A program's window classes go with its last instance, so that it can be started again; while another instance
+// of it runs they stay.
+TEST_F(User, AProgramsClassesGoWithItsLastInstance)
+{
+    const HINSTANCE program = HINSTANCE(0x2345);
+    const auto registerAndEnd = [program] {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = DefWindowProc;
+        windowClass.hInstance = program;
+        windowClass.lpszClassName = "AGAIN";
+        return RegisterClass(&windowClass) != 0 ? 0 : 1;
+    };
+    HTASK first = kernel::startTask(registerAndEnd, "AGAIN", program, false);
+    kernel::runUntilIdle();
+    EXPECT_EQ(kernel::exitCodeOf(first), 0);
+    WNDCLASS found{};
+    EXPECT_FALSE(GetClassInfo(0, "AGAIN", &found));
+
+    // One instance waits for a message while the other registers and ends.
+    const HTASK waiting = kernel::startTask(
+        [] {
+            MSG message;
+            GetMessage(&message, 0, 0, 0);
+            return 0;
+        },
+        "AGAIN", program, false);
+    const HTASK second = kernel::startTask(registerAndEnd, "AGAIN", program, false);
+    kernel::runUntilIdle();
+    EXPECT_EQ(kernel::exitCodeOf(second), 0);
+    EXPECT_TRUE(GetClassInfo(0, "AGAIN", &found));
+    PostAppMessage(waiting, WM_USER, 0, 0);
+    kernel::runUntilIdle();
+    EXPECT_TRUE(kernel::exitCodeOf(waiting).has_value());
+    EXPECT_FALSE(GetClassInfo(0, "AGAIN", &found));
+}
+
 } // namespace

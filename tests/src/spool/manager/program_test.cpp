@@ -1,5 +1,6 @@
 // jobdesk.exe as a program on the PC: its queue window, its menu and its single instance.
 #include "platform/gdi/device.h"
+#include "platform/host/png.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "platform/user/controls.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -58,6 +60,68 @@ TEST_F(JobdeskProgram, ShowsItsQueuesOnceAndClosesOnItsExitCommand)
     win::PostMessage(window, win::WM_COMMAND, 13003, 0);
     settle();
     EXPECT_TRUE(win::kernel::liveTasks().empty());
+}
+
+// The default printer's line is underlined in its name column only: the underline, the longest run of text pixels
+// in the line, ends before the name column does (the name is not cut), and no run as long lies in the status column.
+TEST_F(JobdeskProgram, TheDefaultPrintersLineShowsItsWholeNameAndAPlainStatus)
+{
+    ASSERT_GE(win::WinExec("jobdesk.exe", win::SW_SHOWNORMAL), 32);
+    settle();
+    const win::HWND window = win::FindWindow("SPLMGRCLASS", nullptr);
+    ASSERT_NE(window, 0);
+    const win::HWND list = win::GetWindow(window, win::GW_CHILD);
+    win::SendMessage(list, win::LB_SETCURSEL, static_cast<win::WPARAM>(-1), 0);
+    settle();
+    const auto file =
+        std::filesystem::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") / "jobdesk-lines.png";
+    ASSERT_TRUE(win::gdi::savePng(win::gdi::screen(), file));
+    const auto screen = host::readPng(file);
+    ASSERT_TRUE(screen);
+    const auto dark = [&](int x, int y) {
+        const std::uint8_t* pixel = &screen->pixels[(static_cast<std::size_t>(y) * screen->width + x) * 3];
+        return pixel[0] + pixel[1] + pixel[2] < 3 * 96;
+    };
+    win::RECT line{};
+    win::SendMessage(list, win::LB_GETITEMRECT, 0, reinterpret_cast<win::LPARAM>(&line));
+    win::POINT origin{0, 0};
+    win::ClientToScreen(list, &origin);
+    win::POINT header{0, 0};
+    win::ClientToScreen(window, &header);
+    // The header's first column line, one pixel left of the status column, runs down its whole height.
+    int statusColumn = 0;
+    for (int x = header.x + 40; x < header.x + 400 && !statusColumn; ++x)
+        if (dark(x, header.y + 2) && dark(x, header.y + 8))
+            statusColumn = x + 1;
+    ASSERT_GT(statusColumn, 0);
+    int underlineEnd = 0, underlineLength = 0, longestInStatus = 0;
+    for (int y = origin.y + line.top; y < origin.y + line.bottom; ++y)
+        for (int x = origin.x, run = 0; x < origin.x + line.right; ++x) {
+            run = dark(x, y) ? run + 1 : 0;
+            if (x < statusColumn && run > underlineLength)
+                underlineLength = run, underlineEnd = x;
+            if (x >= statusColumn)
+                longestInStatus = std::max(longestInStatus, std::min(run, x - statusColumn + 1));
+        }
+    EXPECT_GT(underlineLength, 100);
+    EXPECT_LT(underlineEnd, statusColumn - 3);
+    EXPECT_LT(longestInStatus, 12);
+    win::PostMessage(window, win::WM_COMMAND, 13003, 0);
+    settle();
+}
+
+// Closed, it starts again in the same session, as the journal writer starts it for every job.
+TEST_F(JobdeskProgram, StartsAgainAfterItWasClosed)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_GE(win::WinExec("jobdesk.exe", win::SW_SHOWNORMAL), 32);
+        settle();
+        const win::HWND window = win::FindWindow("SPLMGRCLASS", nullptr);
+        ASSERT_NE(window, 0) << round;
+        win::PostMessage(window, win::WM_COMMAND, 13003, 0);
+        settle();
+        ASSERT_TRUE(win::kernel::liveTasks().empty());
+    }
 }
 
 } // namespace
