@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 namespace launcher {
@@ -32,6 +33,9 @@ namespace {
 constexpr const char* kPrinterName = "NORIK Corvex COLOR 5290";
 constexpr const char* kDriver = "INKDRV";
 constexpr const char* kPort = "LPT1:";
+// How long the PC's clock may run on while the printing system neither sends the printer a byte nor starts or ends a
+// program, in milliseconds: its programs poll on timers of a few seconds at most.
+constexpr win::DWORD kStoppedAfter = 10 * 60 * 1000;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The documents, read and checked before anything is printed
@@ -381,12 +385,25 @@ int printDocuments(const PrintRequest& request, std::ostream& out)
 
     Application application{request, pages, *paper, {}};
     const win::HTASK task = win::kernel::startTask([&application] { return application.run(); }, "PRINTAPP", 0, false);
-    // The job goes on after the application has ended: the spool manager and the despooler print it and end.
+    // The job goes on after the application has ended: the spool manager and the despooler print it and end. Without
+    // a display nobody answers what they may then wait for (a paused queue, a held job); while they only wait, the
+    // printer takes nothing and no program comes or goes, and after a while of that the job has stopped.
+    const auto progress = [&] { return std::pair(printer->bytesReceived(), win::kernel::liveTasks().size()); };
+    auto lastProgress = progress();
+    win::DWORD progressTime = win::GetTickCount();
+    bool stopped = false;
     for (;;) {
         const auto run = win::kernel::runUntilIdle();
         const bool applicationEnded = win::kernel::exitCodeOf(task).has_value();
         if (applicationEnded && win::kernel::liveTasks().empty())
             break;
+        if (progress() != lastProgress) {
+            lastProgress = progress();
+            progressTime = win::GetTickCount();
+        } else if (applicationEnded && win::GetTickCount() - progressTime > kStoppedAfter) {
+            stopped = true;
+            break;
+        }
         if (run == win::kernel::RunResult::StillPolling)
             continue;
         if (!win::kernel::waitForOutside())
@@ -402,6 +419,8 @@ int printDocuments(const PrintRequest& request, std::ostream& out)
     };
     if (!application.problem.empty())
         return failed(application.problem);
+    if (stopped)
+        return failed("the printing system stopped before the job was printed");
     if (!win::kernel::liveTasks().empty())
         return failed("the printing system did not finish the job");
     if (request.noPages) {

@@ -49,6 +49,7 @@ struct Scheduler {
     std::function<bool()> idleHandler;
     bool hostRunsTasks = false; // the host waits in runUntilIdle, so a polling task may hand it the turn
     int pollsSinceHostLooked = 0;
+    int idleStepsSinceHostLooked = 0; // times the idle handler made a task ready (a timer fell due)
 
     // The host kills its tasks before it ends (shutdownTasks). Threads of tasks still alive this late are left to
     // the end of the process: the services their exit would call may already be gone.
@@ -96,7 +97,15 @@ HTASK pickNextOrIdle(HTASK after)
     for (;;) {
         if (const HTASK next = pickNext(after))
             return next;
-        auto& idle = scheduler().idleHandler;
+        // Timers that keep falling due keep tasks busy without end while waiting is skipped: now and then the host
+        // that waits in runUntilIdle gets a look, as it does with tasks that only poll.
+        auto& state = scheduler();
+        constexpr int idleStepsBeforeTheHostLooks = 10'000;
+        if (state.hostRunsTasks && ++state.idleStepsSinceHostLooked >= idleStepsBeforeTheHostLooks) {
+            state.idleStepsSinceHostLooked = 0;
+            return 0;
+        }
+        auto& idle = state.idleHandler;
         if (!idle || !idle())
             return 0;
     }
@@ -381,6 +390,7 @@ RunResult runUntilIdle()
         return RunResult::StillPolling;
     state.hostRunsTasks = true;
     state.pollsSinceHostLooked = 0;
+    state.idleStepsSinceHostLooked = 0;
     if (const HTASK next = pickNextOrIdle(0))
         runNow(next);
     state.hostRunsTasks = false;

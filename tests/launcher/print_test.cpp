@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,32 @@ TEST(PrintCommand, TheTestPagePrintsItsRampsSmoothly)
         const int change = patch(stepX(step + 1), hueY)[std::size_t(k)] - patch(stepX(step), hueY)[std::size_t(k)];
         EXPECT_GE(change * direction[sixth], -6) << "hue step " << step << ", channel " << k;
     }
+}
+
+// Without a display the spool manager's message box answers itself, and its paused queue would wait for ever: the
+// print ends with a failure and leaves no job.prn that could pass for output.
+TEST(PrintCommand, AJobThatStopsOnAPcWithoutADisplayEndsInAFailure)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto pc = folder.path() / "pc";
+    const auto out = folder.path() / "out";
+    const std::string command = std::string(CORVEX_COMMAND) + " --pc " + pc.string() + " print --no-pages --out " +
+                                out.string() + " >/dev/null 2>" + (folder.path() / "errors.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // The despooler is damaged, and newer than the package's, so it stays.
+    const auto drainer = pc / "c" / "WINDOWS" / "SYSTEM" / "drainer.exe";
+    ASSERT_TRUE(std::filesystem::exists(drainer));
+    std::ofstream(drainer, std::ios::trunc) << "not a program";
+    std::filesystem::last_write_time(drainer, std::filesystem::file_time_type::clock::now() + std::chrono::hours(24));
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(folder.path() / "errors.txt");
+    std::ostringstream errors;
+    errors << in.rdbuf();
+    EXPECT_NE(errors.str().find("corvex: the printing system stopped before the job was printed\n"), std::string::npos)
+        << errors.str();
+    EXPECT_FALSE(std::filesystem::exists(out / "job.prn"));
 }
 
 } // namespace

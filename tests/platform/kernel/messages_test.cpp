@@ -407,4 +407,27 @@ TEST_F(Messages, ATimerWithACallbackIsDispatchedToIt)
     EXPECT_EQ(calls, 3);
 }
 
+// A program that waits on its timer for ever keeps falling due while waiting is skipped; the host still gets a look
+// now and then, and finds the clock moved on.
+TEST_F(Messages, TheHostGetsALookWhileTimersKeepFallingDue)
+{
+    static int ticks = 0;
+    ticks = 0;
+    win::kernel::startTask(
+        [] {
+            win::SetTimer(0, 0, 1000, nullptr);
+            win::MSG message;
+            while (win::GetMessage(&message, 0, 0, 0))
+                ++ticks;
+            return 0;
+        },
+        "FOREVER", 0, false);
+    const DWORD start = win::GetTickCount();
+    win::kernel::runUntilIdle();
+    EXPECT_GT(ticks, 100);
+    EXPECT_GE(win::GetTickCount() - start, DWORD(ticks - 1) * 1000);
+    EXPECT_EQ(win::kernel::liveTasks().size(), 1u);
+    win::kernel::shutdownTasks();
+}
+
 } // namespace
