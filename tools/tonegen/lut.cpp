@@ -103,7 +103,7 @@ struct NodeInks {
 // white; the corners' full levels print the same.
 std::uint8_t levelOf(double covered, double dotArea)
 {
-    constexpr double knee = 0.95;       // cover up to which the average holds
+    constexpr double knee = 0.97;       // cover up to which the average holds
     constexpr double solidMargin = 1.2; // dots, in dot areas per cell, that leave no white
     const double c = std::clamp(covered, 0.0, 1.0);
     double fraction = c / dotArea;
