@@ -130,10 +130,8 @@ BOOL drawArc(HDC handle, ArcKind kind, int left, int top, int right, int bottom,
     if (kind == ArcKind::Pie)
         fill = sweepOf(ellipse(box), centre, {double(startDevice.x), double(startDevice.y)},
                        {double(endDevice.x), double(endDevice.y)});
-    else if (kind == ArcKind::Chord)
-        fill = chordSideOf(sweepOf(ellipse(box), centre, {double(startDevice.x), double(startDevice.y)},
-                                   {double(endDevice.x), double(endDevice.y)}),
-                           start, end);
+    else if (kind == ArcKind::Chord) // the arc lies wholly on one side of its chord, also when it is the longer part
+        fill = chordSideOf(ellipse(box), start, end);
     drawShape(*dc, fill, outline);
     return TRUE;
 }

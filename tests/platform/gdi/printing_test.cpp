@@ -137,17 +137,24 @@ TEST_F(Printing, PiesChordsAndArcsGoAsScanLinesLikeTheOtherShapes)
                 return true;
         return false;
     };
-    // Each sweeps counter-clockwise from the right of a circle of radius 20 round (20, 20) to its top.
+    // Each sweeps counter-clockwise round a circle of radius 20 about (20, 20): from its right to its top, or (the
+    // long way) from its top to its right.
     struct Case {
         const char* name;
         BOOL (*draw)(HDC, int, int, int, int, int, int, int, int);
+        bool longWay;
         bool filled;
-        std::pair<int, int> inside, outside; // the outside of a chord holds the centre's side of its pie
-    } const cases[] = {
-        {"pie", Pie, true, {30, 10}, {10, 30}}, {"chord", Chord, true, {31, 8}, {25, 15}}, {"arc", Arc, false, {}, {}}};
+        std::pair<int, int> inside, outside; // the outside of a short chord holds the centre's side of its pie
+    } const cases[] = {{"pie", Pie, false, true, {30, 10}, {10, 30}},
+                       {"chord", Chord, false, true, {31, 8}, {25, 15}},
+                       {"long chord", Chord, true, true, {25, 15}, {33, 7}},
+                       {"arc", Arc, false, false, {}, {}}};
     for (const Case& c : cases) {
         taken();
-        EXPECT_TRUE(c.draw(dc, 0, 0, 40, 40, 40, 20, 20, 0)) << c.name;
+        if (c.longWay)
+            EXPECT_TRUE(c.draw(dc, 0, 0, 40, 40, 20, 0, 40, 20)) << c.name;
+        else
+            EXPECT_TRUE(c.draw(dc, 0, 0, 40, 40, 40, 20, 20, 0)) << c.name;
         std::vector<Call> interior, outline;
         for (const auto& call : taken("OUTPUT"))
             (call.brush == RGB(255, 0, 0) ? interior : outline).push_back(call);
