@@ -10,6 +10,7 @@
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -120,6 +121,34 @@ TEST_F(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
         EXPECT_EQ(after.dm.dmCopies, ok ? 3 : 1);
         EXPECT_EQ(after.colourFormatIndex, ok ? 0 : 1);
     }
+}
+
+// The advanced dialog, a modal box over the sheet: the active window while it is open.
+TEST_F(DriverSheet, TheAdvancedDialogEditsAPrintModeAndItsCancelLeavesEveryByte)
+{
+    const auto before = stored();
+    openSettings();
+    const HWND main = page();
+    ASSERT_NE(main, 0);
+    const HWND sheet = frame();
+    clickControl(pages::CustomMethod);
+    user::clickWindow(GetDlgItem(main, pages::AdvancedButton));
+    const HWND advanced = GetActiveWindow();
+    ASSERT_NE(advanced, sheet);
+    ASSERT_NE(GetDlgItem(advanced, 30323), 0);
+    // Brightness 10, then "-" typed into its field: the value is -10 and the mark shows it.
+    SetDlgItemText(advanced, 30323, "10");
+    kernel::runUntilIdle();
+    user::clickWindow(GetDlgItem(advanced, 30323));
+    user::typeText("-");
+    keepPicture("driver-advanced.png");
+    EXPECT_EQ(GetScrollPos(GetDlgItem(advanced, 30324), SB_CTL), 25 - 10);
+    user::clickWindow(GetDlgItem(advanced, IDCANCEL));
+    EXPECT_FALSE(IsWindow(advanced));
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, IDCANCEL);
+    const auto after = stored();
+    EXPECT_EQ(std::memcmp(&before, &after, inkdrv::kDeviceModeSize), 0);
 }
 
 } // namespace
