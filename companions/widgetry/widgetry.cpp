@@ -1,6 +1,7 @@
 // widgetry.dll: the 3-D look, picture controls and dialog helpers of the maker's control library.
 #include "companions/widgetry/widgetry.h"
 
+#include "companions/widgetry/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
@@ -169,7 +170,7 @@ int libraryEntry(HINSTANCE instance)
     state() = State{};
     state().instance = instance;
     registerClasses(instance);
-    return 1;
+    return registerControlClasses(instance) ? 1 : 0;
 }
 
 int libraryExit(int)
@@ -177,6 +178,7 @@ int libraryExit(int)
     deleteTools();
     UnregisterClass(kBitmapImageClass, state().instance);
     UnregisterClass(kFrameClass, state().instance);
+    unregisterControlClasses(state().instance);
     return 1;
 }
 
@@ -361,10 +363,9 @@ void drawBitmap(HDC dc, HBITMAP bitmap, SHORT x, SHORT y, SHORT width, SHORT hei
     GetObject(bitmap, sizeof info, &info);
     const HDC source = CreateCompatibleDC(dc);
     const HGDIOBJ old = SelectObject(source, bitmap);
-    if (width > 0 && height > 0)
-        StretchBlt(dc, x, y, width, height, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    else
-        BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    const bool sized = width > 0 && height > 0;
+    drawSeeThrough(dc, x, y, sized ? width : info.bmWidth, sized ? height : info.bmHeight, source, info.bmWidth,
+                   info.bmHeight);
     SelectObject(source, old);
     DeleteDC(source);
 }
@@ -537,4 +538,6 @@ CORVEX_MODULE_EXPORTS(
     win::exported(widgetry::RadioStripSystem, &widgetry::radioStripSystem),
     win::exported(widgetry::DlgItem, &widgetry::dlgItem), win::exported(widgetry::CheckRadio, &widgetry::checkRadio),
     win::exported(widgetry::IsChecked, &widgetry::isChecked),
-    win::exported(widgetry::CheckButton, &widgetry::checkButton))
+    win::exported(widgetry::CheckButton, &widgetry::checkButton),
+    win::exported(widgetry::RunDialog, &widgetry::runDialog),
+    win::exported(widgetry::CreateFramedWindow, &widgetry::createFramedWindow))

@@ -62,6 +62,7 @@ CORVEX_API WORD radioCellHeight();
 CORVEX_API const char* formatLength(LONG value, WORD unitsPerInch); // a static text, "21.0 cm" or "8.27 in"
 CORVEX_API WORD measurementUnits();
 
+// Pure magenta in the bitmap is see-through; a width or height of 0 draws it at its own size.
 CORVEX_API void drawBitmap(HDC dc, HBITMAP bitmap, SHORT x, SHORT y, SHORT width, SHORT height);
 CORVEX_API void drawDib(HDC dc, const RECT* rect, HGLOBAL dib, HBITMAP bitmap);
 CORVEX_API HBITMAP dibToBitmap(HGLOBAL dib);
@@ -118,5 +119,50 @@ inline constexpr Export<101, "", HWND(HWND, WORD)> DlgItem;
 inline constexpr Export<102, "", void(HWND, WORD, WORD, WORD)> CheckRadio;
 inline constexpr Export<107, "", WORD(HWND, WORD)> IsChecked;
 inline constexpr Export<108, "", void(HWND, WORD, WORD)> CheckButton;
+
+// ---- The despooler's and the spool manager's controls and dialogs ----
+
+// A push button showing one of its bitmaps by its state, and a field for whole numbers up to a limit.
+inline constexpr const char* kBitmapButtonClass = "widgetry_BmpButton";
+inline constexpr const char* kNumericEditClass = "widgetry_NumEdit";
+
+// A bitmap button's pictures: wParam the slot, lParam the bitmap (kept, not owned); the answer the one replaced.
+inline constexpr UINT BTN_SETIMAGE = WM_USER + 112;
+enum class ButtonImage : WPARAM { Normal = 0, Pressed = 1, Focused = 2, Disabled = 3 };
+inline constexpr int kButtonImages = 4;
+
+// A numeric field takes the message registered under this name: wParam 0, lParam the largest value it accepts.
+inline constexpr const char* kNumericLimitsMessage = "NumEditClassLimits";
+
+// The dialog runner's block: a frame dialog, with the pages of a page set when there are any. The frame's and the
+// pages' procedure gets the block's user value as a fifth argument.
+using PageProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, LPARAM user);
+
+struct DialogBlock {
+    static constexpr WORD kVersion = 0x210;
+    WORD version = kVersion;
+    DWORD style = 0;
+    WORD firstPage = 0;
+    HINSTANCE resources = 0; // the resource library: templates up to 30000
+    HINSTANCE templates = 0; // the driver's language library: templates above 30000
+    HWND owner = 0;
+    PageProc procedure = nullptr;
+    WORD frameTemplate = 0;
+    WORD titleString = 0;
+    const WORD* pageTemplates = nullptr; // ended by 0
+    const BYTE* pageFlags = nullptr;     // one byte per page
+    WORD columns = 1;                    // the page grid
+    WORD rows = 1;
+    LPARAM user = 0;
+};
+
+// Runs the block's dialog modally: the code it ended with, -1 when it could not be made. Without its pages in the
+// library the frame runs alone, holding every control itself.
+CORVEX_API INT runDialog(const DialogBlock* block);
+// The same dialog as a window that stays, such as a status window; 0 when it could not be made.
+CORVEX_API HWND createFramedWindow(const DialogBlock* block);
+
+inline constexpr Export<21, "", INT(const DialogBlock*)> RunDialog;
+inline constexpr Export<110, "", HWND(const DialogBlock*)> CreateFramedWindow;
 
 } // namespace widgetry

@@ -3,6 +3,7 @@
 
 #include "src/raster/context.h"
 #include "src/raster/engine.h"
+#include "src/raster/messagebox.h"
 #include "src/raster/resstrings.h"
 #include "src/settingsui/sheet.h"
 
@@ -38,6 +39,7 @@ CORVEX_MODULE_EXPORTS(
     win::exported(RasterPixel, &rasterPixel), win::exported(RasterStretchBlt, &rasterStretchBlt),
     win::exported(PumpMessages, &pumpMessages), win::exported(SetJobState, &setJobState),
     win::exported(PumpMessagesFor, &pumpMessagesFor), win::exported(SetColorMatching, &setColorMatching),
+    win::exported(ShowMessage, &showMessage), win::exported(FindTaskWindowProc, &findTaskWindowProc),
     win::exported(settingsui::ShowPropertySheet, &settingsui::showPropertySheet),
     win::exported(settingsui::AddPropertySheetPages, &settingsui::addPropertySheetPages),
     win::exported(settingsui::PageDialogProc, &settingsui::pageDialogProc),
