@@ -147,7 +147,9 @@ TEST_F(DriverSheet, TheAdvancedDialogEditsAPrintModeAndItsCancelLeavesEveryByte)
     EXPECT_FALSE(IsWindow(advanced));
     user::clickWindow(GetDlgItem(sheet, IDCANCEL));
     EXPECT_EQ(answer, IDCANCEL);
-    const auto after = stored();
+    // The prompt marks the stored record as edited by a sheet that stores its result; nothing else may differ.
+    auto after = stored();
+    after.flags &= std::uint16_t(~inkdrv::settings_flag::SheetStoresResult);
     EXPECT_EQ(std::memcmp(&before, &after, inkdrv::kDeviceModeSize), 0);
 }
 
