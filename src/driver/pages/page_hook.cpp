@@ -647,6 +647,8 @@ void drawPresetEntry(const Context& c, const DRAWITEMSTRUCT& item)
         std::snprintf(name, sizeof name, "%s", text(IDS_CUSTOM_SETTINGS).c_str());
     else
         SendMessage(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(name));
+    // The entries are written in the page's font, as the combo box's own edit field is.
+    const HGDIOBJ oldFont = SelectObject(dc, HGDIOBJ(SendMessage(GetParent(item.hwndItem), WM_GETFONT, 0, 0)));
     TEXTMETRIC metrics{};
     GetTextMetrics(dc, &metrics);
     const int x = 2 * (LOWORD(DWORD(GetDialogBaseUnits())) / 4);
@@ -662,6 +664,7 @@ void drawPresetEntry(const Context& c, const DRAWITEMSTRUCT& item)
         SelectObject(dc, old);
         DeleteObject(dotted);
     }
+    SelectObject(dc, oldFont);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
 }
