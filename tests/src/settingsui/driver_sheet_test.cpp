@@ -189,6 +189,67 @@ TEST_P(DriverSheet, TheSlideBarAndThePresetsPickPrintModes)
     EXPECT_EQ(after.NSETTINGMETHOD, 1);
 }
 
+// Named settings: saved under a name with the next free id, listed after the presets, replaced, deleted; an
+// eleventh name is refused and a name the file could not give back cannot be saved.
+TEST_P(DriverSheet, NamedSettingsAreKeptInTheirFileAndTheBoxRefusesAnEleventh)
+{
+    std::string keys;
+    for (int id = 200; id < 209; ++id)
+        keys += "Kept " + std::to_string(id) + ";" + std::to_string(id) + "=0;1;4;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n";
+    writeFile(pc().windowsDirectory() + "\\NKCONFIG.INI", "[CORVEXCOLOR5290]\r\n" + keys);
+    openSettings();
+    const HWND sheet = frame();
+    const HWND main = page();
+    clickControl(pages::CustomMethod);
+    auto openSaveBox = [&] {
+        user::clickWindow(GetDlgItem(main, pages::SaveButton));
+        return GetActiveWindow();
+    };
+    HWND box = openSaveBox();
+    ASSERT_NE(box, sheet);
+    EXPECT_EQ(SendDlgItemMessage(box, 30403, LB_GETCOUNT, 0, 0), 9);
+    for (const char* unstorable : {"a=b", "[x", "   "}) {
+        SetDlgItemText(box, 30402, unstorable);
+        kernel::runUntilIdle();
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, 30406))) << unstorable;
+    }
+    SetDlgItemText(box, 30402, "Photos");
+    kernel::runUntilIdle();
+    keepPicture("driver-savebox.png");
+    user::clickWindow(GetDlgItem(box, 30406));
+    EXPECT_FALSE(IsWindow(box));
+    const auto file = readFile(pc().windowsDirectory() + "\\NKCONFIG.INI").value_or("");
+    EXPECT_NE(file.find("Photos;209="), std::string::npos);
+    // Ten names now: an eleventh is refused with a box, and the save box stays.
+    box = openSaveBox();
+    EXPECT_EQ(SendDlgItemMessage(box, 30403, LB_GETCOUNT, 0, 0), 10);
+    SetDlgItemText(box, 30402, "Another");
+    kernel::runUntilIdle();
+    user::clickWindow(GetDlgItem(box, 30406));
+    EXPECT_NE(user::findWindowByText("No more than ten settings can be kept. Delete one first."), 0);
+    user::pressKey(VK_RETURN);
+    EXPECT_TRUE(IsWindow(box));
+    user::clickWindow(GetDlgItem(box, IDCANCEL));
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+}
+
+// About lists the version of every file of the package, those not installed with the text for none.
+TEST_P(DriverSheet, AboutOpensOverTheSheetAndClosesWithOk)
+{
+    openSettings();
+    const HWND sheet = frame();
+    user::clickWindow(GetDlgItem(page(), 20106));
+    const HWND about = GetActiveWindow();
+    ASSERT_NE(about, sheet);
+    char caption[64]{};
+    GetWindowText(about, caption, sizeof caption);
+    EXPECT_STREQ(caption, "About the Printer Driver");
+    keepPicture("driver-about.png");
+    user::clickWindow(GetDlgItem(about, IDOK));
+    EXPECT_EQ(GetActiveWindow(), sheet);
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+}
+
 // The maintenance buttons call the head-maintenance library by name; without it a box says so, naming the file.
 TEST_P(DriverSheet, AMaintenanceButtonWithoutItsLibraryExplainsWhy)
 {
