@@ -6,11 +6,13 @@
 #include "platform/user/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/session.h"
+#include "src/driver/pages/sheet_entries.h"
 #include "src/driver/settings/extdevicemode.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -231,6 +233,44 @@ TEST_P(DriverSheet, NamedSettingsAreKeptInTheirFileAndTheBoxRefusesAnEleventh)
     EXPECT_TRUE(IsWindow(box));
     user::clickWindow(GetDlgItem(box, IDCANCEL));
     user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+}
+
+// The printer's properties on Windows 95: the host's sheet takes the driver's pages; their result is stored once,
+// when the host lets them go, and only what was applied.
+TEST_P(DriverSheet, ThePrinterPropertiesStoreWhatWasAppliedWhenTheyClose)
+{
+    if (GetParam() != machine::WindowsVersion::Win95)
+        GTEST_SKIP() << "the printer properties are a Windows 95 sheet";
+    kernel::startTask(
+        [this] {
+            const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+            const auto addPages = GetProcAddress(driver, inkdrv::EXTDEVICEMODEPROPSHEET);
+            std::vector<HPROPSHEETPAGE> taken;
+            const auto take = [](HPROPSHEETPAGE page, LPARAM data) -> BOOL {
+                reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(data)->push_back(page);
+                return TRUE;
+            };
+            answer = addPages(0, driver, kPrinter, "LPT1:", 0, take, reinterpret_cast<LPARAM>(&taken));
+            PROPSHEETHEADER header;
+            header.pszCaption = "Printer Properties";
+            header.nPages = UINT(taken.size());
+            header.phpage = taken.data();
+            answer = answer == 1 ? PropertySheet(&header) : -1;
+            FreeLibrary(driver);
+            return 0;
+        },
+        "PRINTERS", 0, false);
+    kernel::runUntilIdle();
+    const HWND sheet = frame();
+    clickControl(pages::BlackInk);
+    user::clickWindow(GetDlgItem(sheet, IDC_SHEET_APPLY));
+    clickControl(pages::ColourInk); // changed again, but never applied
+    keepPicture("properties-main.png");
+    EXPECT_EQ(stored().dm.dmColor, 2) << "nothing is stored before the pages go";
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, 1) << "Cancel after Apply";
+    EXPECT_EQ(stored().dm.dmColor, 1);
+    EXPECT_EQ(stored().colourFormatIndex, 0);
 }
 
 // About lists the version of every file of the package, those not installed with the text for none.
