@@ -13,6 +13,7 @@
 #include "src/settingsui/settingsui.h"
 #include "tests/support/pcfixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -123,6 +124,41 @@ TEST_F(SettingsSheet, ShowsTheDriversThreePagesAndOkGivesTheEditedSettingsBack)
     keepPicture("utility.png");
     user::clickWindow(GetDlgItem(frame, IDOK));
     EXPECT_EQ(result, 1);
+}
+
+// A driver that names no pages of its own gets the kit's six default pages, with every item the kit has.
+TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
+{
+    TestDriver driver;
+    driver.hook = nullptr;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+    // Without titles of its own the pages are named by their templates.
+    auto& header = *reinterpret_cast<inkdrv::model::ModelHeader*>(driver.model.data());
+    std::fill(std::begin(header.pageTextIds) + 12, std::begin(header.pageTextIds) + 18, 0);
+    open(driver);
+    const HWND frame = sheetFrame();
+    ASSERT_NE(frame, 0);
+    const char* names[] = {"default-source.png",   "default-paper.png",  "default-graphics.png",
+                           "default-document.png", "default-colour.png", "default-about.png"};
+    for (int tab = 0; tab < 6; ++tab) {
+        chooseTab(tab);
+        keepPicture(names[tab]);
+    }
+    // Landscape on the paper page, then OK: the record comes back with it.
+    chooseTab(1);
+    HWND paper = 0;
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, 21103))
+            paper = child;
+    ASSERT_NE(paper, 0);
+    user::clickWindow(GetDlgItem(paper, 21103));
+    user::clickWindow(GetDlgItem(frame, IDOK));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
 }
 
 } // namespace
