@@ -72,6 +72,14 @@ void RenderedJob::useRenderCode(std::uint16_t code)
         rows[k].code = code;
 }
 
+void RenderedJob::useLandscapeRotation(std::int16_t rotation)
+{
+    const auto& table = view_->header().paperSizes;
+    auto* rows = reinterpret_cast<inkdrv::model::PaperSizeRow*>(block_.data() + table.offset);
+    for (int k = 0; k < table.count; ++k)
+        rows[k].landscape.rotation = rotation;
+}
+
 DriverSettings RenderedJob::settingsFor(const ModeChoice& mode) const
 {
     DriverSettings settings{};

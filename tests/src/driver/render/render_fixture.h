@@ -78,6 +78,8 @@ protected:
 
     // A model whose halftonings are all this one: a test model, since the shipped one halftones only through tonemod.
     void useRenderCode(std::uint16_t code);
+    // A model whose landscape pages turn the other way, by a quarter turn clockwise.
+    void useLandscapeRotation(std::int16_t rotation);
 
     inkdrv::PDEVICE& device() { return *device_; }
     const std::vector<std::uint8_t>& modelBlock() const { return block_; }
