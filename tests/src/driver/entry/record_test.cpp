@@ -13,6 +13,7 @@
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -97,6 +98,9 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
 {
     const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
     ASSERT_NE(dc, 0);
+    // Copies asked for before the job go into its settings.
+    const SHORT copies = 3;
+    EXPECT_EQ(Escape(dc, SETCOPYCOUNT, sizeof copies, &copies, nullptr), 1);
     DOCINFO document;
     document.lpszDocName = "Square";
     ASSERT_GT(StartDoc(dc, &document), 0);
@@ -117,6 +121,10 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     EXPECT_EQ(header.pageCount, 1);
     EXPECT_EQ(header.device, kPrinter);
     EXPECT_EQ(header.document, "Square");
+    DEVMODE settings;
+    ASSERT_GE(header.devmode.size(), sizeof settings);
+    std::memcpy(&settings, header.devmode.data(), sizeof settings);
+    EXPECT_EQ(settings.dmCopies, 3);
     EXPECT_EQ(records.at(spool::RecordType::PageStart), 1);
     EXPECT_EQ(records.at(spool::RecordType::PageEnd), 1);
     EXPECT_GE(records.at(spool::RecordType::Output), 1);
