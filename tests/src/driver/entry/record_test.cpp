@@ -12,6 +12,7 @@
 #include "src/spool/protocol.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -131,6 +132,37 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     EXPECT_EQ(records.at(spool::RecordType::Pixels), 1);
     EXPECT_GE(records.count(spool::RecordType::GlyphText), 1u); // the text, by its raster font's glyphs
     EXPECT_EQ(Manager::heard, (std::vector<UINT>{spool::SPL_NEWJOB, spool::SPL_JOBPAGE, spool::SPL_JOBSPOOLED}));
+}
+
+TEST_F(Record, AResetBetweenPagesCarriesTheJobOnWithTheNewSettings)
+{
+    const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+    ASSERT_NE(dc, 0);
+    DOCINFO document;
+    document.lpszDocName = "Two";
+    ASSERT_GT(StartDoc(dc, &document), 0);
+    SetPixel(dc, 10, 10, RGB(0, 0, 0));
+    EXPECT_GT(EndPage(dc), 0);
+    DEVMODE landscape{};
+    std::strcpy(landscape.dmDeviceName, kPrinter);
+    landscape.dmSpecVersion = DM_SPECVERSION_95;
+    landscape.dmSize = sizeof landscape;
+    landscape.dmFields = DM_ORIENTATION;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    ASSERT_EQ(ResetDC(dc, &landscape), dc);
+    EXPECT_GT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    SetPixel(dc, 10, 10, RGB(0, 0, 0));
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    kernel::runUntilIdle();
+
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 2);
+    EXPECT_EQ(records.at(spool::RecordType::PageStart), 2);
+    EXPECT_EQ(records.at(spool::RecordType::DevMode), 1);
+    EXPECT_EQ(std::count(Manager::heard.begin(), Manager::heard.end(), spool::SPL_NEWJOB), 1);
 }
 
 TEST_F(Record, CopyCountIsAtLeastOneAndAtMostTheModelsMost)
