@@ -50,6 +50,9 @@ struct ModeChoice {
     std::int16_t colourManagement = 0; // 1 photo enhancement
 };
 
+// The settings of a print mode, from the model's defaults, for A4 paper.
+inkdrv::DriverSettings PrintModeSettings(const inkdrv::model::ModelView& view, const ModeChoice& mode);
+
 class RenderedJob : public PcTest {
 protected:
     void SetUp() override;
