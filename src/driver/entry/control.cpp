@@ -464,6 +464,8 @@ win::SHORT Control(void* memory, win::WORD escape, const void* in, void* out)
                    ? nextRecordBand(d, const_cast<void*>(in), out)
                    : NextRenderBand(d, static_cast<std::uint16_t*>(const_cast<void*>(in)), out, sizeof(NextBandOutput));
     case win::GETCOLORTABLE:
+        if (!in || !out)
+            return 0;
         return pagekitEntries().colorIndexToRgb(d.pdRaster, &d.pdBand, static_cast<const win::SHORT*>(in),
                                                 static_cast<win::BYTE*>(out));
     case win::QUERYESCSUPPORT:
