@@ -19,6 +19,12 @@ namespace inkdrv {
 
 namespace {
 
+// The states of the band machine that BANDINFO answers by: the page's rectangle is out, the text band is out, and
+// graphics bands are out from the third state on.
+constexpr std::uint16_t kPageRectangleOut = 1;
+constexpr std::uint16_t kTextBandOut = 2;
+constexpr std::uint16_t kGraphicsBandsOut = 3;
+
 model::ModelView modelOf(const PDEVICE& device)
 {
     return ViewOf(device.pdModel);
@@ -76,7 +82,7 @@ bool supported(const PDEVICE& device, win::WORD escape)
 
 win::SHORT newFrame(PDEVICE& device)
 {
-    if (IsJobOpen(device) && IsRecordMode(device) && !(device.pdQuirks & 1) && device.pdJournal)
+    if (IsJobOpen(device) && IsRecordMode(device) && !(device.pdQuirks & kQuirkGdiBanding) && device.pdJournal)
         device.pdStatus = spoolrecEntries().endPage(device.pdJournal);
     return device.pdStatus;
 }
@@ -231,14 +237,14 @@ win::SHORT bandInfo(PDEVICE& device, const void* in, void* out)
 {
     if (IsRecordMode(device))
         return 0;
-    if (device.pdBandState == 1 && in) {
+    if (device.pdBandState == kPageRectangleOut && in) {
         const auto& wanted = *static_cast<const BandInfoBlock*>(in);
         device.pdBandInfo = {wanted.graphicsWanted, wanted.textWanted, wanted.graphics};
     }
     if (out) {
         auto& answer = *static_cast<BandInfoBlock*>(out);
-        answer.graphicsWanted = device.pdBandState >= 3 ? 1 : 0;
-        answer.textWanted = device.pdBandState == 2 ? 1 : 0;
+        answer.graphicsWanted = device.pdBandState >= kGraphicsBandsOut ? 1 : 0;
+        answer.textWanted = device.pdBandState == kTextBandOut ? 1 : 0;
     }
     return 1;
 }
@@ -306,6 +312,7 @@ win::SHORT enumPaperBins(PDEVICE& device, const void* in, void* out)
         if (!offered(device, SettingsItemSlot::PaperSource, row))
             continue;
         numbers[entry] = sources[row].defaultSource;
+        names[entry * kBinNameRoom] = 0;
         win::LoadString(driverLibrary().language, sources[row].nameId, names + entry * kBinNameRoom, kBinNameRoom);
         ++entry;
     }
