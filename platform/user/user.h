@@ -329,6 +329,8 @@ WNDPROC GetWindowProc(HWND window);
 WNDPROC SetWindowProc(HWND window, WNDPROC procedure);
 LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A message number shared by every program that registers the same name (compared without case); 0 for no name.
+UINT RegisterWindowMessage(const char* name);
 
 // ---- Painting ----
 HDC GetDC(HWND window);
