@@ -5,6 +5,7 @@
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -71,6 +72,14 @@ TEST_F(Enable, WordPadIsGivenBandingWhateverTheWindows)
     kernel::runUntilIdle();
     EXPECT_TRUE(caps & RC_BANDING);
     kernel::shutdownTasks();
+}
+
+TEST_F(Enable, WithoutItsLanguageLibraryTheDriverRefusesToLoad)
+{
+    std::filesystem::remove(hostPathOf(pc().systemDirectory()) / "INKLANG.DLL");
+    const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+    EXPECT_TRUE(loadFailed(driver));
+    EXPECT_EQ(CreateDC("INKDRV", kPrinter, "LPT1:", nullptr), 0);
 }
 
 TEST_F(Enable, FamilyTestAndDirectEntryTableServeTheSpoolingSide)
