@@ -6,6 +6,7 @@
 #include "src/driver/entry/imports.h"
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
+#include "src/driver/render/channel_writes.h"
 #include "src/driver/render/page_lifecycle.h"
 #include "src/driver/settings/item_handlers.h"
 #include "src/spool/protocol.h"
@@ -30,15 +31,9 @@ model::ModelView modelOf(const PDEVICE& device)
     return ViewOf(device.pdModel);
 }
 
-const char* templateAt(const PDEVICE& device, std::uint16_t offset)
-{
-    return modelOf(device).commandTemplate(offset).empty() ? nullptr
-                                                           : reinterpret_cast<const char*>(device.pdModel + offset);
-}
-
 win::SHORT writeTemplate(const PDEVICE& device, std::uint16_t offset)
 {
-    const char* text = templateAt(device, offset);
+    const char* text = TemplateText(modelOf(device), offset);
     return text ? pagekitEntries().channelPrintf(device.pdChannel, text) : win::SHORT(StatusGood);
 }
 
