@@ -423,7 +423,20 @@ int StartPage(HDC dc)
 
 int EndPage(HDC dc)
 {
-    return control(dc, NEWFRAME, nullptr, nullptr);
+    PrinterDevice* p = printerOf(dc);
+    if (!p || !(p->info.dpRaster & RC_BANDING))
+        return control(dc, NEWFRAME, nullptr, nullptr);
+    // A banding driver ends its page through its bands: they are asked for until the empty one. The page's drawing
+    // has already gone to the driver as it was made, so no band is drawn again.
+    constexpr int mostBands = 1000;
+    int result = SP_ERROR;
+    for (int band = 0; band < mostBands; ++band) {
+        RECT rect{};
+        result = p->control(p->device(), NEXTBAND, nullptr, &rect);
+        if (result < 1 || (rect.right <= rect.left && rect.bottom <= rect.top))
+            break;
+    }
+    return result;
 }
 
 int AbortDoc(HDC dc)
