@@ -6,6 +6,7 @@
 #include "src/driver/entry/imports.h"
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
+#include "src/driver/render/channel_writes.h"
 #include "src/driver/render/page_lifecycle.h"
 #include "src/driver/settings/item_handlers.h"
 #include "src/spool/protocol.h"
@@ -19,20 +20,20 @@ namespace inkdrv {
 
 namespace {
 
+// The states of the band machine that BANDINFO answers by: the page's rectangle is out, the text band is out, and
+// graphics bands are out from the third state on.
+constexpr std::uint16_t kPageRectangleOut = 1;
+constexpr std::uint16_t kTextBandOut = 2;
+constexpr std::uint16_t kGraphicsBandsOut = 3;
+
 model::ModelView modelOf(const PDEVICE& device)
 {
     return ViewOf(device.pdModel);
 }
 
-const char* templateAt(const PDEVICE& device, std::uint16_t offset)
-{
-    return modelOf(device).commandTemplate(offset).empty() ? nullptr
-                                                           : reinterpret_cast<const char*>(device.pdModel + offset);
-}
-
 win::SHORT writeTemplate(const PDEVICE& device, std::uint16_t offset)
 {
-    const char* text = templateAt(device, offset);
+    const char* text = TemplateText(modelOf(device), offset);
     return text ? pagekitEntries().channelPrintf(device.pdChannel, text) : win::SHORT(StatusGood);
 }
 
@@ -76,7 +77,7 @@ bool supported(const PDEVICE& device, win::WORD escape)
 
 win::SHORT newFrame(PDEVICE& device)
 {
-    if (IsJobOpen(device) && IsRecordMode(device) && !(device.pdQuirks & 1) && device.pdJournal)
+    if (IsJobOpen(device) && IsRecordMode(device) && !(device.pdQuirks & kQuirkGdiBanding) && device.pdJournal)
         device.pdStatus = spoolrecEntries().endPage(device.pdJournal);
     return device.pdStatus;
 }
@@ -231,14 +232,14 @@ win::SHORT bandInfo(PDEVICE& device, const void* in, void* out)
 {
     if (IsRecordMode(device))
         return 0;
-    if (device.pdBandState == 1 && in) {
+    if (device.pdBandState == kPageRectangleOut && in) {
         const auto& wanted = *static_cast<const BandInfoBlock*>(in);
         device.pdBandInfo = {wanted.graphicsWanted, wanted.textWanted, wanted.graphics};
     }
     if (out) {
         auto& answer = *static_cast<BandInfoBlock*>(out);
-        answer.graphicsWanted = device.pdBandState >= 3 ? 1 : 0;
-        answer.textWanted = device.pdBandState == 2 ? 1 : 0;
+        answer.graphicsWanted = device.pdBandState >= kGraphicsBandsOut ? 1 : 0;
+        answer.textWanted = device.pdBandState == kTextBandOut ? 1 : 0;
     }
     return 1;
 }
@@ -306,6 +307,7 @@ win::SHORT enumPaperBins(PDEVICE& device, const void* in, void* out)
         if (!offered(device, SettingsItemSlot::PaperSource, row))
             continue;
         numbers[entry] = sources[row].defaultSource;
+        names[entry * kBinNameRoom] = 0;
         win::LoadString(driverLibrary().language, sources[row].nameId, names + entry * kBinNameRoom, kBinNameRoom);
         ++entry;
     }
@@ -464,6 +466,8 @@ win::SHORT Control(void* memory, win::WORD escape, const void* in, void* out)
                    ? nextRecordBand(d, const_cast<void*>(in), out)
                    : NextRenderBand(d, static_cast<std::uint16_t*>(const_cast<void*>(in)), out, sizeof(NextBandOutput));
     case win::GETCOLORTABLE:
+        if (!in || !out)
+            return 0;
         return pagekitEntries().colorIndexToRgb(d.pdRaster, &d.pdBand, static_cast<const win::SHORT*>(in),
                                                 static_cast<win::BYTE*>(out));
     case win::QUERYESCSUPPORT:

@@ -117,6 +117,15 @@ TEST_F(Escapes, OrientationIsReadAndStoredForTheDeviceNotTheRunningContext)
     ASSERT_NE(turned, 0);
     EXPECT_GT(GetDeviceCaps(turned, HORZRES), GetDeviceCaps(turned, VERTRES));
     DeleteDC(turned);
+    // A reset before any job has no job to carry on: the driver refuses that part, and the DC takes the settings.
+    DEVMODE portrait{};
+    std::strcpy(portrait.dmDeviceName, kPrinter);
+    portrait.dmSpecVersion = DM_SPECVERSION_95;
+    portrait.dmSize = sizeof portrait;
+    portrait.dmFields = DM_ORIENTATION;
+    portrait.dmOrientation = DMORIENT_PORTRAIT;
+    ASSERT_EQ(ResetDC(dc, &portrait), dc);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2892);
 }
 
 } // namespace

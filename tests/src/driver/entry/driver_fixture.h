@@ -22,6 +22,11 @@ protected:
     void SetUp() override
     {
         PcTest::SetUp();
+        installDriver();
+    }
+    // Installs the printer on the PC that runs now, as after boot().
+    void installDriver()
+    {
         for (const char* file : {"inkdrv.drv", "pagekit.dll", "spoolrec.dll", "resbank.dll", "inklang.dll"})
             install(file);
         writeFile(pc().windowsDirectory() + "\\WIN.INI",
@@ -32,7 +37,9 @@ protected:
         win::machine::PrinterDriver driver;
         driver.name = kPrinter;
         driver.driverPath = pc().systemDirectory() + "\\INKDRV.DRV";
-        ASSERT_EQ(store.addDriver(driver), 0);
+        // Windows 3.1 keeps no printer store.
+        if (store.addDriver(driver) != 0)
+            return;
         win::machine::Printer printer;
         printer.name = kPrinter;
         printer.driverName = kPrinter;

@@ -165,6 +165,35 @@ TEST_F(Record, AResetBetweenPagesCarriesTheJobOnWithTheNewSettings)
     EXPECT_EQ(std::count(Manager::heard.begin(), Manager::heard.end(), spool::SPL_NEWJOB), 1);
 }
 
+// The application the driver asks GDI to band for ends its pages through NEXTBAND, and they reach the journal.
+TEST_F(Record, ABandingApplicationsPagesEndInTheJournal)
+{
+    bool banding = false;
+    kernel::startTask(
+        [&banding] {
+            const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+            banding = GetDeviceCaps(dc, RASTERCAPS) & RC_BANDING;
+            DOCINFO document;
+            document.lpszDocName = "Letter";
+            StartDoc(dc, &document);
+            for (int page = 0; page < 2; ++page) {
+                StartPage(dc);
+                SetPixel(dc, 10, 10, RGB(0, 0, 0));
+                EndPage(dc);
+            }
+            EndDoc(dc);
+            DeleteDC(dc);
+            return 0;
+        },
+        "WORDPAD", 0, false);
+    kernel::runUntilIdle();
+    EXPECT_TRUE(banding);
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 2);
+    EXPECT_EQ(records.at(spool::RecordType::PageEnd), 2);
+}
+
 TEST_F(Record, CopyCountIsAtLeastOneAndAtMostTheModelsMost)
 {
     const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);

@@ -114,6 +114,43 @@ TEST_F(Render, NothingIsDrawnBeforeAGraphicsBandOrWhileThePageIsSampled)
     EXPECT_TRUE(bandIsWhite(15, 5));
 }
 
+// Monochrome text blitted with "D and not S" at 720 dots an inch goes through a brush of the text colour.
+TEST_F(Render, MonochromeTextAt720DotsTakesTheTextColour)
+{
+    handOutBand(3);
+    const auto bitblt = GetProcAddress(driver, ddi::BITBLT);
+    std::vector<BYTE> ink(2 * 8, 0xFF);
+    BITMAP glyph{};
+    glyph.bmWidth = 16;
+    glyph.bmHeight = 8;
+    glyph.bmWidthBytes = 2;
+    glyph.bmPlanes = 1;
+    glyph.bmBitsPixel = 1;
+    glyph.bmBits = ink.data();
+    glyph.bmWidthPlanes = 16;
+    DRAWMODE mode{};
+    mode.Rop2 = R2_COPYPEN;
+    mode.TextColor = mode.LTextColor = RGB(255, 0, 0);
+    mode.bkColor = mode.LbkColor = RGB(255, 255, 255);
+    constexpr DWORD dAndNotS = 0x00220326;
+    const auto pixelAt = [&](int x) {
+        const BITMAP& band = device().pdBand;
+        const std::size_t bytes = std::max(1, band.bmBitsPixel / 8);
+        return std::vector<BYTE>(band.bmBits + std::size_t(x) * bytes, band.bmBits + std::size_t(x + 1) * bytes);
+    };
+    device().pdResolution[0].x = 360;
+    ASSERT_EQ(bitblt(block.data(), kBandLeft, kBandTop, &glyph, 0, 0, 16, 8, dAndNotS, nullptr, &mode), 1);
+    const auto at360 = pixelAt(4);
+    device().pdResolution[0].x = 720;
+    ASSERT_EQ(bitblt(block.data(), SHORT(kBandLeft + 100), kBandTop, &glyph, 0, 0, 16, 8, dAndNotS, nullptr, &mode), 1);
+    const auto at720 = pixelAt(104);
+    EXPECT_FALSE(bandIsWhite(4, 0));
+    EXPECT_FALSE(bandIsWhite(104, 0));
+    // The glyph's dots carry the text colour either way: at 720 through the pattern of a brush of that colour.
+    EXPECT_EQ(at360, at720);
+    EXPECT_TRUE(bandIsWhite(120, 0));
+}
+
 TEST_F(Render, TooManyScanPointsAreRefused)
 {
     handOutBand(3);
