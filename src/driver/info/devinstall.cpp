@@ -28,7 +28,7 @@ void moveSettings(const PrinterInfoServices& services, const std::string& device
         std::memcpy(moved.portName, newPort.data(), newPort.size());
     DriverSettings defaults{};
     const auto source = DefaultsOf(device, block, settings);
-    BuildDefaultSettings(defaults, device, newPort, block, source.environment);
+    BuildDefaultSettings(defaults, device, newPort, block, source.environment());
     SystemSettingsPlaces places(settings);
     WriteSettings(device, newPort, {}, defaults, moved, places);
 }

@@ -182,10 +182,8 @@ DefaultsSource DefaultsOf(std::string_view device, const model::ModelView& block
         if (win::LoadString(services.model.language, id, path, kPathRoom) > 0)
             source.colourBitmapPath = path;
     }
-    source.environment.windowsVersion = services.windowsVersion;
-    source.environment.countryCode = int(win::GetProfileInt("intl", "iCountry", 1));
-    source.environment.printerModel = source.printerModel;
-    source.environment.colourBitmapPath = source.colourBitmapPath;
+    source.windowsVersion = services.windowsVersion;
+    source.countryCode = int(win::GetProfileInt("intl", "iCountry", 1));
     return source;
 }
 
@@ -194,7 +192,7 @@ void ReadDeviceSettings(std::string_view device, std::string_view port, std::str
 {
     const auto defaults = DefaultsOf(device, block, services);
     SystemSettingsPlaces places(services);
-    ReadSettings(device, port, profile, record, block, defaults.environment, places,
+    ReadSettings(device, port, profile, record, block, defaults.environment(), places,
                  [&](DriverSettings& r) { NormaliseSettings(r, block); });
 }
 
