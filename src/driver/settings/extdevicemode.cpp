@@ -19,19 +19,13 @@ namespace inkdrv {
 
 namespace {
 
-constexpr int kCaptionRoom = 41; // a key caption: at most 40 characters
-constexpr int kPathRoom = 261;   // the colour-control bitmap path
-constexpr std::size_t kLongestName = 31;
+constexpr int kCaptionRoom = 41;                       // a key caption: at most 40 characters
+constexpr int kPathRoom = 261;                         // the colour-control bitmap path
 constexpr win::DWORD kWantsOldDeviceMode = 0x00800000; // compatibility flag of programs made for Windows 3.1
 
 const char* valueNameOf(const std::string& valueName)
 {
     return valueName.empty() ? reinterpret_cast<const char*>(win::machine::INT_PD_DEFAULT_DEVMODE) : valueName.c_str();
-}
-
-std::string cutName(const char* name)
-{
-    return name ? std::string(name, strnlen(name, kLongestName)) : std::string();
 }
 
 // The caller's device mode as far as it says it reaches; the record's fields all lie within 276 bytes.
@@ -201,10 +195,10 @@ std::int16_t ExtDeviceMode(const SettingsServices& services, win::HWND window, w
 {
     if (mode == 0)
         return std::int16_t(kDeviceModeSize);
-    std::string name = cutName(device);
+    std::string name = model::DeviceNameCopy(device);
     const std::string portName = port ? port : "";
     const std::string profileFile = profile ? profile : "";
-    const ModelForCall model(name, portName, input ? cutName(input->dmDeviceName) : std::string(), services);
+    const ModelForCall model(name, portName, model::DeviceNameCopy(input ? input->dmDeviceName : nullptr), services);
     if (!model)
         return -1;
     const auto& block = model.view();
