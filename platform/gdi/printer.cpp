@@ -442,7 +442,7 @@ HDC ResetDC(HDC dc, const DEVMODE* mode)
     DeviceContext* context = findDc(dc);
     if (!context || !context->onPrinter())
         return 0;
-    const PrinterDevice& old = *context->printer;
+    PrinterDevice& old = *context->printer;
     // The new device is enabled before the old one goes, so a refusal leaves the DC as it was.
     const char* driver = nullptr;
     char moduleName[260] = {};
@@ -455,6 +455,10 @@ HDC ResetDC(HDC dc, const DEVMODE* mode)
         openPrinter(driver, old.deviceName.c_str(), old.outputName.c_str(), mode, context->kind == DcKind::Information);
     if (!fresh)
         return 0;
+    // The new device takes over the old one's job; a driver with no job to carry refuses, and the DC is reset all
+    // the same.
+    constexpr WORD resetDevice = 128;
+    fresh->control(fresh->device(), resetDevice, old.device(), nullptr);
     context->printer = std::move(fresh);
     context->dpiX = context->printer->info.dpLogPixelsX;
     context->dpiY = context->printer->info.dpLogPixelsY;

@@ -301,6 +301,8 @@ using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data);
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM data);
 BOOL EnumTaskWindows(HTASK task, WNDENUMPROC procedure, LPARAM data);
+// The window that a top-level window owns and that was active last, while it is still shown; else the window itself.
+HWND GetLastActivePopup(HWND window);
 // Moving several windows at once: the moves are gathered and made together at the end.
 using HDWP = HANDLE;
 HDWP BeginDeferWindowPos(int count);

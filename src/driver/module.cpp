@@ -29,7 +29,14 @@ CORVEX_MODULE_EXPORTS(
     win::exported(win::ddi::STRETCHDIBITS, &StretchDIBits), win::exported(IAMWHATIAMOK, &IAmWhatIAmOk),
     win::exported(DVCHNLCALLBACK, &ChannelStatus), win::exported(DVADJUSTCOLOUR, &AdjustColour),
     win::exported(EXTDEVICEMODE, &ExtDeviceMode), win::exported(GetDriverDdiTable, &FillDriverDdiTable),
-    win::exported(DEVICEMODE, &DeviceModeEntryPoint), win::exported(DEVICECAPABILITIES, &DeviceCapabilitiesEntryPoint),
-    win::exported(DEVINSTALL, &DevInstallEntryPoint), win::exported(GETDRIVERIMAGE, &GetDriverImageEntryPoint),
-    win::exported(PAPERSIZEHANDLER, &PaperSizeHandler), win::exported(HALFTONINGHANDLER, &HalftoningHandler),
-    win::exported(PRINTQUALITYHANDLER, &PrintQualityHandler), win::exported(PAPERTYPEHANDLER, &PaperTypeHandler))
+    win::exported(DEVBITBLT, &BitBlt), win::exported(DEVEXTTEXTOUT, &ExtTextOut), win::exported(STRBLT, &StrBlt),
+    win::exported(GETCHARWIDTH, &GetCharWidth), win::exported(DEVGETCHARWIDTH, &GetCharWidth),
+    win::exported(ENUMOBJ, &EnumObj), win::exported(COLORINFO, &ColorInfo),
+    win::exported(DEVICEBITMAPBITS, &DeviceBitmapBits), win::exported(CREATEDIBITMAP, &CreateDIBitmap),
+    win::exported(SCANLR, &ScanLR), win::exported(SETATTRIBUTE, &SetAttribute),
+    win::exported(DEVICEBITMAP, &DeviceBitmap), win::exported(FASTBORDER, &FastBorder),
+    win::exported(ENUMDFONTS, &EnumDFonts), win::exported(DEVICEMODE, &DeviceModeEntryPoint),
+    win::exported(DEVICECAPABILITIES, &DeviceCapabilitiesEntryPoint), win::exported(DEVINSTALL, &DevInstallEntryPoint),
+    win::exported(GETDRIVERIMAGE, &GetDriverImageEntryPoint), win::exported(PAPERSIZEHANDLER, &PaperSizeHandler),
+    win::exported(HALFTONINGHANDLER, &HalftoningHandler), win::exported(PRINTQUALITYHANDLER, &PrintQualityHandler),
+    win::exported(PAPERTYPEHANDLER, &PaperTypeHandler))

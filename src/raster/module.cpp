@@ -3,6 +3,7 @@
 
 #include "src/raster/context.h"
 #include "src/raster/engine.h"
+#include "src/raster/messagebox.h"
 #include "src/raster/resstrings.h"
 
 using namespace pagekit;
@@ -58,4 +59,6 @@ CORVEX_MODULE_EXPORTS(
     win::exported(GetChannelPortAddress, &getChannelPortAddress),
     win::exported(GetChannelUseCount, &getChannelUseCount), win::exported(ReadDeviceIdNibble, &readDeviceIdNibble),
     win::exported(ReadReverseNibble, &readReverseNibble), win::exported(SetChannelOwner, &setChannelOwner),
-    win::exported(IsLocalParallelPort, &isLocalParallelPort), win::exported(LoadResString, &loadResString))
+    win::exported(IsLocalParallelPort, &isLocalParallelPort), win::exported(LoadResString, &loadResString),
+
+    win::exported(ShowMessage, &showMessage), win::exported(FindTaskWindowProc, &findTaskWindowProc))

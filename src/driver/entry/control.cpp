@@ -8,6 +8,7 @@
 #include "src/driver/entry/model_services.h"
 #include "src/driver/render/page_lifecycle.h"
 #include "src/driver/settings/item_handlers.h"
+#include "src/spool/protocol.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,36 +18,6 @@
 namespace inkdrv {
 
 namespace {
-
-// The blocks the despooler hands over; it builds and owns them, and the driver reads or fills only these fields.
-struct DespoolerUiRequest {
-    std::uint16_t version;
-    const char* device;
-};
-struct DespoolerUiInfo {
-    std::uint16_t version;
-    win::HINSTANCE stringLibrary;
-    char resourceLibrary[13];
-    char helpFile[13];
-    char iniSection[32];
-};
-static_assert(offsetof(DespoolerUiInfo, resourceLibrary) == 4 && offsetof(DespoolerUiInfo, helpFile) == 17 &&
-              offsetof(DespoolerUiInfo, iniSection) == 30);
-#pragma pack(push, 1)
-struct ChannelOwnerRequest {
-    std::uint16_t version;
-    std::uint32_t context;
-    win::HWND statusWindow;
-};
-#pragma pack(pop)
-static_assert(sizeof(ChannelOwnerRequest) == 8);
-
-// The render-mode DOCINFO: only the output name is read.
-struct RenderDocInfo {
-    std::uint16_t size;
-    const char* document;
-    const char* output;
-};
 
 model::ModelView modelOf(const PDEVICE& device)
 {
@@ -194,8 +165,8 @@ win::SHORT startDoc(PDEVICE& device, const void* in, void* out)
     }
     const auto* document = static_cast<const char*>(in);
     const char* output = device.pdOutput;
-    if (!IsRecordMode(device) && out && static_cast<const RenderDocInfo*>(out)->output)
-        output = static_cast<const RenderDocInfo*>(out)->output;
+    if (out && static_cast<const spool::DespoolDocInfo*>(out)->output)
+        output = static_cast<const spool::DespoolDocInfo*>(out)->output;
     if (IsRecordMode(device)) {
         device.pdStatus = device.pdJournal ? spoolrecEntries().startDoc(device.pdJournal, &device.pdSettings.dm, output,
                                                                         document, device.pdAbortDC)
@@ -432,7 +403,7 @@ win::SHORT despoolJobState(PDEVICE& device, const void* in)
 // The status window's libraries and profile section, for a device of one of the driver's models.
 win::SHORT despoolUiInfo(const void* in, void* out)
 {
-    const auto* request = static_cast<const DespoolerUiRequest*>(in);
+    const auto* request = static_cast<const spool::DespoolerUiRequest*>(in);
     if (!request || !out)
         return 0;
     char name[model::kDeviceNameRoom] = {};
@@ -441,7 +412,7 @@ win::SHORT despoolUiInfo(const void* in, void* out)
     if (!block)
         return 0;
     const model::ModelHeader& header = ViewOf(block).header();
-    auto& info = *static_cast<DespoolerUiInfo*>(out);
+    auto& info = *static_cast<spool::DespoolerUiInfo*>(out);
     const win::HINSTANCE driver = driverLibrary().instance;
     win::LoadString(driver, header.libraryFileNameId, info.resourceLibrary, sizeof info.resourceLibrary);
     win::LoadString(driver, header.helpFileId, info.helpFile, sizeof info.helpFile);
@@ -463,8 +434,8 @@ win::SHORT getRenderPosition(const PDEVICE& device, const void* in)
 win::SHORT despoolSetOwner(PDEVICE& device, const void* in)
 {
     if (in) {
-        const auto& request = *static_cast<const ChannelOwnerRequest*>(in);
-        device.pdDespoolContext = reinterpret_cast<void*>(std::uintptr_t(request.context));
+        const auto& request = *static_cast<const spool::ChannelOwnerRequest*>(in);
+        device.pdDespoolContext = reinterpret_cast<void*>(std::uintptr_t(request.driverData));
         device.pdStatusWindow = request.statusWindow;
         pagekitEntries().setJobState(device.pdRaster, win::WORD(pagekit::JobState::OwnerWindow), request.statusWindow,
                                      0);

@@ -12,7 +12,9 @@
 #include "src/spool/protocol.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -97,6 +99,9 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
 {
     const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
     ASSERT_NE(dc, 0);
+    // Copies asked for before the job go into its settings.
+    const SHORT copies = 3;
+    EXPECT_EQ(Escape(dc, SETCOPYCOUNT, sizeof copies, &copies, nullptr), 1);
     DOCINFO document;
     document.lpszDocName = "Square";
     ASSERT_GT(StartDoc(dc, &document), 0);
@@ -105,6 +110,7 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     const RECT square{360, 360, 720, 720};
     FillRect(dc, &square, black);
     SetPixel(dc, 10, 10, RGB(255, 0, 0));
+    EXPECT_TRUE(TextOut(dc, 360, 900, "Square", 6));
     EXPECT_GT(EndPage(dc), 0);
     EXPECT_GT(EndDoc(dc), 0);
     DeleteObject(black);
@@ -116,11 +122,47 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     EXPECT_EQ(header.pageCount, 1);
     EXPECT_EQ(header.device, kPrinter);
     EXPECT_EQ(header.document, "Square");
+    DEVMODE settings;
+    ASSERT_GE(header.devmode.size(), sizeof settings);
+    std::memcpy(&settings, header.devmode.data(), sizeof settings);
+    EXPECT_EQ(settings.dmCopies, 3);
     EXPECT_EQ(records.at(spool::RecordType::PageStart), 1);
     EXPECT_EQ(records.at(spool::RecordType::PageEnd), 1);
     EXPECT_GE(records.at(spool::RecordType::Output), 1);
     EXPECT_EQ(records.at(spool::RecordType::Pixels), 1);
+    EXPECT_GE(records.count(spool::RecordType::GlyphText), 1u); // the text, by its raster font's glyphs
     EXPECT_EQ(Manager::heard, (std::vector<UINT>{spool::SPL_NEWJOB, spool::SPL_JOBPAGE, spool::SPL_JOBSPOOLED}));
+}
+
+TEST_F(Record, AResetBetweenPagesCarriesTheJobOnWithTheNewSettings)
+{
+    const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+    ASSERT_NE(dc, 0);
+    DOCINFO document;
+    document.lpszDocName = "Two";
+    ASSERT_GT(StartDoc(dc, &document), 0);
+    SetPixel(dc, 10, 10, RGB(0, 0, 0));
+    EXPECT_GT(EndPage(dc), 0);
+    DEVMODE landscape{};
+    std::strcpy(landscape.dmDeviceName, kPrinter);
+    landscape.dmSpecVersion = DM_SPECVERSION_95;
+    landscape.dmSize = sizeof landscape;
+    landscape.dmFields = DM_ORIENTATION;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    ASSERT_EQ(ResetDC(dc, &landscape), dc);
+    EXPECT_GT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    SetPixel(dc, 10, 10, RGB(0, 0, 0));
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    kernel::runUntilIdle();
+
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 2);
+    EXPECT_EQ(records.at(spool::RecordType::PageStart), 2);
+    EXPECT_EQ(records.at(spool::RecordType::DevMode), 1);
+    EXPECT_EQ(std::count(Manager::heard.begin(), Manager::heard.end(), spool::SPL_NEWJOB), 1);
 }
 
 TEST_F(Record, CopyCountIsAtLeastOneAndAtMostTheModelsMost)

@@ -3,6 +3,7 @@
 #include "platform/gdi/ddi.h"
 #include "src/driver/device/pdevice.h"
 #include "src/raster/raster.h"
+#include "src/spool/protocol.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <algorithm>
@@ -137,6 +138,20 @@ TEST_F(Render, EscapesOfTheDespoolersSide)
     EXPECT_EQ(control(block.data(), 12003, position, nullptr), 1);
     EXPECT_EQ(position[1], 0);
     EXPECT_EQ(position[2], 77);
+    // The status window's libraries, for a device of one of the driver's models; no device block is needed.
+    spool::DespoolerUiRequest request;
+    request.device = kPrinter;
+    spool::DespoolerUiInfo ui;
+    EXPECT_EQ(control(nullptr, 12001, &request, &ui), 1);
+    EXPECT_STREQ(ui.resourceLibrary, "resbank.dll");
+    EXPECT_STREQ(ui.helpFile, "inkdrv.hlp");
+    EXPECT_STREQ(ui.iniSection, "NorikPrint");
+    // A name of no model, with no printer of the driver's in win.ini to stand for it, gets nothing.
+    writeFile(pc().windowsDirectory() + "\\WIN.INI", "[devices]\r\nOther=OTHERDRV,LPT2:\r\n");
+    request.device = "Another Printer";
+    spool::DespoolerUiInfo none;
+    EXPECT_EQ(control(nullptr, 12001, &request, &none), 0);
+    EXPECT_STREQ(none.resourceLibrary, "");
     // Cancelling is final for the job.
     const WORD cancel = 1;
     control(block.data(), 12000, &cancel, nullptr);
