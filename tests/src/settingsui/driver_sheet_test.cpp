@@ -273,6 +273,32 @@ TEST_P(DriverSheet, ThePrinterPropertiesStoreWhatWasAppliedWhenTheyClose)
     EXPECT_EQ(stored().colourFormatIndex, 0);
 }
 
+// The printable area: both switches keep the paper, change the record's area keys and variant, and the maximum
+// area is chosen only after a warning.
+TEST_P(DriverSheet, ThePrintableAreaSwitchesKeepThePaperAndWarnOfTheMaximumArea)
+{
+    const auto before = stored();
+    openSettings();
+    const HWND sheet = frame();
+    chooseTab(1);
+    clickControl(pages::NoMaximumArea);
+    clickControl(pages::NoStandardArea);
+    EXPECT_NE(
+        user::findWindowByText(
+            "With the maximum printable area, ink may reach the edges of the paper and the printer's rollers. Use "
+            "it only where the printout needs it."),
+        0);
+    user::pressKey(VK_RETURN);
+    EXPECT_EQ(IsDlgButtonChecked(page(), pages::NoMaximumArea), 1u);
+    keepPicture("driver-area.png");
+    user::clickWindow(GetDlgItem(sheet, IDOK));
+    const auto after = stored();
+    EXPECT_EQ(after.dm.dmPaperSize, before.dm.dmPaperSize);
+    EXPECT_EQ(after.FMAXAREA, 0);
+    EXPECT_EQ(after.FSTANDARDAREA, 0);
+    EXPECT_EQ(after.paperSizeIndex & 3, 3);
+}
+
 // About lists the version of every file of the package, those not installed with the text for none.
 TEST_P(DriverSheet, AboutOpensOverTheSheetAndClosesWithOk)
 {
