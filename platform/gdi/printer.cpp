@@ -433,7 +433,8 @@ int AbortDoc(HDC dc)
 
 int SetAbortProc(HDC dc, ABORTPROC procedure)
 {
-    return control(dc, SETABORTPROC, reinterpret_cast<const void*>(procedure), nullptr);
+    // The driver gets the DC's handle as the input and the procedure itself as the output.
+    return control(dc, SETABORTPROC, &dc, reinterpret_cast<void*>(procedure));
 }
 
 HDC ResetDC(HDC dc, const DEVMODE* mode)

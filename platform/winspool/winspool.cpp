@@ -1,10 +1,14 @@
 #include "platform/winspool/winspool.h"
 
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/profiles.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/printerstore.h"
+#include "platform/ports/board.h"
 #include "platform/win/errors.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -131,6 +135,8 @@ BOOL answer(std::size_t recordBytes, BYTE* buffer, DWORD size, DWORD* needed, Fi
     fill(measure);
     if (needed)
         *needed = DWORD(measure.needed());
+    if (measure.needed() == 0)
+        return succeed();
     if (!buffer || size < measure.needed())
         return fail(ERROR_INSUFFICIENT_BUFFER);
     std::memset(buffer, 0, measure.needed());
@@ -257,6 +263,10 @@ BOOL GetPrinterDriverDirectoryA(const char*, const char*, DWORD level, BYTE* buf
         return fail(ERROR_INVALID_PARAMETER);
     const std::string folder =
         pc->personality().isNt() ? pc->systemDirectory() + "\\SPOOL\\DRIVERS\\W32X86" : pc->systemDirectory();
+    // The spooler keeps its directory: it is there whenever the spooler answers.
+    if (pc->personality().isNt())
+        for (const auto* below : {"\\SPOOL", "\\SPOOL\\DRIVERS", "\\SPOOL\\DRIVERS\\W32X86"})
+            CreateDirectoryA((pc->systemDirectory() + below).c_str());
     if (needed)
         *needed = DWORD(folder.size() + 1);
     if (!buffer || size < folder.size() + 1)
@@ -410,6 +420,57 @@ BOOL GetPrinterDriverA(SpoolHandle printer, const char*, DWORD level, BYTE* buff
         return fail(ERROR_UNKNOWN_PRINTER_DRIVER);
     return answer(sizeof(DRIVER_INFO_3), buffer, size, needed,
                   [&](Layout& layout) { describeDriver(layout, layout.record<DRIVER_INFO_3>(0), *driver); });
+}
+
+BOOL EnumPortsA(const char*, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
+{
+    if (!store())
+        return fail(ERROR_CALL_NOT_IMPLEMENTED);
+    if (level != 1 && level != 2)
+        return fail(ERROR_INVALID_PARAMETER);
+    struct Port {
+        std::string name;
+        std::string description;
+    };
+    std::vector<Port> ports;
+    const auto& board = ports::board();
+    for (int i = 1; i <= board.parallelPortCount(); ++i)
+        ports.push_back({"LPT" + std::to_string(i) + ":", "Printer Port"});
+    for (int i = 1; i <= board.serialPortCount(); ++i)
+        ports.push_back({"COM" + std::to_string(i) + ":", "Communications Port"});
+    ports.push_back({"FILE:", "Print to File"});
+    std::vector<char> keys(4096, '\0');
+    const int length = GetProfileString("ports", nullptr, "", keys.data(), INT(keys.size()));
+    for (int at = 0; at < length && keys[std::size_t(at)]; at += int(std::strlen(&keys[std::size_t(at)])) + 1) {
+        const std::string name = &keys[std::size_t(at)];
+        const bool known = std::any_of(ports.begin(), ports.end(), [&](const Port& port) {
+            return port.name.size() == name.size() &&
+                   std::equal(name.begin(), name.end(), port.name.begin(),
+                              [](char a, char b) { return std::toupper(a) == std::toupper(b); });
+        });
+        if (!known)
+            ports.push_back({name, "Local Port"});
+    }
+    if (returned)
+        *returned = 0;
+    const std::size_t recordSize = level == 1 ? sizeof(PORT_INFO_1) : sizeof(PORT_INFO_2);
+    const BOOL done = answer(ports.size() * recordSize, buffer, size, needed, [&](Layout& layout) {
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            char* name = layout.text(ports[i].name);
+            if (level == 1) {
+                if (auto* record = layout.record<PORT_INFO_1>(i))
+                    record->pName = name;
+                continue;
+            }
+            char* monitor = layout.text("Local Port");
+            char* description = layout.text(ports[i].description);
+            if (auto* record = layout.record<PORT_INFO_2>(i))
+                *record = {name, monitor, description, 0, 0};
+        }
+    });
+    if (done && returned)
+        *returned = DWORD(ports.size());
+    return done;
 }
 
 DWORD SetPrinterDataA(SpoolHandle printer, const char* valueName, DWORD type, const BYTE* data, DWORD size)

@@ -69,6 +69,18 @@ struct PRINTER_INFO_2 {
     DWORD AveragePPM;
 };
 
+struct PORT_INFO_1 {
+    char* pName;
+};
+
+struct PORT_INFO_2 {
+    char* pPortName;
+    char* pMonitorName;
+    char* pDescription;
+    DWORD fPortType;
+    DWORD Reserved;
+};
+
 struct PRINTER_DEFAULTS {
     char* pDatatype;
     void* pDevMode;
@@ -97,6 +109,9 @@ BOOL GetPrinterA(SpoolHandle printer, DWORD level, BYTE* buffer, DWORD size, DWO
 BOOL SetPrinterA(SpoolHandle printer, DWORD level, const void* info, DWORD command);
 BOOL GetPrinterDriverA(SpoolHandle printer, const char* environment, DWORD level, BYTE* buffer, DWORD size,
                        DWORD* needed);
+
+// The PC's ports: its parallel and serial ports, FILE: and the other ports that win.ini [ports] lists.
+BOOL EnumPortsA(const char* server, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned);
 
 // The error code itself (0 success).
 DWORD SetPrinterDataA(SpoolHandle printer, const char* valueName, DWORD type, const BYTE* data, DWORD size);

@@ -5,6 +5,7 @@
 #include "src/driver/entry/entries.h"
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
+#include "src/driver/info/driver_entries.h"
 
 using namespace inkdrv;
 
@@ -19,14 +20,16 @@ inline constexpr win::Export<25, "DVCHNLCALLBACK", pagekit::ChannelStatusLong> D
 CORVEX_LIBRARY_ENTRY(StartDriver)
 CORVEX_LIBRARY_EXIT(EndDriver)
 
-CORVEX_MODULE_EXPORTS(win::exported(win::ddi::BITBLT, &BitBlt), win::exported(win::ddi::CONTROL, &Control),
-                      win::exported(win::ddi::DISABLE, &Disable), win::exported(win::ddi::ENABLE, &Enable),
-                      win::exported(win::ddi::OUTPUT, &Output), win::exported(win::ddi::PIXEL, &Pixel),
-                      win::exported(win::ddi::REALIZEOBJECT, &RealizeObject),
-                      win::exported(win::ddi::EXTTEXTOUT, &ExtTextOut),
-                      win::exported(win::ddi::SETDIBITSTODEVICE, &SetDIBitsToDevice),
-                      win::exported(win::ddi::STRETCHBLT, &StretchBlt),
-                      win::exported(win::ddi::STRETCHDIBITS, &StretchDIBits),
-                      win::exported(IAMWHATIAMOK, &IAmWhatIAmOk), win::exported(DVCHNLCALLBACK, &ChannelStatus),
-                      win::exported(DVADJUSTCOLOUR, &AdjustColour), win::exported(EXTDEVICEMODE, &ExtDeviceMode),
-                      win::exported(GetDriverDdiTable, &FillDriverDdiTable))
+CORVEX_MODULE_EXPORTS(
+    win::exported(win::ddi::BITBLT, &BitBlt), win::exported(win::ddi::CONTROL, &Control),
+    win::exported(win::ddi::DISABLE, &Disable), win::exported(win::ddi::ENABLE, &Enable),
+    win::exported(win::ddi::OUTPUT, &Output), win::exported(win::ddi::PIXEL, &Pixel),
+    win::exported(win::ddi::REALIZEOBJECT, &RealizeObject), win::exported(win::ddi::EXTTEXTOUT, &ExtTextOut),
+    win::exported(win::ddi::SETDIBITSTODEVICE, &SetDIBitsToDevice), win::exported(win::ddi::STRETCHBLT, &StretchBlt),
+    win::exported(win::ddi::STRETCHDIBITS, &StretchDIBits), win::exported(IAMWHATIAMOK, &IAmWhatIAmOk),
+    win::exported(DVCHNLCALLBACK, &ChannelStatus), win::exported(DVADJUSTCOLOUR, &AdjustColour),
+    win::exported(EXTDEVICEMODE, &ExtDeviceMode), win::exported(GetDriverDdiTable, &FillDriverDdiTable),
+    win::exported(DEVICEMODE, &DeviceModeEntryPoint), win::exported(DEVICECAPABILITIES, &DeviceCapabilitiesEntryPoint),
+    win::exported(DEVINSTALL, &DevInstallEntryPoint), win::exported(GETDRIVERIMAGE, &GetDriverImageEntryPoint),
+    win::exported(PAPERSIZEHANDLER, &PaperSizeHandler), win::exported(HALFTONINGHANDLER, &HalftoningHandler),
+    win::exported(PRINTQUALITYHANDLER, &PrintQualityHandler), win::exported(PAPERTYPEHANDLER, &PaperTypeHandler))

@@ -1,5 +1,7 @@
 // The package installed from the built installation disks onto fresh PCs, and removed again.
+#include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -130,6 +133,7 @@ protected:
 
 TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemovesItAll)
 {
+    const std::string directory = CPrinterComponent(context_, ui_).QueryDriverDirectory();
     const State before = state();
     CInstallRequest request(context_);
     PrinterChoices choices;
@@ -138,53 +142,124 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     ASSERT_EQ(outcome.result, SetupResultId::Complete);
     EXPECT_EQ(outcome.addedName, kModel);
 
-    // Every module of the disks is in the system directory, byte for byte as the build made it.
+    // Every module of the disks is in the printer-driver directory, byte for byte as the build made it.
     const auto files = dependentFiles();
     ASSERT_FALSE(files.empty());
     for (const auto& file : files)
-        EXPECT_EQ(readFile(pc().systemDirectory() + "\\" + file),
-                  hostBytes(std::filesystem::path(CORVEX_MODULE_DIR) / file))
+        EXPECT_TRUE(readFile(directory + "\\" + file) == hostBytes(std::filesystem::path(CORVEX_MODULE_DIR) / file))
             << file;
     const auto winIni = entriesOf(readFile(pc().windowsDirectory() + "\\WIN.INI").value_or(""));
-    EXPECT_EQ(winIni.at("devices").at(lower(std::string(kModel))), "INKDRV,LPT1:");
-    EXPECT_EQ(winIni.at("printerports").at(lower(std::string(kModel))), "INKDRV,LPT1:,15,45");
-    EXPECT_EQ(winIni.at("windows").at("device"), std::string(kModel) + ",INKDRV,LPT1:");
+    // NT's win.ini names the spooler in place of the driver.
+    const std::string driver = pc().personality().isNt() ? "winspool" : "inkdrv";
+    EXPECT_EQ(lower(winIni.at("devices").at(lower(std::string(kModel)))), driver + ",lpt1:");
+    EXPECT_EQ(lower(winIni.at("printerports").at(lower(std::string(kModel)))), driver + ",lpt1:,15,45");
+    EXPECT_EQ(lower(winIni.at("windows").at("device")), lower(std::string(kModel)) + "," + driver + ",lpt1:");
     if (GetParam() != WindowsVersion::Win31) {
         const auto printer = pc().printers().printer(kModel);
         ASSERT_TRUE(printer);
         EXPECT_EQ(printer->driverName, kModel);
-        const auto driver = pc().printers().driver(kModel);
-        ASSERT_TRUE(driver);
-        EXPECT_EQ(lower(driver->driverPath), lower(pc().systemDirectory() + "\\inkdrv.drv"));
+        const auto installedDriver = pc().printers().driver(kModel);
+        ASSERT_TRUE(installedDriver);
+        EXPECT_EQ(lower(installedDriver->driverPath), lower(directory + "\\inkdrv.drv"));
         win::DWORD type = 0, needed = 0;
         win::BYTE identifier[4];
         EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed), 0);
         EXPECT_EQ(needed, 4u);
     }
 
+    // The removal runs as the installer copied to the PC would: its batch file deletes it once it has ended.
     std::vector<std::string> removed;
     context_.options |= OptionUninstall;
+    context_.installerPath = ExpandPathSpec("0:system\\SETUP.EXE", {});
+    const bool hasUninstallEntry = !context_.uninstallKeyPath.empty();
     EXPECT_EQ(RemoveInstalledPrinter(kModel, "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
     CPrinterComponent(context_, ui_).EnsureDefaultPrinter();
     FinishRemoval(context_, removed);
+    win::kernel::runUntilIdle();
 
     const State after = state();
     EXPECT_EQ(after.winIni, before.winIni);
     EXPECT_EQ(after.registry, before.registry);
     if (GetParam() == WindowsVersion::Win31) {
         // Windows 3.1 keeps the files: no record tells which of them another printer still uses.
-        EXPECT_TRUE(readFile(pc().systemDirectory() + "\\" + files.front()));
+        EXPECT_TRUE(readFile(directory + "\\" + files.front()));
     } else {
         EXPECT_EQ(removed.size(), files.size());
         std::string left;
-        for (const auto& [path, bytes] : after.files)
-            if (!before.files.contains(path))
+        for (const auto& [path, bytes] : after.files) {
+            // Without the installer program on the disks there is no Uninstall entry, and so no batch file that
+            // takes the installer's companion away.
+            const bool companion = path.ends_with("setup32.dll") && !hasUninstallEntry;
+            if (!before.files.contains(path) && !companion)
                 left += path + " ";
+        }
         EXPECT_EQ(left, "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest, ::testing::Values(WindowsVersion::Win31, WindowsVersion::Win95),
-                         [](const auto& info) { return info.param == WindowsVersion::Win31 ? "Win31" : "Win95"; });
+TEST_P(InstallFromDisksTest, AnInstalledModuleThatIsLoadedStopsASecondInstallationBeforeItChangesAnything)
+{
+    if (pc().personality().isNt())
+        GTEST_SKIP() << "on NT only the installer runs: the package's libraries are not loaded there";
+    CInstallRequest request(context_);
+    ASSERT_EQ(InstallPrinterDriver(kModel, {}, request, context_, ui_).result, SetupResultId::Complete);
+    const State installed = state();
+    const std::string directory = CPrinterComponent(context_, ui_).QueryDriverDirectory();
+    const win::HINSTANCE pagekit = win::LoadLibrary(directory + "\\pagekit.dll");
+    ASSERT_GT(pagekit, 32);
+    EXPECT_EQ(InstallPrinterDriver(kModel, {}, request, context_, ui_).result, SetupResultId::DriverInUse);
+    win::FreeLibrary(pagekit);
+    const State after = state();
+    EXPECT_TRUE(after.files == installed.files);
+    EXPECT_EQ(after.winIni, installed.winIni);
+    EXPECT_EQ(after.registry, installed.registry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest,
+                         ::testing::Values(WindowsVersion::Win31, WindowsVersion::Win95, WindowsVersion::Win98,
+                                           WindowsVersion::Nt4, WindowsVersion::Nt5),
+                         [](const auto& info) {
+                             std::string name(win::machine::nameOf(info.param));
+                             std::erase(name, '.');
+                             return "Windows" + name;
+                         });
+
+} // namespace
+
+namespace {
+
+// A second opinion on the disks' compression: the system's own expander gives back every module byte for byte.
+TEST(InstallationDisksTest, AnotherExpanderReadsTheCompressedFiles)
+{
+    if (std::system("command -v msexpand > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "msexpand is not installed";
+    // The two smallest compressed files: the other expander is slow, and the format is the same for all.
+    std::vector<std::filesystem::path> packed;
+    for (const auto& disk : std::filesystem::directory_iterator(CORVEX_DISK_DIR))
+        for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+            if (entry.path().filename().string().back() == '_')
+                packed.push_back(entry.path());
+    std::sort(packed.begin(), packed.end(), [](const auto& a, const auto& b) {
+        return std::filesystem::file_size(a) < std::filesystem::file_size(b);
+    });
+    packed.resize(std::min<std::size_t>(packed.size(), 2));
+    const corvex::test::TemporaryFolder scratch;
+    int checked = 0;
+    for (const auto& path : packed) {
+        const std::string name = path.filename().string();
+        const auto expanded = scratch.path() / name;
+        const std::string command = "msexpand < '" + path.string() + "' > '" + expanded.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << name;
+        bool matched = false;
+        for (const auto& module : std::filesystem::directory_iterator(CORVEX_MODULE_DIR)) {
+            const std::string file = module.path().filename().string();
+            if (lower(file.substr(0, file.size() - 1)) == lower(name.substr(0, name.size() - 1)))
+                matched = matched || hostBytes(module.path()) == hostBytes(expanded);
+        }
+        EXPECT_TRUE(matched) << name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "src/driver/entry/imports.h"
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
+#include "src/driver/render/page_lifecycle.h"
+#include "src/driver/settings/item_handlers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +65,15 @@ win::SHORT writeTemplate(const PDEVICE& device, std::uint16_t offset)
     return text ? pagekitEntries().channelPrintf(device.pdChannel, text) : win::SHORT(StatusGood);
 }
 
+// Whether the settings item of a slot offers the row to this device's settings: every row, unless a handler says no.
+bool offered(PDEVICE& device, SettingsItemSlot slot, std::size_t row)
+{
+    ItemHandlerTable table;
+    BuildItemHandlerTable(table);
+    ItemHandler* const handler = table[slot];
+    return !handler || (handler(&device.pdSettings, device.pdModel, std::int16_t(row)) & 1);
+}
+
 bool supported(const PDEVICE& device, win::WORD escape)
 {
     switch (escape) {
@@ -107,7 +118,7 @@ win::SHORT abortDoc(PDEVICE& device)
             if (device.pdJournal)
                 result = spoolrecEntries().abortDoc(device.pdJournal);
         } else {
-            writeTemplate(device, modelOf(device).header().jobAbortTemplate);
+            SendJobAbort(device);
             pagekitEntries().abortChannel(device.pdChannel);
             device.pdChannel = 0;
             if (device.pdBand.bmBits) {
@@ -129,7 +140,7 @@ win::SHORT endDoc(PDEVICE& device)
             if (device.pdJournal)
                 result = spoolrecEntries().endDoc(device.pdJournal);
         } else {
-            result = writeTemplate(device, modelOf(device).header().jobEndTemplate);
+            result = SendJobEnd(device);
             // A channel whose last write failed stays open for DISABLE.
             if (result == StatusGood) {
                 result = pagekitEntries().closeChannel(device.pdChannel);
@@ -169,6 +180,8 @@ win::SHORT startRenderJob(PDEVICE& device, const char* document, const char* out
     if (device.pdStatus == StatusGood)
         device.pdStatus = writeTemplate(device, modelOf(device).header().jobStartTemplate);
     if (device.pdStatus == StatusGood)
+        SendJobStart(device);
+    if (device.pdStatus == StatusGood)
         device.pdStatus = pagekit.flushChannel(device.pdChannel);
     return device.pdStatus;
 }
@@ -193,6 +206,29 @@ win::SHORT startDoc(PDEVICE& device, const void* in, void* out)
         device.pdFlags |= device_flag::JobOpen;
     }
     device.pdBandState = 0;
+    return device.pdStatus;
+}
+
+// In record mode the whole printable page is one band; the call after it ends the page in the journal.
+win::SHORT nextRecordBand(PDEVICE& device, void* in, void* out)
+{
+    auto* band = static_cast<win::RECT*>(out);
+    if (band)
+        *band = {};
+    if (device.pdStatus != StatusGood)
+        return device.pdStatus;
+    if (!(device.pdFlags & device_flag::RecordBandGiven)) {
+        if (band)
+            *band = {0, 0, win::INT(device.pdPrintable.cx), win::INT(device.pdPrintable.cy)};
+        device.pdFlags |= device_flag::RecordBandGiven;
+    } else {
+        // An information context that RESETDEVICE made good has no journal to end a page in.
+        if (device.pdJournal)
+            device.pdStatus = spoolrecEntries().endPage(device.pdJournal);
+        device.pdFlags &= ~device_flag::RecordBandGiven;
+    }
+    if (in)
+        static_cast<std::uint16_t*>(in)[0] = static_cast<std::uint16_t*>(in)[1] = 0;
     return device.pdStatus;
 }
 
@@ -238,22 +274,29 @@ win::SHORT bandInfo(PDEVICE& device, const void* in, void* out)
 
 win::SHORT getSetPaperBins(PDEVICE& device, const void* in, void* out)
 {
-    const auto sources = modelOf(device).paperSources();
+    const model::ModelView view = modelOf(device);
+    const auto sources = view.paperSources();
     const auto* wanted = static_cast<const PaperBinRecord*>(in);
     const std::uint16_t current = device.pdSettings.paperSourceIndex;
     int chosen = -1;
-    for (std::size_t row = 0; row < sources.size(); ++row)
+    int counted = 0;
+    for (std::size_t row = 0; row < sources.size(); ++row) {
+        if (!offered(device, SettingsItemSlot::PaperSource, row))
+            continue;
+        ++counted;
         if (wanted && sources[row].defaultSource == (wanted->binNumber & 0x7FFF))
             chosen = int(row);
+    }
     if (out) {
         auto& answer = *static_cast<PaperBinRecord*>(out);
         answer.binNumber = current < sources.size() ? sources[current].defaultSource : win::SHORT(0);
-        answer.binCount = win::SHORT(sources.size());
+        answer.binCount = win::SHORT(counted);
     }
     if (chosen < 0)
         return wanted ? 0 : 1;
     device.pdSettings.paperSourceIndex = std::uint16_t(chosen);
     device.pdSettings.dm.dmDefaultSource = sources[std::size_t(chosen)].defaultSource;
+    NormaliseSettings(device.pdSettings, view);
     if (chosen != current && IsRecordMode(device) && IsJobOpen(device) && device.pdJournal)
         device.pdStatus = spoolrecEntries().setDevMode(device.pdJournal, &device.pdSettings.dm);
     return 1;
@@ -287,14 +330,17 @@ win::SHORT enumPaperBins(PDEVICE& device, const void* in, void* out)
     auto* numbers = static_cast<win::SHORT*>(out);
     auto* names = reinterpret_cast<char*>(numbers + count);
     const auto sources = modelOf(device).paperSources();
-    for (int entry = 0; entry < count; ++entry) {
-        char* name = names + entry * kBinNameRoom;
-        name[0] = 0;
+    int entry = 0;
+    for (std::size_t row = 0; row < sources.size() && entry < count; ++row) {
+        if (!offered(device, SettingsItemSlot::PaperSource, row))
+            continue;
+        numbers[entry] = sources[row].defaultSource;
+        win::LoadString(driverLibrary().language, sources[row].nameId, names + entry * kBinNameRoom, kBinNameRoom);
+        ++entry;
+    }
+    for (; entry < count; ++entry) {
         numbers[entry] = 0;
-        if (std::size_t(entry) < sources.size()) {
-            numbers[entry] = sources[std::size_t(entry)].defaultSource;
-            win::LoadString(driverLibrary().language, sources[std::size_t(entry)].nameId, name, kBinNameRoom);
-        }
+        names[entry * kBinNameRoom] = 0;
     }
     return 1;
 }
@@ -307,9 +353,13 @@ win::SHORT enumPaperMetrics(PDEVICE& device, const void* in, void* out)
     const std::int32_t units = view.header().paperUnitsPerInch;
     const std::int32_t xDpi = device.pdSettings.dm.dmPrintQuality;
     const std::int32_t yDpi = device.pdSettings.dm.dmYResolution;
-    if (write && units > 0) {
-        auto* rects = static_cast<win::RECT*>(out);
-        for (std::size_t row = 0; row < sizes.size(); ++row) {
+    auto* rect = static_cast<win::RECT*>(out);
+    win::SHORT counted = 0;
+    for (std::size_t row = 0; row < sizes.size(); ++row) {
+        if (!offered(device, SettingsItemSlot::PaperSize, row))
+            continue;
+        ++counted;
+        if (write && units > 0) {
             const model::PaperSizeRow& size = sizes[row];
             std::int32_t width = size.portrait.width;
             std::int32_t length = size.portrait.length;
@@ -323,14 +373,14 @@ win::SHORT enumPaperMetrics(PDEVICE& device, const void* in, void* out)
                 if (size.length != 0 && size.length < length)
                     length = size.length;
             }
-            win::RECT& r = rects[row];
+            win::RECT& r = *rect++;
             r.left = win::INT((left * xDpi + units - 1) / units);
             r.top = win::INT((top * yDpi + units - 1) / units);
             r.right = win::INT(r.left + width * xDpi / units);
             r.bottom = win::INT(r.top + length * yDpi / units);
         }
     }
-    return win::SHORT(sizes.size());
+    return counted;
 }
 
 win::SHORT resetDevice(PDEVICE& fresh, const void* in)
@@ -361,6 +411,8 @@ win::SHORT resetDevice(PDEVICE& fresh, const void* in)
         fresh.pdStatus = pagekitEntries().setChannelOwner(fresh.pdChannel, &fresh);
     }
     fresh.pdFeed = old->pdFeed;
+    if (!IsRecordMode(fresh))
+        SendSettingsCommands(fresh, old);
     return fresh.pdStatus;
 }
 
@@ -435,6 +487,11 @@ win::SHORT Control(void* memory, win::WORD escape, const void* in, void* out)
         return newFrame(d);
     case win::ABORTDOC:
         return abortDoc(d);
+    case win::NEXTBAND:
+        // The despooler's output block has room for the band count after the rectangle.
+        return IsRecordMode(d)
+                   ? nextRecordBand(d, const_cast<void*>(in), out)
+                   : NextRenderBand(d, static_cast<std::uint16_t*>(const_cast<void*>(in)), out, sizeof(NextBandOutput));
     case win::GETCOLORTABLE:
         return pagekitEntries().colorIndexToRgb(d.pdRaster, &d.pdBand, static_cast<const win::SHORT*>(in),
                                                 static_cast<win::BYTE*>(out));

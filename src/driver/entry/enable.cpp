@@ -10,6 +10,7 @@
 #include "src/driver/entry/imports.h"
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
+#include "src/driver/render/page_lifecycle.h"
 
 #include <strings.h>
 
@@ -273,6 +274,7 @@ void adjustForMode(PDEVICE& device, pagekit::RasterSettings& rs, const EnableCon
 
 void releaseDevice(PDEVICE& device)
 {
+    ReleasePageResources(device);
     if (device.pdRaster)
         pagekitEntries().destroyRasterContext(device.pdRaster);
     device.pdRaster = nullptr;

@@ -54,7 +54,8 @@ void ReleasePageResources(PDEVICE& device);
 
 // SETDIBITSTODEVICE and STRETCHDIBITS during a photo-enhanced page: true when the call is consumed (the sampling
 // pass samples 24-bit images and draws nothing), false when the DIB is to be drawn; in the printing pass a 24-bit
-// image is first enhanced in place.
-bool PhotoStep(PDEVICE& device, const win::BITMAPINFO* info, const win::RECT* clip, void* bits);
+// image is first enhanced in place. `bits` holds `scanCount` rows of the image, which are all that is sampled or
+// changed.
+bool PhotoStep(PDEVICE& device, const win::BITMAPINFO* info, void* bits, std::uint16_t scanCount);
 
 } // namespace inkdrv

@@ -1,10 +1,12 @@
 #include "src/setup/engine/spooler.h"
 
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/utilities.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace setup {
@@ -169,6 +171,122 @@ std::vector<std::string> CSpoolerComponent::GetOtherDriversDependentFiles(std::s
             if (driverName.empty() || !EqualNoCase(driver.name, driverName))
                 files.insert(files.end(), driver.dependentFiles.begin(), driver.dependentFiles.end());
     return files;
+}
+
+namespace {
+
+// A port name matches a pattern when it starts with it, digits may follow, and then the name ends or has a colon:
+// LPT matches LPT1: and LPT12 but not LPTX: or LPT1.DOS.
+bool matchesPattern(std::string_view port, std::string_view pattern)
+{
+    if (!port.starts_with(pattern))
+        return false;
+    std::size_t at = pattern.size();
+    while (at < port.size() && std::isdigit(static_cast<unsigned char>(port[at])))
+        ++at;
+    return at == port.size() || port[at] == ':';
+}
+
+bool opensAsDevice(std::string_view port)
+{
+    std::string device(port);
+    if (!device.empty() && device.back() == ':')
+        device.pop_back();
+    win::OFSTRUCT info{};
+    const win::HFILE file = win::OpenFile(device.c_str(), &info, win::OF_READWRITE);
+    if (file == win::HFILE_ERROR)
+        return false;
+    win::_lclose(file);
+    return true;
+}
+
+// This PC has no infrared devices: every parallel port is a standard one.
+bool passesProbe(const PortRecord& port, std::string_view pattern, std::string_view probe)
+{
+    if (probe.empty())
+        return true;
+    if (EqualNoCase(pattern, "lpt"))
+        return EqualNoCase(probe, "STD");
+    if (probe == "*" || probe == "?")
+        return opensAsDevice(port.name) == (probe == "?");
+    for (auto at = port.description.find(probe); at != std::string::npos; at = port.description.find(probe, at + 1)) {
+        const std::size_t end = at + probe.size();
+        if (end == port.description.size() || !std::isalnum(static_cast<unsigned char>(port.description[end])))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::vector<PortRecord>> CSpoolerComponent::EnumSpoolerPorts()
+{
+    if (isWindows31())
+        return std::nullopt;
+    return enumerate<win::PORT_INFO_2, PortRecord>(
+        "EnumPortsRetryCount",
+        [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
+            return win::EnumPortsA(nullptr, 2, buffer, size, needed, count);
+        },
+        [](const win::PORT_INFO_2& info) {
+            return PortRecord{textOf(info.pPortName), textOf(info.pDescription)};
+        });
+}
+
+CSpoolerComponent::PortAdvice CSpoolerComponent::GetRecommendedPortName(std::string_view printer, std::string& port)
+{
+    CInstallLog log;
+    log.LogEntry(LogText::EnterProcedure, "GetRecommendedPortName()");
+    const auto done = [&](PortAdvice advice) {
+        log.LogEntry(LogText::ExitProcedure, "GetRecommendedPortName()");
+        return advice;
+    };
+    const auto sections = context_.sections("connectableports");
+    if (sections.empty())
+        return done(PortAdvice::NoSection);
+    auto ports = EnumSpoolerPorts().value_or(std::vector<PortRecord>{});
+    if (ports.empty()) {
+        log.LogEntry("PortInfo", "Use Win.ini Section");
+        if (const auto* section = FindLoadedSection("ports", context_.winIniSections))
+            for (const auto& line : section->lines)
+                ports.push_back({FieldOf(line, 0), {}});
+    }
+    log.LogNumber("PortInfo", std::uint32_t(ports.size()));
+    for (const auto* section : sections)
+        for (const auto& line : section->lines) {
+            const std::string key = FieldOf(line, 0);
+            if (!key.empty() && key != printer)
+                continue;
+            // Only the first line that applies is tried.
+            for (int field = 1;; ++field) {
+                const std::string pair = FieldOf(line, field);
+                if (pair.empty())
+                    return done(PortAdvice::NoPortFits);
+                const std::string pattern = FieldOf(pair, 1);
+                const std::string probe = FieldOf(pair, 2);
+                for (const auto& candidate : ports)
+                    if (matchesPattern(candidate.name, pattern) && passesProbe(candidate, pattern, probe)) {
+                        port = candidate.name;
+                        return done(PortAdvice::Found);
+                    }
+            }
+        }
+    return done(PortAdvice::NoLine);
+}
+
+bool CSpoolerComponent::FindPortForAnyPrinter()
+{
+    for (const auto* section : context_.sections("setupinfo"))
+        for (const auto& line : section->lines) {
+            const std::string key = FieldOf(line, 0);
+            if (key.empty())
+                continue;
+            std::string port;
+            const auto advice = GetRecommendedPortName(key, port);
+            if (advice == PortAdvice::Found || advice == PortAdvice::NoSection)
+                return true;
+        }
+    return false;
 }
 
 } // namespace setup

@@ -36,6 +36,11 @@ struct PrinterRecord {
     std::uint32_t attributes = 0;
 };
 
+struct PortRecord {
+    std::string name;
+    std::string description;
+};
+
 // The Windows the component runs on: 0 Windows 3.1, 1 the Windows 95 family, 2 Windows NT.
 enum class SpoolerPlatform { Windows31 = 0, Windows95 = 1, WindowsNt = 2 };
 
@@ -53,6 +58,7 @@ public:
     // None on Windows 3.1 or when the spooler gives no answer.
     std::optional<std::vector<PrinterRecord>> EnumSpoolerPrinters();
     std::optional<std::vector<DriverRecord>> EnumSpoolerDrivers();
+    std::optional<std::vector<PortRecord>> EnumSpoolerPorts();
     // The printer-driver directory; the system directory when the spooler does not say.
     std::string QueryDriverDirectory() const;
 
@@ -61,6 +67,12 @@ public:
     std::optional<DriverRecord> FindInstalledDriver(std::string_view driverName); // ignoring case
     // The dependent files of every installed driver but the named one (of all when the name is empty).
     std::vector<std::string> GetOtherDriversDependentFiles(std::string_view driverName);
+
+    // The port that the script's connectableports sections recommend for the printer.
+    enum class PortAdvice { NoSection = -1, NoPortFits = 0, Found = 1, NoLine = 2 };
+    PortAdvice GetRecommendedPortName(std::string_view printer, std::string& port);
+    // True when some printer of the script has a port, or when the script names no ports.
+    bool FindPortForAnyPrinter();
 
 protected:
     const SetupContext& context_;

@@ -328,23 +328,32 @@ std::string MakeRelativePath(std::string_view base, std::string_view path)
         return (!folder.empty() && isSeparator(folder.back())) ||
                (candidate.size() > folder.size() && isSeparator(candidate[folder.size()]));
     };
+    if (inside(trimmedBase, path)) {
+        std::string_view rest = path.substr(trimmedBase.size());
+        if (!rest.empty() && isSeparator(rest.front()))
+            rest.remove_prefix(1);
+        return std::string(rest);
+    }
+    // Climbs until the base is the path itself or its root, then goes down the path from there.
     std::string climb;
     std::string folder = trimmedBase;
     for (;;) {
-        if (inside(folder, path)) {
-            std::string_view rest = path.substr(folder.size());
-            if (!rest.empty() && isSeparator(rest.front()))
-                rest.remove_prefix(1);
-            return climb + std::string(rest);
-        }
-        if (EqualNoCase(folder, path))
-            return climb;
         const std::string before = folder;
         StripLastPathComponent(folder);
         if (folder == before)
-            return climb + std::string(path);
+            break;
         climb += "..\\";
+        if (EqualNoCase(folder, path))
+            return climb;
+        if (folder.size() <= 3 && folder.find(':') != std::string::npos)
+            break;
     }
+    std::string_view rest = path;
+    if (rest.size() >= 2 && rest[1] == ':')
+        rest.remove_prefix(2);
+    if (!rest.empty() && isSeparator(rest.front()))
+        rest.remove_prefix(1);
+    return climb + std::string(rest);
 }
 
 std::optional<win::VS_FIXEDFILEINFO> QueryFixedFileVersion(std::string_view path)

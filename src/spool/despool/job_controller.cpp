@@ -81,6 +81,9 @@ void JobController::post(win::UINT message, win::WPARAM wParam, win::LPARAM lPar
 
 void JobController::start(std::uint16_t jobId, win::HWND manager)
 {
+    // One job at a time: the spool manager starts the next one after this one's end notice.
+    if (state_ != JobState::NoJob)
+        return;
     jobId_ = jobId;
     manager_ = manager;
     state_ = JobState::StartRequested;

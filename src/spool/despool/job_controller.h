@@ -78,7 +78,7 @@ public:
     JobController(const JobController&) = delete;
     JobController& operator=(const JobController&) = delete;
 
-    // The spool messages of the status window.
+    // The spool messages of the status window. A start while a job runs is refused.
     void start(std::uint16_t jobId, win::HWND manager);
     void pause(bool paused);
     void stop(bool deleteJournal, spool::DespoolEnd status);

@@ -138,12 +138,14 @@ protected:
         manager.start();
         FakeDriver::current = &fake;
         fake.clearPicture();
-        module.adopt(fake.table());
+        // A test may have bound a real driver instead.
+        if (!module.instance())
+            module.adopt(fake.table());
         win::kernel::startTask(
             [this, during, running] {
                 View::current = &view;
                 view.handle = win::kernel::createWindowHandle({0, &View::procedure});
-                JobController controller(module, {"fake", "Corvex", "LPT1:"}, ui, view, [] {
+                JobController controller(module, names, ui, view, [] {
                     win::MSG message;
                     while (win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE))
                         win::DispatchMessage(&message);
@@ -169,6 +171,7 @@ protected:
     View view;
     FakeDriver fake;
     DriverModule module;
+    DeviceNames names{"fake", "Corvex", "LPT1:"};
     spool::DespoolerUiInfo ui;
 };
 

@@ -3,6 +3,7 @@
 #include "src/spool/protocol.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -129,6 +130,15 @@ win::SHORT nextBand(FakeDevice& d, spool::NextBandBlock* block)
     block->band = {};
     if (f.failNextBandAt == f.nextBands)
         return -1;
+    if (f.paperOutAtBand == f.nextBands && f.abortProc) {
+        // As the output channel does: the despooler shows the trouble and waits; 1 gives up.
+        const auto retry = reinterpret_cast<spool::DespoolAbortProc*>(f.abortProc);
+        constexpr win::WORD kPaperOut = 12;
+        for (int tries = 0; tries < f.paperOutRetries; ++tries)
+            if (retry(kPaperOut, nullptr, 0) == 1)
+                return -3;
+        retry(0, nullptr, 0);
+    }
     const auto handOut = [&](const win::RECT& r) {
         d.band = r;
         block->band = r;
@@ -179,7 +189,7 @@ win::SHORT control(void* device, win::WORD escape, const void* in, void* out)
     switch (escape) {
     case spool::DESPOOLUIINFO: {
         auto* info = static_cast<spool::DespoolerUiInfo*>(out);
-        std::strcpy(info->resourceLibrary, "resbank.dll");
+        std::snprintf(info->resourceLibrary, sizeof info->resourceLibrary, "%s", fake().resourceLibrary.c_str());
         std::strcpy(info->helpFile, "inkdrv.hlp");
         std::strcpy(info->iniSection, "NorikPrint");
         return 1;

@@ -24,7 +24,10 @@ struct FakeDriver {
     std::int16_t enableResult = 1;
     std::int16_t endDocResult = 1;
     std::int16_t resetResult = 1;
-    int failNextBandAt = 0; // the nth NEXTBAND answers -1; 0 never
+    int failNextBandAt = 0;                      // the nth NEXTBAND answers -1; 0 never
+    int paperOutAtBand = 0;                      // the nth NEXTBAND finds the paper out and asks the despooler to retry
+    int paperOutRetries = 0;                     // how many retries it takes until paper is loaded
+    std::string resourceLibrary = "resbank.dll"; // named in the despooler's window description
 
     std::vector<std::string> calls;        // one line per call, in order
     std::vector<std::uint32_t> picture;    // pageWidth x pageHeight RGB, white where nothing was drawn

@@ -1,0 +1,248 @@
+// The whole road with the package's own driver: a page recorded by the journal writer is replayed by the despooler
+// band by band into inkdrv in render mode, and the simulated printer gets the same dots as when the same calls are
+// drawn straight into the driver's render mode.
+#include "platform/printer/alignment.h"
+#include "platform/printer/decoder.h"
+#include "platform/printer/picture.h"
+#include "src/spool/journal/brushes.h"
+#include "src/spool/journal/context.h"
+#include "src/spool/journal/job.h"
+#include "src/spool/journal/library.h"
+#include "src/spool/journal/recorders.h"
+#include "tests/src/spool/despool/despooler_fixture.h"
+#include "tests/src/spool/journal/spoolrec_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace drainer::test {
+namespace {
+
+constexpr const char* kPrinter = "NORIK Corvex COLOR 5290";
+constexpr win::WORD kRenderMode = 0x4000;
+
+win::WORD giveUp(win::WORD, const char*, win::WORD)
+{
+    return 1;
+}
+
+// One page's calls, made either through the journal writer or straight into the driver.
+struct Calls {
+    std::function<void(int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour)> blit;
+    std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
+};
+
+struct Image {
+    win::BITMAPINFO info{};
+    std::vector<std::uint8_t> rows;
+    Image()
+    {
+        constexpr int size = 48;
+        info.bmiHeader.biSize = sizeof(win::BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = size;
+        info.bmiHeader.biHeight = size;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        rows.assign(std::size_t(size) * size * 3, 0);
+        for (int r = 0; r < size; ++r)
+            for (int c = 0; c < size; ++c) {
+                auto* p = &rows[(std::size_t(r) * size + c) * 3];
+                p[0] = std::uint8_t(c * 5);            // blue across
+                p[1] = std::uint8_t(r * 5);            // green up
+                p[2] = std::uint8_t(r < 24 ? 255 : 0); // red in the lower half
+            }
+    }
+};
+
+void drawPage(const Calls& calls, const Image& image)
+{
+    calls.blit(360, 360, 360, 180, win::BLACKNESS, 0);
+    calls.blit(400, 600, 500, 90, win::PATCOPY, 0x0000FF);
+    calls.blit(120, 800, 200, 300, win::PATCOPY, 0x808080);
+    calls.dib(1000, 400, image.info, image.rows.data());
+}
+
+class EndToEnd : public DespoolerTest {
+protected:
+    void SetUp() override
+    {
+        DespoolerTest::SetUp();
+        for (const char* file : {"inkdrv.drv", "pagekit.dll", "spoolrec.dll", "resbank.dll", "inklang.dll",
+                                 "tonemod.dll", "toneres.dll", "inkmodes.dll", "photokit.dll"}) {
+            std::string upper = file;
+            for (char& c : upper)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
+                                       hostPathOf(pc().systemDirectory()) / upper);
+        }
+        writeFile(pc().windowsDirectory() + "\\WIN.INI",
+                  std::string("[devices]\r\n") + kPrinter + "=INKDRV,LPT1:\r\n[ports]\r\nLPT1:=\r\n");
+        writeFile("C:\\SPOOL\\KEEP.TXT", "");
+        spoolrec::startLibrary(0, 0);
+        ASSERT_EQ(module.bind("INKDRV"), DriverModule::BindResult::Bound);
+        names = {"INKDRV", kPrinter, "LPT1:"};
+        // The driver's own settings for the printer, as the application's DC has them.
+        devmode.assign(2048, 0);
+        ASSERT_EQ(module.table().extDeviceMode(0, module.instance(), reinterpret_cast<win::DEVMODE*>(devmode.data()),
+                                               kPrinter, "LPT1:", nullptr, nullptr, win::DM_COPY),
+                  1);
+        const auto* head = reinterpret_cast<const win::DEVMODE*>(devmode.data());
+        devmode.resize(std::size_t(head->dmSize) + head->dmDriverExtra);
+    }
+    void TearDown() override
+    {
+        win::kernel::shutdownTasks();
+        module.release();
+        spoolrec::endLibrary();
+        DespoolerTest::TearDown();
+    }
+
+    void record(const char* output)
+    {
+        writer.start();
+        spoolrec::JournalContext* context = nullptr;
+        ASSERT_EQ(spoolrec::journalOpen(&context, "C:\\WINDOWS\\SYSTEM\\INKDRV.DRV", kPrinter, "LPT1:"),
+                  spoolrec::Good);
+        ASSERT_EQ(spoolrec::journalStartDoc(context, reinterpret_cast<const win::DEVMODE*>(devmode.data()), output,
+                                            "Sample", 0),
+                  spoolrec::Good);
+        win::DRAWMODE mode{};
+        mode.Rop2 = win::R2_COPYPEN;
+        mode.bkMode = win::OPAQUE;
+        Calls journal;
+        journal.blit = [&](int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour) {
+            std::array<std::uint8_t, 512> brush{};
+            brush[0] = win::BRUSH_SOLID;
+            const win::LOGBRUSH logical{win::BS_SOLID, colour, 0, 0, nullptr};
+            spoolrec::journalRealizeObject(context, spoolrec::OBJ_BRUSH, &logical, brush.data(), 0);
+            spoolrec::journalBitBlt(context, win::INT(x), win::INT(y), nullptr, 0, 0, win::INT(w), win::INT(h), rop,
+                                    rop == win::PATCOPY ? brush.data() : nullptr, &mode);
+        };
+        journal.dib = [&](int x, int y, const win::BITMAPINFO& info, const void* bits) {
+            const win::RECT clip{win::INT(x), win::INT(y), win::INT(x + info.bmiHeader.biWidth),
+                                 win::INT(y + info.bmiHeader.biHeight)};
+            spoolrec::journalSetDIBitsToDevice(context, win::INT(x), win::INT(y), 0, win::WORD(info.bmiHeader.biHeight),
+                                               &clip, &mode, bits, &info, nullptr);
+        };
+        drawPage(journal, image);
+        ASSERT_EQ(spoolrec::journalEndPage(context), spoolrec::Good);
+        ASSERT_EQ(spoolrec::journalEndDoc(context), spoolrec::Good);
+        spoolrec::journalClose(context);
+        manager.journal = writer.journalPath;
+    }
+
+    // The same calls straight into the driver's render mode, in every band it hands out.
+    void drawStraight(const char* output, const spool::BandInfo& page)
+    {
+        const auto& t = module.table();
+        win::GDIINFO info{};
+        ASSERT_NE(t.enable(&info, kRenderMode | win::ENABLE_GDIINFO, kPrinter,
+                           "LPT1:", reinterpret_cast<const win::DEVMODE*>(devmode.data())),
+                  0);
+        std::vector<std::uint64_t> block(info.dpDEVICEsize / 8 + 1);
+        void* device = block.data();
+        ASSERT_EQ(
+            t.enable(device, kRenderMode, kPrinter, "LPT1:", reinterpret_cast<const win::DEVMODE*>(devmode.data())), 1);
+        const win::HDC noDc = 0;
+        t.control(device, win::SETABORTPROC, &noDc, reinterpret_cast<void*>(&giveUp));
+        spool::DespoolDocInfo doc;
+        doc.document = "Sample";
+        doc.output = output;
+        ASSERT_EQ(t.control(device, win::STARTDOC, "Sample", &doc), 1);
+        win::DRAWMODE mode{};
+        mode.Rop2 = win::R2_COPYPEN;
+        mode.bkMode = win::OPAQUE;
+        Calls straight;
+        straight.blit = [&](int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour) {
+            const win::LOGBRUSH logical{win::BS_SOLID, colour, 0, 0, nullptr};
+            std::vector<std::uint64_t> brush(t.realizeObject(device, win::OBJ_BRUSH, &logical, nullptr, 0) / 8 + 1);
+            t.realizeObject(device, win::OBJ_BRUSH, &logical, brush.data(), 0);
+            t.bitBlt(device, win::SHORT(x), win::SHORT(y), nullptr, 0, 0, win::SHORT(w), win::SHORT(h), rop,
+                     rop == win::PATCOPY ? brush.data() : nullptr, &mode);
+        };
+        straight.dib = [&](int x, int y, const win::BITMAPINFO& dib, const void* bits) {
+            const win::RECT clip{win::INT(x), win::INT(y), win::INT(x + dib.bmiHeader.biWidth),
+                                 win::INT(y + dib.bmiHeader.biHeight)};
+            t.setDIBitsToDevice(device, win::SHORT(x), win::SHORT(y), 0, win::WORD(dib.bmiHeader.biHeight), &clip,
+                                &mode, bits, &dib, nullptr);
+        };
+        for (int bands = 0;; ++bands) {
+            ASSERT_LT(bands, 500);
+            spool::NextBandBlock band{};
+            win::POINT scratch{};
+            ASSERT_EQ(t.control(device, win::NEXTBAND, &scratch, &band), 1);
+            if (band.band == win::RECT{})
+                break;
+            spool::BandInfo wanted{};
+            t.control(device, win::BANDINFO, &page, &wanted);
+            if (wanted.graphics)
+                drawPage(straight, image);
+        }
+        ASSERT_EQ(t.control(device, win::ENDDOC, nullptr, nullptr), 1);
+        t.disable(device);
+    }
+
+    std::vector<printer::Sheet> printed(const char* file)
+    {
+        const auto stream = readFile(file);
+        EXPECT_TRUE(stream.has_value()) << file;
+        if (!stream)
+            return {};
+        printer::HeadAlignment alignment;
+        printer::CommandDecoder decoder(alignment);
+        decoder.feed({reinterpret_cast<const std::uint8_t*>(stream->data()), stream->size()});
+        decoder.finish();
+        return decoder.takePages();
+    }
+
+    // What the journal's page header says the page needs, as the despooler hands it to the driver.
+    spool::BandInfo pageBandInfo()
+    {
+        JournalReader reader;
+        JobHeader header;
+        spool::RecordType type{};
+        spool::JournalPageHeader page{};
+        EXPECT_EQ(reader.open(manager.journal), Error::None);
+        EXPECT_EQ(reader.readJobHeader(header), Error::None);
+        EXPECT_EQ(reader.readType(type), Error::None);
+        EXPECT_EQ(reader.read(page), Error::None);
+        return page.bandInfo;
+    }
+
+    spoolrec::test::FakeManager writer;
+    std::vector<std::uint8_t> devmode;
+    Image image;
+};
+
+TEST_F(EndToEnd, ARecordedPagePrintsTheDotsOfThePageDrawnStraight)
+{
+    record("C:\\DESPOOL.PRN");
+    despool();
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+    drawStraight("C:\\STRAIGHT.PRN", pageBandInfo());
+
+    const auto despooled = printed("C:\\DESPOOL.PRN");
+    const auto straight = printed("C:\\STRAIGHT.PRN");
+    ASSERT_EQ(despooled.size(), 1u);
+    ASSERT_EQ(straight.size(), 1u);
+    std::size_t dots = 0;
+    for (int ink = 0; ink < printer::inkCount; ++ink) {
+        const auto a = despooled[0].dots(printer::Ink(ink));
+        const auto b = straight[0].dots(printer::Ink(ink));
+        EXPECT_EQ(a.size(), b.size()) << "ink " << ink;
+        EXPECT_TRUE(a == b) << "ink " << ink;
+        dots += a.size();
+    }
+    EXPECT_GT(dots, 10000u) << "the page has ink";
+    if (const char* folder = std::getenv("TEST_TMPDIR"))
+        printer::savePagePicture(despooled[0], std::filesystem::path(folder) / "drainer-despooled-page.png", 60);
+}
+
+} // namespace
+} // namespace drainer::test
