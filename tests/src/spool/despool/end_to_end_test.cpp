@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -38,8 +39,24 @@ win::WORD giveUp(win::WORD, const char*, win::WORD)
 struct Calls {
     std::function<void(int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour)> blit;
     std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
-    std::function<void(int x, int y, std::string_view text)> text;
+    // breakExtra: pixels spread over the text's break characters (A), as justified text has them.
+    std::function<void(int x, int y, std::string_view text, int breakExtra)> text;
 };
+
+// The draw mode of a text whose break characters share `breakExtra` pixels, as GDI sets it for justified text.
+win::DRAWMODE justified(win::DRAWMODE mode, std::string_view text, int breakExtra)
+{
+    mode.bkMode = win::TRANSPARENT;
+    const auto breaks = win::SHORT(std::count(text.begin(), text.end(), 'A'));
+    if (breakExtra == 0 || breaks == 0)
+        return mode;
+    mode.TBreakExtra = win::SHORT(breakExtra);
+    mode.BreakCount = breaks;
+    mode.BreakExtra = win::SHORT(breakExtra / breaks);
+    mode.BreakRem = win::SHORT(breakExtra % breaks);
+    mode.BreakErr = 1;
+    return mode;
+}
 
 // A raster font image of version 3.00 as GDI hands it to drivers: characters 'A' to 'H', 8 to 15 pixels wide and 20
 // rows high, each glyph a pattern of its own, the blank extra glyph after the last.
@@ -121,8 +138,9 @@ void drawPage(const Calls& calls, const Image& image)
     calls.blit(400, 600, 500, 90, win::PATCOPY, 0x0000FF);
     calls.blit(120, 800, 200, 300, win::PATCOPY, 0x808080);
     calls.dib(1000, 400, image.info, image.rows.data());
-    calls.text(300, 1250, "HEADBADGE");
-    calls.text(320, 1290, "ACE");
+    calls.text(300, 1250, "HEADBADGE", 0);
+    calls.text(320, 1290, "ACE", 0);
+    calls.text(300, 1330, "BAGHAD", 7);
 }
 
 class EndToEnd : public DespoolerTest {
@@ -187,12 +205,12 @@ protected:
             spoolrec::journalSetDIBitsToDevice(context, win::INT(x), win::INT(y), 0, win::WORD(info.bmiHeader.biHeight),
                                                &clip, &mode, bits, &info, nullptr);
         };
-        journal.text = [&](int x, int y, std::string_view text) {
-            win::DRAWMODE ink = mode;
-            ink.bkMode = win::TRANSPARENT;
+        journal.text = [&](int x, int y, std::string_view text, int breakExtra) {
+            const win::DRAWMODE ink = justified(mode, text, breakExtra);
             ASSERT_EQ(spoolrec::journalExtTextOut(context, win::INT(x), win::INT(y), nullptr, text.data(),
                                                   win::INT(text.size()), nullptr, &font.info(), &ink, &transform,
-                                                  nullptr, nullptr, 0, Font::kHeight, win::INT(font.widthOf(text))),
+                                                  nullptr, nullptr, 0, Font::kHeight,
+                                                  win::INT(font.widthOf(text) + breakExtra)),
                       1);
         };
         drawPage(journal, image);
@@ -237,9 +255,8 @@ protected:
             t.setDIBitsToDevice(device, win::SHORT(x), win::SHORT(y), 0, win::WORD(dib.bmiHeader.biHeight), &clip,
                                 &mode, bits, &dib, nullptr);
         };
-        straight.text = [&](int x, int y, std::string_view text) {
-            win::DRAWMODE ink = mode;
-            ink.bkMode = win::TRANSPARENT;
+        straight.text = [&](int x, int y, std::string_view text, int breakExtra) {
+            const win::DRAWMODE ink = justified(mode, text, breakExtra);
             t.extTextOut(device, win::SHORT(x), win::SHORT(y), nullptr, text.data(), win::SHORT(text.size()),
                          &font.info(), &ink, &transform, nullptr, nullptr, 0);
         };
