@@ -199,6 +199,9 @@ COLORREF printPixel(DeviceContext& dc, int x, int y, COLORREF colour)
     return colour & 0xFFFFFF;
 }
 
+// STRETCHDIBITS reads bits back from the device when its flag is nonzero; GDI only ever draws.
+constexpr WORD kSetBits = 0;
+
 bool printPicture(DeviceContext& dc, const Surface& picture, int x, int y, int width, int height, DWORD rop)
 {
     PrinterDevice& p = *dc.printer;
@@ -223,9 +226,9 @@ bool printPicture(DeviceContext& dc, const Surface& picture, int x, int y, int w
                            std::min<INT>(clip.right, INT(x + width)), std::min<INT>(clip.bottom, INT(y + height))};
         if (visible.right <= visible.left || visible.bottom <= visible.top)
             continue;
-        p.stretchDIBits(p.device(), 1, SHORT(x), SHORT(y), SHORT(width), SHORT(height), 0, 0, SHORT(picture.width),
-                        SHORT(picture.height), bits.data(), &info, nullptr, rop, brush.empty() ? nullptr : brush.data(),
-                        &mode, &visible);
+        p.stretchDIBits(p.device(), kSetBits, SHORT(x), SHORT(y), SHORT(width), SHORT(height), 0, 0,
+                        SHORT(picture.width), SHORT(picture.height), bits.data(), &info, nullptr, rop,
+                        brush.empty() ? nullptr : brush.data(), &mode, &visible);
     }
     return true;
 }

@@ -438,10 +438,7 @@ Status journalFontList(JournalContext* context, win::WORD style, const win::LOGF
     if (!context)
         return Good;
     JournalContext& job = *context;
-    struct CloseWhenDone {
-        JournalContext& context;
-        ~CloseWhenDone() { file::close(context); }
-    } closing{job};
+    const file::CloseWhenDone closing{job};
     if (style == win::OBJ_FONT) {
         void* const block = library().allocator.allocate(sizeof(DeviceFontNode));
         if (!block) {
@@ -475,10 +472,7 @@ win::INT journalExtTextOut(JournalContext* context, win::INT x, win::INT y, cons
                            const win::RECT* opaque, win::WORD options, win::INT height, win::INT width)
 {
     JournalContext& job = *context;
-    struct CloseWhenDone {
-        JournalContext& context;
-        ~CloseWhenDone() { file::close(context); }
-    } closing{job};
+    const file::CloseWhenDone closing{job};
     if (!enterState(job, WriterState::InPage))
         return 0;
     job.maskPending = false;
