@@ -248,8 +248,10 @@ void activatePage(HWND frame, Sheet& sheet, int index)
     if (previous >= 0)
         ShowWindow(sheet.pages[std::size_t(previous)]->window, SW_HIDE);
     InvalidateRect(sheet.tabs, nullptr, FALSE);
-    if (const HWND first = GetNextDlgTabItem(page->window, 0, FALSE))
-        SetFocus(first);
+    // A tab chosen on the strip keeps the focus there; the first page shown takes it into the page.
+    if (GetFocus() != sheet.tabs)
+        if (const HWND first = GetNextDlgTabItem(page->window, 0, FALSE))
+            SetFocus(first);
 }
 
 void applyAll(HWND frame, Sheet& sheet)

@@ -234,9 +234,4 @@ void showAboutDialog(HWND page, SheetRecord& r)
                         reinterpret_cast<LPARAM>(&r));
 }
 
-WORD loadResString(WORD id, char* buffer, WORD size)
-{
-    return WORD(win::LoadString(resourceLibrary(), UINT(IDS_PAPER_NAME_BASE + id), buffer, size));
-}
-
 } // namespace settingsui

@@ -15,7 +15,7 @@ ItemHandler* handlerOf(const SheetRecord& r, SettingsItemSlot slot)
 WORD askHandler(const SheetRecord& r, SettingsItemSlot slot, SHORT entry)
 {
     ItemHandler* handler = handlerOf(r, slot);
-    return handler ? handler(&r.working, r.modelBytes, entry) : kEntryAllowed;
+    return handler ? handler(const_cast<DriverSettings*>(&r.working), r.modelBytes, entry) : kEntryAllowed;
 }
 
 bool exists(HWND page, int id)

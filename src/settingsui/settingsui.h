@@ -9,6 +9,7 @@
 #include "platform/commctrl/commctrl.h"
 #include "platform/kernel/exports.h"
 #include "src/driver/settings/driver_settings.h"
+#include "src/driver/settings/item_handlers.h"
 
 #include <array>
 #include <cstdint>
@@ -26,39 +27,18 @@ using win::UINT;
 using win::WORD;
 using win::WPARAM;
 
-// The items of a settings page, in the order of the handler table and of the kit's refresh routines.
-enum class SettingsItemSlot : int {
-    PaperSize = 0,
-    PaperSource,
-    Orientation,
-    Copies,
-    Collate,
-    ReversePrint,
-    ColourFormat,
-    Resolution,
-    Halftoning,
-    PaperType,
-    PrintQuality,
-    ColourAdjustments,
-    DocumentType,
-};
-inline constexpr int kItemSlots = 13;
+// The items, the handlers' table and their answers are the driver's: the kit asks them as the driver declares them.
+using inkdrv::ItemHandler;
+using inkdrv::ItemHandlerTable;
+using inkdrv::SettingsItemSlot;
+inline constexpr int kItemSlots = int(inkdrv::kSettingsItemSlots);
+inline constexpr WORD kEntryAllowed = inkdrv::kEntryAllowed;
 
 // The event code an item handler is asked with after the user changed the item of a slot.
 constexpr SHORT changeEvent(SettingsItemSlot slot)
 {
-    return SHORT(-(int(slot) + 1));
+    return inkdrv::ChangedEvent(slot);
 }
-inline constexpr SHORT kAnyChangeEvent = -15;
-// An entry's state from a handler: bit 0 enabled, bit 1 shown; 3 allowed, 0 not offered.
-inline constexpr WORD kEntryAllowed = 3;
-
-// (settings or null with an event code, ModelBlock, entry index or event code) -> state or "re-evaluate".
-using ItemHandler = WORD(const DriverSettings* settings, const BYTE* model, SHORT entryOrEvent);
-
-struct ItemHandlerTable {
-    std::array<ItemHandler*, kItemSlots> handlers{};
-};
 
 // Sees every page message before the kit: nonzero = handled. Answers travel in the page's DWL_MSGRESULT.
 using PageHookProc = WORD(DriverSettings* working, const BYTE* model, HWND page, UINT message, WPARAM wParam,
@@ -132,6 +112,5 @@ inline constexpr win::Export<53, "", const char*(HINSTANCE moduleA, HINSTANCE mo
 inline constexpr win::Export<58, "", win::BOOL(HWND, UINT, WPARAM, LPARAM)> AboutDialogProc;
 inline constexpr win::Export<59, "", win::BOOL(HWND, UINT, WPARAM, LPARAM)> CustomSizeDialogProc;
 inline constexpr win::Export<61, "", win::BOOL(HWND, LPARAM)> SubclassChildProc;
-inline constexpr win::Export<70, "", WORD(WORD id, char* buffer, WORD size)> LoadResString;
 
 } // namespace settingsui

@@ -20,7 +20,6 @@ win::BOOL customSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 win::BOOL subclassChildProc(HWND child, LPARAM data);
 win::BOOL plainSubDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 const char* getPackageVersionText(HINSTANCE moduleA, HINSTANCE moduleB);
-WORD loadResString(WORD id, char* buffer, WORD size);
 void store3DSetting(const SheetRecord& r);
 
 } // namespace settingsui
