@@ -351,6 +351,9 @@ TEST_F(TextJournal, AnOpaqueBoxWithoutTextAndDeviceFonts)
         journalExtTextOut(context, 0, 0, nullptr, "Hi", 2, node, &device, &drawMode, &transform, nullptr, nullptr, 0,
                           10, 12);
     journalFontList(context, 0, nullptr, &node); // inside the page: the reader is told
+    EXPECT_EQ(node, nullptr);
+    DeviceFontNode* stale = reinterpret_cast<DeviceFontNode*>(&logical); // no node of the context: left alone
+    EXPECT_EQ(journalFontList(context, 0, nullptr, &stale), Good);
     DeviceFontNode* later = nullptr;
     journalFontList(context, win::OBJ_FONT, &logical, &later);
     journalExtTextOut(context, 0, 0, nullptr, "Ho", 2, later, &device, &drawMode, &transform, nullptr, nullptr, 0, 10,
