@@ -178,6 +178,11 @@ protected:
         drawMode.TextColor = 0x000000;
         transform.ftWidth = 3;
     }
+    void TearDown() override
+    {
+        journalClose(context);
+        Journal::TearDown();
+    }
     void start(const win::DEVMODE& mode) { ASSERT_EQ(journalStartDoc(context, &mode, "lpt1:", "Memo", 0), Good); }
     win::INT text(TestFont& font, std::string_view characters, win::INT x = 10, win::INT y = 20)
     {
