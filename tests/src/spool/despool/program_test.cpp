@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         DespoolerTest::SetUp();
-        for (const char* file : {"drainer.exe", "fakedrv.drv", "drnres.dll", "spoolrec.dll", "resbank.dll"})
+        for (const char* file :
+             {"drainer.exe", "fakedrv.drv", "drnres.dll", "spoolrec.dll", "pagekit.dll", "resbank.dll"})
             std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
                                        hostPathOf(pc().systemDirectory()) / file);
         writeFile("C:\\WINDOWS\\WIN.INI", "[devices]\r\nCorvex 5290=fakedrv,LPT1:\r\n");
