@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace drainer::test {
 namespace {
@@ -266,6 +267,50 @@ TEST_F(DespoolerTest, FailuresEndTheJobWithTheirStepAndCodeAndKeepTheJournal)
         EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 2}));
         EXPECT_TRUE(readFile(manager.journal));
     }
+}
+
+TEST_F(DespoolerTest, ACompressedDibGoesWholeToThePlaceTheCallGaveIt)
+{
+    // An RLE picture of 16 x 24 placed at (10, 20), recorded with a clip that cut its edges off.
+    const Row rle = {16, 0x11, 0, 1};
+    JournalBytes body;
+    body.type(RecordType::SetDIBits).put(spool::JournalSetDIBits{0, 1, 10, 20, 0, {12, 22, 26, 40}});
+    body.put(spool::JournalRawDib{std::uint32_t(rle.size()), 16, 24, 8, std::uint8_t(win::BI_RLE8), 0}).append(rle);
+    writeJournal(journalOf({{.body = body.bytes, .ink = {12, 22, 26, 40}}}));
+    fake.bandHeight = 8;
+    despool();
+    const auto calls = fake.callsOf("SETDIBITS");
+    ASSERT_EQ(calls.size(), 3u) << "one call for each band the clip meets";
+    for (const auto& call : calls)
+        EXPECT_EQ(call.rfind("SETDIBITS 10,20 rows 24 clip ", 0), 0u) << call;
+}
+
+TEST_F(DespoolerTest, AGlyphTextBeyondTheGlyphBudgetIsDrawnInPieces)
+{
+    // Glyphs so tall that one takes most of a set's budget: each new one empties the set first.
+    const std::uint32_t budget = GlyphSets::memoryBudget();
+    const auto height = std::uint16_t((budget * 3 / 5 / 32 + 3) / 4 * 4);
+    ASSERT_LT(budget * 3 / 5 / 32, 65000u);
+    Row bits; // height x 32 bytes of an empty glyph, in runs of 128
+    for (std::uint32_t k = 0; k < height / 4u; ++k)
+        bits.insert(bits.end(), {0x81, 0});
+    JournalBytes body;
+    body.type(RecordType::GlyphSet).put(spool::JournalGlyphSet{1, 400, 0, height, 255, 127, 8});
+    for (const char code : {'A', 'B'})
+        body.type(RecordType::GlyphBits)
+            .put(spool::JournalGlyphBits{1, std::uint16_t(code), 0, 255, std::uint32_t(bits.size())})
+            .append(bits);
+    body.type(RecordType::GlyphText).put(spool::JournalText{1, 0, 0, {0, 0, 96, 64}, 2, 1, 0, 0, 0}).text("AB");
+    body.type(RecordType::GlyphText).put(spool::JournalText{1, 0, 0, {0, 0, 96, 64}, 1, 1, 0, 0, 0}).text("A");
+    writeJournal(journalOf({{.body = body.bytes}}));
+    fake.bandHeight = 64;
+    despool();
+    // The first text stops before B, whose glyph would not fit, and goes on from where A ended; the second text
+    // finds A gone, and empties the set before drawing anything.
+    EXPECT_EQ(fake.callsOf("TEXT"),
+              (std::vector<std::string>{"TEXT 0,0 clip 0,0,96,64 \"A\"", "TEXT 255,0 clip 255,0,96,64 \"B\"",
+                                        "TEXT 0,0 clip 0,0,96,64 \"A\""}));
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
 }
 
 TEST_F(DespoolerTest, ARemoteJobPrintsOnTheDespoolersOwnPort)
