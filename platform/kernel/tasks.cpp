@@ -1,9 +1,12 @@
 #include "platform/kernel/tasks.h"
 
+#include "platform/kernel/batch.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/taskhooks.h"
+#include "platform/machine/storage.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -198,12 +201,43 @@ std::string programFolder(HTASK task)
 
 } // namespace
 
+namespace {
+
+// A batch file runs in a session of its own: its text is read now, so that it may delete its own file. The session's
+// task handle stands for its instance, as a DOS session's instance is not a module of the PC.
+std::variant<PROCESS_INFORMATION, LoadError> startBatch(const std::string& program, bool suspended)
+{
+    auto* pc = machine::runningMachine();
+    if (!pc)
+        return LoadError::FileNotFound;
+    const auto where = pc->search(program);
+    auto opened = pc->storage().open(where, machine::Access::Read, machine::Sharing::DenyNone,
+                                     machine::Disposition::OpenExisting);
+    if (!opened.ok())
+        return LoadError::FileNotFound;
+    std::string text;
+    std::array<std::byte, 4096> piece;
+    for (;;) {
+        const auto got = (*opened.value)->read(piece);
+        if (!got.ok() || *got.value == 0)
+            break;
+        text.append(reinterpret_cast<const char*>(piece.data()), *got.value);
+    }
+    opened = {};
+    const HTASK task = kernel::startTask([text] { return kernel::runBatch(text); }, "COMMAND", 0, suspended);
+    return PROCESS_INFORMATION{task, HINSTANCE(task)};
+}
+
+} // namespace
+
 std::variant<PROCESS_INFORMATION, LoadError> kernel::startProgram(std::string_view commandLine, UINT showCommand,
                                                                   bool suspended)
 {
     const auto [program, arguments] = splitCommandLine(commandLine);
     if (program.empty())
         return LoadError::FileNotFound;
+    if (kernel::isBatchFile(program))
+        return startBatch(program, suspended);
     const auto loaded = kernel::loadProgramInstance(program, programFolder(kernel::currentTask()));
     if (const auto* error = std::get_if<LoadError>(&loaded))
         return *error;

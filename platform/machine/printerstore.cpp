@@ -396,6 +396,9 @@ LONG PrinterStore::setDefaultPrinter(std::string_view name)
 
 std::string PrinterStore::driverBaseName(std::string_view driverName) const
 {
+    // NT's win.ini names the spooler as every printer's driver: applications reach the driver through it.
+    if (machine_.personality().isNt())
+        return "winspool";
     const auto record = driver(driverName);
     std::string file = record ? record->driverPath : std::string(driverName);
     if (const auto slash = file.find_last_of("\\/:"); slash != std::string::npos)

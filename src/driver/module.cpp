@@ -6,6 +6,8 @@
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
 #include "src/driver/info/driver_entries.h"
+#include "src/driver/pages/page_hook.h"
+#include "src/driver/pages/sheet_entries.h"
 
 using namespace inkdrv;
 
@@ -32,4 +34,7 @@ CORVEX_MODULE_EXPORTS(
     win::exported(DEVICEMODE, &DeviceModeEntryPoint), win::exported(DEVICECAPABILITIES, &DeviceCapabilitiesEntryPoint),
     win::exported(DEVINSTALL, &DevInstallEntryPoint), win::exported(GETDRIVERIMAGE, &GetDriverImageEntryPoint),
     win::exported(PAPERSIZEHANDLER, &PaperSizeHandler), win::exported(HALFTONINGHANDLER, &HalftoningHandler),
-    win::exported(PRINTQUALITYHANDLER, &PrintQualityHandler), win::exported(PAPERTYPEHANDLER, &PaperTypeHandler))
+    win::exported(PRINTQUALITYHANDLER, &PrintQualityHandler), win::exported(PAPERTYPEHANDLER, &PaperTypeHandler),
+    win::exported(MSGHOOKPROC, &MsgHookProc), win::exported(RELEASEPROPSHEETPROC, &ReleasePropSheetProc),
+    win::exported(EXTDEVICEMODEPROPSHEET, &ExtDeviceModePropSheetEntryPoint),
+    win::exported(ADVANCEDSETUPDIALOG, &AdvancedSetupDialogEntryPoint))

@@ -3,7 +3,9 @@
 
 #include "src/raster/context.h"
 #include "src/raster/engine.h"
+#include "src/raster/messagebox.h"
 #include "src/raster/resstrings.h"
+#include "src/settingsui/sheet.h"
 
 using namespace pagekit;
 
@@ -37,6 +39,18 @@ CORVEX_MODULE_EXPORTS(
     win::exported(RasterPixel, &rasterPixel), win::exported(RasterStretchBlt, &rasterStretchBlt),
     win::exported(PumpMessages, &pumpMessages), win::exported(SetJobState, &setJobState),
     win::exported(PumpMessagesFor, &pumpMessagesFor), win::exported(SetColorMatching, &setColorMatching),
+    win::exported(ShowMessage, &showMessage), win::exported(FindTaskWindowProc, &findTaskWindowProc),
+    win::exported(settingsui::ShowPropertySheet, &settingsui::showPropertySheet),
+    win::exported(settingsui::AddPropertySheetPages, &settingsui::addPropertySheetPages),
+    win::exported(settingsui::PageDialogProc, &settingsui::pageDialogProc),
+    win::exported(settingsui::SystemPageProc, &settingsui::systemPageProc),
+    win::exported(settingsui::ImageControlProc, &settingsui::imageControlProc),
+    win::exported(settingsui::PlainSubDialogProc, &settingsui::plainSubDialogProc),
+    win::exported(settingsui::PageReleaseProc, &settingsui::pageReleaseProc),
+    win::exported(settingsui::GetPackageVersionText, &settingsui::getPackageVersionText),
+    win::exported(settingsui::AboutDialogProc, &settingsui::aboutDialogProc),
+    win::exported(settingsui::CustomSizeDialogProc, &settingsui::customSizeDialogProc),
+    win::exported(settingsui::SubclassChildProc, &settingsui::subclassChildProc),
     win::exported(RasterExtTextOut, &rasterExtTextOut), win::exported(RasterDeviceBitmapBits, &rasterDeviceBitmapBits),
     win::exported(RasterSetDIBitsToDevice, &rasterSetDIBitsToDevice),
     win::exported(RasterStretchDIBits, &rasterStretchDIBits), win::exported(MapRgbForFormat, &mapRgbForFormat),

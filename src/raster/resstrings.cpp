@@ -12,7 +12,7 @@ constexpr win::UINT kFirstStandardText = 20100;
 
 } // namespace
 
-win::INT loadResString(win::WORD id, char* buffer, win::WORD size)
+win::WORD loadResString(win::WORD id, char* buffer, win::WORD size)
 {
     if (!buffer || size == 0)
         return 0;
@@ -20,7 +20,7 @@ win::INT loadResString(win::WORD id, char* buffer, win::WORD size)
     const auto resources = library().resources;
     if (win::loadFailed(resources))
         return 0;
-    return win::LoadString(resources, kFirstStandardText + id, buffer, size);
+    return win::WORD(win::LoadString(resources, kFirstStandardText + id, buffer, size));
 }
 
 } // namespace pagekit

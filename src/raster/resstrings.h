@@ -8,8 +8,8 @@
 namespace pagekit {
 
 // Loads resource-library text 20100 + id, cut to size - 1 characters; its length, 0 when it is missing.
-inline constexpr win::Export<70, "", win::INT(win::WORD id, char* buffer, win::WORD size)> LoadResString;
+inline constexpr win::Export<70, "", win::WORD(win::WORD id, char* buffer, win::WORD size)> LoadResString;
 
-CORVEX_API win::INT loadResString(win::WORD id, char* buffer, win::WORD size);
+CORVEX_API win::WORD loadResString(win::WORD id, char* buffer, win::WORD size);
 
 } // namespace pagekit

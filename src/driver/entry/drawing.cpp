@@ -218,7 +218,7 @@ win::SHORT BitBlt(void* destination, win::SHORT x, win::SHORT y, const void* sou
         if (needsConversion(sourceBitmap, device.pdBand))
             return -1;
         // An information context has no journal to record into.
-        if (!device.pdJournal || !spoolrecEntries().bitBlt)
+        if (!device.pdJournal)
             return 0;
         return win::SHORT(
             spoolrecEntries().bitBlt(device.pdJournal, x, y, sourceBitmap, xs, ys, cx, cy, rop, brush, mode));
@@ -248,10 +248,9 @@ win::SHORT StretchBlt(void* destination, win::SHORT x, win::SHORT y, win::SHORT 
     if (IsRecordMode(device)) {
         if (needsConversion(sourceBitmap, device.pdBand))
             return -1;
-        return device.pdJournal && spoolrecEntries().stretchBlt
-                   ? win::SHORT(spoolrecEntries().stretchBlt(device.pdJournal, x, y, cx, cy, sourceBitmap, xs, ys, cxs,
-                                                             cys, rop, brush, mode, clip))
-                   : win::SHORT(0);
+        return device.pdJournal ? win::SHORT(spoolrecEntries().stretchBlt(device.pdJournal, x, y, cx, cy, sourceBitmap,
+                                                                          xs, ys, cxs, cys, rop, brush, mode, clip))
+                                : win::SHORT(0);
     }
     if (!bandTakesDrawing(device))
         return 1;
@@ -320,10 +319,9 @@ win::SHORT SetDIBitsToDevice(void* destination, win::SHORT x, win::SHORT y, win:
     if (!device || !dibFormatDrawable(info) || !IsJobOpen(*device))
         return 0;
     if (IsRecordMode(*device))
-        return device->pdJournal && spoolrecEntries().setDIBitsToDevice
-                   ? win::SHORT(spoolrecEntries().setDIBitsToDevice(device->pdJournal, x, y, startScan, scans, clip,
-                                                                    mode, bits, info, colourInfo))
-                   : win::SHORT(0);
+        return device->pdJournal ? win::SHORT(spoolrecEntries().setDIBitsToDevice(
+                                       device->pdJournal, x, y, startScan, scans, clip, mode, bits, info, colourInfo))
+                                 : win::SHORT(0);
     // Photo enhancement may take the image: sampled in the sampling pass, enhanced in place before it is drawn.
     if (PhotoStep(*device, info, const_cast<void*>(bits), scans))
         return 1;
@@ -353,7 +351,7 @@ win::SHORT StretchDIBits(void* destination, win::WORD set, win::SHORT x, win::SH
     if (!IsJobOpen(device))
         return 0;
     if (IsRecordMode(device))
-        return device.pdJournal && spoolrecEntries().stretchDIBits
+        return device.pdJournal
                    ? win::SHORT(spoolrecEntries().stretchDIBits(device.pdJournal, set, x, y, cx, cy, xs, ys, cxs, cys,
                                                                 bits, info, colourInfo, rop, brush, mode, clip))
                    : win::SHORT(0);
@@ -393,9 +391,9 @@ win::DWORD ExtTextOut(void* destination, win::SHORT x, win::SHORT y, const win::
         const win::DWORD extent = count == 0 ? 1 : measure(x, y, clip, win::SHORT(-count), opaque);
         if (extent == kFailedText || !device.pdJournal)
             return extent;
-        const auto record = spoolrecEntries().extTextOut;
-        if (!record || record(device.pdJournal, x, y, clip, text, count, nullptr, font, mode, transform, widths, opaque,
-                              options, win::WORD(extent >> 16), win::WORD(extent & 0xFFFF)) != 1)
+        if (spoolrecEntries().extTextOut(device.pdJournal, x, y, clip, text, count, nullptr, font, mode, transform,
+                                         widths, opaque, options, win::INT(extent >> 16),
+                                         win::INT(extent & 0xFFFF)) != 1)
             return kFailedText;
         return extent;
     }

@@ -40,19 +40,17 @@ bool bindPagekit(win::HMODULE m)
 bool bindSpoolrec(win::HMODULE m)
 {
     SpoolrecEntries& e = spoolrec_;
-    // The recorders of bitmaps and text may be missing from a spoolrec that records fewer calls: those calls then
-    // record nothing and fail.
-    bind(m, e.bitBlt, spoolrec::JournalBitBlt);
-    bind(m, e.setDIBitsToDevice, spoolrec::JournalSetDIBitsToDevice);
-    bind(m, e.stretchBlt, spoolrec::JournalStretchBlt);
-    bind(m, e.stretchDIBits, spoolrec::JournalStretchDIBits);
-    bind(m, e.extTextOut, JournalExtTextOut);
     return bind(m, e.open, spoolrec::JournalOpen) && bind(m, e.close, spoolrec::JournalClose) &&
            bind(m, e.startDoc, spoolrec::JournalStartDoc) && bind(m, e.endDoc, spoolrec::JournalEndDoc) &&
            bind(m, e.abortDoc, spoolrec::JournalAbortDoc) && bind(m, e.setDevMode, spoolrec::JournalSetDevMode) &&
            bind(m, e.endPage, spoolrec::JournalEndPage) && bind(m, e.setCopies, spoolrec::JournalSetCopies) &&
-           bind(m, e.realizeObject, spoolrec::JournalRealizeObject) && bind(m, e.output, spoolrec::JournalOutput) &&
-           bind(m, e.pixel, spoolrec::JournalPixel) && bind(m, e.setDriverSettings, spoolrec::JournalSetDriverSettings);
+           bind(m, e.realizeObject, spoolrec::JournalRealizeObject) && bind(m, e.bitBlt, spoolrec::JournalBitBlt) &&
+           bind(m, e.output, spoolrec::JournalOutput) && bind(m, e.pixel, spoolrec::JournalPixel) &&
+           bind(m, e.setDIBitsToDevice, spoolrec::JournalSetDIBitsToDevice) &&
+           bind(m, e.stretchBlt, spoolrec::JournalStretchBlt) &&
+           bind(m, e.stretchDIBits, spoolrec::JournalStretchDIBits) &&
+           bind(m, e.extTextOut, spoolrec::JournalExtTextOut) &&
+           bind(m, e.setDriverSettings, spoolrec::JournalSetDriverSettings);
 }
 
 } // namespace

@@ -37,16 +37,6 @@ struct PagekitEntries {
     EntryOf<decltype(pagekit::SetChannelOwner)> setChannelOwner = nullptr;
 };
 
-// Text, as spoolrec records it: the extent measured by the driver comes with the call.
-inline constexpr win::Export<
-    16, "",
-    spoolrec::Status(spoolrec::JournalContext* context, win::INT x, win::INT y, const win::RECT* clip, const char* text,
-                     win::INT count, const void* deviceFont, const win::FONTINFO* font, const win::DRAWMODE* drawMode,
-                     const win::TEXTXFORM* transform, const win::SHORT* widths, const win::RECT* opaque,
-                     win::WORD options, win::WORD height, win::WORD width)>
-    JournalExtTextOut;
-
-// The recorders of bitmaps and text are null when the loaded spoolrec lacks them.
 struct SpoolrecEntries {
     EntryOf<decltype(spoolrec::JournalOpen)> open = nullptr;
     EntryOf<decltype(spoolrec::JournalClose)> close = nullptr;
@@ -64,7 +54,7 @@ struct SpoolrecEntries {
     EntryOf<decltype(spoolrec::JournalStretchBlt)> stretchBlt = nullptr;
     EntryOf<decltype(spoolrec::JournalStretchDIBits)> stretchDIBits = nullptr;
     EntryOf<decltype(spoolrec::JournalSetDriverSettings)> setDriverSettings = nullptr;
-    EntryOf<decltype(JournalExtTextOut)> extTextOut = nullptr;
+    EntryOf<decltype(spoolrec::JournalExtTextOut)> extTextOut = nullptr;
 };
 
 const PagekitEntries& pagekitEntries();

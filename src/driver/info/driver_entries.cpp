@@ -2,6 +2,7 @@
 
 #include "platform/kernel/loader.h"
 #include "src/driver/entry/library.h"
+#include "src/driver/pages/sheet_entries.h"
 #include "src/raster/resstrings.h"
 
 namespace inkdrv {
@@ -15,6 +16,9 @@ SettingsServices DriverSettingsServices()
     services.model.getPrinterData = library.getPrinterData;
     services.setPrinterData = library.setPrinterData;
     services.windowsVersion = library.windowsVersion;
+    services.sheet = [](win::HWND window, DriverSettings& record, const model::ModelView& block) {
+        return RunSettingsSheet(window, record, block, DriverSettingsServices(), false);
+    };
     return services;
 }
 
@@ -39,6 +43,18 @@ std::int16_t ExtDeviceModeEntryPoint(win::HWND window, win::HINSTANCE, win::DEVM
 std::int16_t DeviceModeEntryPoint(win::HWND window, win::HINSTANCE, const char* device, const char* port)
 {
     return DeviceMode(DriverSettingsServices(), window, device, port);
+}
+
+std::int16_t ExtDeviceModePropSheetEntryPoint(win::HWND window, win::HINSTANCE, const char* device, const char* port,
+                                              win::DWORD, win::LPFNADDPROPSHEETPAGE addPage, win::LPARAM data)
+{
+    return ExtDeviceModePropSheet(DriverSettingsServices(), window, device, port, addPage, data);
+}
+
+std::int16_t AdvancedSetupDialogEntryPoint(win::HWND window, win::HINSTANCE, const win::DEVMODE* input,
+                                           win::DEVMODE* output)
+{
+    return AdvancedSetupDialog(DriverSettingsServices(), window, input, output);
 }
 
 std::int32_t DeviceCapabilitiesEntryPoint(const char* device, const char* port, win::WORD index, void* output,

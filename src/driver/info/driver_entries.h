@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/driver/info/printer_info.h"
+#include "src/driver/pages/sheet_entries.h"
 #include "src/driver/settings/extdevicemode.h"
 #include "src/driver/settings/item_handlers.h"
 
@@ -15,6 +16,8 @@ PrinterInfoServices DriverInfoServices();
 
 ExtDeviceModeEntry ExtDeviceModeEntryPoint;
 DeviceModeEntry DeviceModeEntryPoint;
+ExtDeviceModePropSheetEntry ExtDeviceModePropSheetEntryPoint;
+AdvancedSetupDialogEntry AdvancedSetupDialogEntryPoint;
 DeviceCapabilitiesEntry DeviceCapabilitiesEntryPoint;
 DevInstallEntry DevInstallEntryPoint;
 GetDriverImageEntry GetDriverImageEntryPoint;

@@ -299,6 +299,19 @@ bool createWeaveContext(PDEVICE& device, const Selection& s)
     return true;
 }
 
+// The raster engine's four-plane strips carry black in their fourth plane (0 where a black dot is), which the
+// conversion to ink planes recomputes from the three colour planes alone: a black dot is first made black in those.
+void keepBlackDots(win::BITMAP& strip, ByteRange range)
+{
+    if (strip.bmPlanes != 4 || strip.bmBitsPixel != 1)
+        return;
+    win::BYTE* colour = strip.bmBits;
+    const win::BYTE* black = strip.bmBits + 3 * std::size_t(strip.bmWidthBytes);
+    for (int i = std::max(range.first, 0); i < range.end && i < strip.bmWidthBytes; ++i)
+        for (int plane = 0; plane < 3; ++plane)
+            colour[std::size_t(plane) * strip.bmWidthBytes + std::size_t(i)] &= black[i];
+}
+
 void processStripLine(PDEVICE& device, const Selection& s, const PageEntries& pagekit, int line, ByteRange range)
 {
     const StripShape saved = StripShape::of(device.pdStrip);
@@ -307,8 +320,10 @@ void processStripLine(PDEVICE& device, const Selection& s, const PageEntries& pa
         halftoneStripLine(device, s, range, pageLine);
     else if (device.pdColourFormat.code == kBlackFormatCode)
         pagekit.invertPlaneBytes(&device.pdStrip, win::WORD(range.first), win::WORD(range.end));
-    else
+    else {
+        keepBlackDots(device.pdStrip, range);
         pagekit.rgbPlanesToCmyk(&device.pdStrip, win::WORD(range.first), win::WORD(range.end));
+    }
 
     if (!(device.pdWeaveReady & 1)) {
         if (!createWeaveContext(device, s)) {

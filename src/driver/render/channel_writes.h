@@ -25,14 +25,20 @@ void PrintCommand(PDEVICE& device, const char* format, Arguments... arguments)
                                : std::int16_t(StatusFailed));
 }
 
+// A command template of the model block as the channel's writer takes it, or null when the offset names none. Only a
+// template that ends inside the block is handed out, since the writer reads up to the ending zero.
+inline const char* TemplateText(const model::ModelView& view, std::uint16_t offset)
+{
+    const auto bytes = view.commandTemplate(offset);
+    const bool ended = !bytes.empty() && bytes.data() + bytes.size() < view.bytes().data() + view.bytes().size();
+    return ended ? reinterpret_cast<const char*>(bytes.data()) : nullptr;
+}
+
 // A command template of the model block, written when the offset names one.
 inline void SendTemplate(PDEVICE& device, const model::ModelView& view, std::uint16_t offset)
 {
-    const auto bytes = view.commandTemplate(offset);
-    // Only a template that ends inside the block is handed to the writer, which reads up to the ending zero.
-    const bool ended = !bytes.empty() && bytes.data() + bytes.size() < view.bytes().data() + view.bytes().size();
-    if (ended)
-        PrintCommand(device, reinterpret_cast<const char*>(bytes.data()));
+    if (const char* text = TemplateText(view, offset))
+        PrintCommand(device, text);
 }
 
 inline void FlushCommands(PDEVICE& device)

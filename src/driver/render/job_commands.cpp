@@ -151,10 +151,8 @@ std::int16_t SendJobEnd(PDEVICE& device)
     const PageEntries* pagekit = pageEntries();
     if (!s || !pagekit)
         return StatusFailed;
-    const auto bytes = s->view.commandTemplate(s->header->jobEndTemplate);
-    if (bytes.empty())
-        return StatusGood;
-    return pagekit->channelPrintf(device.pdChannel, reinterpret_cast<const char*>(bytes.data()));
+    const char* text = TemplateText(s->view, s->header->jobEndTemplate);
+    return text ? pagekit->channelPrintf(device.pdChannel, text) : std::int16_t(StatusGood);
 }
 
 void SendJobAbort(PDEVICE& device)
@@ -165,12 +163,12 @@ void SendJobAbort(PDEVICE& device)
 
 void SendDotSize(PDEVICE& device, std::int16_t weaveCode)
 {
-    PrintCommand(device, "\x1b(e\x02%z%c", weaveCode);
+    PrintCommand(device, "\x1b(e\x02%z%z%c", weaveCode);
 }
 
 void SendColourMode(PDEVICE& device, bool black)
 {
-    PrintCommand(device, "\x1b(K\x02%z%c", black ? 1 : 2);
+    PrintCommand(device, "\x1b(K\x02%z%z%c", black ? 1 : 2);
 }
 
 } // namespace inkdrv

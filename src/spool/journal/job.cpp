@@ -74,6 +74,7 @@ void endPage(JournalContext& context)
     context.maskPending = false;
     context.colourTables.clear();
     endPage(context.analysis, context.bandInfo.inkBox);
+    endPageFonts(context);
     file::writeByte(context, std::uint8_t(spool::RecordType::PageEnd));
     const std::uint32_t end = file::tell(context);
     ++context.pageCount;
@@ -211,6 +212,7 @@ void startJob(JournalContext& context, const win::DEVMODE& devmode, const char* 
     context.maskPending = false;
     context.copies = std::uint16_t(devmode.dmCopies);
     writeJobHeader(context, devmode, resolved.name, document);
+    startJobFonts(context);
     enterState(context, WriterState::BetweenPages);
 }
 
@@ -269,6 +271,7 @@ Status journalClose(JournalContext* context)
         file::close(*context);
         context->state = WriterState::NoJob;
     }
+    closeFonts(*context);
     auto& contexts = library().contexts;
     contexts.erase(std::remove(contexts.begin(), contexts.end(), context), contexts.end());
     context->~JournalContext();

@@ -105,6 +105,7 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     const RECT square{360, 360, 720, 720};
     FillRect(dc, &square, black);
     SetPixel(dc, 10, 10, RGB(255, 0, 0));
+    EXPECT_TRUE(TextOut(dc, 360, 900, "Square", 6));
     EXPECT_GT(EndPage(dc), 0);
     EXPECT_GT(EndDoc(dc), 0);
     DeleteObject(black);
@@ -120,6 +121,7 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     EXPECT_EQ(records.at(spool::RecordType::PageEnd), 1);
     EXPECT_GE(records.at(spool::RecordType::Output), 1);
     EXPECT_EQ(records.at(spool::RecordType::Pixels), 1);
+    EXPECT_GE(records.count(spool::RecordType::GlyphText), 1u); // the text, by its raster font's glyphs
     EXPECT_EQ(Manager::heard, (std::vector<UINT>{spool::SPL_NEWJOB, spool::SPL_JOBPAGE, spool::SPL_JOBSPOOLED}));
 }
 

@@ -2,6 +2,7 @@
 // announced, and what a caller's device mode, however short or wrong, does to the settings.
 #include "platform/kernel/messages.h"
 #include "platform/kernel/registry.h"
+#include "platform/kernel/systeminfo.h"
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/windowtable.h"
 #include "platform/machine/printerstore.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,39 @@ TEST_F(ExtDeviceModeTest, ShortOrWrongDeviceModesAreMendedOrIgnored)
     }
 }
 
+TEST_F(ExtDeviceModeTest, WhateverBytesTheInputHoldsTheResultStaysWithinTheModel)
+{
+    installPrinter();
+    const auto defaults = current();
+    std::mt19937 random(5290);
+    for (int round = 0; round < 200; ++round) {
+        // A device mode of this driver with some of its bytes spoilt, or bytes of no device mode at all.
+        DriverSettings input = defaults;
+        auto* bytes = reinterpret_cast<std::uint8_t*>(&input);
+        const int spoilt = round % 4 == 0 ? 276 : int(random() % 12);
+        for (int k = 0; k < spoilt; ++k)
+            bytes[32 + random() % (276 - 32)] = std::uint8_t(random());
+        DriverSettings output{};
+        std::memset(&output, 0xEE, sizeof output);
+        const auto result = call(&output.dm, kModel, "LPT1:", &input.dm,
+                                 device_mode::Modify | device_mode::Copy | device_mode::WholeRecord);
+        ASSERT_EQ(result, 1) << round;
+        SCOPED_TRACE(round);
+        EXPECT_LT(output.paperSizeIndex, 92);
+        EXPECT_LT(output.mediaIndex, 8);
+        EXPECT_LT(output.resolutionIndex, 7);
+        EXPECT_LT(output.colourFormatIndex, 2);
+        EXPECT_LT(output.qualityIndex, 4);
+        EXPECT_LT(output.renderIndex, 3);
+        EXPECT_TRUE(output.documentTypeIndex < 4 || output.documentTypeIndex == kNoDocumentType);
+        EXPECT_LT(output.CURMANIDX, 54);
+        EXPECT_GE(output.dm.dmCopies, 1);
+        EXPECT_LE(output.dm.dmCopies, 9999);
+        EXPECT_TRUE(output.dm.dmOrientation == 1 || output.dm.dmOrientation == 2);
+        EXPECT_EQ(output.dm.dmSize + output.dm.dmDriverExtra, 276);
+    }
+}
+
 TEST_F(ExtDeviceModeTest, AStoredRecordWithIndexesPastTheTablesReadsBackMended)
 {
     bootWith(WindowsVersion::Win95);
@@ -230,6 +265,22 @@ TEST_F(ExtDeviceModeTest, AStoredRecordWithIndexesPastTheTablesReadsBackMended)
     EXPECT_EQ(read.CURMANIDX, defaults.CURMANIDX);
     EXPECT_EQ(read.dm.dmICMIntent, defaults.dm.dmICMIntent);
     EXPECT_EQ(read.brightness, -7);
+}
+
+TEST_F(ExtDeviceModeTest, AProgramFlaggedForWindows31GetsTheOldHeader)
+{
+    installPrinter();
+    win::kernel::setAppCompatFlags("APP", 0x00800000);
+    DriverSettings record{};
+    ASSERT_EQ(call(&record.dm, kModel, "LPT1:", nullptr, device_mode::Copy), 1);
+    EXPECT_EQ(record.dm.dmSpecVersion, 0x30A);
+    EXPECT_EQ(record.dm.dmSize, 68);
+    EXPECT_EQ(record.dm.dmDriverExtra, 208);
+    EXPECT_EQ(record.dm.dmFields & (win::DM_PRINTQUALITY | win::DM_YRESOLUTION | win::DM_COLLATE | 0xFFFF0000u), 0u);
+    EXPECT_NE(record.dm.dmFields & win::DM_PAPERSIZE, 0u);
+    win::kernel::setAppCompatFlags("APP", 0);
+    ASSERT_EQ(call(&record.dm, kModel, "LPT1:", nullptr, device_mode::Copy), 1);
+    EXPECT_EQ(record.dm.dmSpecVersion, 0x400);
 }
 
 TEST_F(ExtDeviceModeTest, APromptWithoutASheetIsCancelledButStillStores)

@@ -1,6 +1,7 @@
 // The model loader on a PC: the language library's list of names, the driver module's blocks, win.ini [Devices].
 #include "platform/kernel/loader.h"
 #include "platform/kernel/memory.h"
+#include "platform/machine/printerstore.h"
 #include "src/driver/model/build_model_block.h"
 #include "src/driver/model/model_loader.h"
 #include "tests/src/driver/pc/driver_pc.h"
@@ -77,6 +78,29 @@ TEST_F(ModelLoader, WithoutTheLanguageLibraryOrTheBlockThereIsNoModel)
     EXPECT_EQ(LoadModelBlock(name, "", "", noBlocks), nullptr);
     EXPECT_EQ(FindModelIndex(kModel, sources), 0);
     EXPECT_EQ(FindModelIndex("Plotter", sources), -1);
+}
+
+TEST_F(ModelLoader, ARenamedPrinterFindsItsModelThroughThePrinterData)
+{
+    bootWith(win::machine::WindowsVersion::Win95);
+    auto& store = pc().printers();
+    win::machine::PrinterDriver driver;
+    driver.name = kModel;
+    ASSERT_EQ(store.addDriver(driver), 0);
+    win::machine::Printer printer;
+    printer.name = "Office";
+    printer.driverName = kModel;
+    printer.port = "LPT1:";
+    ASSERT_EQ(store.addPrinter(printer), 0);
+    EXPECT_EQ(PrinterModelValue("Office", sources), kModel);
+    std::string name = "Office";
+    const auto* block = LoadModelBlock(name, "", "", sources);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(name, "Office") << "the device keeps its own name";
+    FreeModelBlock(block);
+    ModelSources without = sources;
+    without.getPrinterData = nullptr;
+    EXPECT_EQ(FindModelIndex("Office", without), -1);
 }
 
 TEST_F(ModelLoader, EveryLoadIsFreedWhole)

@@ -1,6 +1,7 @@
 // DEVICECAPABILITIES, DEVINSTALL and GETDRIVERIMAGE on a PC, with pagekit's standard paper names.
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/resources.h"
 #include "src/driver/info/printer_info.h"
 #include "src/raster/resstrings.h"
 #include "tests/src/driver/pc/driver_pc.h"
@@ -209,9 +210,34 @@ TEST_F(PrinterInfo, AnInstallationOrRemovalIsToldToTheSpoolingSystem)
     EXPECT_EQ(DevInstall(info, 0, kModel, nullptr, "LPT2:"), -1);
 }
 
+TEST_F(PrinterInfo, PicturesAreBitmapResourcesAndTheRestIcons)
+{
+    const struct {
+        win::WORD index;
+        std::int32_t width, height; // of a bitmap; 0 for an icon
+    } cases[] = {{0, 64, 48}, {1, 64, 48}, {2, 0, 0}, {10, 0, 0}};
+    for (const auto& c : cases) {
+        const auto image = GetDriverImage(info, kModel, c.index);
+        ASSERT_NE(image, 0) << c.index;
+        if (c.width == 0)
+            continue;
+        const auto* header = static_cast<const std::uint8_t*>(win::LockResource(image));
+        ASSERT_NE(header, nullptr);
+        std::int32_t width, height;
+        std::memcpy(&width, header + 4, 4);
+        std::memcpy(&height, header + 8, 4);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        win::UnlockResource(image);
+        win::FreeResource(image);
+    }
+}
+
 TEST_F(PrinterInfo, ImagesBeyondTheLastIndexOrOfAForeignDeviceAreNone)
 {
     EXPECT_EQ(GetDriverImage(info, kModel, 11), 0);
+    EXPECT_NE(GetDriverImage(info, "Plotter", 0), 0) << "a foreign name takes the model of a device win.ini lists";
+    writeFile("C:\\WINDOWS\\WIN.INI", "[Devices]\r\nPlotter=PLOTDRV,LPT2:\r\n");
     EXPECT_EQ(GetDriverImage(info, "Plotter", 0), 0);
     EXPECT_EQ(GetDriverImage(info, nullptr, 0), 0);
 }

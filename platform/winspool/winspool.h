@@ -1,0 +1,120 @@
+// The 32-bit print spooler of Windows 95 and NT: printer drivers, printers and their data, over the machine's printer
+// store, so that what an installer adds here GDI and the spool manager find.
+//
+// Queries follow the system's two-call form: asked with too small a buffer (or none), a call fails with
+// ERROR_INSUFFICIENT_BUFFER and gives the size it needs; the second call lays the records out at the buffer's start
+// and their strings behind them, every pointer pointing into the same buffer. Windows 3.1 has no spooler: every call
+// fails there with ERROR_CALL_NOT_IMPLEMENTED.
+#pragma once
+
+#include "platform/win/types.h"
+
+#include <cstdint>
+
+namespace win {
+
+inline constexpr DWORD ERROR_UNKNOWN_PRINT_MONITOR = 3000;
+inline constexpr DWORD ERROR_PRINTER_DRIVER_IN_USE = 3001;
+inline constexpr DWORD ERROR_PRINTER_DRIVER_ALREADY_INSTALLED = 1795;
+
+inline constexpr DWORD PRINTER_ENUM_LOCAL = 0x02;
+inline constexpr DWORD PRINTER_ENUM_CONNECTIONS = 0x04;
+inline constexpr DWORD PRINTER_ATTRIBUTE_DEFAULT_FLAG = 0x04;
+inline constexpr DWORD PRINTER_ATTRIBUTE_NETWORK = 0x10;
+inline constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x40;
+inline constexpr DWORD PRINTER_ACCESS_ADMINISTER = 0x04;
+inline constexpr DWORD PRINTER_ACCESS_DELETE = 0x00010000;
+
+// A spooler printer handle; 0 is none.
+using SpoolHandle = std::uintptr_t;
+
+struct DRIVER_INFO_1 {
+    char* pName;
+};
+
+struct DRIVER_INFO_3 {
+    DWORD cVersion;
+    char* pName;
+    char* pEnvironment;
+    char* pDriverPath;
+    char* pDataFile;
+    char* pConfigFile;
+    char* pHelpFile;
+    char* pDependentFiles; // names ended by zeros, an empty name last
+    char* pMonitorName;
+    char* pDefaultDataType;
+};
+
+struct PRINTER_INFO_2 {
+    char* pServerName;
+    char* pPrinterName;
+    char* pShareName;
+    char* pPortName;
+    char* pDriverName;
+    char* pComment;
+    char* pLocation;
+    void* pDevMode;
+    char* pSepFile;
+    char* pPrintProcessor;
+    char* pDatatype;
+    char* pParameters;
+    void* pSecurityDescriptor;
+    DWORD Attributes;
+    DWORD Priority;
+    DWORD DefaultPriority;
+    DWORD StartTime;
+    DWORD UntilTime;
+    DWORD Status;
+    DWORD cJobs;
+    DWORD AveragePPM;
+};
+
+struct PORT_INFO_1 {
+    char* pName;
+};
+
+struct PORT_INFO_2 {
+    char* pPortName;
+    char* pMonitorName;
+    char* pDescription;
+    DWORD fPortType;
+    DWORD Reserved;
+};
+
+struct PRINTER_DEFAULTS {
+    char* pDatatype;
+    void* pDevMode;
+    DWORD DesiredAccess;
+};
+
+// Levels 2 and 3 take a DRIVER_INFO_3 (level 2 ignores the fields after pConfigFile).
+BOOL AddPrinterDriverA(const char* server, DWORD level, const void* info);
+BOOL EnumPrinterDriversA(const char* server, const char* environment, DWORD level, BYTE* buffer, DWORD size,
+                         DWORD* needed, DWORD* returned);
+BOOL GetPrinterDriverDirectoryA(const char* server, const char* environment, DWORD level, BYTE* buffer, DWORD size,
+                                DWORD* needed);
+// Refused while a printer uses the driver.
+BOOL DeletePrinterDriverA(const char* server, const char* environment, const char* driverName);
+
+// Level 2 only; the handle of the new printer, or 0.
+SpoolHandle AddPrinterA(const char* server, DWORD level, const void* info);
+BOOL OpenPrinterA(const char* printerName, SpoolHandle* printer, const PRINTER_DEFAULTS* defaults);
+BOOL ClosePrinter(SpoolHandle printer);
+BOOL DeletePrinter(SpoolHandle printer);
+// Levels 1 (PRINTER_INFO_1 is not offered: level 2 only) and 2.
+BOOL EnumPrintersA(DWORD flags, const char* name, DWORD level, BYTE* buffer, DWORD size, DWORD* needed,
+                   DWORD* returned);
+BOOL GetPrinterA(SpoolHandle printer, DWORD level, BYTE* buffer, DWORD size, DWORD* needed);
+// Level 2: the port, comment, location and the default attribute are taken over.
+BOOL SetPrinterA(SpoolHandle printer, DWORD level, const void* info, DWORD command);
+BOOL GetPrinterDriverA(SpoolHandle printer, const char* environment, DWORD level, BYTE* buffer, DWORD size,
+                       DWORD* needed);
+
+// The PC's ports: its parallel and serial ports, FILE: and the other ports that win.ini [ports] lists.
+BOOL EnumPortsA(const char* server, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned);
+
+// The error code itself (0 success).
+DWORD SetPrinterDataA(SpoolHandle printer, const char* valueName, DWORD type, const BYTE* data, DWORD size);
+DWORD GetPrinterDataA(SpoolHandle printer, const char* valueName, DWORD* type, BYTE* data, DWORD size, DWORD* needed);
+
+} // namespace win

@@ -1,0 +1,172 @@
+#include "src/setup/engine/installsequence.h"
+
+#include "platform/kernel/profiles.h"
+#include "platform/kernel/toolhelp.h"
+#include "src/setup/engine/installlog.h"
+#include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/uninstallentry.h"
+#include "src/setup/engine/uninstallrecords.h"
+#include "src/setup/engine/utilities.h"
+
+#include <algorithm>
+
+namespace setup {
+
+namespace {
+
+std::vector<std::string> loadedModulePaths()
+{
+    std::vector<std::string> paths;
+    win::MODULEENTRY entry;
+    for (bool more = win::ModuleFirst(&entry); more; more = win::ModuleNext(&entry)) {
+        const std::string path = entry.szExePath;
+        if (std::none_of(paths.begin(), paths.end(), [&](const std::string& p) { return EqualNoCase(p, path); }))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+UninstallContext uninstallContextOf(const SetupContext& context)
+{
+    UninstallContext records;
+    records.uninstallKeyPath = context.uninstallKeyPath;
+    records.sections = &context.scriptSections;
+    records.scriptVersion = context.scriptVersion;
+    records.system = context.systemWords();
+    records.expandPathSpec = [&context](std::string_view spec) { return ExpandDestination(spec, context); };
+    records.editProfileLine = EditProfileLine;
+    return records;
+}
+
+bool succeeded(SetupResultId result)
+{
+    return result == SetupResultId::Complete || result == SetupResultId::CompleteRestart;
+}
+
+} // namespace
+
+std::size_t CheckFilesInUse(std::string_view printer, const CopyList& list, const SetupContext& context)
+{
+    CInstallLog log;
+    auto modules = loadedModulePaths();
+    for (const auto& path : modules)
+        log.LogEntry(LogText::LoadedModule, path);
+    for (const auto* section : context.sections("ignoresharedmodules"))
+        for (const auto& line : section->lines) {
+            const std::string key = FieldOf(line, 0);
+            if (!key.empty() && !EqualNoCase(key, printer))
+                continue;
+            for (int field = 1;; ++field) {
+                const std::string file = FieldOf(line, field);
+                if (file.empty())
+                    break;
+                std::erase_if(modules, [&](const std::string& path) {
+                    const bool ignored = EqualNoCase(GetPathFileName(path), file);
+                    if (ignored)
+                        log.LogEntry(LogText::IgnoredModule, path);
+                    return ignored;
+                });
+            }
+        }
+    std::size_t inUse = 0;
+    for (const auto& record : list) {
+        if (context.has(OptionFromInstalledDriver) && record.owner.empty())
+            continue;
+        const std::string path = record.destinationPath();
+        if (std::any_of(modules.begin(), modules.end(), [&](const std::string& m) { return EqualNoCase(m, path); })) {
+            ++inUse;
+            log.LogEntry(LogText::SharedModule, path);
+        }
+    }
+    return inUse;
+}
+
+void WriteFileSettings(std::string_view printer, const CopyList& list, const SetupContext& context)
+{
+    for (const auto* section : context.sections("filesettings"))
+        for (const auto& line : section->lines) {
+            const std::string target = FieldOf(line, 0);
+            const std::string fileSpec = FieldOf(target, 1);
+            const std::string forPrinter = FieldOf(target, 2);
+            const std::string profileSection = FieldOf(line, 2);
+            if (fileSpec.empty() || profileSection.empty() || (!forPrinter.empty() && forPrinter != printer))
+                continue;
+            const std::string profile = ExpandDestination(fileSpec, context);
+            const std::string copied = FieldOf(line, 1);
+            const CopyFileRecord* match = nullptr;
+            if (!copied.empty()) {
+                const auto found = std::find_if(list.begin(), list.end(), [&](const CopyFileRecord& record) {
+                    return EqualNoCase(record.installedName(), GetPathFileName(copied));
+                });
+                if (found == list.end())
+                    continue;
+                match = &*found;
+            }
+            if (const std::string removed = FieldOf(line, 3); !removed.empty()) {
+                const auto equals = removed.find('=');
+                const std::string key = removed.substr(0, equals);
+                if (equals == std::string::npos || equals + 1 == removed.size())
+                    win::WritePrivateProfileString(profileSection.c_str(), key.c_str(), nullptr, profile.c_str());
+            }
+            const std::string written = FieldOf(line, 4);
+            const auto equals = written.find('=');
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = written.substr(0, equals);
+            std::string value = written.substr(equals + 1);
+            const bool needsRecord = EqualNoCase(value, "%path%") || EqualNoCase(value, "%drive%");
+            if (needsRecord && !match)
+                continue;
+            if (EqualNoCase(value, "%path%"))
+                value = match->destinationDirectory;
+            else if (EqualNoCase(value, "%drive%"))
+                value = match->destinationDirectory.size() >= 2 && match->destinationDirectory[1] == ':'
+                            ? match->destinationDirectory.substr(0, 2)
+                            : std::string{};
+            win::WritePrivateProfileString(profileSection.c_str(), key.c_str(), value.c_str(), profile.c_str());
+        }
+}
+
+InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoices& choices, CInstallRequest& request,
+                                    SetupContext& context, SetupUi& ui)
+{
+    CopyList list;
+    CPrinterComponent component(context, ui);
+    request.printerName = printer;
+    request.workingMode = request.masterMode;
+    if (!context.has(OptionApplicationsOnly))
+        component.CollectFiles(printer, list);
+    for (auto& owner : request.owners)
+        owner.workingMode = request.masterMode;
+    if (list.empty())
+        return {SetupResultId::NothingToInstall, {}};
+    if (CheckFilesInUse(printer, list, context) > 0)
+        return {SetupResultId::DriverInUse, {}};
+    const SetupResultId copyResult = CopyQueuedFiles(list, request, context, ui);
+    if (!succeeded(copyResult))
+        return {copyResult, {}};
+
+    InstallOutcome outcome{SetupResultId::Complete, {}};
+    if (!printer.empty() && !context.has(OptionApplicationsOnly) && !context.has(OptionFromInstalledDriver)) {
+        std::string name(printer);
+        outcome.result = component.InstallPrinter(name, choices, list);
+        if (outcome.result == SetupResultId::Complete)
+            outcome.addedName = name;
+    }
+    if (outcome.result == SetupResultId::Complete) {
+        WriteUninstallEntry(list, outcome.addedName, context);
+        CUninstallRecords(uninstallContextOf(context)).AddDriverRecord(printer);
+        WriteFileSettings(printer, list, context);
+        outcome.result = copyResult;
+    }
+    return outcome;
+}
+
+SetupResultId RemoveInstalledPrinter(std::string_view printer, std::string_view port,
+                                     std::vector<std::string>& removedFiles, SetupContext& context, SetupUi& ui)
+{
+    CPrinterComponent component(context, ui);
+    return component.RemovePrinterByName(printer, port, removedFiles);
+}
+
+} // namespace setup

@@ -1,0 +1,33 @@
+// The order in which one printer is installed or removed: its files collected and checked against the modules in
+// use, copied, the driver and printer added, the Uninstall entry and the removal records written; or the printer
+// removed with its driver and the files that nothing else needs.
+#pragma once
+
+#include "src/setup/engine/copyengine.h"
+#include "src/setup/engine/printercomponent.h"
+#include "src/setup/engine/setupcontext.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setup {
+
+struct InstallOutcome {
+    SetupResultId result = SetupResultId::Complete;
+    std::string addedName; // the name the printer was added under; empty when none was added
+};
+
+// 511 complete, 509 complete once the PC restarts, 500 nothing to copy, 564 files in use, or the first failure.
+InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoices& choices, CInstallRequest& request,
+                                    SetupContext& context, SetupUi& ui);
+// 536 when the printer was removed; the deleted files' paths are appended to the list.
+SetupResultId RemoveInstalledPrinter(std::string_view printer, std::string_view port,
+                                     std::vector<std::string>& removedFiles, SetupContext& context, SetupUi& ui);
+
+// The number of files of the copy list that are loaded as modules now.
+std::size_t CheckFilesInUse(std::string_view printer, const CopyList& list, const SetupContext& context);
+// Writes the profile entries of the script's filesettings sections for the installed printer.
+void WriteFileSettings(std::string_view printer, const CopyList& list, const SetupContext& context);
+
+} // namespace setup

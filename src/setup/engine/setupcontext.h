@@ -1,0 +1,111 @@
+// What every step of the installation engine reads of the running installer: its options, the system it runs on,
+// the loaded setup script and win.ini sections, its directories and keys; and the result ids that every step returns.
+//
+// The installer application owns one SetupContext for its run; the engine's steps take it by reference. What the
+// engine must ask of the person at the PC (a disk, a replace decision, a yes or no) goes through SetupUi, so that an
+// unattended run, the installer's dialogs and the tests each answer in their own way.
+#pragma once
+
+#include "src/setup/engine/script.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+// The result of an installer step: the string id whose text is the step's final message.
+enum class SetupResultId : std::uint16_t {
+    NothingToInstall = 500,
+    InsertDisk = 501,
+    InsertLabelledDisk = 502,
+    ReplaceQuestion = 506,
+    ReplaceQuestionSecondLine = 507,
+    InstallingPrinter = 508,
+    CompleteRestart = 509,
+    Cancelled = 510,
+    Complete = 511,
+    DeleteUnusedFilesQuestion = 533,
+    DefaultPrinterMoved = 534,
+    NoPrinterLeft = 535,
+    RemovalComplete = 536,
+    NoMemory = 552,
+    WrongMachineDisk = 554,
+    ScriptMissing = 555,
+    SourceUnreadable = 556,
+    CopyFailed = 560,
+    DriverNotInstalled = 561,
+    PrinterNotInstalled = 562,
+    DriverInUse = 564,
+    PrinterNotInScript = 566,
+    DirectoryNotCreated = 567,
+    DiskFull = 568,
+    LanguageMonitorMissing = 573,
+    DriverNotRemoved = 590,
+    PrinterNotRemoved = 591,
+};
+
+// The option word of the command line and the script's [setup] options.
+enum SetupOption : std::uint32_t {
+    OptionForcePcAt = 0x0001,
+    OptionNoDisplay = 0x0002,
+    OptionUninstall = 0x0004,
+    OptionUnattended = 0x0008,
+    OptionFromInstalledDriver = 0x0010,
+    OptionApplicationsOnly = 0x0020,
+    OptionCalledByInstaller = 0x0040,
+    OptionLog = 0x0080,
+    OptionScriptFile = 0x0100,
+    OptionNoCopyGauge = 0x0200,
+    OptionNoPopup = 0x0400,
+    OptionNoDuplicate = 0x0800,
+    OptionDuplicate = 0x1000,
+    OptionHelp = 0x8000,
+    OptionSkipUninstallBatch = 0x01000000,
+};
+
+enum class MachineType : std::uint16_t { PcAt = 0, Pc98 = 1 };
+
+struct SetupContext {
+    std::uint32_t options = OptionLog;
+    MachineType machineType = MachineType::PcAt;
+    std::uint16_t scriptVersion = 0x400;
+    std::string baseDirectory;    // of the setup script and the source files
+    std::string sourcePath;       // the installation source path; empty: the base directory
+    std::string installerPath;    // the installer program's own file
+    std::string productKey;       // /K, else [setup] oemdriver
+    std::string uninstallKeyPath; // below HKEY_LOCAL_MACHINE, once the Uninstall entry is written or found
+    std::string title;            // the installer's title, the caption of its boxes
+    SectionList scriptSections;
+    SectionList winIniSections; // [ports], [PrinterPorts] and [devices] as loaded at start
+
+    bool has(SetupOption option) const { return (options & option) != 0; }
+    bool silent() const { return has(OptionNoDisplay) || has(OptionCalledByInstaller); }
+    const std::string& source() const { return sourcePath.empty() ? baseDirectory : sourcePath; }
+    // The words that choose section variants: the machine and the running Windows.
+    SystemWords systemWords() const;
+    std::vector<const ScriptSection*> sections(std::string_view name) const;
+};
+
+// The replace dialog's answers.
+enum class ReplaceAnswer { KeepCurrent, Replace, ReplaceAll, Cancel };
+
+// What the engine asks of the person at the PC and shows to them. The default answers are those of an unattended
+// run: no disk is inserted, existing files are kept, questions are answered yes, nothing is shown.
+class SetupUi {
+public:
+    virtual ~SetupUi() = default;
+    // The source path of the wanted disk, or none when the person cancels.
+    virtual std::optional<std::string> askForSourceDisk(std::string_view message, std::string_view currentPath);
+    virtual ReplaceAnswer askReplace(std::string_view message);
+    virtual bool askYesNo(std::string_view message);
+    virtual void showMessage(std::string_view message);
+
+    // The copy progress: begun with the number of files, a step per file; true from step() when cancelled.
+    virtual void beginProgress(std::size_t fileCount, bool cancellable);
+    virtual bool step(std::string_view sourcePath);
+    virtual void endProgress();
+};
+
+} // namespace setup

@@ -1,0 +1,292 @@
+#include "src/setup/engine/spooler.h"
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel32.h"
+#include "platform/winspool/winspool.h"
+#include "src/setup/engine/installlog.h"
+#include "src/setup/engine/utilities.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace setup {
+
+namespace {
+
+constexpr int kMostAttempts = 11;
+
+std::string textOf(const char* text)
+{
+    return text ? std::string(text) : std::string{};
+}
+
+std::vector<std::string> namesOf(const char* list)
+{
+    std::vector<std::string> names;
+    for (const char* at = list; at && *at; at += std::strlen(at) + 1)
+        names.emplace_back(at);
+    return names;
+}
+
+DriverRecord driverOf(const win::DRIVER_INFO_3& info)
+{
+    return DriverRecord{info.cVersion,
+                        textOf(info.pName),
+                        textOf(info.pEnvironment),
+                        textOf(info.pDriverPath),
+                        textOf(info.pDataFile),
+                        textOf(info.pConfigFile),
+                        textOf(info.pHelpFile),
+                        namesOf(info.pDependentFiles),
+                        textOf(info.pMonitorName),
+                        textOf(info.pDefaultDataType)};
+}
+
+PrinterRecord printerOf(const win::PRINTER_INFO_2& info)
+{
+    return PrinterRecord{textOf(info.pServerName), textOf(info.pPrinterName), textOf(info.pPortName),
+                         textOf(info.pDriverName), info.Attributes};
+}
+
+// Asks a two-call enumeration until its answer is complete. `call` fills a buffer (or measures with none); `read`
+// turns the answer into records and reports whether every record had its name.
+template <typename Info, typename Record, typename Call, typename Convert>
+std::optional<std::vector<Record>> enumerate(std::string_view retryKey, Call call, Convert convert)
+{
+    int retries = 0;
+    std::optional<std::vector<Record>> answer;
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+        win::DWORD needed = 0;
+        win::DWORD count = 0;
+        call(nullptr, 0, &needed, &count);
+        if (needed == 0)
+            break;
+        std::vector<std::uint64_t> block((needed + 16 + 7) / 8, 0);
+        auto* bytes = reinterpret_cast<win::BYTE*>(block.data());
+        if (!call(bytes, needed + 16, &needed, &count))
+            break;
+        const auto* records = reinterpret_cast<const Info*>(bytes);
+        std::vector<Record> converted;
+        bool consistent = true;
+        for (win::DWORD i = 0; i < count && consistent; ++i) {
+            auto record = convert(records[i]);
+            consistent = !record.name.empty();
+            converted.push_back(std::move(record));
+        }
+        if (consistent) {
+            answer = std::move(converted);
+            break;
+        }
+        ++retries;
+    }
+    if (retries > 0)
+        CInstallLog().LogNumber(retryKey, std::uint32_t(retries));
+    return answer;
+}
+
+} // namespace
+
+CSpoolerComponent::CSpoolerComponent(const SetupContext& context) : context_(context)
+{
+    win::OSVERSIONINFO version;
+    if (win::GetVersionEx(&version)) {
+        platform_ = SpoolerPlatform(version.dwPlatformId);
+        major_ = version.dwMajorVersion;
+    }
+}
+
+std::optional<std::vector<PrinterRecord>> CSpoolerComponent::EnumSpoolerPrinters()
+{
+    if (isWindows31())
+        return std::nullopt;
+    const win::DWORD flags =
+        win::PRINTER_ENUM_LOCAL | (platform_ == SpoolerPlatform::WindowsNt ? win::PRINTER_ENUM_CONNECTIONS : 0);
+    auto answer = enumerate<win::PRINTER_INFO_2, PrinterRecord>(
+        "EnumPrintersRetryCount",
+        [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
+            return win::EnumPrintersA(flags, nullptr, 2, buffer, size, needed, count);
+        },
+        printerOf);
+    // No printer at all is an answer too: an empty list.
+    return answer ? answer : std::optional<std::vector<PrinterRecord>>(std::vector<PrinterRecord>{});
+}
+
+std::optional<std::vector<DriverRecord>> CSpoolerComponent::EnumSpoolerDrivers()
+{
+    if (isWindows31())
+        return std::nullopt;
+    auto answer = enumerate<win::DRIVER_INFO_3, DriverRecord>(
+        "EnumPrinterDriversRetryCount",
+        [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
+            return win::EnumPrinterDriversA(nullptr, nullptr, 3, buffer, size, needed, count);
+        },
+        driverOf);
+    return answer ? answer : std::optional<std::vector<DriverRecord>>(std::vector<DriverRecord>{});
+}
+
+std::string CSpoolerComponent::QueryDriverDirectory() const
+{
+    if (!isWindows31()) {
+        char folder[260] = {};
+        win::DWORD needed = 0;
+        if (win::GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<win::BYTE*>(folder), sizeof folder,
+                                            &needed))
+            return folder;
+    }
+    return GetLogicalDirectory(LddSystem, context_);
+}
+
+bool CSpoolerComponent::PrinterExists(std::string_view name)
+{
+    if (const auto printers = EnumSpoolerPrinters())
+        for (const auto& printer : *printers)
+            if (printer.name == name)
+                return true;
+    return false;
+}
+
+std::optional<std::string> CSpoolerComponent::FindPrinterByDriver(std::string_view driverName)
+{
+    if (const auto printers = EnumSpoolerPrinters())
+        for (const auto& printer : *printers)
+            if (printer.driverName == driverName)
+                return printer.name;
+    return std::nullopt;
+}
+
+std::optional<DriverRecord> CSpoolerComponent::FindInstalledDriver(std::string_view driverName)
+{
+    if (const auto drivers = EnumSpoolerDrivers())
+        for (const auto& driver : *drivers)
+            if (EqualNoCase(driver.name, driverName))
+                return driver;
+    return std::nullopt;
+}
+
+std::vector<std::string> CSpoolerComponent::GetOtherDriversDependentFiles(std::string_view driverName)
+{
+    std::vector<std::string> files;
+    if (const auto drivers = EnumSpoolerDrivers())
+        for (const auto& driver : *drivers)
+            if (driverName.empty() || !EqualNoCase(driver.name, driverName))
+                files.insert(files.end(), driver.dependentFiles.begin(), driver.dependentFiles.end());
+    return files;
+}
+
+namespace {
+
+// A port name matches a pattern when it starts with it, digits may follow, and then the name ends or has a colon:
+// LPT matches LPT1: and LPT12 but not LPTX: or LPT1.DOS.
+bool matchesPattern(std::string_view port, std::string_view pattern)
+{
+    if (!port.starts_with(pattern))
+        return false;
+    std::size_t at = pattern.size();
+    while (at < port.size() && std::isdigit(static_cast<unsigned char>(port[at])))
+        ++at;
+    return at == port.size() || port[at] == ':';
+}
+
+bool opensAsDevice(std::string_view port)
+{
+    std::string device(port);
+    if (!device.empty() && device.back() == ':')
+        device.pop_back();
+    win::OFSTRUCT info{};
+    const win::HFILE file = win::OpenFile(device.c_str(), &info, win::OF_READWRITE);
+    if (file == win::HFILE_ERROR)
+        return false;
+    win::_lclose(file);
+    return true;
+}
+
+// This PC has no infrared devices: every parallel port is a standard one.
+bool passesProbe(const PortRecord& port, std::string_view pattern, std::string_view probe)
+{
+    if (probe.empty())
+        return true;
+    if (EqualNoCase(pattern, "lpt"))
+        return EqualNoCase(probe, "STD");
+    if (probe == "*" || probe == "?")
+        return opensAsDevice(port.name) == (probe == "?");
+    for (auto at = port.description.find(probe); at != std::string::npos; at = port.description.find(probe, at + 1)) {
+        const std::size_t end = at + probe.size();
+        if (end == port.description.size() || !std::isalnum(static_cast<unsigned char>(port.description[end])))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::vector<PortRecord>> CSpoolerComponent::EnumSpoolerPorts()
+{
+    if (isWindows31())
+        return std::nullopt;
+    return enumerate<win::PORT_INFO_2, PortRecord>(
+        "EnumPortsRetryCount",
+        [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
+            return win::EnumPortsA(nullptr, 2, buffer, size, needed, count);
+        },
+        [](const win::PORT_INFO_2& info) {
+            return PortRecord{textOf(info.pPortName), textOf(info.pDescription)};
+        });
+}
+
+CSpoolerComponent::PortAdvice CSpoolerComponent::GetRecommendedPortName(std::string_view printer, std::string& port)
+{
+    CInstallLog log;
+    log.LogEntry(LogText::EnterProcedure, "GetRecommendedPortName()");
+    const auto done = [&](PortAdvice advice) {
+        log.LogEntry(LogText::ExitProcedure, "GetRecommendedPortName()");
+        return advice;
+    };
+    const auto sections = context_.sections("connectableports");
+    if (sections.empty())
+        return done(PortAdvice::NoSection);
+    auto ports = EnumSpoolerPorts().value_or(std::vector<PortRecord>{});
+    if (ports.empty()) {
+        log.LogEntry("PortInfo", "Use Win.ini Section");
+        if (const auto* section = FindLoadedSection("ports", context_.winIniSections))
+            for (const auto& line : section->lines)
+                ports.push_back({FieldOf(line, 0), {}});
+    }
+    log.LogNumber("PortInfo", std::uint32_t(ports.size()));
+    for (const auto* section : sections)
+        for (const auto& line : section->lines) {
+            const std::string key = FieldOf(line, 0);
+            if (!key.empty() && key != printer)
+                continue;
+            // Only the first line that applies is tried.
+            for (int field = 1;; ++field) {
+                const std::string pair = FieldOf(line, field);
+                if (pair.empty())
+                    return done(PortAdvice::NoPortFits);
+                const std::string pattern = FieldOf(pair, 1);
+                const std::string probe = FieldOf(pair, 2);
+                for (const auto& candidate : ports)
+                    if (matchesPattern(candidate.name, pattern) && passesProbe(candidate, pattern, probe)) {
+                        port = candidate.name;
+                        return done(PortAdvice::Found);
+                    }
+            }
+        }
+    return done(PortAdvice::NoLine);
+}
+
+bool CSpoolerComponent::FindPortForAnyPrinter()
+{
+    for (const auto* section : context_.sections("setupinfo"))
+        for (const auto& line : section->lines) {
+            const std::string key = FieldOf(line, 0);
+            if (key.empty())
+                continue;
+            std::string port;
+            const auto advice = GetRecommendedPortName(key, port);
+            if (advice == PortAdvice::Found || advice == PortAdvice::NoSection)
+                return true;
+        }
+    return false;
+}
+
+} // namespace setup

@@ -1,0 +1,85 @@
+// The installer's gateway to the 32-bit print spooler of Windows 95 and NT: what printers, drivers and directories
+// there are. The spooler's answers come back as owned records; an answer that is inconsistent (a record without its
+// name, as the Windows 95 spooler can give while its lists change) is asked again, up to eleven times in all, and
+// the number of retries is logged. On Windows 3.1 there is no spooler: every query answers nothing, and callers take
+// their win.ini road.
+#pragma once
+
+#include "src/setup/engine/setupcontext.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setup {
+
+struct DriverRecord {
+    std::uint32_t version = 0;
+    std::string name;
+    std::string environment;
+    std::string driverPath;
+    std::string dataFile;
+    std::string configFile;
+    std::string helpFile;
+    std::vector<std::string> dependentFiles;
+    std::string monitorName;
+    std::string defaultDataType;
+};
+
+struct PrinterRecord {
+    std::string serverName;
+    std::string name;
+    std::string port;
+    std::string driverName;
+    std::uint32_t attributes = 0;
+};
+
+struct PortRecord {
+    std::string name;
+    std::string description;
+};
+
+// The Windows the component runs on: 0 Windows 3.1, 1 the Windows 95 family, 2 Windows NT.
+enum class SpoolerPlatform { Windows31 = 0, Windows95 = 1, WindowsNt = 2 };
+
+class CSpoolerComponent {
+public:
+    explicit CSpoolerComponent(const SetupContext& context);
+    virtual ~CSpoolerComponent() = default;
+    CSpoolerComponent(const CSpoolerComponent&) = delete;
+    CSpoolerComponent& operator=(const CSpoolerComponent&) = delete;
+
+    SpoolerPlatform platform() const { return platform_; }
+    std::uint32_t majorVersion() const { return major_; }
+    bool isWindows31() const { return platform_ == SpoolerPlatform::Windows31; }
+
+    // None on Windows 3.1 or when the spooler gives no answer.
+    std::optional<std::vector<PrinterRecord>> EnumSpoolerPrinters();
+    std::optional<std::vector<DriverRecord>> EnumSpoolerDrivers();
+    std::optional<std::vector<PortRecord>> EnumSpoolerPorts();
+    // The printer-driver directory; the system directory when the spooler does not say.
+    std::string QueryDriverDirectory() const;
+
+    bool PrinterExists(std::string_view name);                                    // case-sensitive
+    std::optional<std::string> FindPrinterByDriver(std::string_view driverName);  // case-sensitive
+    std::optional<DriverRecord> FindInstalledDriver(std::string_view driverName); // ignoring case
+    // The dependent files of every installed driver but the named one (of all when the name is empty).
+    std::vector<std::string> GetOtherDriversDependentFiles(std::string_view driverName);
+
+    // The port that the script's connectableports sections recommend for the printer.
+    enum class PortAdvice { NoSection = -1, NoPortFits = 0, Found = 1, NoLine = 2 };
+    PortAdvice GetRecommendedPortName(std::string_view printer, std::string& port);
+    // True when some printer of the script has a port, or when the script names no ports.
+    bool FindPortForAnyPrinter();
+
+protected:
+    const SetupContext& context_;
+
+private:
+    SpoolerPlatform platform_ = SpoolerPlatform::Windows31;
+    std::uint32_t major_ = 0;
+};
+
+} // namespace setup

@@ -1,0 +1,556 @@
+#include "src/setup/engine/utilities.h"
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/kernel32.h"
+#include "platform/winspool/winspool.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace setup {
+
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// The part of a spec after its prefix and one separator ("0:system\x" gives "x" after "0:system").
+std::string_view restAfter(std::string_view spec, std::size_t prefixLength)
+{
+    std::string_view rest = spec.substr(prefixLength);
+    if (!rest.empty() && isSeparator(rest.front()))
+        rest.remove_prefix(1);
+    return rest;
+}
+
+// True when the spec is the word, alone or followed by a separator.
+bool isWordSpec(std::string_view spec, std::string_view word)
+{
+    return StartsWithNoCase(spec, word) && (spec.size() == word.size() || isSeparator(spec[word.size()]));
+}
+
+std::string printerDriverDirectory()
+{
+    char folder[260] = {};
+    win::DWORD needed = 0;
+    if (win::GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<win::BYTE*>(folder), sizeof folder,
+                                        &needed))
+        return folder;
+    win::GetSystemDirectory(folder, sizeof folder);
+    return folder;
+}
+
+std::string windowsDirectory()
+{
+    char folder[260] = {};
+    win::GetWindowsDirectory(folder, sizeof folder);
+    return folder;
+}
+
+std::string systemDirectory()
+{
+    char folder[260] = {};
+    win::GetSystemDirectory(folder, sizeof folder);
+    return folder;
+}
+
+// The built-in texts of the ids that the engine shows or returns, as the package's string table holds them.
+constexpr std::array<std::pair<std::uint16_t, std::string_view>, 66> kMessages{{
+    {402, "Software de impressão %1"},
+    {405, "NORIK"},
+    {500, "Não existe nenhuma aplicação para ser instalada.\nUma opção de instalação dará origem à condição, mas "
+          "não é um erro."},
+    {501, "Por favor, insira a disquete que contém %1."},
+    {502, "Por favor, insira a disquete com a designação %1 ou que contém %2."},
+    {503, "Não especificou a impressora a ser instalada.\nAbra a página de especificação da impressora e "
+          "seleccione a impressora que pretende instalar."},
+    {504, "Procure a directoria de instalação."},
+    {505, "O Programa de Instalação está a procurar impressoras de rede.\nPor favor, aguarde..."},
+    {506, "O seu computador tem %1 com a mesma versão ou actualização."},
+    {507, "Quer usar os ficheiros actuais sem fazer a substituição?"},
+    {508, "A impressora será instalada no seu sistema.\nPor favor aguarde..."},
+    {509, "Instalação completa.\nPara actualizar ficheiros partilhados, reinicie o Windows."},
+    {510, "Instalação anulada."},
+    {511, "Instalação completa."},
+    {512, "Program Manager"},
+    {513, "Explorer"},
+    {514, "Controlador de Impressão"},
+    {515, "Aplicação"},
+    {516, "Arranque"},
+    {517, "As definições de porta à qual a impressora está ligada serão actualizadas.\nPor favor aguarde..."},
+    {518, "As definições de porta voltarão ao estado inicial.\nPor favor aguarde..."},
+    {519, "A verificar as impressoras instaladas no sistema.\nPor favor aguarde..."},
+    {520, "Para activar aplicações instaladas, reinicie o Windows."},
+    {522, "Terá de aceitar o acordo de licença seguinte antes de usar o software incluído neste suporte."},
+    {523, "Aceitar"},
+    {524, "Não Aceitar"},
+    {525, "Tem a certeza que pretende apagar %1?"},
+    {526, "A apagar %1.\nFavor aguardar..."},
+    {530, "Eliminação de Utilitários"},
+    {531, "Não é possível apagar nenhuma directoria ou utilitário."},
+    {532, "Tem a certeza de que deseja eliminar a impressora '%1'?"},
+    {533, "Alguns ficheiros foram utilizados apenas para esta impressora e já não são necessários. Deseja "
+          "eliminá-los agora?"},
+    {534, "Aviso - A impressora predefinida foi eliminada.\nA nova impressora predefinida é '%1'."},
+    {535, "Aviso - A impressora predefinida foi eliminada.\nNão existem mais impressoras instaladas no computador."},
+    {536, "Uninstall completa."},
+    {550, "Máquina compatível PC-AT"},
+    {551, "PC NORIK/NEC PC98"},
+    {552, "O Programa de Instalação não consegue reservar memória de trabalho."},
+    {553, "Não foi possível instalar o controlador da impressora.\nUtilize o Painel de Controlo do Windows."},
+    {554, "Esta é a disquete de instalação para %1.\nPor favor, insira a disquete para %2 e repita a operação."},
+    {555, "Falta o ficheiro de informação ou não é possível lê-lo."},
+    {556, "Não é possível ler ou reconhecer o ficheiro de partida."},
+    {557, "A disquete de instalação pode estar danificada."},
+    {558, "Não é possível ler os ficheiros WIN.INI."},
+    {559, "O Programa de Instalação não consegue carregar o módulo da biblioteca."},
+    {560, "O Programa de Instalação não consegue copiar o ficheiro."},
+    {561, "Não é possível instalar o controlador de impressão."},
+    {562, "Não é possível instalar a impressora especificada."},
+    {563, "O seu sistema Windows pode estar numa situação de instabilidade; saia do Windows e repita a operação."},
+    {564, "Este controlador não pode ser instalado por estar a ser usado pelo Windows."},
+    {565, "Feche todas as aplicações, saia do Windows e repita a operação."},
+    {566, "Não há qualquer informação associada à impressora especificada.\nVerifique o nome da impressora "
+          "instalada e tente novamente."},
+    {567, "O Programa de Instalação não consegue criar a directoria.\nPor favor, verifique o estado do disco de "
+          "destino e repita a operação."},
+    {568, "O seu disco não tem espaço suficiente.\nLiberte algum espaço e repita a operação."},
+    {569, "Caminho de partida inexistente.\nÉ necessário indicar um caminho."},
+    {570, "Não foi possível criar o ícone do grupo."},
+    {571, "Acesso recusado.\nTerá de entrar na qualidade de membro de um grupo de Administradores para poder "
+          "executar esta operação."},
+    {572, "O processador de impressão não foi encontrado ou não pode ser instalado."},
+    {573, "O supervisor de língua não foi encontrado ou não pode ser instalado."},
+    {574, "Não foi possível instalar o controlador de porta de alta velocidade.\nContudo, pode imprimir sem "
+          "problemas utilizando a porta."},
+    {575, "Feche todas as aplicações e execute novamente o programa de instalação."},
+    {576, "Feche todas as aplicações, incluindo o Gestor de Impressão, e execute novamente o programa de "
+          "instalação."},
+    {577, "Ocorrerá um erro no módulo excluído.\n\nCódigo do erro = %1."},
+    {578, "Não é possível encontrar uma porta válida para esta impressora."},
+    {590, "Não é possível apagar o controlador da impressora."},
+    {591, "A impressora especificada não pode ser apagada."},
+}};
+
+} // namespace
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string UpperCase(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+std::string FieldOf(std::string_view line, int field)
+{
+    std::string out;
+    GetScriptFieldString(line, field, out);
+    return out;
+}
+
+bool FileExists(std::string_view path)
+{
+    const std::string text(path);
+    const auto attributes = win::GetFileAttributesA(text.c_str());
+    return attributes != win::INVALID_FILE_ATTRIBUTES && !(attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::uint16_t GetWindowsVersionFlags()
+{
+    win::OSVERSIONINFO version;
+    if (!win::GetVersionEx(&version))
+        return 0;
+    if (version.dwPlatformId == win::VER_PLATFORM_WIN32_WINDOWS)
+        return WindowsNinetyFamily | (version.dwMinorVersion >= 10 ? WindowsNinetyEight : 0);
+    if (version.dwPlatformId != win::VER_PLATFORM_WIN32_NT)
+        return 0;
+    if (version.dwMajorVersion >= 5)
+        return WindowsNt5;
+    if (version.dwMajorVersion == 4)
+        return WindowsNt4;
+    return version.dwMinorVersion >= 51 ? WindowsNt351 : WindowsNt350;
+}
+
+std::string_view GetOsSectionSuffix(std::uint16_t flags)
+{
+    if (flags & WindowsNinetyFamily)
+        return "win40";
+    if (flags & WindowsNt4)
+        return "winnt40";
+    if (flags & WindowsNt351)
+        return "winnt351";
+    if (flags & WindowsNt350)
+        return "winnt350";
+    return "win31";
+}
+
+std::string_view GetMachineSuffix(MachineType machine)
+{
+    return machine == MachineType::Pc98 ? "98" : "dosv";
+}
+
+SystemWords SetupContext::systemWords() const
+{
+    return SystemWords{machineType == MachineType::Pc98, GetWindowsVersionFlags()};
+}
+
+std::vector<const ScriptSection*> SetupContext::sections(std::string_view name) const
+{
+    return GatherScriptSections(name, scriptVersion, systemWords(), scriptSections);
+}
+
+std::string GetLogicalDirectory(std::int32_t ldid, const SetupContext& context)
+{
+    const auto flags = GetWindowsVersionFlags();
+    if (ldid == 0 || ldid == -1)
+        return {};
+    if (ldid == LddInstaller) {
+        std::string folder = context.installerPath;
+        StripPathFileName(folder);
+        return context.has(OptionUnattended) || context.has(OptionFromInstalledDriver) || folder.empty()
+                   ? context.source()
+                   : folder;
+    }
+    const std::string windows = windowsDirectory();
+    if (IsWindows31(flags)) {
+        switch (ldid) {
+        case LddWindows:
+        case LddHelp:
+        case 24:
+        case 25:
+            return windows;
+        default:
+            return ldid > 0 ? systemDirectory() : std::string{};
+        }
+    }
+    switch (ldid) {
+    case LddWindows:
+    case 24:
+    case 25:
+        return windows;
+    case LddSystem:
+        return systemDirectory();
+    case LddDrivers:
+        return CombinePath(systemDirectory(), "DRIVERS");
+    case LddInf:
+        return CombinePath(windows, "INF");
+    case LddHelp:
+        return CombinePath(windows, "HELP");
+    case LddFonts:
+        return CombinePath(windows, "FONTS");
+    case 21:
+        return CombinePath(windows, "VIEWERS");
+    case LddColor:
+        return CombinePath(systemDirectory(), "SPOOL\\DRIVERS\\COLOR");
+    case LddSystem16:
+        return CombinePath(windows, "SYSTEM");
+    case LddSpool:
+        return CombinePath(systemDirectory(), "SPOOL");
+    case LddPrinterDrivers:
+    case 464:
+        return printerDriverDirectory();
+    default:
+        return ldid > 0 ? CombinePath(windows, "unknown") : std::string{};
+    }
+}
+
+std::string ExpandPathSpec(std::string_view spec, std::string_view baseDirectory)
+{
+    if (spec.size() >= 2 && spec[1] == ':' && spec[0] == '0') {
+        if (isWordSpec(spec.substr(2), "system32"))
+            return CombinePath(systemDirectory(), restAfter(spec, 2 + 8));
+        if (isWordSpec(spec.substr(2), "system")) {
+            // The 16-bit system directory: on NT that is SYSTEM beside SYSTEM32.
+            const std::string system16 =
+                IsWindowsNt(GetWindowsVersionFlags()) ? CombinePath(windowsDirectory(), "SYSTEM") : systemDirectory();
+            return CombinePath(system16, restAfter(spec, 2 + 6));
+        }
+        const std::string_view rest = spec.substr(2);
+        if (!rest.empty() && isSeparator(rest.front()))
+            return windowsDirectory().substr(0, 2) + std::string(rest);
+        return CombinePath(windowsDirectory(), rest);
+    }
+    if (spec.size() >= 2 && spec[1] == ':' && (std::isdigit(static_cast<unsigned char>(spec[0])) || spec[0] == '-'))
+        return std::string(spec.substr(2));
+    if (!spec.empty() && spec.front() == '@' && !baseDirectory.empty() && spec.size() > 1 &&
+        !std::isdigit(static_cast<unsigned char>(spec[1])) && spec[1] != '-')
+        return CombinePath(baseDirectory, spec.substr(1));
+    return std::string(spec);
+}
+
+std::string ExpandLogicalDirectory(std::string_view spec, const SetupContext& context)
+{
+    if (spec.size() < 2 || spec.front() != '@' ||
+        !(std::isdigit(static_cast<unsigned char>(spec[1])) || spec[1] == '-'))
+        return std::string(spec);
+    std::size_t end = 1;
+    while (end < spec.size() && !isSeparator(spec[end]))
+        ++end;
+    const auto ldid = ParseScriptNumber(spec.substr(1, end - 1));
+    const std::string folder = GetLogicalDirectory(ldid, context);
+    return end < spec.size() ? CombinePath(folder, spec.substr(end + 1)) : folder;
+}
+
+std::string ExpandDestination(std::string_view spec, const SetupContext& context)
+{
+    return ExpandLogicalDirectory(ExpandPathSpec(spec, context.baseDirectory), context);
+}
+
+std::string MakeRelativePath(std::string_view base, std::string_view path)
+{
+    std::string trimmedBase(base);
+    while (trimmedBase.size() > 1 && isSeparator(trimmedBase.back()) && trimmedBase[trimmedBase.size() - 2] != ':')
+        trimmedBase.pop_back();
+    if (EqualNoCase(trimmedBase, path))
+        return {};
+    const auto inside = [](std::string_view folder, std::string_view candidate) {
+        if (!StartsWithNoCase(candidate, folder))
+            return false;
+        return (!folder.empty() && isSeparator(folder.back())) ||
+               (candidate.size() > folder.size() && isSeparator(candidate[folder.size()]));
+    };
+    if (inside(trimmedBase, path)) {
+        std::string_view rest = path.substr(trimmedBase.size());
+        if (!rest.empty() && isSeparator(rest.front()))
+            rest.remove_prefix(1);
+        return std::string(rest);
+    }
+    // Climbs until the base is the path itself or its root, then goes down the path from there.
+    std::string climb;
+    std::string folder = trimmedBase;
+    for (;;) {
+        const std::string before = folder;
+        StripLastPathComponent(folder);
+        if (folder == before)
+            break;
+        climb += "..\\";
+        if (EqualNoCase(folder, path))
+            return climb;
+        if (folder.size() <= 3 && folder.find(':') != std::string::npos)
+            break;
+    }
+    std::string_view rest = path;
+    if (rest.size() >= 2 && rest[1] == ':')
+        rest.remove_prefix(2);
+    if (!rest.empty() && isSeparator(rest.front()))
+        rest.remove_prefix(1);
+    return climb + std::string(rest);
+}
+
+std::optional<win::VS_FIXEDFILEINFO> QueryFixedFileVersion(std::string_view path)
+{
+    win::DWORD handle = 0;
+    const win::DWORD size = win::GetFileVersionInfoSize(path, &handle);
+    if (size == 0)
+        return std::nullopt;
+    std::vector<win::BYTE> block(size);
+    if (!win::GetFileVersionInfo(path, handle, size, block.data()))
+        return std::nullopt;
+    const void* value = nullptr;
+    win::UINT length = 0;
+    if (!win::VerQueryValue(block.data(), "\\", &value, &length) || length < sizeof(win::VS_FIXEDFILEINFO))
+        return std::nullopt;
+    win::VS_FIXEDFILEINFO fixed;
+    std::memcpy(&fixed, value, sizeof fixed);
+    return fixed;
+}
+
+std::string BuildDriverKeyPath(std::string_view driverName, std::uint16_t flags)
+{
+    const std::string_view environment = (flags & WindowsNinetyFamily) ? "Windows 4.0" : "Windows NT x86";
+    return "System\\CurrentControlSet\\control\\Print\\Environments\\" + std::string(environment) + "\\Drivers\\" +
+           std::string(driverName);
+}
+
+MachineType GetDiskMachineType(std::string_view directory, MachineType running)
+{
+    const bool pc98 = FileExists(CombinePath(directory, "disk98"));
+    const bool pcAt = FileExists(CombinePath(directory, "diskv"));
+    if (pc98 == pcAt)
+        return running;
+    return pc98 ? MachineType::Pc98 : MachineType::PcAt;
+}
+
+namespace {
+
+// A disk character as a number: digits 0-9, letters A, B, ... from 10.
+int diskNumberOf(char c)
+{
+    const char upper = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper >= '0' && upper <= '9' ? upper - '0' : upper - 'A' + 10;
+}
+
+bool holdsTag(std::string_view directory, char disk)
+{
+    return FileExists(CombinePath(directory, std::string("nkdisk") + disk));
+}
+
+// The disk character of the directory's own tag, when it has one.
+std::optional<char> tagOf(std::string_view directory)
+{
+    const std::string pattern = CombinePath(directory, "nkdisk?");
+    win::FindData found;
+    const auto search = win::FindFirstFileA(pattern.c_str(), &found);
+    if (search == win::INVALID_FIND_HANDLE)
+        return std::nullopt;
+    win::FindClose(search);
+    return found.name.back();
+}
+
+bool isDirectory(std::string_view path)
+{
+    const std::string text(path);
+    const auto attributes = win::GetFileAttributesA(text.c_str());
+    return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+std::optional<std::string> LocateSourceDisk(std::string_view directory, std::string_view fileName)
+{
+    if (fileName.size() < 2 || fileName[1] != ':' || !std::isalnum(static_cast<unsigned char>(fileName[0])))
+        return std::nullopt;
+    const char wanted = fileName[0];
+    if (holdsTag(directory, wanted))
+        return std::nullopt;
+    const auto current = tagOf(directory);
+    if (!current)
+        return std::nullopt;
+    std::string parent(directory);
+    StripLastPathComponent(parent);
+    const std::string component(GetPathFileName(directory));
+    // A sibling by number: DISK1 asked for disk 3 is DISK3, DISK01 is DISK03.
+    std::size_t digits = component.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(component[digits - 1])))
+        --digits;
+    if (digits < component.size()) {
+        const int number = diskNumberOf(wanted) + std::stoi(component.substr(digits)) - diskNumberOf(*current);
+        if (number >= 0) {
+            std::string text = std::to_string(number);
+            for (; digits + text.size() < 9; text.insert(0, "0")) {
+                const std::string candidate = CombinePath(parent, component.substr(0, digits) + text);
+                if (isDirectory(candidate)) {
+                    if (!EqualNoCase(candidate, directory) && holdsTag(candidate, wanted))
+                        return candidate;
+                    break;
+                }
+            }
+        }
+    }
+    if (EqualNoCase(parent, directory))
+        return std::nullopt;
+    win::FindData found;
+    const std::string pattern = CombinePath(parent, "*.*");
+    const auto search = win::FindFirstFileA(pattern.c_str(), &found);
+    if (search == win::INVALID_FIND_HANDLE)
+        return std::nullopt;
+    std::optional<std::string> answer;
+    do {
+        if (found.name == "." || found.name == ".." || !(found.attributes & win::FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        const std::string candidate = CombinePath(parent, found.name);
+        if (!EqualNoCase(candidate, directory) && holdsTag(candidate, wanted)) {
+            answer = candidate;
+            break;
+        }
+    } while (win::FindNextFileA(search, &found));
+    win::FindClose(search);
+    return answer;
+}
+
+std::string BuiltInMessageText(std::uint16_t id)
+{
+    for (const auto& [number, text] : kMessages)
+        if (number == id)
+            return std::string(text);
+    return {};
+}
+
+std::string LoadMessageText(const SetupContext& context, std::string_view qualifier, SetupResultId id)
+{
+    const auto number = std::uint16_t(id);
+    return FindMessageText(number, qualifier, context.scriptVersion, context.systemWords(), context.scriptSections)
+        .value_or(BuiltInMessageText(number));
+}
+
+std::string FormatMessageText(std::string text, std::string_view first, std::string_view second)
+{
+    for (const auto& [marker, value] :
+         {std::pair{std::string_view("%1"), first}, std::pair{std::string_view("%2"), second}}) {
+        for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos; at += value.size())
+            text.replace(at, marker.size(), value);
+    }
+    return text;
+}
+
+} // namespace setup
+
+namespace setup {
+
+namespace {
+
+std::optional<std::string> readFileText(std::string_view path)
+{
+    const std::string name(path);
+    win::OFSTRUCT info{};
+    const win::HFILE file = win::OpenFile(name.c_str(), &info, win::OF_READ | win::OF_SHARE_DENY_WRITE);
+    if (file == win::HFILE_ERROR)
+        return std::nullopt;
+    std::string text;
+    char piece[4096];
+    for (win::LONG got; (got = win::_hread(file, piece, sizeof piece)) > 0;)
+        text.append(piece, std::size_t(got));
+    win::_lclose(file);
+    return text;
+}
+
+} // namespace
+
+SetupResultId LoadScriptFile(std::string_view path, SectionList& sections)
+{
+    const auto raw = readFileText(path);
+    if (!raw)
+        return SetupResultId::ScriptMissing;
+    if (const auto text = LoadScriptText(*raw, true))
+        LoadScriptSections(*text, sections);
+    return SetupResultId::Complete;
+}
+
+SetupResultId LoadWinIniSections(SectionList& sections)
+{
+    sections.clear();
+    const auto raw = readFileText(CombinePath(windowsDirectory(), "WIN.INI"));
+    if (!raw)
+        return SetupResultId::Complete;
+    const auto text = LoadScriptText(*raw, false);
+    if (!text)
+        return SetupResultId::Complete;
+    SectionList all;
+    LoadScriptSections(*text, all);
+    for (auto& section : all)
+        if (EqualNoCase(section->name, "ports") || EqualNoCase(section->name, "PrinterPorts") ||
+            EqualNoCase(section->name, "devices"))
+            sections.push_back(std::move(section));
+    return SetupResultId::Complete;
+}
+
+} // namespace setup

@@ -1,0 +1,177 @@
+// The services an installer calls on Windows 95 and NT: the spooler, the 32-bit file calls and the renames left for
+// the next start. What one call stores the others see, and it is there after the PC starts again.
+#include "platform/kernel/kernel32.h"
+#include "platform/kernel/profiles.h"
+#include "platform/kernel/registry.h"
+#include "platform/kernel/tasks.h"
+#include "platform/machine/storage.h"
+#include "platform/setupx/setupx.h"
+#include "platform/win/errors.h"
+#include "platform/winspool/winspool.h"
+#include "tests/support/pcfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using win::machine::WindowsVersion;
+
+class InstallerServicesTest : public corvex::test::PcTest {
+protected:
+    void addDriver(const char* name, const char* path, std::string dependents)
+    {
+        dependents += '\0';
+        win::DRIVER_INFO_3 driver{};
+        driver.pName = const_cast<char*>(name);
+        driver.pDriverPath = const_cast<char*>(path);
+        driver.pDataFile = const_cast<char*>(path);
+        driver.pConfigFile = const_cast<char*>(path);
+        driver.pDependentFiles = dependents.data();
+        ASSERT_TRUE(win::AddPrinterDriverA(nullptr, 3, &driver));
+    }
+
+    win::SpoolHandle addPrinter(const char* name, const char* driver)
+    {
+        win::PRINTER_INFO_2 printer{};
+        printer.pPrinterName = const_cast<char*>(name);
+        printer.pDriverName = const_cast<char*>(driver);
+        printer.pPortName = const_cast<char*>("LPT1:");
+        return win::AddPrinterA(nullptr, 2, &printer);
+    }
+
+    // The drivers as the two-call enumeration gives them.
+    std::vector<std::pair<std::string, std::vector<std::string>>> drivers()
+    {
+        win::DWORD needed = 0, count = 0;
+        if (win::EnumPrinterDriversA(nullptr, nullptr, 3, nullptr, 0, &needed, &count))
+            return {}; // none: nothing to lay out
+        EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_INSUFFICIENT_BUFFER));
+        std::vector<std::uint64_t> block((needed + 7) / 8);
+        EXPECT_TRUE(win::EnumPrinterDriversA(nullptr, nullptr, 3, reinterpret_cast<win::BYTE*>(block.data()), needed,
+                                             &needed, &count));
+        std::vector<std::pair<std::string, std::vector<std::string>>> found;
+        const auto* records = reinterpret_cast<const win::DRIVER_INFO_3*>(block.data());
+        for (win::DWORD i = 0; i < count; ++i) {
+            std::vector<std::string> files;
+            for (const char* at = records[i].pDependentFiles; *at; at += std::strlen(at) + 1)
+                files.emplace_back(at);
+            found.emplace_back(records[i].pName, files);
+        }
+        return found;
+    }
+};
+
+TEST_F(InstallerServicesTest, DriversAndPrintersAddedThroughTheSpoolerAreThereAfterARestart)
+{
+    addDriver("NORIK Corvex COLOR 5290", "C:\\WINDOWS\\SYSTEM\\INKDRV.DRV", std::string("INKDRV.DRV\0PAGEKIT.DLL", 22));
+    const auto printer = addPrinter("Corvex", "NORIK Corvex COLOR 5290");
+    ASSERT_NE(printer, 0u);
+    const win::DWORD identifier = 0x12345678;
+    EXPECT_EQ(
+        win::SetPrinterDataA(printer, "PrinterID", win::REG_BINARY, reinterpret_cast<const win::BYTE*>(&identifier), 4),
+        0u);
+    win::ClosePrinter(printer);
+    EXPECT_EQ(addPrinter("Corvex", "NORIK Corvex COLOR 5290"), 0u);
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_PRINTER_ALREADY_EXISTS));
+    reboot();
+
+    const auto found = drivers();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].first, "NORIK Corvex COLOR 5290");
+    EXPECT_EQ(found[0].second, (std::vector<std::string>{"INKDRV.DRV", "PAGEKIT.DLL"}));
+    win::SpoolHandle opened = 0;
+    ASSERT_TRUE(win::OpenPrinterA("Corvex", &opened, nullptr));
+    win::DWORD type = 0, read = 0, needed = 0;
+    EXPECT_EQ(win::GetPrinterDataA(opened, "PrinterID", &type, reinterpret_cast<win::BYTE*>(&read), 4, &needed), 0u);
+    EXPECT_EQ(read, identifier);
+    // A driver in use stays; once its printer is gone it can go.
+    EXPECT_FALSE(win::DeletePrinterDriverA(nullptr, nullptr, "NORIK Corvex COLOR 5290"));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PRINTER_DRIVER_IN_USE);
+    EXPECT_TRUE(win::DeletePrinter(opened));
+    win::ClosePrinter(opened);
+    EXPECT_TRUE(win::DeletePrinterDriverA(nullptr, nullptr, "NORIK Corvex COLOR 5290"));
+    EXPECT_TRUE(drivers().empty());
+}
+
+TEST_F(InstallerServicesTest, WindowsThirtyOneHasNoSpooler)
+{
+    boot(WindowsVersion::Win31);
+    EXPECT_FALSE(win::AddPrinterDriverA(nullptr, 3, nullptr));
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_CALL_NOT_IMPLEMENTED));
+    win::OSVERSIONINFO version;
+    EXPECT_FALSE(win::GetVersionEx(&version));
+}
+
+TEST_F(InstallerServicesTest, ARenameLeftForTheNextStartHappensThen)
+{
+    writeFile("C:\\WINDOWS\\SYSTEM\\PAGEKIT.001", "new");
+    writeFile("C:\\WINDOWS\\SYSTEM\\PAGEKIT.DLL", "old");
+    writeFile("C:\\WINDOWS\\SYSTEM\\STALE.TMP", "stale");
+    EXPECT_EQ(win::GenWininitRename("C:\\WINDOWS\\SYSTEM\\PAGEKIT.DLL", "C:\\WINDOWS\\SYSTEM\\PAGEKIT.001"), 0);
+    EXPECT_EQ(win::GenWininitRename("NUL", "C:\\WINDOWS\\SYSTEM\\STALE.TMP"), 0);
+    EXPECT_EQ(readFile("C:\\WINDOWS\\SYSTEM\\PAGEKIT.DLL"), "old");
+    reboot();
+    EXPECT_EQ(readFile("C:\\WINDOWS\\SYSTEM\\PAGEKIT.DLL"), "new");
+    EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\PAGEKIT.001"));
+    EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\STALE.TMP"));
+}
+
+TEST_F(InstallerServicesTest, TheThirtyTwoBitFileCallsShareTheDiskWithTheSixteenBitOnes)
+{
+    ASSERT_TRUE(win::CreateDirectoryA("C:\\NORIK"));
+    EXPECT_TRUE(win::CreateDirectoryA("C:\\NORIK")); // there already
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_ALREADY_EXISTS));
+    ASSERT_TRUE(win::WritePrivateProfileString("Ports", "LPT1:", "NORIK", "C:\\NORIK\\NKPRT.INI"));
+    ASSERT_TRUE(win::CopyFileA("C:\\NORIK\\NKPRT.INI", "C:\\NORIK\\COPY.INI", win::TRUE));
+    EXPECT_FALSE(win::CopyFileA("C:\\NORIK\\NKPRT.INI", "C:\\NORIK\\COPY.INI", win::TRUE));
+    ASSERT_TRUE(win::SetFileAttributesA("C:\\NORIK\\COPY.INI", win::FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(win::DeleteFileA("C:\\NORIK\\COPY.INI"));
+    EXPECT_FALSE(win::RemoveDirectoryA("C:\\NORIK"));
+    std::vector<std::string> names;
+    win::FindData found;
+    const auto search = win::FindFirstFileA("C:\\NORIK\\*.INI", &found);
+    ASSERT_NE(search, win::INVALID_FIND_HANDLE);
+    do
+        names.push_back(found.name);
+    while (win::FindNextFileA(search, &found));
+    win::FindClose(search);
+    EXPECT_EQ(names, (std::vector<std::string>{"COPY.INI", "NKPRT.INI"}));
+    char value[16] = {};
+    win::GetPrivateProfileString("Ports", "LPT1:", "", value, sizeof value, "C:\\NORIK\\COPY.INI");
+    EXPECT_STREQ(value, "NORIK");
+}
+
+TEST_F(InstallerServicesTest, ABatchFileWaitsForAFileInUseAndDeletesItselfAtTheEnd)
+{
+    writeFile("C:\\WINDOWS\\SYSTEM\\SETUP.EXE", "installer");
+    writeFile("C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT", "echo off\r\n"
+                                                   ":0\r\n"
+                                                   "del \"C:\\WINDOWS\\SYSTEM\\SETUP.EXE\"\r\n"
+                                                   "if exist \"C:\\WINDOWS\\SYSTEM\\SETUP.EXE\" goto 0\r\n"
+                                                   ":1\r\n"
+                                                   "del \"C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT\"\r\n"
+                                                   "if exist \"C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT\" goto 1\r\n");
+    auto held = pc().storage().holdAsLoaded(pc().resolve("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"));
+    ASSERT_TRUE(held.ok());
+    // The installer starts it, as its last act.
+    win::HINSTANCE started = 0;
+    win::kernel::startTask(
+        [&] {
+            started = win::WinExec("C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT", win::SW_HIDE);
+            return 0;
+        },
+        "SETUP", 0, false);
+    EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::StillPolling);
+    EXPECT_GT(started, 32);
+    EXPECT_TRUE(readFile("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"));
+    held = {};
+    EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::AllWait);
+    EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"));
+    EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT"));
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "platform/kernel/profiles.h"
+#include "platform/kernel/registry.h"
+#include "platform/machine/printerstore.h"
+#include "platform/machine/storage.h"
+#include "src/setup/engine/installsequence.h"
+#include "src/setup/engine/registrykey.h"
+#include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/uninstallend.h"
+#include "src/setup/engine/uninstallentry.h"
+#include "src/setup/engine/utilities.h"
+#include "tests/support/pcfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace setup;
+using win::machine::WindowsVersion;
+
+TEST(PrinterTextHashTest, HashesWordsAndShiftsInTheRest)
+{
+    EXPECT_EQ(PrinterTextHash(""), 0u);
+    EXPECT_EQ(PrinterTextHash("abc"), 0x61626300u);
+    EXPECT_EQ(PrinterTextHash("abcd"), 0x62636400u); // the first byte is shifted out
+    EXPECT_EQ(PrinterTextHash("abcde"), 0x64636261u ^ 0x6500u);
+}
+
+TEST(RelativePathTest, ClimbsFromTheBaseAndMatchesOnlyWholeNames)
+{
+    struct Case {
+        const char* base;
+        const char* path;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"C:\\a\\b", "C:\\a\\b\\sub\\x", "sub\\x"},
+        {"C:\\a\\b", "C:\\A\\B", ""},
+        {"C:\\a\\b", "C:\\a", "..\\"},
+        {"C:\\a\\b", "C:\\a\\c\\d", "..\\..\\a\\c\\d"},
+        {"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM32\\X.DLL", "..\\..\\WINDOWS\\SYSTEM32\\X.DLL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeRelativePath(c.base, c.path), c.relative) << c.base << " to " << c.path;
+}
+
+// A script for one printer with a fake installer, installed from a disk folder on D:.
+class PrinterComponentTest : public corvex::test::PcTest {
+protected:
+    static constexpr std::string_view kScript =
+        "[setup]\r\n"
+        "oemdriver=\"NORIK Test\"\r\n"
+        "uninstall=\"NORIK Test\",\"NORIK Test printer\",\"setup.exe /R\"\r\n"
+        "oemsetup.inf=.,.\r\n"
+        "[setupinfo]\r\n"
+        "\"NORIK Test\"=TESTDRV.DRV,\"NORIK Test\",\"NORIK Test\",TESTDRV.DRV\r\n"
+        "[driverinfo]\r\n"
+        "\"NORIK Test\"=,\"NORIK Test\"\r\n"
+        "[printerinfo]\r\n"
+        "\"NORIK Test\"=,\"NORIK Test\",,\"LPT1:,15,45\"\r\n"
+        "[dependentinfo]\r\n"
+        "TESTDRV.DRV=.,,TESTDRV.DRV,SHARED.DLL\r\n"
+        "[copyfiles]\r\n"
+        ".,0:system,setup.exe\r\n"
+        "[setprinterdata]\r\n"
+        "\"NORIK Test\"=Bytes,3,0x41,66\r\n"
+        "[uninstall.settings]\r\n"
+        "\"NORIK Test\"=\"NKREG,0x80000002\",SOFTWARE\\NORIK\\Test,,,\r\n";
+
+    void prepare(WindowsVersion windows)
+    {
+        boot(windows);
+        const auto disk = newHostFolder();
+        for (const auto* name : {"TESTDRV.DRV", "SHARED.DLL", "setup.exe"})
+            std::ofstream(disk / name) << name;
+        pc().mapDrive({'D', win::machine::DriveKind::Fixed, disk});
+        context_ = SetupContext{};
+        context_.baseDirectory = "D:\\";
+        context_.options = OptionLog | OptionNoDisplay;
+        context_.productKey = "NORIK Test";
+        const auto text = LoadScriptText(kScript, true);
+        LoadScriptSections(*text, context_.scriptSections);
+        LoadWinIniSections(context_.winIniSections);
+    }
+
+    SetupResultId install(PrinterChoices choices = {})
+    {
+        CInstallRequest request(context_);
+        return InstallPrinterDriver("NORIK Test", choices, request, context_, ui_).result;
+    }
+
+    std::string winIni(const char* section, const char* key)
+    {
+        char value[256] = {};
+        win::GetProfileString(section, key, "", value, sizeof value);
+        return value;
+    }
+
+    SetupContext context_;
+    SetupUi ui_;
+};
+
+TEST_F(PrinterComponentTest, TheUninstallEntryAndTheScriptsPrinterDataAreWritten)
+{
+    prepare(WindowsVersion::Win95);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_EQ(context_.uninstallKeyPath, std::string(kUninstallKey) + "\\NORIK Test");
+    const auto entry = openKey(win::HKEY_LOCAL_MACHINE, context_.uninstallKeyPath);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(readText(*entry, "DisplayName"), "NORIK Test printer");
+    EXPECT_EQ(readText(*entry, "UninstallString"), pc().systemDirectory() + "\\setup.exe /R /K\"NORIK Test\"");
+    EXPECT_EQ(readText(*entry, "OEMDriverName"), "\"NORIK Test\"");
+    win::DWORD type = 0, needed = 0;
+    win::BYTE bytes[8] = {};
+    ASSERT_EQ(pc().printers().getData("NORIK Test", "Bytes", &type, bytes, sizeof bytes, &needed), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), needed), "AB");
+
+    // The second printer of the model gets a name of its own and joins the entry's list once.
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_TRUE(pc().printers().printer("NORIK Test (Copiar 2)"));
+    EXPECT_EQ(readText(*openKey(win::HKEY_LOCAL_MACHINE, context_.uninstallKeyPath), "OEMDriverName"),
+              "\"NORIK Test\",\"NORIK Test (Copiar 2)\"");
+}
+
+TEST_F(PrinterComponentTest, TheFirstOfTwoPrintersKeepsTheDriverAndTheSecondRemovesIt)
+{
+    prepare(WindowsVersion::Win95);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    std::vector<std::string> removed;
+    context_.options |= OptionUninstall;
+    EXPECT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(readFile(pc().systemDirectory() + "\\TESTDRV.DRV"));
+    EXPECT_TRUE(IsVendorPrinterLeft(context_, removed));
+    EXPECT_EQ(winIni("windows", "device").substr(0, 21), "NORIK Test (Copiar 2)");
+
+    EXPECT_EQ(RemoveInstalledPrinter("NORIK Test (Copiar 2)", "LPT1:", removed, context_, ui_),
+              SetupResultId::RemovalComplete);
+    EXPECT_EQ(removed.size(), 2u);
+    EXPECT_FALSE(readFile(pc().systemDirectory() + "\\TESTDRV.DRV"));
+    EXPECT_FALSE(pc().printers().driver("NORIK Test"));
+    EXPECT_FALSE(IsVendorPrinterLeft(context_, removed));
+    context_.options |= OptionSkipUninstallBatch;
+    context_.installerPath = pc().systemDirectory() + "\\SETUP.EXE";
+    FinishRemoval(context_, removed);
+    EXPECT_FALSE(openKey(win::HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\NORIK Test"));
+    const auto batch = readFile(pc().systemDirectory() + "\\NKUNINST.BAT");
+    ASSERT_TRUE(batch);
+    EXPECT_NE(
+        batch->find("del \"" + context_.installerPath + "\"\r\nif exist \"" + context_.installerPath + "\" goto 0\r\n"),
+        std::string::npos);
+}
+
+TEST_F(PrinterComponentTest, AFileThatAnotherDriverUsesStays)
+{
+    prepare(WindowsVersion::Win95);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    win::machine::PrinterDriver other;
+    other.name = "Other";
+    other.driverPath = pc().systemDirectory() + "\\SHARED.DLL"; // the other driver's own module
+    ASSERT_EQ(pc().printers().addDriver(other), 0);
+    std::vector<std::string> removed;
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    EXPECT_EQ(removed, std::vector<std::string>{pc().systemDirectory() + "\\TESTDRV.DRV"});
+    EXPECT_TRUE(readFile(pc().systemDirectory() + "\\SHARED.DLL"));
+}
+
+TEST_F(PrinterComponentTest, OnWindows31APrinterOnTwoPortsKeepsTheOtherPortAndStaysTheDefault)
+{
+    prepare(WindowsVersion::Win31);
+    PrinterChoices choices;
+    choices.defaultPrinter = 1;
+    choices.port = "LPT2:";
+    choices.notSelectedTimeout = 30;
+    choices.retryTimeout = 60;
+    ASSERT_EQ(install(choices), SetupResultId::Complete);
+    choices.port = "LPT1:";
+    ASSERT_EQ(install(choices), SetupResultId::Complete);
+    EXPECT_EQ(winIni("devices", "NORIK Test"), "TESTDRV,LPT2:,LPT1:");
+    EXPECT_EQ(winIni("PrinterPorts", "NORIK Test"), "TESTDRV,LPT2:,30,60,LPT1:,30,60");
+    EXPECT_EQ(winIni("windows", "device"), "NORIK Test,TESTDRV,LPT1:");
+
+    CPrinterComponent component(context_, ui_);
+    EXPECT_EQ(component.RemovePrinterFromWinIni("NORIK Test", "LPT1:"), SetupResultId::RemovalComplete);
+    EXPECT_EQ(winIni("devices", "NORIK Test"), "TESTDRV,LPT2:");
+    EXPECT_EQ(winIni("PrinterPorts", "NORIK Test"), "TESTDRV,LPT2:,30,60");
+    EXPECT_EQ(winIni("windows", "device"), "NORIK Test,TESTDRV,LPT2:");
+    // The second removal sees what the first one wrote.
+    EXPECT_EQ(component.RemovePrinterFromWinIni("NORIK Test", "LPT2:"), SetupResultId::RemovalComplete);
+    EXPECT_EQ(winIni("devices", "NORIK Test"), "");
+    EXPECT_EQ(winIni("PrinterPorts", "NORIK Test"), "");
+    EXPECT_EQ(winIni("windows", "device"), "");
+}
+
+TEST_F(PrinterComponentTest, ADirectoryTreeWithAFileIsLeftWhole)
+{
+    prepare(WindowsVersion::Win95);
+    writeFile("C:\\TREE\\A\\B\\KEEP.TXT", "kept");
+    ASSERT_TRUE(win::CreateDirectoryA("C:\\TREE\\EMPTY"));
+    EXPECT_FALSE(DeleteDirectoryTree("C:\\TREE", false));
+    EXPECT_TRUE(IsDirectory("C:\\TREE\\EMPTY"));
+    EXPECT_EQ(readFile("C:\\TREE\\A\\B\\KEEP.TXT"), "kept");
+    EXPECT_TRUE(DeleteDirectoryTree("C:\\TREE", true));
+    EXPECT_FALSE(IsDirectory("C:\\TREE"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrinterComponentTest, TheScriptsPortPatternsAndProbesChooseThePort)
+{
+    struct Case {
+        const char* section;
+        CSpoolerComponent::PortAdvice advice;
+        const char* port;
+    };
+    const Case cases[] = {
+        {"", CSpoolerComponent::PortAdvice::NoSection, ""},
+        {"\"Other\"=\"LPT,STD\"\r\n", CSpoolerComponent::PortAdvice::NoLine, ""},
+        {"\"NORIK Test\"=\"LPT,STD\"\r\n", CSpoolerComponent::PortAdvice::Found, "LPT1:"},
+        {"\"NORIK Test\"=\"LPT,IrDA\"\r\n", CSpoolerComponent::PortAdvice::NoPortFits, ""},
+        {"\"NORIK Test\"=\"LPT,?\",\"COM,Communications\"\r\n", CSpoolerComponent::PortAdvice::Found, "COM1:"},
+        {"=\"FILE\"\r\n\"NORIK Test\"=\"LPT\"\r\n", CSpoolerComponent::PortAdvice::Found, "FILE:"},
+        {"\"NORIK Test\"=\"COM,Printer\"\r\n", CSpoolerComponent::PortAdvice::NoPortFits, ""},
+    };
+    for (const auto& c : cases) {
+        prepare(WindowsVersion::Win95);
+        if (*c.section) {
+            const auto text = LoadScriptText("[connectableports]\r\n" + std::string(c.section), true);
+            LoadScriptSections(*text, context_.scriptSections);
+        }
+        std::string port;
+        EXPECT_EQ(CSpoolerComponent(context_).GetRecommendedPortName("NORIK Test", port), c.advice) << c.section;
+        EXPECT_EQ(port, c.port) << c.section;
+    }
+}
+
+} // namespace
