@@ -34,7 +34,8 @@ using SetDIBitsToDeviceEntry = SHORT(void* destination, SHORT x, SHORT y, WORD s
                                      const DRAWMODE* mode, const void* bits, const BITMAPINFO* info,
                                      const void* colourInfo);
 inline constexpr Export<21, "SETDIBITSTODEVICE", SetDIBitsToDeviceEntry> SETDIBITSTODEVICE;
-using StretchDIBitsEntry = SHORT(void* destination, WORD set, SHORT x, SHORT y, SHORT width, SHORT height,
+// STRETCHDIBITS: `get` nonzero asks for the device's bits instead; drawing passes 0.
+using StretchDIBitsEntry = SHORT(void* destination, WORD get, SHORT x, SHORT y, SHORT width, SHORT height,
                                  SHORT xSource, SHORT ySource, SHORT sourceWidth, SHORT sourceHeight, const void* bits,
                                  const BITMAPINFO* info, const void* colourInfo, DWORD rop, const void* brush,
                                  const DRAWMODE* mode, const RECT* clip);

@@ -36,6 +36,7 @@ win::WORD giveUp(win::WORD, const char*, win::WORD)
 struct Calls {
     std::function<void(int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour)> blit;
     std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
+    std::function<void(int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits)> stretch;
 };
 
 struct Image {
@@ -66,6 +67,7 @@ void drawPage(const Calls& calls, const Image& image)
     calls.blit(400, 600, 500, 90, win::PATCOPY, 0x0000FF);
     calls.blit(120, 800, 200, 300, win::PATCOPY, 0x808080);
     calls.dib(1000, 400, image.info, image.rows.data());
+    calls.stretch(0, 1980, 1728, 1080, image.info, image.rows.data());
 }
 
 class EndToEnd : public DespoolerTest {
@@ -130,6 +132,12 @@ protected:
             spoolrec::journalSetDIBitsToDevice(context, win::INT(x), win::INT(y), 0, win::WORD(info.bmiHeader.biHeight),
                                                &clip, &mode, bits, &info, nullptr);
         };
+        journal.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits) {
+            const win::RECT clip{0, 0, 2880, 3960};
+            spoolrec::journalStretchDIBits(context, 0, win::INT(x), win::INT(y), win::INT(w), win::INT(h), 0, 0,
+                                           win::INT(info.bmiHeader.biWidth), win::INT(info.bmiHeader.biHeight), bits,
+                                           &info, nullptr, win::SRCCOPY, nullptr, &mode, &clip);
+        };
         drawPage(journal, image);
         ASSERT_EQ(spoolrec::journalEndPage(context), spoolrec::Good);
         ASSERT_EQ(spoolrec::journalEndDoc(context), spoolrec::Good);
@@ -171,6 +179,12 @@ protected:
                                  win::INT(y + dib.bmiHeader.biHeight)};
             t.setDIBitsToDevice(device, win::SHORT(x), win::SHORT(y), 0, win::WORD(dib.bmiHeader.biHeight), &clip,
                                 &mode, bits, &dib, nullptr);
+        };
+        straight.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& dib, const void* bits) {
+            const win::RECT clip{0, 0, 2880, 3960};
+            t.stretchDIBits(device, 0, win::SHORT(x), win::SHORT(y), win::SHORT(w), win::SHORT(h), 0, 0,
+                            win::SHORT(dib.bmiHeader.biWidth), win::SHORT(dib.bmiHeader.biHeight), bits, &dib, nullptr,
+                            win::SRCCOPY, nullptr, &mode, &clip);
         };
         for (int bands = 0;; ++bands) {
             ASSERT_LT(bands, 500);
@@ -240,8 +254,10 @@ TEST_F(EndToEnd, ARecordedPagePrintsTheDotsOfThePageDrawnStraight)
         dots += a.size();
     }
     EXPECT_GT(dots, 10000u) << "the page has ink";
-    if (const char* folder = std::getenv("TEST_TMPDIR"))
+    if (const char* folder = std::getenv("TEST_TMPDIR")) {
         printer::savePagePicture(despooled[0], std::filesystem::path(folder) / "drainer-despooled-page.png", 60);
+        printer::savePagePicture(straight[0], std::filesystem::path(folder) / "drainer-straight-page.png", 60);
+    }
 }
 
 } // namespace
