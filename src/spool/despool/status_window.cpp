@@ -207,6 +207,17 @@ void StatusWindow::trimSystemMenu()
     }
 }
 
+// Of the window menu's commands, the one that would not change the window's size is grey.
+void StatusWindow::greySizeCommands()
+{
+    const auto menu = win::GetSystemMenu(window_, win::FALSE);
+    if (!menu)
+        return;
+    const bool iconic = win::IsIconic(window_);
+    win::EnableMenuItem(menu, win::SC_MINIMIZE, win::MF_BYCOMMAND | (iconic ? win::MF_GRAYED : win::MF_ENABLED));
+    win::EnableMenuItem(menu, win::SC_RESTORE, win::MF_BYCOMMAND | (iconic ? win::MF_ENABLED : win::MF_GRAYED));
+}
+
 void StatusWindow::makeBrushes()
 {
     faceBrush_ = win::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
@@ -318,6 +329,9 @@ win::LRESULT StatusWindow::handle(win::HWND window, win::UINT message, win::WPAR
     case win::WM_TIMER:
         if (wParam == kStatusTimer)
             onTimer();
+        return 0;
+    case win::WM_INITMENU:
+        greySizeCommands();
         return 0;
     case spool::SPL_PAUSEDESPOOL:
         if (inJobMode())

@@ -78,6 +78,7 @@ private:
     void freeBrushes();
     void coloursChanged();
     void trimSystemMenu();
+    void greySizeCommands();
     int runDialog(win::WORD id, const char* question = nullptr);
     void openHelp();
     void setControlText(int id, const std::string& value);

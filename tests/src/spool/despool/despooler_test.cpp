@@ -313,6 +313,52 @@ TEST_F(DespoolerTest, AGlyphTextBeyondTheGlyphBudgetIsDrawnInPieces)
     EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
 }
 
+// Page p of these jobs shows the glyph frame at x = 10 p; a printed page tells which it was by where its ink starts.
+int pageOf(const std::string& picture)
+{
+    const auto ink = picture.find('#');
+    return ink == std::string::npos || ink >= 96 ? 0 : int(ink) / 10;
+}
+
+TEST_F(DespoolerTest, CopiesInEveryOrderKeepTheirText)
+{
+    const Row frame = packBitsLiteral({0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF});
+    const auto glyphPage = [&](int page, bool defineSet, bool freeSet) {
+        JournalBytes j;
+        if (defineSet) {
+            j.type(RecordType::GlyphSet).put(spool::JournalGlyphSet{1, 400, 0, 8, 8, 127, 8});
+            j.type(RecordType::GlyphBits).put(spool::JournalGlyphBits{1, 'A', 0, 8, std::uint32_t(frame.size())});
+            j.append(frame);
+        }
+        const auto x = std::int16_t(10 * page);
+        j.type(RecordType::GlyphText).put(spool::JournalText{1, x, 0, {x, 0, std::int16_t(x + 8), 8}, 1, 1, 0, 0, 0});
+        j.text("A");
+        if (freeSet)
+            j.type(RecordType::FreeGlyphSet).put(spool::JournalId{1});
+        return PageSpec{.body = j.bytes, .copies = 2, .ink = {0, 0, 96, 8}};
+    };
+    struct Case {
+        std::uint8_t order;  // bit 0 collate, bit 1 reverse
+        bool setOnEveryPage; // as the writer records a job printed in reverse
+        const char* printed;
+    };
+    for (const auto& c : {Case{0, false, "112233"}, Case{1, false, "123123"}, Case{3, true, "321321"}}) {
+        SCOPED_TRACE(c.printed);
+        fake = FakeDriver{};
+        manager.notices.clear();
+        std::vector<PageSpec> pages;
+        for (int page = 1; page <= 3; ++page)
+            pages.push_back(glyphPage(page, page == 1 || c.setOnEveryPage, c.setOnEveryPage));
+        writeJournal(journalOf(pages, jobDevmode(2, c.order)));
+        despool();
+        std::string printed;
+        for (const auto& picture : fake.pagesPrinted)
+            printed += char('0' + pageOf(picture));
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+    }
+}
+
 TEST_F(DespoolerTest, ARemoteJobPrintsOnTheDespoolersOwnPort)
 {
     writeJournal(journalOf({{}}, jobDevmode(1), "\\\\OTHER\\PRINTER"));
