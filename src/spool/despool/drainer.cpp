@@ -135,7 +135,8 @@ bool pump(Despooler& program)
     return true;
 }
 
-int runDespooler(win::HINSTANCE instance, win::HINSTANCE previous, const char* commandLine, int showCommand)
+// A second instance needs nothing of the first: the status window's class, once made, serves every instance.
+int runDespooler(win::HINSTANCE instance, win::HINSTANCE, const char* commandLine, int showCommand)
 {
     Despooler program;
     program.instance = instance;
@@ -155,7 +156,6 @@ int runDespooler(win::HINSTANCE instance, win::HINSTANCE previous, const char* c
         program.window, [&program] { return pump(program); });
     StatusWindowSetup setup;
     setup.program = instance;
-    setup.previous = previous;
     setup.resources = program.resources;
     setup.ui = &program.ui;
     setup.driver = &program.driver;

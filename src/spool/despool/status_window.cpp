@@ -122,10 +122,13 @@ bool StatusWindow::create(const StatusWindowSetup& setup, JobController& control
     win::GetProfileString("intl", "sTime", ":", separator, sizeof separator);
     timeSeparator_ = separator;
 
-    if (!setup_.previous) {
+    // The class's procedure is the dialog manager's own, which hands every message to the dialog procedure of the
+    // window's instance: so the class, made by whichever instance came first, outlives that instance's code.
+    win::WNDCLASS known;
+    if (!win::GetClassInfo(setup_.program, kClassName, &known)) {
         win::WNDCLASS windowClass;
         windowClass.style = 0x4000;
-        windowClass.lpfnWndProc = &StatusWindow::windowProcedure;
+        windowClass.lpfnWndProc = &win::DefDlgProc;
         windowClass.cbWndExtra = 30;
         windowClass.hInstance = setup_.program;
         windowClass.hCursor = win::LoadCursor(0, win::IDC_ARROW);
@@ -135,7 +138,6 @@ bool StatusWindow::create(const StatusWindowSetup& setup, JobController& control
             win::MessageBox(0, text(ids::ClassFailed).c_str(), text(ids::MessageCaption).c_str(), win::MB_ICONHAND);
             return false;
         }
-        registeredClass_ = true;
     }
     const win::WORD templateId = setup_.ui->composite.templateId ? setup_.ui->composite.templateId : ids::StatusDialog;
     const win::HINSTANCE templates =
@@ -169,9 +171,6 @@ void StatusWindow::release()
     if (controls_.stop)
         controls_.stop();
     controls_.release();
-    if (registeredClass_)
-        win::UnregisterClass(kClassName, setup_.program);
-    registeredClass_ = false;
     if (current == this)
         current = nullptr;
 }
@@ -247,11 +246,6 @@ void StatusWindow::freeBrushes()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Window procedures
-
-win::LRESULT StatusWindow::windowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
-    return win::DefDlgProc(window, message, wParam, lParam);
-}
 
 win::BOOL StatusWindow::dialogProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
