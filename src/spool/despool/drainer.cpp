@@ -78,7 +78,9 @@ bool bindDriver(Despooler& program, const char* commandLine)
         if (line.driver.empty())
             return startUpError(program, ids::NoDriverEntry);
     }
-    switch (program.driver.bind(line.driver)) {
+    char extension[8] = ".drv";
+    win::LoadString(program.instance, ids::DriverExtension, extension, sizeof extension);
+    switch (program.driver.bind(line.driver, extension)) {
     case DriverModule::BindResult::CannotLoad:
         return startUpError(program, ids::DriverNotLoaded);
     case DriverModule::BindResult::NoEntryTable:
