@@ -359,6 +359,39 @@ TEST_F(DespoolerTest, CopiesInEveryOrderKeepTheirText)
     }
 }
 
+TEST_F(DespoolerTest, TheOutputsTroublesShowTheirTextsAndTheDriverRetriesUntilTheJobIsStopped)
+{
+    writeJournal(journalOf({{}}));
+    struct Case {
+        win::WORD code;
+        const char* text;
+        int shown; // 0: nothing shown
+    };
+    const std::vector<Case> cases = {{1, nullptr, 15203},  {7, nullptr, 15209},  {8, nullptr, 15219},
+                                     {9, nullptr, 15210},  {15, nullptr, 15216}, {16, nullptr, 15217},
+                                     {18, nullptr, 15217}, {19, nullptr, 15218}, {20, "Head jam", -1},
+                                     {21, nullptr, 15219}, {0, nullptr, 0}};
+    std::vector<win::WORD> answers;
+    bool asked = false;
+    despool([&](JobController& controller) {
+        if (asked)
+            return;
+        asked = true;
+        for (const auto& c : cases) {
+            view.shown.clear();
+            answers.push_back(controller.retry(c.code, c.text));
+            const std::vector<std::string> expected =
+                c.shown ? std::vector<std::string>{"status " + std::to_string(c.shown)} : std::vector<std::string>{};
+            EXPECT_EQ(view.shown, expected) << "code " << c.code;
+        }
+        controller.stop(false, spool::DespoolEnd::Cancelled);
+        answers.push_back(controller.retry(10, nullptr));
+    });
+    std::vector<win::WORD> expected(cases.size(), 0);
+    expected.push_back(1);
+    EXPECT_EQ(answers, expected) << "retry until the job is stopped, then give up";
+}
+
 TEST_F(DespoolerTest, ARemoteJobPrintsOnTheDespoolersOwnPort)
 {
     writeJournal(journalOf({{}}, jobDevmode(1), "\\\\OTHER\\PRINTER"));
