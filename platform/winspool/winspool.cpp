@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -251,6 +252,9 @@ BOOL EnumPrinterDriversA(const char*, const char*, DWORD level, BYTE* buffer, DW
     });
     if (done && returned)
         *returned = DWORD(drivers.size());
+    if (done && buffer && !drivers.empty() && machine::runningMachine()->faults().nextSpoolerAnswerInconsistent())
+        *reinterpret_cast<char**>(buffer + std::min<std::size_t>(2, drivers.size() - 1) * recordSize +
+                                  (level == 1 ? 0 : offsetof(DRIVER_INFO_3, pName))) = nullptr;
     return done;
 }
 
@@ -365,6 +369,8 @@ BOOL EnumPrintersA(DWORD, const char*, DWORD level, BYTE* buffer, DWORD size, DW
     });
     if (done && returned)
         *returned = DWORD(all.size());
+    if (done && buffer && !all.empty() && machine::runningMachine()->faults().nextSpoolerAnswerInconsistent())
+        reinterpret_cast<PRINTER_INFO_2*>(buffer)[std::min<std::size_t>(2, all.size() - 1)].pPrinterName = nullptr;
     return done;
 }
 

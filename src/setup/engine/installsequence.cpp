@@ -26,18 +26,6 @@ std::vector<std::string> loadedModulePaths()
     return paths;
 }
 
-UninstallContext uninstallContextOf(const SetupContext& context)
-{
-    UninstallContext records;
-    records.uninstallKeyPath = context.uninstallKeyPath;
-    records.sections = &context.scriptSections;
-    records.scriptVersion = context.scriptVersion;
-    records.system = context.systemWords();
-    records.expandPathSpec = [&context](std::string_view spec) { return ExpandDestination(spec, context); };
-    records.editProfileLine = EditProfileLine;
-    return records;
-}
-
 bool succeeded(SetupResultId result)
 {
     return result == SetupResultId::Complete || result == SetupResultId::CompleteRestart;
@@ -155,7 +143,7 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
     }
     if (outcome.result == SetupResultId::Complete) {
         WriteUninstallEntry(list, outcome.addedName, context);
-        CUninstallRecords(uninstallContextOf(context)).AddDriverRecord(printer);
+        CUninstallRecords(UninstallContextOf(context)).AddDriverRecord(printer);
         WriteFileSettings(printer, list, context);
         outcome.result = copyResult;
     }

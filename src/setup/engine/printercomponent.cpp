@@ -82,18 +82,6 @@ std::vector<std::string> profileKeys(const char* section)
     return keys;
 }
 
-UninstallContext uninstallContextOf(const SetupContext& context)
-{
-    UninstallContext records;
-    records.uninstallKeyPath = context.uninstallKeyPath;
-    records.sections = &context.scriptSections;
-    records.scriptVersion = context.scriptVersion;
-    records.system = context.systemWords();
-    records.expandPathSpec = [&context](std::string_view spec) { return ExpandDestination(spec, context); };
-    records.editProfileLine = EditProfileLine;
-    return records;
-}
-
 bool isAbsolute(std::string_view path)
 {
     return (path.size() >= 2 && path[1] == ':') ||
@@ -724,7 +712,7 @@ SetupResultId CPrinterComponent::RemovePrinterDriver(const std::vector<PrinterRe
             DeleteFileList(driver.dependentFiles, removedFiles, directory);
         }
     }
-    CUninstallRecords(uninstallContextOf(context_)).RemoveDriverRecord(driver.name, removedFiles);
+    CUninstallRecords(UninstallContextOf(context_)).RemoveDriverRecord(driver.name, removedFiles);
     return SetupResultId::RemovalComplete;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/winspool/winspool.h"
+#include "src/setup/engine/setupfiles.h"
 
 #include <algorithm>
 #include <array>
@@ -533,6 +534,18 @@ SetupResultId LoadScriptFile(std::string_view path, SectionList& sections)
     if (const auto text = LoadScriptText(*raw, true))
         LoadScriptSections(*text, sections);
     return SetupResultId::Complete;
+}
+
+UninstallContext UninstallContextOf(const SetupContext& context)
+{
+    UninstallContext records;
+    records.uninstallKeyPath = context.uninstallKeyPath;
+    records.sections = &context.scriptSections;
+    records.scriptVersion = context.scriptVersion;
+    records.system = context.systemWords();
+    records.expandPathSpec = [&context](std::string_view spec) { return ExpandDestination(spec, context); };
+    records.editProfileLine = EditProfileLine;
+    return records;
 }
 
 SetupResultId LoadWinIniSections(SectionList& sections)

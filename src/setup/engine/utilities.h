@@ -5,6 +5,7 @@
 
 #include "platform/kernel/version.h"
 #include "src/setup/engine/setupcontext.h"
+#include "src/setup/engine/uninstallrecords.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,6 +94,8 @@ namespace setup {
 // Reads a setup script file and merges its sections into the list: 511, 555 when the file does not open, 552 when
 // its text cannot be held.
 SetupResultId LoadScriptFile(std::string_view path, SectionList& sections);
+// What the uninstall records need of the running installation.
+UninstallContext UninstallContextOf(const SetupContext& context);
 // The win.ini sections that the engine reads as they were at the start: [ports], [PrinterPorts] and [devices].
 SetupResultId LoadWinIniSections(SectionList& sections);
 

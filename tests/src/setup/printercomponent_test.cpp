@@ -2,6 +2,7 @@
 #include "platform/kernel/registry.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/storage.h"
+#include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
@@ -238,6 +239,37 @@ TEST_F(PrinterComponentTest, TheScriptsPortPatternsAndProbesChooseThePort)
         EXPECT_EQ(CSpoolerComponent(context_).GetRecommendedPortName("NORIK Test", port), c.advice) << c.section;
         EXPECT_EQ(port, c.port) << c.section;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrinterComponentTest, AnInconsistentSpoolerAnswerIsAskedAgainUpToElevenTimes)
+{
+    prepare(WindowsVersion::Win95);
+    win::machine::PrinterDriver driver;
+    driver.name = "Other";
+    ASSERT_EQ(pc().printers().addDriver(driver), 0);
+    for (const auto* name : {"A", "B", "C", "D", "E"}) {
+        win::machine::Printer printer;
+        printer.name = name;
+        printer.driverName = "Other";
+        printer.port = "LPT1:";
+        ASSERT_EQ(pc().printers().addPrinter(printer), 0);
+    }
+    CSpoolerComponent spooler(context_);
+    const std::string log = CInstallLog().path();
+
+    pc().faults().answerSpoolerInconsistently(1);
+    const auto printers = spooler.EnumSpoolerPrinters();
+    ASSERT_TRUE(printers);
+    EXPECT_EQ(printers->size(), 5u);
+    EXPECT_NE(readFile(log).value_or("").find("EnumPrintersRetryCount=1\r\n"), std::string::npos);
+
+    pc().faults().answerSpoolerInconsistently(11);
+    EXPECT_FALSE(spooler.EnumSpoolerPrinters());
+    EXPECT_NE(readFile(log).value_or("").find("EnumPrintersRetryCount=11\r\n"), std::string::npos);
 }
 
 } // namespace
