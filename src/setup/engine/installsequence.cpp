@@ -4,6 +4,7 @@
 #include "platform/kernel/toolhelp.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallentry.h"
 #include "src/setup/engine/uninstallrecords.h"
 #include "src/setup/engine/utilities.h"
@@ -141,12 +142,16 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
         if (outcome.result == SetupResultId::Complete)
             outcome.addedName = name;
     }
+    if (outcome.result == SetupResultId::Complete && !context.has(OptionApplicationsOnly))
+        CShellLinkBuilder(context).CreateStartupItems({}, list);
     if (outcome.result == SetupResultId::Complete) {
         WriteUninstallEntry(list, outcome.addedName, context);
         CUninstallRecords(UninstallContextOf(context)).AddDriverRecord(printer);
         WriteFileSettings(printer, list, context);
-        outcome.result = copyResult;
+        outcome.result = CShellLinkBuilder(context).CreateProgramGroups(printer, outcome.addedName, list);
     }
+    if (outcome.result == SetupResultId::Complete)
+        outcome.result = copyResult;
     return outcome;
 }
 

@@ -2,10 +2,12 @@
 #include "platform/kernel/registry.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/storage.h"
+#include "platform/shell/shell.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallend.h"
 #include "src/setup/engine/uninstallentry.h"
 #include "src/setup/engine/utilities.h"
@@ -68,6 +70,11 @@ protected:
         ".,0:system,setup.exe\r\n"
         "[setprinterdata]\r\n"
         "\"NORIK Test\"=Bytes,3,0x41,66\r\n"
+        "[progman]\r\n"
+        "=\"NORIK Test\",,,MISSING.EXE,\"Never\",,,,,TESTDRV.DRV,\"Test driver\",\"The driver\"\r\n"
+        "\"Other model\"=\"Other\",,,TESTDRV.DRV\r\n"
+        "[startup]\r\n"
+        "SHARED.DLL=,\"Shared at start\",,,,7\r\n"
         "[uninstall.settings]\r\n"
         "\"NORIK Test\"=\"NKREG,0x80000002\",SOFTWARE\\NORIK\\Test,,,\r\n";
 
@@ -154,6 +161,41 @@ TEST_F(PrinterComponentTest, TheFirstOfTwoPrintersKeepsTheDriverAndTheSecondRemo
     EXPECT_NE(
         batch->find("del \"" + context_.installerPath + "\"\r\nif exist \"" + context_.installerPath + "\" goto 0\r\n"),
         std::string::npos);
+}
+
+TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
+{
+    prepare(WindowsVersion::Win95);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    const std::string programs = pc().windowsDirectory() + "\\Start Menu\\Programs";
+    const auto link = win::ShellLink::load(programs + "\\NORIK Test\\Test driver.lnk");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->path, pc().systemDirectory() + "\\TESTDRV.DRV");
+    EXPECT_EQ(link->description, "The driver");
+    EXPECT_FALSE(readFile(programs + "\\NORIK Test\\Never.lnk"));
+    EXPECT_FALSE(std::filesystem::exists(hostPathOf(programs + "\\Other")));
+    const auto startup = win::ShellLink::load(programs + "\\StartUp\\Shared at start.lnk");
+    ASSERT_TRUE(startup);
+    EXPECT_EQ(startup->showCommand, 7);
+
+    std::vector<std::string> removed;
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    EXPECT_EQ(CShellLinkBuilder(context_).RemoveShellLinks(removed), SetupResultId::RemovalComplete);
+    EXPECT_FALSE(std::filesystem::exists(hostPathOf(programs + "\\NORIK Test")));
+    EXPECT_FALSE(readFile(programs + "\\StartUp\\Shared at start.lnk"));
+    EXPECT_TRUE(std::filesystem::exists(hostPathOf(programs + "\\StartUp"))); // the shell's own folder stays
+}
+
+TEST_F(PrinterComponentTest, ALinksArgumentsStartAtASwitchBehindTheDirectory)
+{
+    prepare(WindowsVersion::Win95);
+    ASSERT_TRUE(win::CreateDirectoryA("C:\\LINKS"));
+    ASSERT_TRUE(WriteShellLinkFile("C:\\A -B\\JOBDESK.EXE /MIN -X", "C:\\LINKS", "Jobs", "", "", 0, 5));
+    const auto link = win::ShellLink::load("C:\\LINKS\\Jobs.lnk");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->path, "C:\\A -B\\JOBDESK.EXE");
+    EXPECT_EQ(link->arguments, "/MIN -X");
+    EXPECT_EQ(link->workingDirectory, "C:\\A -B");
 }
 
 TEST_F(PrinterComponentTest, AFileThatAnotherDriverUsesStays)
