@@ -3,6 +3,7 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/toolhelp.h"
 #include "src/setup/engine/installlog.h"
+#include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallentry.h"
@@ -121,10 +122,13 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
 {
     CopyList list;
     CPrinterComponent component(context, ui);
+    CPrintProcessorComponent processor(context);
     request.printerName = printer;
     request.workingMode = request.masterMode;
-    if (!context.has(OptionApplicationsOnly))
+    if (!context.has(OptionApplicationsOnly)) {
         component.CollectFiles(printer, list);
+        processor.CollectFiles(printer, list);
+    }
     for (auto& owner : request.owners)
         owner.workingMode = request.masterMode;
     if (list.empty())
@@ -136,6 +140,8 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
         return {copyResult, {}};
 
     InstallOutcome outcome{SetupResultId::Complete, {}};
+    if (!printer.empty() && !context.has(OptionApplicationsOnly))
+        processor.AddPrintProcessor();
     if (!printer.empty() && !context.has(OptionApplicationsOnly) && !context.has(OptionFromInstalledDriver)) {
         std::string name(printer);
         outcome.result = component.InstallPrinter(name, choices, list);
@@ -159,7 +165,12 @@ SetupResultId RemoveInstalledPrinter(std::string_view printer, std::string_view 
                                      std::vector<std::string>& removedFiles, SetupContext& context, SetupUi& ui)
 {
     CPrinterComponent component(context, ui);
-    return component.RemovePrinterByName(printer, port, removedFiles);
+    CPrintProcessorComponent processor(context);
+    processor.FindPrinterPrintProcessor(printer);
+    const SetupResultId result = component.RemovePrinterByName(printer, port, removedFiles);
+    if (result == SetupResultId::RemovalComplete)
+        processor.RemovePrintProcessor(removedFiles);
+    return result;
 }
 
 } // namespace setup

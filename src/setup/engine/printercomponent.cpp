@@ -8,6 +8,7 @@
 #include "platform/kernel/windowtable.h"
 #include "platform/win/errors.h"
 #include "src/setup/engine/installlog.h"
+#include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/uninstallrecords.h"
 #include "src/setup/engine/utilities.h"
@@ -439,7 +440,11 @@ SetupResultId CPrinterComponent::addSpoolerPrinter(const PrinterChoices& choices
     if (dataType.empty())
         dataType = kDefaultDataType;
     const std::string parameters = FieldOf(printerInfo, 12);
+    // The script's own print processor, when it is installed; else the system's.
     std::string processor(kPrintProcessor);
+    if (const std::string named = FieldOf(FieldOf(printerInfo, 10), 1);
+        !named.empty() && CPrintProcessorComponent(context_).IsComponentInstalled(named))
+        processor = named;
     std::string driver = driverName;
 
     win::PRINTER_INFO_2 record{};

@@ -5,6 +5,7 @@
 #include "platform/shell/shell.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
+#include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/shelllinks.h"
@@ -82,7 +83,7 @@ protected:
     {
         boot(windows);
         const auto disk = newHostFolder();
-        for (const auto* name : {"TESTDRV.DRV", "SHARED.DLL", "setup.exe"})
+        for (const auto* name : {"TESTDRV.DRV", "SHARED.DLL", "setup.exe", "NKPROC.DLL"})
             std::ofstream(disk / name) << name;
         pc().mapDrive({'D', win::machine::DriveKind::Fixed, disk});
         context_ = SetupContext{};
@@ -196,6 +197,31 @@ TEST_F(PrinterComponentTest, ALinksArgumentsStartAtASwitchBehindTheDirectory)
     EXPECT_EQ(link->path, "C:\\A -B\\JOBDESK.EXE");
     EXPECT_EQ(link->arguments, "/MIN -X");
     EXPECT_EQ(link->workingDirectory, "C:\\A -B");
+}
+
+TEST_F(PrinterComponentTest, TheModelsPrintProcessorComesAndGoesWithItsLastPrinter)
+{
+    prepare(WindowsVersion::Win95);
+    std::string script(kScript);
+    const std::string plain = "\"NORIK Test\"=,\"NORIK Test\",,\"LPT1:,15,45\"\r\n";
+    script.replace(script.find(plain), plain.size(),
+                   "\"NORIK Test\"=,\"NORIK Test\",,\"LPT1:,15,45\",,,,,,\"NKPROC,NKPROC.DLL\"\r\n"
+                   "[printprocessors]\r\nNKPROC=.,,NKPROC.DLL\r\n");
+    context_.scriptSections.clear();
+    LoadScriptSections(*LoadScriptText(script, true), context_.scriptSections);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_TRUE(CPrintProcessorComponent(context_).IsComponentInstalled("NKPROC"));
+    EXPECT_EQ(pc().printers().printer("NORIK Test")->printProcessor, "NKPROC");
+
+    std::vector<std::string> removed;
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    EXPECT_TRUE(CPrintProcessorComponent(context_).IsComponentInstalled("NKPROC"));
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test (Copiar 2)", "LPT1:", removed, context_, ui_),
+              SetupResultId::RemovalComplete);
+    EXPECT_FALSE(CPrintProcessorComponent(context_).IsComponentInstalled("NKPROC"));
+    EXPECT_TRUE(CPrintProcessorComponent(context_).IsComponentInstalled("WinPrint"));
+    EXPECT_FALSE(readFile(pc().systemDirectory() + "\\NKPROC.DLL"));
 }
 
 TEST_F(PrinterComponentTest, AFileThatAnotherDriverUsesStays)
