@@ -66,6 +66,33 @@ bool WriteShellLinkFile(std::string_view target, std::string_view folder, std::s
     return link.save(linkFile);
 }
 
+bool CShellLinkBuilder::chooseRoad()
+{
+    if (road_ != Road::None)
+        return true;
+    if (specialFolder(win::CSIDL_PROGRAMS)) {
+        road_ = Road::ShellLinks;
+        return true;
+    }
+    progman_ = std::make_unique<CProgmanClient>();
+    if (!progman_->StartDdeClient()) {
+        progman_.reset();
+        return false;
+    }
+    road_ = Road::ProgramManager;
+    return true;
+}
+
+void CShellLinkBuilder::endRoad()
+{
+    if (progman_) {
+        progman_->CloseProgmanConversation();
+        progman_->EndDdeClient();
+        progman_.reset();
+    }
+    road_ = Road::None;
+}
+
 std::vector<std::string> CShellLinkBuilder::GetProgramGroupSections(std::string_view name) const
 {
     const std::string base(name);
@@ -114,6 +141,7 @@ SetupResultId CShellLinkBuilder::CreateProgramGroups(std::string_view model, std
                 createShellItem(line, driverDirectory, list);
         }
     }
+    endRoad();
     return SetupResultId::Complete;
 }
 
@@ -124,7 +152,8 @@ int CShellLinkBuilder::createShellItem(std::string_view line, std::string_view d
     const std::string number = FieldOf(folderField, 2);
     int made = 0;
     bool logged = false;
-    std::optional<std::string> folder;
+    bool prepared = false;
+    std::string folder;
     for (int k = 0;; ++k) {
         const std::string file = FieldOf(line, 4 + 6 * k);
         if (file.empty())
@@ -132,17 +161,11 @@ int CShellLinkBuilder::createShellItem(std::string_view line, std::string_view d
         const auto* record = queuedFile(list, file, FieldOf(line, 3 + 6 * k));
         if (!record)
             continue;
-        if (!folder) {
-            const auto special = specialFolder(number.empty() ? win::CSIDL_PROGRAMS : ParseScriptNumber(number));
-            if (!special)
-                return made;
-            folder = CombinePath(*special, folderName);
-            win::CreateDirectoryA(folder->c_str());
-        }
+        if (!chooseRoad())
+            return made;
         if (!logged) {
-            CInstallLog log;
-            log.LogEntry(LogText::CreateShortcuts, LogText::UseOle2Interface);
-            log.LogEntry(LogText::ShortcutDirectory, *folder);
+            CInstallLog().LogEntry(LogText::CreateShortcuts,
+                                   road_ == Road::ShellLinks ? LogText::UseOle2Interface : LogText::UseDdeInterface);
             logged = true;
         }
         const std::string directory =
@@ -153,7 +176,25 @@ int CShellLinkBuilder::createShellItem(std::string_view line, std::string_view d
             title = std::string(GetPathFileName(target));
         const std::string icon = FieldOf(line, 7 + 6 * k);
         const int iconNumber = ParseScriptNumber(FieldOf(line, 8 + 6 * k));
-        if (WriteShellLinkFile(target, *folder, title, FieldOf(line, 6 + 6 * k), icon, iconNumber, 5))
+        if (road_ == Road::ShellLinks) {
+            if (!prepared) {
+                const auto special = specialFolder(number.empty() ? win::CSIDL_PROGRAMS : ParseScriptNumber(number));
+                if (!special)
+                    return made;
+                folder = CombinePath(*special, folderName);
+                win::CreateDirectoryA(folder.c_str());
+                CInstallLog().LogEntry(LogText::ShortcutDirectory, folder);
+                prepared = true;
+            }
+            if (WriteShellLinkFile(target, folder, title, FieldOf(line, 6 + 6 * k), icon, iconNumber, 5))
+                ++made;
+            continue;
+        }
+        // Program Manager: the group is opened once for the line; the icon number is sent as it always was, 666 up.
+        if (!prepared)
+            prepared = progman_->OpenProgmanGroup(folderName + "," + FieldOf(line, 2));
+        progman_->DeleteProgmanItem(title);
+        if (progman_->AddProgmanItem(title, target, icon, iconNumber + 666))
             ++made;
     }
     return made;
@@ -164,7 +205,7 @@ bool CShellLinkBuilder::CreateStartupItems(std::string_view owner, const CopyLis
     const auto* section = FindLoadedSection("startup", context_.scriptSections);
     if (!section)
         return false;
-    const auto startup = specialFolder(win::CSIDL_STARTUP);
+    std::optional<std::string> startup;
     bool worked = false;
     for (const auto& line : section->lines) {
         const std::string file = FieldOf(line, 0);
@@ -174,19 +215,35 @@ bool CShellLinkBuilder::CreateStartupItems(std::string_view owner, const CopyLis
         const auto* record = queuedFile(list, file, lineOwner);
         if (!record)
             continue;
-        if (!startup)
-            return false;
-        if (!worked)
-            CInstallLog().LogEntry(LogText::CreateStartupShortcuts, LogText::UseOle2Interface);
-        worked = true;
+        if (!worked) {
+            if (!chooseRoad())
+                return false;
+            if (road_ == Road::ShellLinks) {
+                startup = specialFolder(win::CSIDL_STARTUP);
+            } else if (!progman_->OpenProgmanGroup(std::nullopt) ||
+                       !progman_->ShowProgmanGroup(BuiltInMessageText(516))) {
+                endRoad();
+                return false;
+            }
+            CInstallLog().LogEntry(LogText::CreateStartupShortcuts,
+                                   road_ == Road::ShellLinks ? LogText::UseOle2Interface : LogText::UseDdeInterface);
+            worked = true;
+        }
         const std::string target = CombinePath(record->destinationDirectory, file);
         std::string title = FieldOf(line, 2);
         if (title.empty())
             title = std::string(GetPathFileName(target));
         const std::string show = FieldOf(line, 6);
-        WriteShellLinkFile(target, *startup, title, FieldOf(line, 3), FieldOf(line, 4),
-                           ParseScriptNumber(FieldOf(line, 5)), show.empty() ? 4 : ParseScriptNumber(show));
+        const int iconNumber = ParseScriptNumber(FieldOf(line, 5));
+        if (road_ == Road::ShellLinks && startup) {
+            WriteShellLinkFile(target, *startup, title, FieldOf(line, 3), FieldOf(line, 4), iconNumber,
+                               show.empty() ? 4 : ParseScriptNumber(show));
+        } else if (road_ == Road::ProgramManager) {
+            progman_->DeleteProgmanItem(title);
+            progman_->AddProgmanItem(title, target, FieldOf(line, 4), iconNumber + 666);
+        }
     }
+    endRoad();
     return worked;
 }
 

@@ -2,13 +2,15 @@
 // for become shell links in folders of the Start menu, each pointing at a file that was just copied; after a removal,
 // the links to deleted files go again, with the program folders they leave empty.
 //
-// Shell links need the shell of Windows 95 or NT 4 and later. On Windows 3.1 and NT 3.5x the items would go to
-// Program Manager instead; this engine makes none there.
+// Shell links need the shell of Windows 95 or NT 4 and later. On Windows 3.1 and NT 3.5x the items go to Program
+// Manager's groups instead, over a DDE conversation.
 #pragma once
 
 #include "src/setup/engine/copyengine.h"
+#include "src/setup/engine/progmanclient.h"
 #include "src/setup/engine/setupcontext.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +32,17 @@ public:
     std::vector<std::string> GetProgramGroupSections(std::string_view name) const;
 
 private:
+    enum class Road { None, ShellLinks, ProgramManager };
+    // The road of one call, chosen at its first item: shell links where the shell is, else Program Manager.
+    bool chooseRoad();
+    void endRoad();
     int createShellItem(std::string_view line, std::string_view driverDirectory, const CopyList& list);
     int removeShortcuts(const std::string& folder, const std::vector<std::string>& removedFiles);
     bool isSpecialShellFolder(std::string_view path) const;
 
     const SetupContext& context_;
+    Road road_ = Road::None;
+    std::unique_ptr<CProgmanClient> progman_;
 };
 
 // Saves a link to the target text in the folder, named by the title. A switch in the target ("-x" or "/x" after a

@@ -1,7 +1,9 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
+#include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/storage.h"
+#include "platform/progman/progman.h"
 #include "platform/shell/shell.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
@@ -185,6 +187,36 @@ TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
     EXPECT_FALSE(std::filesystem::exists(hostPathOf(programs + "\\NORIK Test")));
     EXPECT_FALSE(readFile(programs + "\\StartUp\\Shared at start.lnk"));
     EXPECT_TRUE(std::filesystem::exists(hostPathOf(programs + "\\StartUp"))); // the shell's own folder stays
+}
+
+TEST_F(PrinterComponentTest, OnWindows31TheItemsGoToProgramManagerOverDde)
+{
+    prepare(WindowsVersion::Win31);
+    win::progman::start();
+    SetupResultId result = SetupResultId::Cancelled;
+    win::kernel::startTask([&] { return int(result = install()); }, "SETUP", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(result, SetupResultId::Complete);
+    const auto groups = win::progman::groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, "NORIK Test");
+    const std::vector<win::progman::Item> items{{"Test driver", pc().systemDirectory() + "\\TESTDRV.DRV", "", 666}};
+    EXPECT_EQ(groups[0].items, items);
+
+    // Again: the item is replaced, not doubled.
+    win::kernel::startTask([&] { return int(result = install()); }, "SETUP", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(win::progman::groups().at(0).items, items);
+}
+
+TEST_F(PrinterComponentTest, WithoutProgramManagerTheInstallationStillCompletes)
+{
+    prepare(WindowsVersion::Win31);
+    SetupResultId result = SetupResultId::Cancelled;
+    win::kernel::startTask([&] { return int(result = install()); }, "SETUP", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(result, SetupResultId::Complete);
+    EXPECT_TRUE(win::progman::groups().empty());
 }
 
 TEST_F(PrinterComponentTest, ALinksArgumentsStartAtASwitchBehindTheDirectory)
