@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <set>
+#include <string>
 
 namespace win::machine {
 
@@ -18,6 +20,9 @@ public:
     // The next n enumerations of the spooler answer with a record that lacks its name, as a spooler whose lists
     // change between two calls can.
     void answerSpoolerInconsistently(int times) { inconsistentSpoolerAnswers_ = times; }
+    // A system library that is not installed on this PC ("DDEML"), as on a system set up without it.
+    void takeAwaySystemLibrary(std::string name) { missingLibraries_.insert(std::move(name)); }
+    bool systemLibraryMissing(const std::string& name) const { return missingLibraries_.contains(name); }
     void clear() { *this = Faults{}; }
 
     // The storage and memory services call these once for each operation.
@@ -50,6 +55,7 @@ private:
     bool diskFull_ = false;
     std::optional<int> allocationCountdown_;
     int inconsistentSpoolerAnswers_ = 0;
+    std::set<std::string> missingLibraries_;
 };
 
 } // namespace win::machine

@@ -1,6 +1,7 @@
 #include "src/setup/engine/progmanclient.h"
 
 #include "platform/kernel/atoms.h"
+#include "platform/kernel/loader.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/messages.h"
 #include "platform/progman/progman.h"
@@ -98,10 +99,61 @@ CProgmanClient::~CProgmanClient()
     EndDdeClient();
 }
 
+namespace {
+
+// The client asks; it takes no transactions of its own.
+win::HDDEDATA ignoreTransactions(win::UINT, win::UINT, win::HCONV, win::HSZ, win::HSZ, win::HDDEDATA, win::DWORD,
+                                 win::DWORD)
+{
+    return 0;
+}
+
+} // namespace
+
+bool CProgmanClient::loadDdeml()
+{
+    if (ddeml_ || server_)
+        return ddeml_ != 0;
+    const win::UINT previous = win::SetErrorMode(win::SEM_NOOPENFILEERRORBOX);
+    const win::HINSTANCE module = win::LoadLibrary("DDEML.DLL");
+    win::SetErrorMode(previous);
+    if (module <= 32)
+        return false;
+    entries_ = {win::GetProcAddress(module, win::DDEML_DDEINITIALIZE),
+                win::GetProcAddress(module, win::DDEML_DDEUNINITIALIZE),
+                win::GetProcAddress(module, win::DDEML_DDECONNECT),
+                win::GetProcAddress(module, win::DDEML_DDEDISCONNECT),
+                win::GetProcAddress(module, win::DDEML_DDECLIENTTRANSACTION),
+                win::GetProcAddress(module, win::DDEML_DDECREATESTRINGHANDLE),
+                win::GetProcAddress(module, win::DDEML_DDEFREESTRINGHANDLE)};
+    if (!entries_.initialize || !entries_.uninitialize || !entries_.connect || !entries_.disconnect ||
+        !entries_.transaction || !entries_.createString || !entries_.freeString) {
+        win::FreeLibrary(module);
+        entries_ = {};
+        return false;
+    }
+    ddeml_ = module;
+    return true;
+}
+
+void CProgmanClient::freeDdeml()
+{
+    if (ddeml_)
+        win::FreeLibrary(ddeml_);
+    ddeml_ = 0;
+    entries_ = {};
+    instance_ = 0;
+}
+
 bool CProgmanClient::StartDdeClient()
 {
-    if (client_)
+    if (client_ || instance_)
         return true;
+    if (loadDdeml()) {
+        if (entries_.initialize(&instance_, ignoreTransactions, win::APPCMD_CLIENTONLY, 0) == win::DMLERR_NO_ERROR)
+            return true;
+        freeDdeml();
+    }
     win::WNDCLASS windowClass{};
     windowClass.lpfnWndProc = clientProcedure;
     windowClass.lpszClassName = kClientClass;
@@ -112,6 +164,9 @@ bool CProgmanClient::StartDdeClient()
 
 void CProgmanClient::EndDdeClient()
 {
+    if (instance_)
+        entries_.uninitialize(instance_);
+    freeDdeml();
     if (client_)
         win::DestroyWindow(client_);
     client_ = 0;
@@ -120,9 +175,18 @@ void CProgmanClient::EndDdeClient()
 
 bool CProgmanClient::OpenProgmanGroup(std::optional<std::string_view> group, bool deleteFirst)
 {
-    if (!client_)
+    if (instance_) {
+        // DDEML connects anew for every group.
+        const win::HSZ service = entries_.createString(instance_, kProgman, 0);
+        const win::HSZ topic = entries_.createString(instance_, kProgman, 0);
+        conversation_ = entries_.connect(instance_, service, topic, nullptr);
+        entries_.freeString(instance_, service);
+        entries_.freeString(instance_, topic);
+        if (!conversation_)
+            return false;
+    } else if (!client_) {
         return false;
-    if (!server_) {
+    } else if (!server_) {
         auto& state = conversation();
         const win::ATOM service = win::GlobalAddAtom(kProgman);
         const win::ATOM topic = win::GlobalAddAtom(kProgman);
@@ -147,6 +211,12 @@ bool CProgmanClient::OpenProgmanGroup(std::optional<std::string_view> group, boo
 
 bool CProgmanClient::CloseProgmanConversation()
 {
+    if (instance_) {
+        if (conversation_)
+            entries_.disconnect(conversation_);
+        conversation_ = 0;
+        return true;
+    }
     if (!server_)
         return true;
     win::PostMessage(server_, WM_DDE_TERMINATE, client_, 0);
@@ -182,6 +252,16 @@ bool CProgmanClient::DeleteProgmanItem(std::string_view title)
 
 bool CProgmanClient::execute(std::string_view command)
 {
+    if (instance_) {
+        if (!conversation_)
+            return false;
+        const std::string text(command);
+        win::DWORD result = 0;
+        constexpr win::DWORD transactionTimeout = 1000; // milliseconds
+        return entries_.transaction(reinterpret_cast<const win::BYTE*>(text.c_str()), win::DWORD(text.size() + 1),
+                                    conversation_, 0, win::CF_TEXT, win::XTYP_EXECUTE, transactionTimeout,
+                                    &result) != 0;
+    }
     if (!server_)
         return false;
     const win::HGLOBAL block =

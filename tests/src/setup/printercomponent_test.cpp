@@ -8,6 +8,7 @@
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
 #include "src/setup/engine/printprocessor.h"
+#include "src/setup/engine/progmanclient.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/shelllinks.h"
@@ -110,6 +111,8 @@ protected:
         return value;
     }
 
+    void installsThroughProgramManager();
+
     SetupContext context_;
     SetupUi ui_;
 };
@@ -189,9 +192,22 @@ TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
     EXPECT_TRUE(std::filesystem::exists(hostPathOf(programs + "\\StartUp"))); // the shell's own folder stays
 }
 
-TEST_F(PrinterComponentTest, OnWindows31TheItemsGoToProgramManagerOverDde)
+TEST_F(PrinterComponentTest, OnWindows31TheItemsGoToProgramManagerThroughDdemlOrRawDde)
 {
-    prepare(WindowsVersion::Win31);
+    for (const bool withDdeml : {true, false}) {
+        prepare(WindowsVersion::Win31);
+        if (!withDdeml)
+            pc().faults().takeAwaySystemLibrary("DDEML");
+        CProgmanClient client;
+        ASSERT_TRUE(client.StartDdeClient());
+        EXPECT_EQ(client.usesDdeml(), withDdeml);
+        client.EndDdeClient();
+        installsThroughProgramManager();
+    }
+}
+
+void PrinterComponentTest::installsThroughProgramManager()
+{
     win::progman::start();
     SetupResultId result = SetupResultId::Cancelled;
     win::kernel::startTask([&] { return int(result = install()); }, "SETUP", 0, false);
