@@ -3,7 +3,9 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/toolhelp.h"
 #include "src/setup/engine/installlog.h"
+#include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallentry.h"
 #include "src/setup/engine/uninstallrecords.h"
 #include "src/setup/engine/utilities.h"
@@ -24,18 +26,6 @@ std::vector<std::string> loadedModulePaths()
             paths.push_back(path);
     }
     return paths;
-}
-
-UninstallContext uninstallContextOf(const SetupContext& context)
-{
-    UninstallContext records;
-    records.uninstallKeyPath = context.uninstallKeyPath;
-    records.sections = &context.scriptSections;
-    records.scriptVersion = context.scriptVersion;
-    records.system = context.systemWords();
-    records.expandPathSpec = [&context](std::string_view spec) { return ExpandDestination(spec, context); };
-    records.editProfileLine = EditProfileLine;
-    return records;
 }
 
 bool succeeded(SetupResultId result)
@@ -132,10 +122,13 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
 {
     CopyList list;
     CPrinterComponent component(context, ui);
+    CPrintProcessorComponent processor(context);
     request.printerName = printer;
     request.workingMode = request.masterMode;
-    if (!context.has(OptionApplicationsOnly))
+    if (!context.has(OptionApplicationsOnly)) {
         component.CollectFiles(printer, list);
+        processor.CollectFiles(printer, list);
+    }
     for (auto& owner : request.owners)
         owner.workingMode = request.masterMode;
     if (list.empty())
@@ -147,18 +140,24 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
         return {copyResult, {}};
 
     InstallOutcome outcome{SetupResultId::Complete, {}};
+    if (!printer.empty() && !context.has(OptionApplicationsOnly))
+        processor.AddPrintProcessor();
     if (!printer.empty() && !context.has(OptionApplicationsOnly) && !context.has(OptionFromInstalledDriver)) {
         std::string name(printer);
         outcome.result = component.InstallPrinter(name, choices, list);
         if (outcome.result == SetupResultId::Complete)
             outcome.addedName = name;
     }
+    if (outcome.result == SetupResultId::Complete && !context.has(OptionApplicationsOnly))
+        CShellLinkBuilder(context).CreateStartupItems({}, list);
     if (outcome.result == SetupResultId::Complete) {
         WriteUninstallEntry(list, outcome.addedName, context);
-        CUninstallRecords(uninstallContextOf(context)).AddDriverRecord(printer);
+        CUninstallRecords(UninstallContextOf(context)).AddDriverRecord(printer);
         WriteFileSettings(printer, list, context);
-        outcome.result = copyResult;
+        outcome.result = CShellLinkBuilder(context).CreateProgramGroups(printer, outcome.addedName, list);
     }
+    if (outcome.result == SetupResultId::Complete)
+        outcome.result = copyResult;
     return outcome;
 }
 
@@ -166,7 +165,12 @@ SetupResultId RemoveInstalledPrinter(std::string_view printer, std::string_view 
                                      std::vector<std::string>& removedFiles, SetupContext& context, SetupUi& ui)
 {
     CPrinterComponent component(context, ui);
-    return component.RemovePrinterByName(printer, port, removedFiles);
+    CPrintProcessorComponent processor(context);
+    processor.FindPrinterPrintProcessor(printer);
+    const SetupResultId result = component.RemovePrinterByName(printer, port, removedFiles);
+    if (result == SetupResultId::RemovalComplete)
+        processor.RemovePrintProcessor(removedFiles);
+    return result;
 }
 
 } // namespace setup

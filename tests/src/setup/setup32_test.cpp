@@ -1,4 +1,7 @@
+#include "platform/kernel/loader.h"
+#include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setup32call.h"
+#include "src/setup/engine/utilities.h"
 #include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,62 @@ TEST_F(Setup32Test, WindowsThirtyOneHasNoThirtyTwoBitSide)
     CSetup32 setup32;
     EXPECT_FALSE(setup32.Bind("C:\\SETUP"));
     EXPECT_EQ(setup32.Call(Setup32Function::MayInstall), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Setup32Test, AModuleThatLeftTheListIsWaitedForOnceMore)
+{
+    prepare({WindowsVersion::Win95});
+    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "side32.dll",
+                               hostPathOf("C:\\SETUP") / "SIDE32.DLL");
+    CSetup32 setup32;
+    ASSERT_TRUE(setup32.Bind("C:\\SETUP"));
+    const auto loaded = win::kernel::loadThirtyTwoBitLibrary("C:\\SETUP\\SIDE32.DLL");
+    ASSERT_TRUE(std::holds_alternative<win::HMODULE>(loaded));
+    CModuleWatch watch;
+    EXPECT_TRUE(watch.IsModuleLoaded(&setup32, "side32"));
+    win::FreeLibrary(std::get<win::HMODULE>(loaded));
+    EXPECT_TRUE(watch.IsModuleLoaded(&setup32, "side32"));  // the first miss still waits
+    EXPECT_FALSE(watch.IsModuleLoaded(&setup32, "side32")); // the next asks the 16-bit list
+    EXPECT_TRUE(watch.IsModuleLoaded(&setup32, "side32"));  // and so on, by turns
+}
+
+TEST_F(Setup32Test, ANumberedListKeepsTheNewestTextFirstAndEachTextOnce)
+{
+    prepare({WindowsVersion::Win95});
+    SetupContext context;
+    context.productKey = "NORIK Test";
+    for (const auto* text : {"C:\\A", "C:\\B", "C:\\C", "C:\\A", "C:\\A"})
+        ASSERT_TRUE(PushNumberedRegistryValue(context, "Paths", "Path", text));
+    const auto key = openKey(win::HKEY_CURRENT_USER, "SOFTWARE\\NORIK Test\\Paths");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(readText(*key, "Path"), "C:\\A");
+    EXPECT_EQ(readText(*key, "Path1"), "C:\\C");
+    EXPECT_EQ(readText(*key, "Path2"), "C:\\B");
+    EXPECT_FALSE(readText(*key, "Path3"));
+
+    const auto text = LoadScriptText(std::string_view("[removefileinfo]\r\n"
+                                                      "\"NORIK Test\"=@11\\A.DLL,@11\\B.DLL\r\n"
+                                                      "\"Other\"=@11\\C.DLL\r\n"
+                                                      "@11\\D.DLL\r\n"),
+                                     true);
+    LoadScriptSections(*text, context.scriptSections);
+    ASSERT_TRUE(createKey(win::HKEY_LOCAL_MACHINE, "Drivers\\NORIK Test"));
+    writeText(*openKey(win::HKEY_LOCAL_MACHINE, "Drivers\\NORIK Test"), "removefileinfo", "@11\\b.dll");
+    RecordRemoveFileInfo(context, win::HKEY_LOCAL_MACHINE, "Drivers\\NORIK Test", "NORIK Test");
+    EXPECT_EQ(readText(*openKey(win::HKEY_LOCAL_MACHINE, "Drivers\\NORIK Test"), "removefileinfo"),
+              "@11\\b.dll,@11\\A.DLL,@11\\D.DLL");
+}
+
+TEST(OptionWordTest, AWordMatchesOnlyWhole)
+{
+    EXPECT_TRUE(MatchOptionWord("nodisp", "NODISP /P\"x\""));
+    EXPECT_TRUE(MatchOptionWord("nodisp", "nodisp"));
+    EXPECT_FALSE(MatchOptionWord("nodisp", "nodisplay"));
+    EXPECT_FALSE(MatchOptionWord("nodisp", "nodis"));
 }
 
 } // namespace

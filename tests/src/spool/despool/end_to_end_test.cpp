@@ -41,6 +41,7 @@ struct Calls {
     std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
     // breakExtra: pixels spread over the text's break characters (A), as justified text has them.
     std::function<void(int x, int y, std::string_view text, int breakExtra)> text;
+    std::function<void(int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits)> stretch;
 };
 
 // The draw mode of a text whose break characters share `breakExtra` pixels, as GDI sets it for justified text.
@@ -141,6 +142,7 @@ void drawPage(const Calls& calls, const Image& image)
     calls.text(300, 1250, "HEADBADGE", 0);
     calls.text(320, 1290, "ACE", 0);
     calls.text(300, 1330, "BAGHAD", 7);
+    calls.stretch(0, 1980, 1728, 1080, image.info, image.rows.data());
 }
 
 class EndToEnd : public DespoolerTest {
@@ -213,6 +215,12 @@ protected:
                                                   win::INT(font.widthOf(text) + breakExtra)),
                       1);
         };
+        journal.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits) {
+            const win::RECT clip{0, 0, 2880, 3960};
+            spoolrec::journalStretchDIBits(context, 0, win::INT(x), win::INT(y), win::INT(w), win::INT(h), 0, 0,
+                                           win::INT(info.bmiHeader.biWidth), win::INT(info.bmiHeader.biHeight), bits,
+                                           &info, nullptr, win::SRCCOPY, nullptr, &mode, &clip);
+        };
         drawPage(journal, image);
         ASSERT_EQ(spoolrec::journalEndPage(context), spoolrec::Good);
         ASSERT_EQ(spoolrec::journalEndDoc(context), spoolrec::Good);
@@ -259,6 +267,12 @@ protected:
             const win::DRAWMODE ink = justified(mode, text, breakExtra);
             t.extTextOut(device, win::SHORT(x), win::SHORT(y), nullptr, text.data(), win::SHORT(text.size()),
                          &font.info(), &ink, &transform, nullptr, nullptr, 0);
+        };
+        straight.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& dib, const void* bits) {
+            const win::RECT clip{0, 0, 2880, 3960};
+            t.stretchDIBits(device, 0, win::SHORT(x), win::SHORT(y), win::SHORT(w), win::SHORT(h), 0, 0,
+                            win::SHORT(dib.bmiHeader.biWidth), win::SHORT(dib.bmiHeader.biHeight), bits, &dib, nullptr,
+                            win::SRCCOPY, nullptr, &mode, &clip);
         };
         for (int bands = 0;; ++bands) {
             ASSERT_LT(bands, 500);
@@ -330,8 +344,10 @@ TEST_F(EndToEnd, ARecordedPagePrintsTheDotsOfThePageDrawnStraight)
         dots += a.size();
     }
     EXPECT_GT(dots, 10000u) << "the page has ink";
-    if (const char* folder = std::getenv("TEST_TMPDIR"))
+    if (const char* folder = std::getenv("TEST_TMPDIR")) {
         printer::savePagePicture(despooled[0], std::filesystem::path(folder) / "drainer-despooled-page.png", 60);
+        printer::savePagePicture(straight[0], std::filesystem::path(folder) / "drainer-straight-page.png", 60);
+    }
 }
 
 } // namespace
