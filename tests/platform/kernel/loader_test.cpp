@@ -169,8 +169,8 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
     for (bool more = win::ModuleFirst(&module); more; more = win::ModuleNext(&module))
         modules.emplace_back(module.szModule);
     // The system's modules come first; names have at most eight letters.
-    EXPECT_EQ(modules,
-              (std::vector<std::string>{"KERNEL", "USER", "GDI", "KEYBOARD", "TOOLHELP", "VER", "SHAREDLI", "TALLY"}));
+    EXPECT_EQ(modules, (std::vector<std::string>{"KERNEL", "USER", "GDI", "KEYBOARD", "TOOLHELP", "VER", "DDEML",
+                                                 "SHAREDLI", "TALLY"}));
     std::vector<win::HTASK> tasks;
     win::TASKENTRY task;
     for (bool more = win::TaskFirst(&task); more; more = win::TaskNext(&task)) {
