@@ -45,6 +45,32 @@ std::size_t CheckFilesInUse(std::string_view printer, const CopyList& list, cons
     auto modules = loadedModulePaths();
     for (const auto& path : modules)
         log.LogEntry(LogText::LoadedModule, path);
+    // The printer's own running language monitor and print processor do not count.
+    const auto ignore = [&](const std::string& path) {
+        const auto found = std::find_if(modules.begin(), modules.end(),
+                                        [&](const std::string& module) { return EqualNoCase(module, path); });
+        if (found == modules.end())
+            return;
+        log.LogEntry(LogText::IgnoredModule, path);
+        modules.erase(found);
+    };
+    std::string setupInfo;
+    for (const auto* section : context.sections("setupinfo"))
+        for (const auto& line : section->lines)
+            if (setupInfo.empty() && FieldOf(line, 0) == printer)
+                setupInfo = line;
+    const auto lineOf = [&](std::string_view section, const std::string& key) {
+        std::string line;
+        if (const auto* found = FindLoadedSection(section, context.scriptSections); found && !key.empty())
+            FindScriptLine(line, key, true, *found);
+        return line;
+    };
+    if (const std::string monitor = FieldOf(FieldOf(lineOf("driverinfo", FieldOf(setupInfo, 2)), 9), 2);
+        !monitor.empty())
+        ignore(CombinePath(CSpoolerComponent(context).QueryDriverDirectory(), monitor));
+    if (const std::string processor = FieldOf(FieldOf(lineOf("printerinfo", FieldOf(setupInfo, 3)), 10), 2);
+        !processor.empty())
+        ignore(CombinePath(CPrintProcessorComponent(context).QueryPrintProcessorDirectory(), processor));
     for (const auto* section : context.sections("ignoresharedmodules"))
         for (const auto& line : section->lines) {
             const std::string key = FieldOf(line, 0);
