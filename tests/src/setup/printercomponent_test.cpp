@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -270,6 +271,26 @@ TEST_F(PrinterComponentTest, TheModelsPrintProcessorComesAndGoesWithItsLastPrint
     EXPECT_FALSE(CPrintProcessorComponent(context_).IsComponentInstalled("NKPROC"));
     EXPECT_TRUE(CPrintProcessorComponent(context_).IsComponentInstalled("WinPrint"));
     EXPECT_FALSE(readFile(pc().systemDirectory() + "\\NKPROC.DLL"));
+}
+
+TEST_F(PrinterComponentTest, AVersionCheckedLibraryThatWasCopiedBecomesItsBackup)
+{
+    prepare(WindowsVersion::Win95);
+    const std::string listKey = "System\\CurrentControlSet\\control\\SessionManager\\CheckVerDLLs";
+    ASSERT_TRUE(createKey(win::HKEY_LOCAL_MACHINE, listKey));
+    writeBinary(*openKey(win::HKEY_LOCAL_MACHINE, listKey), "SHARED.DLL", "old record");
+    writeBinary(*openKey(win::HKEY_LOCAL_MACHINE, listKey), "ELSE.DLL", "untouched");
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_EQ(readFile(pc().windowsDirectory() + "\\SYSBCKUP\\SHARED.DLL"), "SHARED.DLL");
+    const auto key = openKey(win::HKEY_LOCAL_MACHINE, listKey);
+    const auto record = readValue(*key, "SHARED.DLL");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->data.size(), sizeof(FindDataRecord));
+    FindDataRecord found;
+    std::memcpy(&found, record->data.data(), sizeof found);
+    EXPECT_STREQ(found.fileName, "SHARED.DLL");
+    EXPECT_EQ(found.sizeLow, 10u);
+    EXPECT_EQ(readValue(*key, "ELSE.DLL")->data, "untouched");
 }
 
 TEST_F(PrinterComponentTest, AFileThatAnotherDriverUsesStays)

@@ -1,4 +1,7 @@
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
+#include "platform/user/user.h"
+#include "src/setup/engine/metricsfont.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setup32call.h"
 #include "src/setup/engine/utilities.h"
@@ -6,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -125,6 +129,35 @@ TEST(OptionWordTest, AWordMatchesOnlyWhole)
     EXPECT_TRUE(MatchOptionWord("nodisp", "nodisp"));
     EXPECT_FALSE(MatchOptionWord("nodisp", "nodisplay"));
     EXPECT_FALSE(MatchOptionWord("nodisp", "nodis"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Setup32Test, TheMetricFontComesFromTheUsersWindowMetricsOrIsBuiltIn)
+{
+    prepare({WindowsVersion::Win95});
+    CSetup32 setup32;
+    ASSERT_TRUE(setup32.Bind("C:\\SETUP"));
+    const win::LOGFONT builtIn = GetMetricsLogFont(&setup32, "IconFont");
+    EXPECT_EQ(builtIn.lfHeight, 12);
+    EXPECT_EQ(builtIn.lfWeight, 400);
+
+    win::LOGFONT stored{};
+    stored.lfHeight = -9;
+    stored.lfWeight = 700;
+    std::strcpy(stored.lfFaceName, "Arial");
+    const auto key = createKey(win::HKEY_CURRENT_USER, "Control Panel\\desktop\\windowmetrics");
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(writeBinary(*key, "IconFont", std::string_view(reinterpret_cast<const char*>(&stored), sizeof stored)));
+    const win::LOGFONT read = GetMetricsLogFont(&setup32, "IconFont");
+    EXPECT_STREQ(read.lfFaceName, "Arial");
+    EXPECT_EQ(read.lfWeight, 700);
+    const win::HDC screen = win::GetDC(0);
+    const int perInch = win::GetDeviceCaps(screen, win::LOGPIXELSY);
+    win::ReleaseDC(0, screen);
+    EXPECT_EQ(read.lfHeight, perInch > 72 ? -9 * perInch / 72 : -9);
 }
 
 } // namespace
