@@ -171,7 +171,7 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
     // The system's modules come first (the common controls of Windows 95 among them); names have at most eight
     // letters.
     EXPECT_EQ(modules, (std::vector<std::string>{"KERNEL", "USER", "GDI", "KEYBOARD", "TOOLHELP", "VER", "COMMCTRL",
-                                                 "SHAREDLI", "TALLY"}));
+                                                 "DDEML", "SHAREDLI", "TALLY"}));
     std::vector<win::HTASK> tasks;
     win::TASKENTRY task;
     for (bool more = win::TaskFirst(&task); more; more = win::TaskNext(&task)) {
