@@ -88,31 +88,6 @@ TEST_F(DeviceEntries, ASourceOfAnotherFormatIsLeftToGdiToConvert)
     EXPECT_EQ(bitblt(recording, 0, 0, recording, 0, 0, 16, 16, SRCCOPY, nullptr, nullptr), 0);
 }
 
-// A raster font of three characters from code 32, 3, 10 and 4 dots wide; its default character is the first.
-std::vector<BYTE> threeCharacterFont()
-{
-    const std::size_t tableAt = FONT_IMAGE_PREFIX + sizeof(FONTINFO) + FONT_V3_EXTRA;
-    const std::size_t entry = 6;
-    const std::size_t glyphsAt = tableAt + 4 * entry;
-    const BYTE widths[] = {3, 10, 4};
-    std::vector<BYTE> image(glyphsAt + 3 * 6, 0);
-    image[1] = 0x03; // the version of fonts with 32-bit glyph offsets
-    FONTINFO info{};
-    info.dfPixHeight = 3;
-    info.dfFirstChar = 32;
-    info.dfLastChar = 34;
-    info.dfDefaultChar = 0;
-    std::memcpy(image.data() + FONT_IMAGE_PREFIX, &info, sizeof info);
-    for (std::size_t c = 0; c < 3; ++c) {
-        BYTE* e = image.data() + tableAt + c * entry;
-        const std::size_t offset = glyphsAt + c * 6;
-        e[0] = widths[c];
-        e[2] = BYTE(offset);
-        e[3] = BYTE(offset >> 8);
-    }
-    return image;
-}
-
 TEST_F(DeviceEntries, CharacterWidthsOutsideTheFontAreThoseOfItsDefaultCharacter)
 {
     void* recording = device(0);
@@ -120,7 +95,7 @@ TEST_F(DeviceEntries, CharacterWidthsOutsideTheFontAreThoseOfItsDefaultCharacter
         reinterpret_cast<SHORT (*)(void*, WORD*, WORD, WORD, const FONTINFO*, const DRAWMODE*, const TEXTXFORM*)>(
             GetProcAddress(driver, "GETCHARWIDTH"));
     ASSERT_TRUE(charWidth);
-    const auto image = threeCharacterFont();
+    const auto image = inkdrv::test::threeCharacterFont();
     const auto* font = reinterpret_cast<const FONTINFO*>(image.data() + FONT_IMAGE_PREFIX);
     DRAWMODE mode{};
     mode.Rop2 = R2_COPYPEN;
