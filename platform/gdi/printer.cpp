@@ -223,7 +223,7 @@ bool printPicture(DeviceContext& dc, const Surface& picture, int x, int y, int w
                            std::min<INT>(clip.right, INT(x + width)), std::min<INT>(clip.bottom, INT(y + height))};
         if (visible.right <= visible.left || visible.bottom <= visible.top)
             continue;
-        p.stretchDIBits(p.device(), 1, SHORT(x), SHORT(y), SHORT(width), SHORT(height), 0, 0, SHORT(picture.width),
+        p.stretchDIBits(p.device(), 0, SHORT(x), SHORT(y), SHORT(width), SHORT(height), 0, 0, SHORT(picture.width),
                         SHORT(picture.height), bits.data(), &info, nullptr, rop, brush.empty() ? nullptr : brush.data(),
                         &mode, &visible);
     }

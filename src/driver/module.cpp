@@ -6,6 +6,7 @@
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
 #include "src/driver/info/driver_entries.h"
+#include "src/driver/pages/advanced.h"
 #include "src/driver/pages/page_hook.h"
 #include "src/driver/pages/sheet_entries.h"
 
@@ -44,4 +45,6 @@ CORVEX_MODULE_EXPORTS(
     win::exported(PAPERTYPEHANDLER, &PaperTypeHandler), win::exported(MSGHOOKPROC, &MsgHookProc),
     win::exported(RELEASEPROPSHEETPROC, &ReleasePropSheetProc),
     win::exported(EXTDEVICEMODEPROPSHEET, &ExtDeviceModePropSheetEntryPoint),
-    win::exported(ADVANCEDSETUPDIALOG, &AdvancedSetupDialogEntryPoint))
+    win::exported(ADVANCEDSETUPDIALOG, &AdvancedSetupDialogEntryPoint), win::exported(SETTINGDLGPROC, &SettingDlgProc),
+    win::exported(SAVEBOXPROC, &SaveBoxProc), win::exported(EDITPROC, &EditProc),
+    win::exported(SAVEDELETEEDITPROC, &SaveDeleteEditProc))

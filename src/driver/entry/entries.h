@@ -25,7 +25,7 @@ win::DWORD Pixel(void* destination, win::SHORT x, win::SHORT y, win::DWORD colou
 win::SHORT SetDIBitsToDevice(void* destination, win::SHORT x, win::SHORT y, win::WORD startScan, win::WORD scans,
                              const win::RECT* clip, const win::DRAWMODE* mode, const void* bits,
                              const win::BITMAPINFO* info, const void* colourInfo);
-win::SHORT StretchDIBits(void* destination, win::WORD set, win::SHORT x, win::SHORT y, win::SHORT width,
+win::SHORT StretchDIBits(void* destination, win::WORD get, win::SHORT x, win::SHORT y, win::SHORT width,
                          win::SHORT height, win::SHORT xSource, win::SHORT ySource, win::SHORT sourceWidth,
                          win::SHORT sourceHeight, const void* bits, const win::BITMAPINFO* info, const void* colourInfo,
                          win::DWORD rop, const void* brush, const win::DRAWMODE* mode, const win::RECT* clip);
