@@ -284,6 +284,12 @@ TEST_F(Record, AResetInformationContextSkipsTheJournalItHasNot)
     EXPECT_EQ(control(newBlock.data(), SETCOPYCOUNT, &copies, &granted), 1);
     EXPECT_EQ(granted, 2);
     EXPECT_EQ(bitblt(newBlock.data(), 0, 0, nullptr, 0, 0, 10, 10, BLACKNESS, nullptr, nullptr), 0);
+    // The page's one band, then the page's end, which has no journal to go to.
+    RECT band{};
+    EXPECT_EQ(control(newBlock.data(), NEXTBAND, nullptr, &band), 1);
+    EXPECT_EQ(band, (RECT{0, 0, 2892, 3969}));
+    EXPECT_EQ(control(newBlock.data(), NEXTBAND, nullptr, &band), 1);
+    EXPECT_EQ(band, RECT{});
     disable(newBlock.data());
     disable(oldBlock.data());
     FreeLibrary(driver);
