@@ -129,8 +129,7 @@ Canvas resolutionPicture()
 CORVEX_RESOURCES
 {
     script.strings({
-        {IDS_3D_SECTION, "Corvex Printer Settings"},
-        {IDS_3D_KEY, "3DLook"},
+        // The win.ini section and key of the 3-D look (strings 5 and 6) are the spool manager's, which shares them.
         {IDS_NO_VERSION, "(no version)"},
         {IDS_NO_DESCRIPTION, "Printer driver"},
         {IDS_DEBUG_BUILD, "(test build)"},

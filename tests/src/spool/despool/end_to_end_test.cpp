@@ -14,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace drainer::test {
@@ -36,6 +39,76 @@ win::WORD giveUp(win::WORD, const char*, win::WORD)
 struct Calls {
     std::function<void(int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour)> blit;
     std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
+    // breakExtra: pixels spread over the text's break characters (A), as justified text has them.
+    std::function<void(int x, int y, std::string_view text, int breakExtra)> text;
+    std::function<void(int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits)> stretch;
+};
+
+// The draw mode of a text whose break characters share `breakExtra` pixels, as GDI sets it for justified text.
+win::DRAWMODE justified(win::DRAWMODE mode, std::string_view text, int breakExtra)
+{
+    mode.bkMode = win::TRANSPARENT;
+    const auto breaks = win::SHORT(std::count(text.begin(), text.end(), 'A'));
+    if (breakExtra == 0 || breaks == 0)
+        return mode;
+    mode.TBreakExtra = win::SHORT(breakExtra);
+    mode.BreakCount = breaks;
+    mode.BreakExtra = win::SHORT(breakExtra / breaks);
+    mode.BreakRem = win::SHORT(breakExtra % breaks);
+    mode.BreakErr = 1;
+    return mode;
+}
+
+// A raster font image of version 3.00 as GDI hands it to drivers: characters 'A' to 'H', 8 to 15 pixels wide and 20
+// rows high, each glyph a pattern of its own, the blank extra glyph after the last.
+struct Font {
+    static constexpr int kFirst = 'A', kLast = 'H', kHeight = 20;
+    static constexpr std::size_t kTable = 148;
+    std::vector<std::uint8_t> image;
+    Font()
+    {
+        const int glyphs = kLast - kFirst + 1;
+        std::size_t at = kTable + std::size_t(glyphs + 1) * sizeof(win::GlyphEntry3);
+        image.assign(at, 0);
+        for (int g = 0; g <= glyphs; ++g) {
+            const int width = g < glyphs ? 8 + g : 6;
+            const std::size_t columns = std::size_t(width + 7) / 8;
+            const win::GlyphEntry3 entry{win::WORD(width), win::DWORD(image.size())};
+            std::memcpy(image.data() + kTable + std::size_t(g) * sizeof entry, &entry, sizeof entry);
+            for (std::size_t column = 0; column < columns; ++column)
+                for (int row = 0; row < kHeight; ++row) {
+                    std::uint8_t bits =
+                        g < glyphs ? std::uint8_t(((row + g) % 5 < 3 ? 0xF0 : 0x0F) ^ (row * 37 + g)) : std::uint8_t(0);
+                    if (column == columns - 1 && width % 8)
+                        bits &= std::uint8_t(0xFF << (8 - width % 8)); // nothing past the glyph's width
+                    image.push_back(bits);
+                }
+        }
+        const win::WORD version = win::FONT_VERSION_3;
+        const auto size = win::DWORD(image.size());
+        std::memcpy(image.data(), &version, 2);
+        std::memcpy(image.data() + 2, &size, 4);
+        win::FONTINFO& f = info();
+        f.dfPixHeight = kHeight;
+        f.dfAscent = 16;
+        f.dfWeight = win::FW_NORMAL;
+        f.dfAvgWidth = 11;
+        f.dfMaxWidth = 15;
+        f.dfPitchAndFamily = 1; // variable pitch
+        f.dfFirstChar = kFirst;
+        f.dfLastChar = kLast;
+        f.dfDefaultChar = 0;
+        f.dfBreakChar = 0;
+    }
+    win::FONTINFO& info() { return *reinterpret_cast<win::FONTINFO*>(image.data() + win::FONT_IMAGE_PREFIX); }
+    // The text's extent: the height of the font, the sum of its characters' widths.
+    int widthOf(std::string_view text) const
+    {
+        int width = 0;
+        for (const char c : text)
+            width += 8 + (c - kFirst);
+        return width;
+    }
 };
 
 struct Image {
@@ -66,6 +139,10 @@ void drawPage(const Calls& calls, const Image& image)
     calls.blit(400, 600, 500, 90, win::PATCOPY, 0x0000FF);
     calls.blit(120, 800, 200, 300, win::PATCOPY, 0x808080);
     calls.dib(1000, 400, image.info, image.rows.data());
+    calls.text(300, 1250, "HEADBADGE", 0);
+    calls.text(320, 1290, "ACE", 0);
+    calls.text(300, 1330, "BAGHAD", 7);
+    calls.stretch(0, 1980, 1728, 1080, image.info, image.rows.data());
 }
 
 class EndToEnd : public DespoolerTest {
@@ -130,6 +207,20 @@ protected:
             spoolrec::journalSetDIBitsToDevice(context, win::INT(x), win::INT(y), 0, win::WORD(info.bmiHeader.biHeight),
                                                &clip, &mode, bits, &info, nullptr);
         };
+        journal.text = [&](int x, int y, std::string_view text, int breakExtra) {
+            const win::DRAWMODE ink = justified(mode, text, breakExtra);
+            ASSERT_EQ(spoolrec::journalExtTextOut(context, win::INT(x), win::INT(y), nullptr, text.data(),
+                                                  win::INT(text.size()), nullptr, &font.info(), &ink, &transform,
+                                                  nullptr, nullptr, 0, Font::kHeight,
+                                                  win::INT(font.widthOf(text) + breakExtra)),
+                      1);
+        };
+        journal.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits) {
+            const win::RECT clip{0, 0, 2880, 3960};
+            spoolrec::journalStretchDIBits(context, 0, win::INT(x), win::INT(y), win::INT(w), win::INT(h), 0, 0,
+                                           win::INT(info.bmiHeader.biWidth), win::INT(info.bmiHeader.biHeight), bits,
+                                           &info, nullptr, win::SRCCOPY, nullptr, &mode, &clip);
+        };
         drawPage(journal, image);
         ASSERT_EQ(spoolrec::journalEndPage(context), spoolrec::Good);
         ASSERT_EQ(spoolrec::journalEndDoc(context), spoolrec::Good);
@@ -171,6 +262,17 @@ protected:
                                  win::INT(y + dib.bmiHeader.biHeight)};
             t.setDIBitsToDevice(device, win::SHORT(x), win::SHORT(y), 0, win::WORD(dib.bmiHeader.biHeight), &clip,
                                 &mode, bits, &dib, nullptr);
+        };
+        straight.text = [&](int x, int y, std::string_view text, int breakExtra) {
+            const win::DRAWMODE ink = justified(mode, text, breakExtra);
+            t.extTextOut(device, win::SHORT(x), win::SHORT(y), nullptr, text.data(), win::SHORT(text.size()),
+                         &font.info(), &ink, &transform, nullptr, nullptr, 0);
+        };
+        straight.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& dib, const void* bits) {
+            const win::RECT clip{0, 0, 2880, 3960};
+            t.stretchDIBits(device, 0, win::SHORT(x), win::SHORT(y), win::SHORT(w), win::SHORT(h), 0, 0,
+                            win::SHORT(dib.bmiHeader.biWidth), win::SHORT(dib.bmiHeader.biHeight), bits, &dib, nullptr,
+                            win::SRCCOPY, nullptr, &mode, &clip);
         };
         for (int bands = 0;; ++bands) {
             ASSERT_LT(bands, 500);
@@ -218,6 +320,8 @@ protected:
     spoolrec::test::FakeManager writer;
     std::vector<std::uint8_t> devmode;
     Image image;
+    Font font;
+    win::TEXTXFORM transform{};
 };
 
 TEST_F(EndToEnd, ARecordedPagePrintsTheDotsOfThePageDrawnStraight)
@@ -240,8 +344,10 @@ TEST_F(EndToEnd, ARecordedPagePrintsTheDotsOfThePageDrawnStraight)
         dots += a.size();
     }
     EXPECT_GT(dots, 10000u) << "the page has ink";
-    if (const char* folder = std::getenv("TEST_TMPDIR"))
+    if (const char* folder = std::getenv("TEST_TMPDIR")) {
         printer::savePagePicture(despooled[0], std::filesystem::path(folder) / "drainer-despooled-page.png", 60);
+        printer::savePagePicture(straight[0], std::filesystem::path(folder) / "drainer-straight-page.png", 60);
+    }
 }
 
 } // namespace
