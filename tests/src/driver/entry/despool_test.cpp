@@ -3,6 +3,7 @@
 #include "platform/gdi/ddi.h"
 #include "platform/printer/alignment.h"
 #include "platform/printer/decoder.h"
+#include "src/driver/settings/driver_settings.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <algorithm>
@@ -200,6 +201,38 @@ TEST_F(Despool, AOneInchSquarePrintsAtItsSizeAndPlaceAcrossSeveralBands)
             EXPECT_NEAR(double(box.top), double(84 * inch / 720 + inch), double(dot)) << c.what;
         }
     }
+}
+
+// The print modes of the colour table that reach each of the seven resolutions, and their dots an inch.
+TEST_F(Despool, TheSquareKeepsItsSizeAndLeftEdgeInEveryResolutionInColourAndBlack)
+{
+    const struct {
+        std::uint16_t printMode;
+        int xDpi, yDpi;
+    } modes[] = {{0, 120, 120}, {1, 360, 360}, {4, 360, 360}, {5, 720, 720},
+                 {8, 360, 360}, {9, 720, 720}, {14, 720, 720}};
+    const auto extDeviceMode = GetProcAddress(driver, inkdrv::EXTDEVICEMODE);
+    for (const auto& m : modes)
+        for (const SHORT colour : {DMCOLOR_COLOR, DMCOLOR_MONOCHROME}) {
+            inkdrv::DriverSettings settings{};
+            ASSERT_EQ(extDeviceMode(0, driver, &settings.dm, kPrinter, "LPT1:", nullptr, nullptr, DM_COPY), 1);
+            settings.CURMANIDX = m.printMode;
+            settings.dm.dmFields |= DM_COLOR;
+            settings.dm.dmColor = colour;
+            std::optional<std::string> stream;
+            const Printed printed = printSquare(entries, &settings.dm, stream, [this] { return readFile(kOutput); });
+            const std::string what =
+                "mode " + std::to_string(m.printMode) + (colour == DMCOLOR_COLOR ? " colour" : " black");
+            EXPECT_EQ(printed.dpi, m.xDpi) << what;
+            ASSERT_EQ(printed.sheets.size(), 1u) << what;
+            const InkBox box = inkBox(printed.sheets[0]);
+            ASSERT_FALSE(box.empty) << what;
+            const printer::Position inch = printer::positionsPerInch;
+            const double xDot = double(inch / m.xDpi), yDot = double(inch / m.yDpi);
+            EXPECT_NEAR(double(box.right - box.left) + xDot, double(inch), xDot) << what;
+            EXPECT_NEAR(double(box.bottom - box.top) + yDot, double(inch), yDot) << what;
+            EXPECT_NEAR(double(box.left), double(printer::leftMargin + inch), xDot) << what;
+        }
 }
 
 TEST_F(Despool, ACancelledJobHandsOutNoMoreBands)

@@ -2,6 +2,7 @@
 // printer listed in win.ini as GDI's CreateDC finds it, and in the printer store of Windows 95.
 #pragma once
 
+#include "platform/gdi/ddi.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/machine/printerstore.h"
@@ -10,12 +11,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace inkdrv::test {
 
 inline constexpr const char* kPrinter = "NORIK Corvex COLOR 5290";
+
+// A raster font of three characters from code 32, 3, 10 and 4 dots wide; its default character is the first.
+inline std::vector<win::BYTE> threeCharacterFont()
+{
+    const std::size_t tableAt = win::FONT_IMAGE_PREFIX + sizeof(win::FONTINFO) + win::FONT_V3_EXTRA;
+    const std::size_t entry = 6;
+    const std::size_t glyphsAt = tableAt + 4 * entry;
+    const win::BYTE widths[] = {3, 10, 4};
+    std::vector<win::BYTE> image(glyphsAt + 3 * 6, 0);
+    image[1] = 0x03; // the version of fonts with 32-bit glyph offsets
+    win::FONTINFO info{};
+    info.dfPixHeight = 3;
+    info.dfFirstChar = 32;
+    info.dfLastChar = 34;
+    info.dfDefaultChar = 0;
+    std::memcpy(image.data() + win::FONT_IMAGE_PREFIX, &info, sizeof info);
+    for (std::size_t c = 0; c < 3; ++c) {
+        win::BYTE* e = image.data() + tableAt + c * entry;
+        const std::size_t offset = glyphsAt + c * 6;
+        e[0] = widths[c];
+        e[2] = win::BYTE(offset);
+        e[3] = win::BYTE(offset >> 8);
+    }
+    return image;
+}
 
 class DriverTest : public corvex::test::PcTest {
 protected:

@@ -88,21 +88,34 @@ TEST_F(DeviceEntries, ASourceOfAnotherFormatIsLeftToGdiToConvert)
     EXPECT_EQ(bitblt(recording, 0, 0, recording, 0, 0, 16, 16, SRCCOPY, nullptr, nullptr), 0);
 }
 
-TEST_F(DeviceEntries, EntriesOfADeviceWithoutFontsOrBitmapsOfItsOwn)
+TEST_F(DeviceEntries, CharacterWidthsOutsideTheFontAreThoseOfItsDefaultCharacter)
 {
     void* recording = device(0);
     const auto charWidth =
         reinterpret_cast<SHORT (*)(void*, WORD*, WORD, WORD, const FONTINFO*, const DRAWMODE*, const TEXTXFORM*)>(
             GetProcAddress(driver, "GETCHARWIDTH"));
+    ASSERT_TRUE(charWidth);
+    const auto image = inkdrv::test::threeCharacterFont();
+    const auto* font = reinterpret_cast<const FONTINFO*>(image.data() + FONT_IMAGE_PREFIX);
+    DRAWMODE mode{};
+    mode.Rop2 = R2_COPYPEN;
+    WORD widths[6] = {};
+    ASSERT_EQ(charWidth(recording, widths, 30, 35, font, &mode, nullptr), 1);
+    EXPECT_EQ(std::vector<WORD>(widths, widths + 6), (std::vector<WORD>{3, 3, 3, 10, 4, 3}));
+    // No job is needed, and nothing is recorded.
+    EXPECT_EQ(charWidth(recording, widths, 33, 32, font, &mode, nullptr), 1);
+}
+
+TEST_F(DeviceEntries, EntriesOfADeviceWithoutFontsOrBitmapsOfItsOwn)
+{
+    void* recording = device(0);
     const auto bitmapBits =
         reinterpret_cast<SHORT (*)(void*, WORD, WORD, WORD, void*, BITMAPINFO*, const DRAWMODE*, const void*)>(
             GetProcAddress(driver, "DEVICEBITMAPBITS"));
     const auto scanLR = reinterpret_cast<SHORT (*)(void*, SHORT, SHORT, DWORD, WORD)>(GetProcAddress(driver, "SCANLR"));
     const auto enumFonts =
         reinterpret_cast<SHORT (*)(void*, const char*, void*, void*)>(GetProcAddress(driver, "ENUMDFONTS"));
-    ASSERT_TRUE(charWidth && bitmapBits && scanLR && enumFonts);
-    WORD widths[4] = {};
-    EXPECT_EQ(charWidth(recording, widths, 33, 32, nullptr, nullptr, nullptr), 1);
+    ASSERT_TRUE(bitmapBits && scanLR && enumFonts);
     BITMAPINFO info{};
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;

@@ -194,6 +194,46 @@ TEST_F(Record, ABandingApplicationsPagesEndInTheJournal)
     EXPECT_EQ(records.at(spool::RecordType::PageEnd), 2);
 }
 
+TEST_F(Record, TextIsMeasuredInAnyStateAndRecordedWithItsExtent)
+{
+    const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+    const auto enable = GetProcAddress(driver, ddi::ENABLE);
+    const auto control = GetProcAddress(driver, ddi::CONTROL);
+    const auto textOut = GetProcAddress(driver, ddi::EXTTEXTOUT);
+    const auto disable = GetProcAddress(driver, ddi::DISABLE);
+    std::vector<std::uint64_t> block(sizeof(inkdrv::PDEVICE) / 8 + 1, 0);
+    void* device = block.data();
+    ASSERT_EQ(enable(device, 0, kPrinter, "LPT1:", nullptr), 1);
+    const auto image = inkdrv::test::threeCharacterFont();
+    const auto* font = reinterpret_cast<const FONTINFO*>(image.data() + FONT_IMAGE_PREFIX);
+    DRAWMODE mode{};
+    mode.Rop2 = R2_COPYPEN;
+    mode.bkMode = TRANSPARENT;
+    const RECT clip{0, 0, 2000, 2000};
+    TEXTXFORM transform{};
+    transform.ftHeight = 3;
+    transform.ftWidth = 5;
+    // " !" is 3 + 10 dots wide and 3 high.
+    constexpr DWORD extent = 3 << 16 | 13;
+    EXPECT_EQ(textOut(device, 100, 100, &clip, " !", -2, font, &mode, &transform, nullptr, nullptr, 0), extent);
+    EXPECT_EQ(textOut(device, 100, 100, &clip, " !", 2, font, &mode, &transform, nullptr, nullptr, 0),
+              0u); // no job yet
+
+    ASSERT_EQ(control(device, STARTDOC, "Text", nullptr), 1);
+    EXPECT_EQ(textOut(device, 100, 100, &clip, " !", 2, font, &mode, &transform, nullptr, nullptr, 0), extent);
+    EXPECT_EQ(textOut(device, 100, 100, &clip, "", 0, font, &mode, &transform, nullptr, nullptr, 0), 1u);
+    EXPECT_EQ(control(device, NEWFRAME, nullptr, nullptr), 1);
+    EXPECT_EQ(control(device, ENDDOC, nullptr, nullptr), 1);
+    disable(device);
+    FreeLibrary(driver);
+    kernel::runUntilIdle();
+
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 1);
+    EXPECT_EQ(records.at(spool::RecordType::GlyphText), 1);
+}
+
 TEST_F(Record, CopyCountIsAtLeastOneAndAtMostTheModelsMost)
 {
     const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
@@ -244,6 +284,12 @@ TEST_F(Record, AResetInformationContextSkipsTheJournalItHasNot)
     EXPECT_EQ(control(newBlock.data(), SETCOPYCOUNT, &copies, &granted), 1);
     EXPECT_EQ(granted, 2);
     EXPECT_EQ(bitblt(newBlock.data(), 0, 0, nullptr, 0, 0, 10, 10, BLACKNESS, nullptr, nullptr), 0);
+    // The page's one band, then the page's end, which has no journal to go to.
+    RECT band{};
+    EXPECT_EQ(control(newBlock.data(), NEXTBAND, nullptr, &band), 1);
+    EXPECT_EQ(band, (RECT{0, 0, 2892, 3969}));
+    EXPECT_EQ(control(newBlock.data(), NEXTBAND, nullptr, &band), 1);
+    EXPECT_EQ(band, RECT{});
     disable(newBlock.data());
     disable(oldBlock.data());
     FreeLibrary(driver);
