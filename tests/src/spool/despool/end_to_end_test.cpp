@@ -1,6 +1,7 @@
 // The whole road with the package's own driver: a page recorded by the journal writer is replayed by the despooler
 // band by band into inkdrv in render mode, and the simulated printer gets the same dots as when the same calls are
 // drawn straight into the driver's render mode.
+#include "platform/kernel/memory.h"
 #include "platform/printer/alignment.h"
 #include "platform/printer/decoder.h"
 #include "platform/printer/picture.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr const char* kPrinter = "NORIK Corvex COLOR 5290";
 constexpr win::WORD kRenderMode = 0x4000;
+constexpr win::DWORD kNarrowBandMemory = 1u << 20; // bytes free: bands of a small part of the page
+constexpr win::DWORD kUsualFreeMemory = 64u << 20; // bytes free: bands of a small part of the page
 
 win::WORD giveUp(win::WORD, const char*, win::WORD)
 {
@@ -221,7 +224,7 @@ protected:
     }
 
     // The same calls straight into the driver's render mode, in every band it hands out.
-    void drawStraight(const char* output, const spool::BandInfo& page)
+    void drawStraight(const char* output, const spool::BandInfo& page, int* bandsUsed = nullptr)
     {
         const auto& t = module.table();
         win::GDIINFO info{};
@@ -265,8 +268,11 @@ protected:
             spool::NextBandBlock band{};
             win::POINT scratch{};
             ASSERT_EQ(t.control(device, win::NEXTBAND, &scratch, &band), 1);
-            if (band.band == win::RECT{})
+            if (band.band == win::RECT{}) {
+                if (bandsUsed)
+                    *bandsUsed = bands;
                 break;
+            }
             spool::BandInfo wanted{};
             t.control(device, win::BANDINFO, &page, &wanted);
             if (wanted.graphics)
@@ -332,6 +338,31 @@ TEST_F(EndToEnd, ARecordedPagePrintsTheDotsOfThePageDrawnStraight)
     EXPECT_GT(dots, 10000u) << "the page has ink";
     if (const char* folder = std::getenv("TEST_TMPDIR"))
         printer::savePagePicture(despooled[0], std::filesystem::path(folder) / "drainer-despooled-page.png", 60);
+}
+
+// With little memory free the driver cuts the page into many more bands; the journal's records still give every band
+// exactly the dots of the page drawn straight with few.
+TEST_F(EndToEnd, NarrowBandsPrintTheSameDotsAsWideOnes)
+{
+    record("C:\\DESPOOL.PRN");
+    const spool::BandInfo page = pageBandInfo();
+    int wideBands = 0, narrowBands = 0;
+    drawStraight("C:\\WIDE.PRN", page, &wideBands);
+    win::kernel::setFreeMemory(kNarrowBandMemory);
+    struct UsualMemoryAfterwards {
+        ~UsualMemoryAfterwards() { win::kernel::setFreeMemory(kUsualFreeMemory); }
+    } restore;
+    drawStraight("C:\\NARROW.PRN", page, &narrowBands);
+    EXPECT_GT(narrowBands, 2 * wideBands) << narrowBands << " bands against " << wideBands;
+    despool();
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+
+    const auto despooled = printed("C:\\DESPOOL.PRN");
+    const auto wide = printed("C:\\WIDE.PRN");
+    ASSERT_EQ(despooled.size(), 1u);
+    ASSERT_EQ(wide.size(), 1u);
+    for (int ink = 0; ink < printer::inkCount; ++ink)
+        EXPECT_TRUE(despooled[0].dots(printer::Ink(ink)) == wide[0].dots(printer::Ink(ink))) << "ink " << ink;
 }
 
 } // namespace
