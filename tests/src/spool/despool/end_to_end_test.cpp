@@ -42,6 +42,9 @@ win::WORD giveUp(win::WORD, const char*, win::WORD)
 struct Calls {
     std::function<void(int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour)> blit;
     std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
+    // A DIB stretched into the rectangle; a negative width mirrors it left to right.
+    std::function<void(int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits)> stretch;
+    std::function<void(int x, int y, win::DWORD colour)> pixel;
     // breakExtra: pixels spread over the text's break characters (A), as justified text has them.
     std::function<void(int x, int y, std::string_view text, int breakExtra)> text;
 };
@@ -135,7 +138,39 @@ struct Image {
     }
 };
 
-void drawPage(const Calls& calls, const Image& image)
+// A 4-bit DIB of 20 x 12 pixels with a 16-colour table: diagonal stripes of every colour.
+struct PaletteImage {
+#pragma pack(push, 1)
+    struct {
+        win::BITMAPINFOHEADER header{};
+        win::RGBQUAD colours[16];
+    } info{};
+#pragma pack(pop)
+    std::vector<std::uint8_t> rows;
+    PaletteImage()
+    {
+        constexpr int width = 20, height = 12, stride = 12; // 10 bytes a row, padded to 4
+        info.header.biSize = sizeof(win::BITMAPINFOHEADER);
+        info.header.biWidth = width;
+        info.header.biHeight = height;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 4;
+        for (int i = 0; i < 16; ++i)
+            info.colours[i] = {std::uint8_t(i * 16), std::uint8_t(255 - i * 12), std::uint8_t((i * 97) & 255), 0};
+        rows.assign(std::size_t(stride) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c) {
+                const auto index = std::uint8_t(((r + c) / 2) & 15);
+                rows[std::size_t(r * stride + c / 2)] |= std::uint8_t(c % 2 ? index : index << 4);
+            }
+    }
+    const win::BITMAPINFO& bitmapInfo() const
+    {
+        return *reinterpret_cast<const win::BITMAPINFO*>(&info);
+    }
+};
+
+void drawPage(const Calls& calls, const Image& image, const PaletteImage& palette)
 {
     calls.blit(360, 360, 360, 180, win::BLACKNESS, 0);
     calls.blit(400, 600, 500, 90, win::PATCOPY, 0x0000FF);
@@ -144,6 +179,10 @@ void drawPage(const Calls& calls, const Image& image)
     calls.text(300, 1250, "HEADBADGE", 0);
     calls.text(320, 1290, "ACE", 0);
     calls.text(300, 1330, "BAGHAD", 7);
+    calls.stretch(700, 900, -200, 120, palette.bitmapInfo(), palette.rows.data());
+    calls.stretch(950, 900, 100, 60, palette.bitmapInfo(), palette.rows.data());
+    for (int i = 0; i < 40; ++i)
+        calls.pixel(600 + i * 3, 1100 + (i * i) % 37, 0);
 }
 
 class EndToEnd : public DespoolerTest {
@@ -208,6 +247,15 @@ protected:
             spoolrec::journalSetDIBitsToDevice(context, win::INT(x), win::INT(y), 0, win::WORD(info.bmiHeader.biHeight),
                                                &clip, &mode, bits, &info, nullptr);
         };
+        journal.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits) {
+            const win::RECT clip{0, 0, 32000, 32000};
+            spoolrec::journalStretchDIBits(context, 0, win::INT(x), win::INT(y), win::INT(w), win::INT(h), 0, 0,
+                                           win::INT(info.bmiHeader.biWidth), win::INT(info.bmiHeader.biHeight), bits,
+                                           &info, nullptr, win::SRCCOPY, nullptr, &mode, &clip);
+        };
+        journal.pixel = [&](int x, int y, win::DWORD colour) {
+            spoolrec::journalPixel(context, win::INT(x), win::INT(y), colour, &mode);
+        };
         journal.text = [&](int x, int y, std::string_view text, int breakExtra) {
             const win::DRAWMODE ink = justified(mode, text, breakExtra);
             ASSERT_EQ(spoolrec::journalExtTextOut(context, win::INT(x), win::INT(y), nullptr, text.data(),
@@ -216,7 +264,7 @@ protected:
                                                   win::INT(font.widthOf(text) + breakExtra)),
                       1);
         };
-        drawPage(journal, image);
+        drawPage(journal, image, palette);
         ASSERT_EQ(spoolrec::journalEndPage(context), spoolrec::Good);
         ASSERT_EQ(spoolrec::journalEndDoc(context), spoolrec::Good);
         spoolrec::journalClose(context);
@@ -258,6 +306,15 @@ protected:
             t.setDIBitsToDevice(device, win::SHORT(x), win::SHORT(y), 0, win::WORD(dib.bmiHeader.biHeight), &clip,
                                 &mode, bits, &dib, nullptr);
         };
+        straight.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& dib, const void* bits) {
+            const win::RECT clip{0, 0, 32000, 32000};
+            t.stretchDIBits(device, 0, win::SHORT(x), win::SHORT(y), win::SHORT(w), win::SHORT(h), 0, 0,
+                            win::SHORT(dib.bmiHeader.biWidth), win::SHORT(dib.bmiHeader.biHeight), bits, &dib, nullptr,
+                            win::SRCCOPY, nullptr, &mode, &clip);
+        };
+        straight.pixel = [&](int x, int y, win::DWORD colour) {
+            t.pixel(device, win::SHORT(x), win::SHORT(y), colour, &mode);
+        };
         straight.text = [&](int x, int y, std::string_view text, int breakExtra) {
             const win::DRAWMODE ink = justified(mode, text, breakExtra);
             t.extTextOut(device, win::SHORT(x), win::SHORT(y), nullptr, text.data(), win::SHORT(text.size()),
@@ -276,7 +333,7 @@ protected:
             spool::BandInfo wanted{};
             t.control(device, win::BANDINFO, &page, &wanted);
             if (wanted.graphics)
-                drawPage(straight, image);
+                drawPage(straight, image, palette);
         }
         ASSERT_EQ(t.control(device, win::ENDDOC, nullptr, nullptr), 1);
         t.disable(device);
@@ -312,6 +369,7 @@ protected:
     spoolrec::test::FakeManager writer;
     std::vector<std::uint8_t> devmode;
     Image image;
+    PaletteImage palette;
     Font font;
     win::TEXTXFORM transform{};
 };
