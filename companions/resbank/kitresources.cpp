@@ -162,6 +162,7 @@ CORVEX_RESOURCES
         {IDS_NO_PICTURE_CHOICE_95,
          "The sample picture can be chosen only in the printer's properties, from the Printers folder."},
         {IDS_SHEET_TITLE, "Printer Settings"},
+        {IDS_PAPER_NAME_BASE + 256, "Custom size"},
         {IDS_HALFTONE_BASE + 0x9001 - 0x9000, "Threshold"},
     });
     // Tips of the kit's controls.

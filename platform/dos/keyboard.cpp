@@ -103,6 +103,8 @@ std::optional<std::uint16_t> biosKeyOf(int virtualKey, HeldShiftKeys held)
     }
     if (virtualKey == 0x7A || virtualKey == 0x7B) // F11, F12
         return std::uint16_t((virtualKey == 0x7A ? 0x85 : 0x86) << 8);
+    if (virtualKey == 0x09 && held.ctrl)
+        return std::uint16_t(0x9400);
     if (virtualKey == 0x09 && held.shift)
         return std::uint16_t(0x0F00);
     for (const auto& key : otherKeys)

@@ -7,6 +7,7 @@
 #include "platform/machine/storage.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installsequence.h"
+#include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallend.h"
 #include "src/setup/engine/utilities.h"
 #include "tests/support/pcfixture.h"
@@ -174,6 +175,7 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     const bool hasUninstallEntry = !context_.uninstallKeyPath.empty();
     EXPECT_EQ(RemoveInstalledPrinter(kModel, "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
     CPrinterComponent(context_, ui_).EnsureDefaultPrinter();
+    CShellLinkBuilder(context_).RemoveShellLinks(removed);
     FinishRemoval(context_, removed);
     win::kernel::runUntilIdle();
 

@@ -334,7 +334,7 @@ win::SHORT SetDIBitsToDevice(void* destination, win::SHORT x, win::SHORT y, win:
                                                     static_cast<const win::BYTE*>(bits), info, colourInfo);
 }
 
-win::SHORT StretchDIBits(void* destination, win::WORD set, win::SHORT x, win::SHORT y, win::SHORT cx, win::SHORT cy,
+win::SHORT StretchDIBits(void* destination, win::WORD get, win::SHORT x, win::SHORT y, win::SHORT cx, win::SHORT cy,
                          win::SHORT xs, win::SHORT ys, win::SHORT cxs, win::SHORT cys, const void* bits,
                          const win::BITMAPINFO* info, const void* colourInfo, win::DWORD rop, const void* brush,
                          const win::DRAWMODE* mode, const win::RECT* clip)
@@ -345,14 +345,14 @@ win::SHORT StretchDIBits(void* destination, win::WORD set, win::SHORT x, win::SH
     const PagekitEntries& pk = pagekitEntries();
     const auto* dibBits = static_cast<const win::BYTE*>(bits);
     if (!target.device)
-        return pk.rasterStretchDIBits(target.context, target.bitmap, set, x, y, cx, cy, xs, ys, cxs, cys, dibBits, info,
+        return pk.rasterStretchDIBits(target.context, target.bitmap, get, x, y, cx, cy, xs, ys, cxs, cys, dibBits, info,
                                       colourInfo, rop, physicalBrush(brush), mode, clip);
     PDEVICE& device = *target.device;
     if (!IsJobOpen(device))
         return 0;
     if (IsRecordMode(device))
         return device.pdJournal
-                   ? win::SHORT(spoolrecEntries().stretchDIBits(device.pdJournal, set, x, y, cx, cy, xs, ys, cxs, cys,
+                   ? win::SHORT(spoolrecEntries().stretchDIBits(device.pdJournal, get, x, y, cx, cy, xs, ys, cxs, cys,
                                                                 bits, info, colourInfo, rop, brush, mode, clip))
                    : win::SHORT(0);
     const auto rows = std::uint16_t(std::abs(info->bmiHeader.biHeight));
@@ -362,7 +362,7 @@ win::SHORT StretchDIBits(void* destination, win::WORD set, win::SHORT x, win::SH
         return 1;
     const win::POINT band = enterBand(device);
     const MovedRect movedClip(clip, band);
-    return pk.rasterStretchDIBits(device.pdRaster, &device.pdBand, set, movedX(x, band), movedY(y, band), cx, cy, xs,
+    return pk.rasterStretchDIBits(device.pdRaster, &device.pdBand, get, movedX(x, band), movedY(y, band), cx, cy, xs,
                                   ys, cxs, cys, dibBits, info, colourInfo, rop, physicalBrush(brush), mode,
                                   movedClip.pointer);
 }
@@ -403,6 +403,13 @@ win::DWORD ExtTextOut(void* destination, win::SHORT x, win::SHORT y, const win::
     const MovedRect movedClip(clip, band);
     const MovedRect movedOpaque(opaque, band);
     return measure(movedX(x, band), movedY(y, band), movedClip.pointer, count, movedOpaque.pointer);
+}
+
+win::DWORD StrBlt(void* destination, win::SHORT x, win::SHORT y, const win::RECT* clip, const char* text,
+                  win::SHORT count, const win::FONTINFO* font, const win::DRAWMODE* mode,
+                  const win::TEXTXFORM* transform)
+{
+    return ExtTextOut(destination, x, y, clip, text, count, font, mode, transform, nullptr, nullptr, 0);
 }
 
 win::DWORD RealizeObject(void* destination, win::SHORT style, const void* logical, void* physical,

@@ -30,6 +30,7 @@ TEST(DosKeyboard, HostKeysBecomeTheBiosWordsOfTheKeysTheyName)
         {0x1B, {}, 0x011B}, // Esc
         {0x09, {}, 0x0F09}, // Tab
         {0x09, {.shift = true}, 0x0F00},
+        {0x09, {.ctrl = true}, 0x9400},  // Ctrl+Tab, which switches windows
         {0x08, {}, 0x0E08},              // Backspace
         {0x26, {}, 0x48E0},              // grey Up
         {0x28, {}, 0x50E0},              // grey Down

@@ -10,6 +10,7 @@
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -17,12 +18,17 @@ using namespace win;
 using inkdrv::test::kPrinter;
 namespace pages = inklang::pages;
 
-class DriverSheet : public inkdrv::test::DriverTest {
+class DriverSheet : public inkdrv::test::DriverTest, public ::testing::WithParamInterface<machine::WindowsVersion> {
 protected:
     void SetUp() override
     {
         DriverTest::SetUp();
+        if (GetParam() != machine::WindowsVersion::Win95) {
+            boot(GetParam());
+            DriverTest::SetUp();
+        }
         install("widgetry.dll");
+        install("tabsheet.dll");
         user::setScreenWatched(true);
     }
     void TearDown() override
@@ -98,7 +104,7 @@ protected:
     int answer = -2;
 };
 
-TEST_F(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
+TEST_P(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
 {
     const auto before = stored();
     ASSERT_EQ(before.dm.dmColor, 2);
@@ -121,5 +127,87 @@ TEST_F(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
         EXPECT_EQ(after.colourFormatIndex, ok ? 0 : 1);
     }
 }
+
+// The advanced dialog, a modal box over the sheet: the active window while it is open.
+TEST_P(DriverSheet, TheAdvancedDialogEditsAPrintModeAndItsCancelLeavesEveryByte)
+{
+    const auto before = stored();
+    openSettings();
+    const HWND main = page();
+    ASSERT_NE(main, 0);
+    const HWND sheet = frame();
+    clickControl(pages::CustomMethod);
+    user::clickWindow(GetDlgItem(main, pages::AdvancedButton));
+    const HWND advanced = GetActiveWindow();
+    ASSERT_NE(advanced, sheet);
+    ASSERT_NE(GetDlgItem(advanced, 30323), 0);
+    // Brightness 10, then "-" typed into its field: the value is -10 and the mark shows it.
+    SetDlgItemText(advanced, 30323, "10");
+    kernel::runUntilIdle();
+    user::clickWindow(GetDlgItem(advanced, 30323));
+    user::typeText("-");
+    keepPicture("driver-advanced.png");
+    EXPECT_EQ(GetScrollPos(GetDlgItem(advanced, 30324), SB_CTL), 25 - 10);
+    user::clickWindow(GetDlgItem(advanced, IDCANCEL));
+    EXPECT_FALSE(IsWindow(advanced));
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, IDCANCEL);
+    // The prompt marks the stored record as edited by a sheet that stores its result; nothing else may differ.
+    auto after = stored();
+    after.flags &= std::uint16_t(~inkdrv::settings_flag::SheetStoresResult);
+    EXPECT_EQ(std::memcmp(&before, &after, inkdrv::kDeviceModeSize), 0);
+}
+
+// On plain paper the slide bar's middle position is print mode 5; a preset that exists only in colour, chosen in
+// black, switches the ink to colour.
+TEST_P(DriverSheet, TheSlideBarAndThePresetsPickPrintModes)
+{
+    openSettings();
+    const HWND sheet = frame();
+    const HWND main = page();
+    const HWND bar = GetDlgItem(main, pages::SlideBar);
+    SendMessage(main, WM_HSCROLL, SB_THUMBPOSITION, LPARAM(MAKELONG(1, bar)));
+    kernel::runUntilIdle();
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 1);
+    clickControl(pages::BlackInk);
+    clickControl(pages::CustomMethod);
+    const HWND presets = GetDlgItem(main, pages::PresetList);
+    int matched = -1;
+    for (int i = 0; i < int(SendMessage(presets, CB_GETCOUNT, 0, 0)); ++i)
+        if (SendMessage(presets, CB_GETITEMDATA, WPARAM(i), 0) == 1)
+            matched = i;
+    ASSERT_GE(matched, 0);
+    SendMessage(presets, CB_SETCURSEL, WPARAM(matched), 0);
+    PostMessage(main, WM_COMMAND, pages::PresetList, LPARAM(MAKELONG(presets, CBN_SELCHANGE)));
+    kernel::runUntilIdle();
+    EXPECT_EQ(IsDlgButtonChecked(main, pages::ColourInk), 1u);
+    keepPicture("driver-preset.png");
+    user::clickWindow(GetDlgItem(sheet, IDOK));
+    const auto after = stored();
+    EXPECT_EQ(after.colourFormatIndex, 1);
+    EXPECT_EQ(after.NMANUALINDEX, 1);
+    EXPECT_EQ(after.NSETTINGMETHOD, 1);
+}
+
+// The maintenance buttons call the head-maintenance library by name; without it a box says so, naming the file.
+TEST_P(DriverSheet, AMaintenanceButtonWithoutItsLibraryExplainsWhy)
+{
+    openSettings();
+    const HWND sheet = frame();
+    chooseTab(2);
+    user::clickWindow(GetDlgItem(page(), pages::CleanButton));
+    const HWND box = GetActiveWindow();
+    ASSERT_NE(box, sheet);
+    EXPECT_NE(user::findWindowByText("The maintenance library headkit.dll cannot be loaded."), 0);
+    keepPicture("driver-utility-box.png");
+    user::pressKey(VK_RETURN);
+    EXPECT_EQ(GetActiveWindow(), sheet);
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, IDCANCEL);
+}
+
+// Windows 3.1 shows the pages on the tabbed sheet of tabsheet.dll, Windows 95 on its common-control library.
+INSTANTIATE_TEST_SUITE_P(Windows, DriverSheet,
+                         ::testing::Values(machine::WindowsVersion::Win95, machine::WindowsVersion::Win31));
 
 } // namespace

@@ -112,8 +112,7 @@ DWORD pixel(void*, SHORT x, SHORT y, DWORD colour, const DRAWMODE*)
 SHORT stretchDIBits(void*, WORD get, SHORT x, SHORT y, SHORT cx, SHORT cy, SHORT, SHORT, SHORT, SHORT, const void*,
                     const BITMAPINFO* info, const void*, DWORD rop, const void*, const DRAWMODE*, const RECT* clip)
 {
-    Call call{"STRETCHDIBITS"};
-    call.style = get;
+    Call call{"STRETCHDIBITS", get};
     call.points = {{x, y}, {INT(x + cx), INT(y + cy)}};
     call.rect = clip ? *clip : RECT{};
     call.rop = rop;

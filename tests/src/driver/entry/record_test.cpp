@@ -12,7 +12,9 @@
 #include "src/spool/protocol.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -97,6 +99,9 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
 {
     const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
     ASSERT_NE(dc, 0);
+    // Copies asked for before the job go into its settings.
+    const SHORT copies = 3;
+    EXPECT_EQ(Escape(dc, SETCOPYCOUNT, sizeof copies, &copies, nullptr), 1);
     DOCINFO document;
     document.lpszDocName = "Square";
     ASSERT_GT(StartDoc(dc, &document), 0);
@@ -117,12 +122,76 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     EXPECT_EQ(header.pageCount, 1);
     EXPECT_EQ(header.device, kPrinter);
     EXPECT_EQ(header.document, "Square");
+    DEVMODE settings;
+    ASSERT_GE(header.devmode.size(), sizeof settings);
+    std::memcpy(&settings, header.devmode.data(), sizeof settings);
+    EXPECT_EQ(settings.dmCopies, 3);
     EXPECT_EQ(records.at(spool::RecordType::PageStart), 1);
     EXPECT_EQ(records.at(spool::RecordType::PageEnd), 1);
     EXPECT_GE(records.at(spool::RecordType::Output), 1);
     EXPECT_EQ(records.at(spool::RecordType::Pixels), 1);
     EXPECT_GE(records.count(spool::RecordType::GlyphText), 1u); // the text, by its raster font's glyphs
     EXPECT_EQ(Manager::heard, (std::vector<UINT>{spool::SPL_NEWJOB, spool::SPL_JOBPAGE, spool::SPL_JOBSPOOLED}));
+}
+
+TEST_F(Record, AResetBetweenPagesCarriesTheJobOnWithTheNewSettings)
+{
+    const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+    ASSERT_NE(dc, 0);
+    DOCINFO document;
+    document.lpszDocName = "Two";
+    ASSERT_GT(StartDoc(dc, &document), 0);
+    SetPixel(dc, 10, 10, RGB(0, 0, 0));
+    EXPECT_GT(EndPage(dc), 0);
+    DEVMODE landscape{};
+    std::strcpy(landscape.dmDeviceName, kPrinter);
+    landscape.dmSpecVersion = DM_SPECVERSION_95;
+    landscape.dmSize = sizeof landscape;
+    landscape.dmFields = DM_ORIENTATION;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    ASSERT_EQ(ResetDC(dc, &landscape), dc);
+    EXPECT_GT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    SetPixel(dc, 10, 10, RGB(0, 0, 0));
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    kernel::runUntilIdle();
+
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 2);
+    EXPECT_EQ(records.at(spool::RecordType::PageStart), 2);
+    EXPECT_EQ(records.at(spool::RecordType::DevMode), 1);
+    EXPECT_EQ(std::count(Manager::heard.begin(), Manager::heard.end(), spool::SPL_NEWJOB), 1);
+}
+
+// The application the driver asks GDI to band for ends its pages through NEXTBAND, and they reach the journal.
+TEST_F(Record, ABandingApplicationsPagesEndInTheJournal)
+{
+    bool banding = false;
+    kernel::startTask(
+        [&banding] {
+            const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+            banding = GetDeviceCaps(dc, RASTERCAPS) & RC_BANDING;
+            DOCINFO document;
+            document.lpszDocName = "Letter";
+            StartDoc(dc, &document);
+            for (int page = 0; page < 2; ++page) {
+                StartPage(dc);
+                SetPixel(dc, 10, 10, RGB(0, 0, 0));
+                EndPage(dc);
+            }
+            EndDoc(dc);
+            DeleteDC(dc);
+            return 0;
+        },
+        "WORDPAD", 0, false);
+    kernel::runUntilIdle();
+    EXPECT_TRUE(banding);
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 2);
+    EXPECT_EQ(records.at(spool::RecordType::PageEnd), 2);
 }
 
 TEST_F(Record, CopyCountIsAtLeastOneAndAtMostTheModelsMost)

@@ -42,11 +42,11 @@ win::WORD giveUp(win::WORD, const char*, win::WORD)
 struct Calls {
     std::function<void(int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour)> blit;
     std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
-    // A DIB stretched into the rectangle; a negative width mirrors it left to right.
-    std::function<void(int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits)> stretch;
     std::function<void(int x, int y, win::DWORD colour)> pixel;
     // breakExtra: pixels spread over the text's break characters (A), as justified text has them.
     std::function<void(int x, int y, std::string_view text, int breakExtra)> text;
+    // A DIB stretched into the rectangle; a negative width mirrors it left to right.
+    std::function<void(int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits)> stretch;
 };
 
 // The draw mode of a text whose break characters share `breakExtra` pixels, as GDI sets it for justified text.
@@ -183,6 +183,7 @@ void drawPage(const Calls& calls, const Image& image, const PaletteImage& palett
     calls.stretch(950, 900, 100, 60, palette.bitmapInfo(), palette.rows.data());
     for (int i = 0; i < 40; ++i)
         calls.pixel(600 + i * 3, 1100 + (i * i) % 37, 0);
+    calls.stretch(0, 1980, 1728, 1080, image.info, image.rows.data());
 }
 
 class EndToEnd : public DespoolerTest {
@@ -248,7 +249,7 @@ protected:
                                                &clip, &mode, bits, &info, nullptr);
         };
         journal.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits) {
-            const win::RECT clip{0, 0, 32000, 32000};
+            const win::RECT clip{0, 0, 2880, 3960};
             spoolrec::journalStretchDIBits(context, 0, win::INT(x), win::INT(y), win::INT(w), win::INT(h), 0, 0,
                                            win::INT(info.bmiHeader.biWidth), win::INT(info.bmiHeader.biHeight), bits,
                                            &info, nullptr, win::SRCCOPY, nullptr, &mode, &clip);
@@ -306,12 +307,6 @@ protected:
             t.setDIBitsToDevice(device, win::SHORT(x), win::SHORT(y), 0, win::WORD(dib.bmiHeader.biHeight), &clip,
                                 &mode, bits, &dib, nullptr);
         };
-        straight.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& dib, const void* bits) {
-            const win::RECT clip{0, 0, 32000, 32000};
-            t.stretchDIBits(device, 0, win::SHORT(x), win::SHORT(y), win::SHORT(w), win::SHORT(h), 0, 0,
-                            win::SHORT(dib.bmiHeader.biWidth), win::SHORT(dib.bmiHeader.biHeight), bits, &dib, nullptr,
-                            win::SRCCOPY, nullptr, &mode, &clip);
-        };
         straight.pixel = [&](int x, int y, win::DWORD colour) {
             t.pixel(device, win::SHORT(x), win::SHORT(y), colour, &mode);
         };
@@ -319,6 +314,12 @@ protected:
             const win::DRAWMODE ink = justified(mode, text, breakExtra);
             t.extTextOut(device, win::SHORT(x), win::SHORT(y), nullptr, text.data(), win::SHORT(text.size()),
                          &font.info(), &ink, &transform, nullptr, nullptr, 0);
+        };
+        straight.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& dib, const void* bits) {
+            const win::RECT clip{0, 0, 2880, 3960};
+            t.stretchDIBits(device, 0, win::SHORT(x), win::SHORT(y), win::SHORT(w), win::SHORT(h), 0, 0,
+                            win::SHORT(dib.bmiHeader.biWidth), win::SHORT(dib.bmiHeader.biHeight), bits, &dib, nullptr,
+                            win::SRCCOPY, nullptr, &mode, &clip);
         };
         for (int bands = 0;; ++bands) {
             ASSERT_LT(bands, 500);
@@ -394,8 +395,10 @@ TEST_F(EndToEnd, ARecordedPagePrintsTheDotsOfThePageDrawnStraight)
         dots += a.size();
     }
     EXPECT_GT(dots, 10000u) << "the page has ink";
-    if (const char* folder = std::getenv("TEST_TMPDIR"))
+    if (const char* folder = std::getenv("TEST_TMPDIR")) {
         printer::savePagePicture(despooled[0], std::filesystem::path(folder) / "drainer-despooled-page.png", 60);
+        printer::savePagePicture(straight[0], std::filesystem::path(folder) / "drainer-straight-page.png", 60);
+    }
 }
 
 // With little memory free the driver cuts the page into many more bands; the journal's records still give every band
