@@ -185,6 +185,13 @@ TEST_F(ResbankDialogs, HoldEveryControlTheirProgramsReachLaidOutApart)
                     win::user::pumpMessages();
                     if (dialog.id == despooler::IDD_STATUS)
                         showAJob(window, resbank, widgetry);
+                    if (dialog.id == despooler::IDD_ABOUT) {
+                        win::SetDlgItemText(
+                            window, despooler::IDC_VERSIONS,
+                            "Raster engine\t1.0.0.0\nJournal writer\t1.0.0.0\nResource library\t1.0.0.0\n"
+                            "Spool manager\t1.0.0.0\nPrint monitor\t1.0.0.0\nControl library\t2.1.0.0\n");
+                        win::user::pumpMessages();
+                    }
                     win::gdi::savePng(win::gdi::screen(),
                                       std::filesystem::path(folder) / (std::string(dialog.name) + ".png"));
                 }

@@ -1,6 +1,7 @@
 // The whole road with the package's own driver: a page recorded by the journal writer is replayed by the despooler
 // band by band into inkdrv in render mode, and the simulated printer gets the same dots as when the same calls are
 // drawn straight into the driver's render mode.
+#include "platform/kernel/memory.h"
 #include "platform/printer/alignment.h"
 #include "platform/printer/decoder.h"
 #include "platform/printer/picture.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr const char* kPrinter = "NORIK Corvex COLOR 5290";
 constexpr win::WORD kRenderMode = 0x4000;
+constexpr win::DWORD kNarrowBandMemory = 1u << 20; // bytes free: bands of a small part of the page
+constexpr win::DWORD kUsualFreeMemory = 64u << 20; // bytes free: bands of a small part of the page
 
 win::WORD giveUp(win::WORD, const char*, win::WORD)
 {
@@ -39,8 +42,10 @@ win::WORD giveUp(win::WORD, const char*, win::WORD)
 struct Calls {
     std::function<void(int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour)> blit;
     std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
+    std::function<void(int x, int y, win::DWORD colour)> pixel;
     // breakExtra: pixels spread over the text's break characters (A), as justified text has them.
     std::function<void(int x, int y, std::string_view text, int breakExtra)> text;
+    // A DIB stretched into the rectangle; a negative width mirrors it left to right.
     std::function<void(int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits)> stretch;
 };
 
@@ -133,7 +138,39 @@ struct Image {
     }
 };
 
-void drawPage(const Calls& calls, const Image& image)
+// A 4-bit DIB of 20 x 12 pixels with a 16-colour table: diagonal stripes of every colour.
+struct PaletteImage {
+#pragma pack(push, 1)
+    struct {
+        win::BITMAPINFOHEADER header{};
+        win::RGBQUAD colours[16];
+    } info{};
+#pragma pack(pop)
+    std::vector<std::uint8_t> rows;
+    PaletteImage()
+    {
+        constexpr int width = 20, height = 12, stride = 12; // 10 bytes a row, padded to 4
+        info.header.biSize = sizeof(win::BITMAPINFOHEADER);
+        info.header.biWidth = width;
+        info.header.biHeight = height;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 4;
+        for (int i = 0; i < 16; ++i)
+            info.colours[i] = {std::uint8_t(i * 16), std::uint8_t(255 - i * 12), std::uint8_t((i * 97) & 255), 0};
+        rows.assign(std::size_t(stride) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c) {
+                const auto index = std::uint8_t(((r + c) / 2) & 15);
+                rows[std::size_t(r * stride + c / 2)] |= std::uint8_t(c % 2 ? index : index << 4);
+            }
+    }
+    const win::BITMAPINFO& bitmapInfo() const
+    {
+        return *reinterpret_cast<const win::BITMAPINFO*>(&info);
+    }
+};
+
+void drawPage(const Calls& calls, const Image& image, const PaletteImage& palette)
 {
     calls.blit(360, 360, 360, 180, win::BLACKNESS, 0);
     calls.blit(400, 600, 500, 90, win::PATCOPY, 0x0000FF);
@@ -142,6 +179,10 @@ void drawPage(const Calls& calls, const Image& image)
     calls.text(300, 1250, "HEADBADGE", 0);
     calls.text(320, 1290, "ACE", 0);
     calls.text(300, 1330, "BAGHAD", 7);
+    calls.stretch(700, 900, -200, 120, palette.bitmapInfo(), palette.rows.data());
+    calls.stretch(950, 900, 100, 60, palette.bitmapInfo(), palette.rows.data());
+    for (int i = 0; i < 40; ++i)
+        calls.pixel(600 + i * 3, 1100 + (i * i) % 37, 0);
     calls.stretch(0, 1980, 1728, 1080, image.info, image.rows.data());
 }
 
@@ -207,6 +248,15 @@ protected:
             spoolrec::journalSetDIBitsToDevice(context, win::INT(x), win::INT(y), 0, win::WORD(info.bmiHeader.biHeight),
                                                &clip, &mode, bits, &info, nullptr);
         };
+        journal.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits) {
+            const win::RECT clip{0, 0, 2880, 3960};
+            spoolrec::journalStretchDIBits(context, 0, win::INT(x), win::INT(y), win::INT(w), win::INT(h), 0, 0,
+                                           win::INT(info.bmiHeader.biWidth), win::INT(info.bmiHeader.biHeight), bits,
+                                           &info, nullptr, win::SRCCOPY, nullptr, &mode, &clip);
+        };
+        journal.pixel = [&](int x, int y, win::DWORD colour) {
+            spoolrec::journalPixel(context, win::INT(x), win::INT(y), colour, &mode);
+        };
         journal.text = [&](int x, int y, std::string_view text, int breakExtra) {
             const win::DRAWMODE ink = justified(mode, text, breakExtra);
             ASSERT_EQ(spoolrec::journalExtTextOut(context, win::INT(x), win::INT(y), nullptr, text.data(),
@@ -215,13 +265,7 @@ protected:
                                                   win::INT(font.widthOf(text) + breakExtra)),
                       1);
         };
-        journal.stretch = [&](int x, int y, int w, int h, const win::BITMAPINFO& info, const void* bits) {
-            const win::RECT clip{0, 0, 2880, 3960};
-            spoolrec::journalStretchDIBits(context, 0, win::INT(x), win::INT(y), win::INT(w), win::INT(h), 0, 0,
-                                           win::INT(info.bmiHeader.biWidth), win::INT(info.bmiHeader.biHeight), bits,
-                                           &info, nullptr, win::SRCCOPY, nullptr, &mode, &clip);
-        };
-        drawPage(journal, image);
+        drawPage(journal, image, palette);
         ASSERT_EQ(spoolrec::journalEndPage(context), spoolrec::Good);
         ASSERT_EQ(spoolrec::journalEndDoc(context), spoolrec::Good);
         spoolrec::journalClose(context);
@@ -229,7 +273,7 @@ protected:
     }
 
     // The same calls straight into the driver's render mode, in every band it hands out.
-    void drawStraight(const char* output, const spool::BandInfo& page)
+    void drawStraight(const char* output, const spool::BandInfo& page, int* bandsUsed = nullptr)
     {
         const auto& t = module.table();
         win::GDIINFO info{};
@@ -263,6 +307,9 @@ protected:
             t.setDIBitsToDevice(device, win::SHORT(x), win::SHORT(y), 0, win::WORD(dib.bmiHeader.biHeight), &clip,
                                 &mode, bits, &dib, nullptr);
         };
+        straight.pixel = [&](int x, int y, win::DWORD colour) {
+            t.pixel(device, win::SHORT(x), win::SHORT(y), colour, &mode);
+        };
         straight.text = [&](int x, int y, std::string_view text, int breakExtra) {
             const win::DRAWMODE ink = justified(mode, text, breakExtra);
             t.extTextOut(device, win::SHORT(x), win::SHORT(y), nullptr, text.data(), win::SHORT(text.size()),
@@ -279,12 +326,15 @@ protected:
             spool::NextBandBlock band{};
             win::POINT scratch{};
             ASSERT_EQ(t.control(device, win::NEXTBAND, &scratch, &band), 1);
-            if (band.band == win::RECT{})
+            if (band.band == win::RECT{}) {
+                if (bandsUsed)
+                    *bandsUsed = bands;
                 break;
+            }
             spool::BandInfo wanted{};
             t.control(device, win::BANDINFO, &page, &wanted);
             if (wanted.graphics)
-                drawPage(straight, image);
+                drawPage(straight, image, palette);
         }
         ASSERT_EQ(t.control(device, win::ENDDOC, nullptr, nullptr), 1);
         t.disable(device);
@@ -320,6 +370,7 @@ protected:
     spoolrec::test::FakeManager writer;
     std::vector<std::uint8_t> devmode;
     Image image;
+    PaletteImage palette;
     Font font;
     win::TEXTXFORM transform{};
 };
@@ -391,6 +442,31 @@ TEST_F(EndToEnd, AutomaticColourPagesAreMergedAndSwitchedInTheDriver)
         EXPECT_EQ(dotsOf(sheets[0], ink), 0u) << "the grey page prints in black alone";
     EXPECT_GT(dotsOf(sheets[1], printer::Ink::Magenta), 0u) << "the red page prints in colour";
     EXPECT_GT(dotsOf(sheets[1], printer::Ink::Yellow), 0u);
+}
+
+// With little memory free the driver cuts the page into many more bands; the journal's records still give every
+// band exactly the dots of the page drawn straight with few.
+TEST_F(EndToEnd, NarrowBandsPrintTheSameDotsAsWideOnes)
+{
+    record("C:\\DESPOOL.PRN");
+    const spool::BandInfo page = pageBandInfo();
+    int wideBands = 0, narrowBands = 0;
+    drawStraight("C:\\WIDE.PRN", page, &wideBands);
+    win::kernel::setFreeMemory(kNarrowBandMemory);
+    struct UsualMemoryAfterwards {
+        ~UsualMemoryAfterwards() { win::kernel::setFreeMemory(kUsualFreeMemory); }
+    } restore;
+    drawStraight("C:\\NARROW.PRN", page, &narrowBands);
+    EXPECT_GT(narrowBands, 2 * wideBands) << narrowBands << " bands against " << wideBands;
+    despool();
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+
+    const auto despooled = printed("C:\\DESPOOL.PRN");
+    const auto wide = printed("C:\\WIDE.PRN");
+    ASSERT_EQ(despooled.size(), 1u);
+    ASSERT_EQ(wide.size(), 1u);
+    for (int ink = 0; ink < printer::inkCount; ++ink)
+        EXPECT_TRUE(despooled[0].dots(printer::Ink(ink)) == wide[0].dots(printer::Ink(ink))) << "ink " << ink;
 }
 
 } // namespace
