@@ -1,7 +1,8 @@
 // A regression guard for the line kernels: every kernel halftones a varied picture through the shipped resources, in
 // runs as the driver cuts them, and the ink planes must come out bit for bit as before. The expected checksums were
-// recorded from the kernels as they stood when this guard was written; they prove nothing about correctness (the
-// plain-model and hand-worked tests beside this one do that), only that a faster kernel still prints the same dots.
+// recorded from the kernels and the shipped halftone tables as they stood when this guard was last renewed; they prove
+// nothing about correctness (the plain-model and hand-worked tests beside this one do that), only that a faster kernel
+// still prints the same dots.
 #include "tests/src/tone/pipeline.h"
 
 #include <gtest/gtest.h>
@@ -147,35 +148,35 @@ TEST(KernelOutputs, EveryKernelPrintsTheSameDotsAsBefore)
     // clang-format off
     const Case cases[] = {
         {"one-ink two-level dither",       0, 0, kGrey,  360,  360, 1,  0, {0x626357484450a513, 0x626357484450a513}},
-        {"one-ink diffusion X",            1, 0, kGrey,  720,  720, 1,  0, {0x67275763f320f792, 0x67275763f320f792}},
-        {"one-ink diffusion X doubled",    1, 0, kGrey,  720,  720, 1,  1, {0x895fff64107f014d, 0x895fff64107f014d}},
-        {"one-ink diffusion Y pairs",      1, 0, kGrey,  360,  720, 1, -1, {0xaaa0274fe4359d68, 0xaaa0274fe4359d68}},
-        {"one-ink diffusion W",            1, 0, kGrey, 1440,  720, 1,  1, {0xf82408b7ace20b79, 0xf82408b7ace20b79}},
-        {"one-ink dither",                 3, 0, kGrey,  720,  720, 1,  0, {0x4f4a41bc0ab949b5, 0x4f4a41bc0ab949b5}},
-        {"one-ink dither pairs",           3, 0, kGrey,  360,  720, 1, -1, {0xcb2aaf0a236ab92f, 0xcb2aaf0a236ab92f}},
-        {"one-ink dot diffusion X",        1, 0, kGrey,  720,  720, 2,  0, {0x8fa6ee87f08cfbe6, 0x8fa6ee87f08cfbe6}},
-        {"one-ink dot diffusion Y pairs",  1, 0, kGrey,  360,  720, 2, -1, {0x11c7aea05d65446e, 0x11c7aea05d65446e}},
-        {"one-ink dot diffusion W",        1, 0, kGrey, 1440,  720, 2,  1, {0x132bb7cb243b81ad, 0x132bb7cb243b81ad}},
-        {"one-ink dot dither",             3, 0, kGrey,  720,  720, 2,  0, {0x8d40136cd546c64a, 0x8d40136cd546c64a}},
-        {"one-ink dot dither tall pairs",  3, 0, kGrey,  360,  720, 2, -1, {0xb261902e7ba7092e, 0xb261902e7ba7092e}},
+        {"one-ink diffusion X",            1, 0, kGrey,  720,  720, 1,  0, {0xd0b9f1cd2d16ddc, 0xd0b9f1cd2d16ddc}},
+        {"one-ink diffusion X doubled",    1, 0, kGrey,  720,  720, 1,  1, {0xab999bf24b8f9047, 0xab999bf24b8f9047}},
+        {"one-ink diffusion Y pairs",      1, 0, kGrey,  360,  720, 1, -1, {0x163f21854f23709b, 0x163f21854f23709b}},
+        {"one-ink diffusion W",            1, 0, kGrey, 1440,  720, 1,  1, {0xa5c1db992b9d1f82, 0xa5c1db992b9d1f82}},
+        {"one-ink dither",                 3, 0, kGrey,  720,  720, 1,  0, {0xb1ea3b71535159f7, 0xb1ea3b71535159f7}},
+        {"one-ink dither pairs",           3, 0, kGrey,  360,  720, 1, -1, {0xae0e1edc70752d2c, 0xae0e1edc70752d2c}},
+        {"one-ink dot diffusion X",        1, 0, kGrey,  720,  720, 2,  0, {0xb4eb2f0541f13545, 0xb4eb2f0541f13545}},
+        {"one-ink dot diffusion Y pairs",  1, 0, kGrey,  360,  720, 2, -1, {0xc4d91f33cd72f1aa, 0xc4d91f33cd72f1aa}},
+        {"one-ink dot diffusion W",        1, 0, kGrey, 1440,  720, 2,  1, {0xbc8c0b155dab7124, 0xbc8c0b155dab7124}},
+        {"one-ink dot dither",             3, 0, kGrey,  720,  720, 2,  0, {0xb5a7e66d185b1f17, 0xb5a7e66d185b1f17}},
+        {"one-ink dot dither tall pairs",  3, 0, kGrey,  360,  720, 2, -1, {0x83ec2854b0fe5898, 0x83ec2854b0fe5898}},
         {"corner dither",                  0, 0, kRgb,   360,  360, 1,  0, {0xe4ba2edaa37c3b7c, 0xe4ba2edaa37c3b7c}},
-        {"colour diffusion X",             1, 0, kRgb,   720,  720, 1,  0, {0x6fec4f5801d79cad, 0xb59714fcdcd422e5}},
-        {"colour diffusion X doubled",     1, 0, kRgb,   720,  720, 1,  1, {0x49fbe3b5a32f9001, 0xfaf06789bb0170e2}},
-        {"colour diffusion Y",             1, 0, kRgb,   360,  720, 1, -1, {0xd58c0aab7f75e7af, 0xbea62eefe04ca1ee}},
-        {"colour diffusion W",             1, 0, kRgb,  1440,  720, 1,  1, {0x34a29e910153e5dd, 0x88e9f824f3e2da7}},
-        {"grid channel diffusion",         3, 0, kRgb,   720,  720, 1,  0, {0xd0fb6255301a6e55, 0x2f6691ceb6a4f17e}},
-        {"grid channel diffusion 360",     3, 2, kRgb,   360,  360, 1,  0, {0x4d27d32293d9bc91, 0xa3128d2824245fd6}},
-        {"grid dither",                    3, 1, kRgb,   720,  720, 1,  0, {0xa59410be01264858, 0x656cdad1baca038a}},
-        {"grid dither doubled",            3, 1, kRgb,  1440,  720, 1,  1, {0x4b65154900576c45, 0x5998899525992ff1}},
-        {"colour dot diffusion X",         1, 0, kRgb,   720,  720, 2,  0, {0x923d39152218c25a, 0x8a3889893a42194d}},
-        {"colour dot diffusion X doubled", 1, 0, kRgb,   720,  720, 2,  1, {0x9bc2ef94b3780307, 0x83ab759db4f66b5d}},
-        {"colour dot diffusion Y",         1, 0, kRgb,   360,  720, 2,  0, {0x8a84145bc66b2947, 0xd7ec274559e25b5b}},
-        {"colour dot diffusion Y halves",  1, 0, kRgb,   360,  720, 2, -1, {0x39f666f8a5222d07, 0xb359d11881224288}},
-        {"colour dot diffusion W",         1, 0, kRgb,  1440,  720, 2,  1, {0x1de171ff5e3e1614, 0x41422a5ca0dab039}},
+        {"colour diffusion X",             1, 0, kRgb,   720,  720, 1,  0, {0x328915cbd8f37279, 0x938e375ea1417f3}},
+        {"colour diffusion X doubled",     1, 0, kRgb,   720,  720, 1,  1, {0xb7a440477af81c15, 0x44d878ffdbe363b9}},
+        {"colour diffusion Y",             1, 0, kRgb,   360,  720, 1, -1, {0x2fa33e0bc92ff37c, 0xf53bfaa4a1cb0065}},
+        {"colour diffusion W",             1, 0, kRgb,  1440,  720, 1,  1, {0x8875cf34fbd86059, 0x1f09594c20d511fe}},
+        {"grid channel diffusion",         3, 0, kRgb,   720,  720, 1,  0, {0x76dc79f698e08371, 0x4c80acb477e2244}},
+        {"grid channel diffusion 360",     3, 2, kRgb,   360,  360, 1,  0, {0x2f58affe29e3f361, 0x60a40d4c472f32c3}},
+        {"grid dither",                    3, 1, kRgb,   720,  720, 1,  0, {0x9f7ff3bbbccc0a51, 0xb9d6396f3afd2c51}},
+        {"grid dither doubled",            3, 1, kRgb,  1440,  720, 1,  1, {0x8ad6771f209ccc97, 0x51b1a53678a6539e}},
+        {"colour dot diffusion X",         1, 0, kRgb,   720,  720, 2,  0, {0xe4383cb3e7d13f9b, 0x75e4393096723b4}},
+        {"colour dot diffusion X doubled", 1, 0, kRgb,   720,  720, 2,  1, {0x5cb041d336ee90f6, 0x2625d2310accce18}},
+        {"colour dot diffusion Y",         1, 0, kRgb,   360,  720, 2,  0, {0x455467f78223564f, 0x2fca17fbdbbc97a7}},
+        {"colour dot diffusion Y halves",  1, 0, kRgb,   360,  720, 2, -1, {0xae97f68cdce0613e, 0x65c59cb33741fee7}},
+        {"colour dot diffusion W",         1, 0, kRgb,  1440,  720, 2,  1, {0x6835fefefc8139ce, 0xf78f1ba531aab04}},
         {"direct dot diffusion X",         1, 0, kInks,  720,  720, 2,  0, {0xab3358bf00723f99, 0xab3358bf00723f99}},
         {"direct dot diffusion Y",         1, 0, kInks,  360,  720, 2,  0, {0x594dec9b5699e9df, 0x594dec9b5699e9df}},
-        {"colour dot dither",              3, 0, kRgb,   720,  720, 2,  0, {0x12e5af0d6d2e066b, 0xcd0a1230bfdf492a}},
-        {"colour dot dither pairs",        3, 0, kRgb,   360,  720, 2, -1, {0xd2aeae74eb922884, 0x40df2809e6436dc2}},
+        {"colour dot dither",              3, 0, kRgb,   720,  720, 2,  0, {0xb8ee1d605ea898cc, 0x1e7a0414a8bfaffc}},
+        {"colour dot dither pairs",        3, 0, kRgb,   360,  720, 2, -1, {0x939cb20f7f8aa805, 0x877eeb107a7172af}},
         {"direct dot dither",              3, 0, kInks,  720,  720, 2,  0, {0xd6d81c19599dd1ab, 0xd6d81c19599dd1ab}},
     };
     // clang-format on
