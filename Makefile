@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
 
-.PHONY: all deps build test test-debug format format-check clean
+.PHONY: all deps build test test-debug demo format format-check clean
 
 all: build
 
@@ -14,6 +14,11 @@ build: deps
 
 test: build
 	@ctest --preset release -j $(JOBS)
+
+# A fresh PC each time: the package is laid out on it and the test page printed into out/.
+demo: build
+	@rm -rf build/demo-pc
+	@build/corvex --pc build/demo-pc print --out out
 
 build-debug: deps
 	@cmake --preset debug >/dev/null

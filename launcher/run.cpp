@@ -1,6 +1,7 @@
 #include "launcher/run.h"
 
 #include "launcher/command.h"
+#include "platform/dos/display.h"
 #include "platform/dos/session.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
@@ -47,7 +48,8 @@ Action defineRun(CLI::App& command, Session&)
 
 const Subcommand run{"run", "runs a Windows or DOS program of the PC", &defineRun};
 
-// A program with only a DOS entry runs on the PC's DOS side, headless, until it ends or waits for a key.
+// A program with only a DOS entry runs on the PC's DOS side until it ends; once it waits for a person, its screen is
+// shown on the host's display, when there is one.
 std::optional<ProgramRun> runUnderDos(const std::string& program, std::string_view commandLine)
 {
     const auto loaded = win::kernel::loadDosProgram(program);
@@ -69,10 +71,12 @@ std::optional<ProgramRun> runUnderDos(const std::string& program, std::string_vi
         pc, [main](std::span<const std::string> args) { return main(args); }, arguments);
     ProgramRun result;
     result.started = true;
-    if (!session.finished())
+    if (!session.finished() && !dos::runOnDisplay(session, program)) {
         result.problem = program + " waits for input, and without a window nothing can give it";
-    else
-        result.exitCode = session.exitCode().value_or(exitFailed);
+        return result;
+    }
+    // A closed window switches the PC off under a program that still runs; that is the person's choice, not a fault.
+    result.exitCode = session.finished() ? session.exitCode().value_or(exitFailed) : 0;
     return result;
 }
 

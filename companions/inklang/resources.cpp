@@ -44,6 +44,10 @@ CORVEX_RESOURCES
         {2602, "Photographs"},
         {2601, "Charts and graphics"},
         {2608, "Exact colours"},
+        // The presets, by their ids 1-3: colour matched for every medium, fast drafts, the finest modes.
+        {20047, "Matched colours"},
+        {20048, "Economy"},
+        {20049, "Best quality"},
         // Resolution levels: for choosing by hand, and for the slide bar.
         {20039, "Draft"},
         {20040, "360 dpi"},

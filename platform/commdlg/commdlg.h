@@ -42,6 +42,7 @@ inline constexpr DWORD OFN_NOVALIDATE = 0x00000100;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 inline constexpr DWORD OFN_CREATEPROMPT = 0x00002000;
+inline constexpr DWORD OFN_NOREADONLYRETURN = 0x00008000;
 
 // The standard controls' ids, which a replacement template keeps.
 inline constexpr int chx1 = 0x0410; // read-only

@@ -40,8 +40,10 @@ void MouseDriver::setHandler(std::uint16_t mask, Handler handler)
     handler_ = std::move(handler);
 }
 
-void MouseDriver::setShape(int, int, std::span<const std::uint16_t, 32> masks)
+void MouseDriver::setShape(int hotX, int hotY, std::span<const std::uint16_t, 32> masks)
 {
+    hotX_ = hotX;
+    hotY_ = hotY;
     std::copy(masks.begin(), masks.end(), shape_.begin());
 }
 

@@ -49,7 +49,11 @@ public:
     void setPosition(int x, int y);
     void setHandler(std::uint16_t mask, Handler handler);
     void setShape(int hotX, int hotY, std::span<const std::uint16_t, 32> masks);
+    // The cursor: 16 screen-mask rows (ANDed) then 16 cursor-mask rows (XORed), leftmost pixel in bit 15, and
+    // the hot spot inside it. Until a program sets its own, the driver shows an arrow.
     const std::array<std::uint16_t, 32>& shape() const { return shape_; }
+    int hotX() const { return hotX_; }
+    int hotY() const { return hotY_; }
 
     // The hardware side: the pointer moves or a button changes.
     void move(int x, int y);
@@ -66,7 +70,11 @@ private:
     int visibility_ = -1;
     std::uint16_t mask_ = 0;
     Handler handler_;
-    std::array<std::uint16_t, 32> shape_{};
+    std::array<std::uint16_t, 32> shape_{0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+                                         0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F,
+                                         0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+                                         0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+    int hotX_ = 0, hotY_ = 0;
 };
 
 class Pc {

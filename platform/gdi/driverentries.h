@@ -34,10 +34,11 @@ using SetDIBitsToDeviceEntry = SHORT(void* destination, SHORT x, SHORT y, WORD s
                                      const DRAWMODE* mode, const void* bits, const BITMAPINFO* info,
                                      const void* colourInfo);
 inline constexpr Export<21, "SETDIBITSTODEVICE", SetDIBitsToDeviceEntry> SETDIBITSTODEVICE;
-using StretchDIBitsEntry = SHORT(void* destination, WORD set, SHORT x, SHORT y, SHORT width, SHORT height,
+using StretchDIBitsEntry = SHORT(void* destination, WORD get, SHORT x, SHORT y, SHORT width, SHORT height,
                                  SHORT xSource, SHORT ySource, SHORT sourceWidth, SHORT sourceHeight, const void* bits,
                                  const BITMAPINFO* info, const void* colourInfo, DWORD rop, const void* brush,
                                  const DRAWMODE* mode, const RECT* clip);
+// STRETCHDIBITS: `get` nonzero asks for the bits back instead of drawing them, which a printer cannot do.
 inline constexpr Export<28, "STRETCHDIBITS", StretchDIBitsEntry> STRETCHDIBITS;
 // STRETCHBLT: GDI stretches on its own side, so only a despooler replaying a journal calls it.
 using StretchBltEntry = SHORT(void* destination, SHORT x, SHORT y, SHORT width, SHORT height, const void* source,

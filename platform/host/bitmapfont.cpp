@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
@@ -43,6 +44,22 @@ void placeGlyph(const FT_GlyphSlot slot, int ascent, int height, std::uint8_t* c
     }
 }
 
+// Rows from the cell's top to the baseline: the face's own ascent, raised where a descender of the printable ASCII
+// glyphs would run out of the cell, as long as no glyph then runs out at the top.
+int cellAscent(FT_Face face, int height)
+{
+    int above = 0, below = 0; // ink rows above and below the baseline
+    for (unsigned code = 32; code < 127; ++code) {
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            continue;
+        above = std::max(above, face->glyph->bitmap_top);
+        below = std::max(below, int(face->glyph->bitmap.rows) - face->glyph->bitmap_top);
+    }
+    const int ascent = int(face->size->metrics.ascender >> 6);
+    return std::max(above, std::min(ascent, height - below));
+}
+
 } // namespace
 
 std::optional<CellFont> loadCellFont(const std::filesystem::path& file, int height)
@@ -58,7 +75,7 @@ std::optional<CellFont> loadCellFont(const std::filesystem::path& file, int heig
     if (FT_Set_Pixel_Sizes(rawFace, 0, FT_UInt(height)) != 0)
         return std::nullopt;
 
-    const int ascent = int(rawFace->size->metrics.ascender >> 6);
+    const int ascent = cellAscent(rawFace, height);
     CellFont font{height, std::vector<std::uint8_t>(256 * std::size_t(height))};
     for (unsigned code = 0; code < 256; ++code) {
         if (!printable(code))

@@ -309,6 +309,14 @@ void setProgramFolderLookup(std::function<std::string(HTASK task)> lookup)
     table().programFolderOf = std::move(lookup);
 }
 
+std::optional<HFILE> openStreamHandle(std::shared_ptr<machine::DeviceStream> stream)
+{
+    auto* pc = machine::runningMachine();
+    if (!pc || !stream)
+        return std::nullopt;
+    return adopt(pc->storage().openStream(std::move(stream), Access::ReadWrite));
+}
+
 std::size_t openFileCount(HTASK task)
 {
     const auto& handles = table().handles;

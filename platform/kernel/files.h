@@ -6,11 +6,14 @@
 // DOS services use as well.
 #pragma once
 
+#include "platform/machine/storage.h"
 #include "platform/win/types.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace win {
@@ -78,6 +81,10 @@ namespace win::kernel {
 // The folder of a task's program ("C:\\APP"), which OpenFile searches after the system folders. The task services
 // set this; without it that step of the search is left out.
 void setProgramFolderLookup(std::function<std::string(HTASK task)> lookup);
+
+// A file handle for a stream with no name on the disk (a network print job): _lwrite and _lread reach the stream,
+// _lclose lets it go. None when the PC has no machine running or no handle free.
+std::optional<HFILE> openStreamHandle(std::shared_ptr<machine::DeviceStream> stream);
 
 // The number of file handles that a task holds, for checks that a task's end released them.
 std::size_t openFileCount(HTASK task);

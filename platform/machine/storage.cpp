@@ -188,6 +188,13 @@ Outcome<std::unique_ptr<OpenedFile>> Storage::openDevice(const Location& where, 
     return {std::move(opened)};
 }
 
+std::unique_ptr<OpenedFile> Storage::openStream(std::shared_ptr<DeviceStream> stream, Access access)
+{
+    std::unique_ptr<OpenedFile> opened(new OpenedFile(*this, Location{}, access));
+    opened->device_ = std::move(stream);
+    return opened;
+}
+
 Outcome<std::unique_ptr<OpenedFile>> Storage::open(const Location& where, Access access, Sharing sharing,
                                                    Disposition disposition, BYTE attributesOfNew)
 {

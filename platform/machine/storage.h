@@ -157,6 +157,9 @@ public:
     std::uint64_t freeBytes(char drive) const;
 
     void attachDevice(DosDevice device, std::shared_ptr<DeviceStream> stream);
+    // An opening of a stream that has no name on the disk, such as a network print job, so that programs can
+    // reach it through a file handle.
+    std::unique_ptr<OpenedFile> openStream(std::shared_ptr<DeviceStream> stream, Access access);
 
     Machine& machine() { return machine_; }
 

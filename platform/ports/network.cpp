@@ -1,3 +1,4 @@
+#include "platform/kernel/files.h"
 #include "platform/ports/board.h"
 
 #include <algorithm>
@@ -74,9 +75,30 @@ WORD NetworkPrinting::open(std::string_view queue, INT& job)
     const std::string name = linked ? *linked : std::string(queue);
     if (!queueNamed(name))
         return WN_BAD_QUEUE;
-    const HANDLE handle = nextHandle_++;
-    jobs_[handle] = Job{name, {}};
-    job = static_cast<INT>(handle);
+    // The job is a file handle of the PC as well, so that a program on a network without WNetWriteJob can send
+    // its bytes with _lwrite, as on a network that spools to a file.
+    struct JobStream final : machine::DeviceStream {
+        NetworkPrinting& network;
+        HANDLE handle = 0;
+        explicit JobStream(NetworkPrinting& owner) : network(owner) {}
+        machine::Outcome<std::size_t> write(std::span<const std::byte> bytes) override
+        {
+            if (network.write(handle, {reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()}) != WN_SUCCESS)
+                return {std::nullopt, machine::DosError::WriteFault};
+            return {bytes.size()};
+        }
+        machine::Outcome<std::size_t> read(std::span<std::byte>) override
+        {
+            return {std::nullopt, machine::DosError::AccessDenied};
+        }
+    };
+    auto stream = std::make_shared<JobStream>(*this);
+    const auto handle = kernel::openStreamHandle(stream);
+    if (!handle)
+        return WN_OUT_OF_MEMORY;
+    stream->handle = HANDLE(*handle);
+    jobs_[stream->handle] = Job{name, {}};
+    job = static_cast<INT>(*handle);
     return WN_SUCCESS;
 }
 
@@ -101,18 +123,23 @@ WORD NetworkPrinting::close(HANDLE job, INT& jobId)
     Queue* queue = queueNamed(found->second.queue);
     if (!queue) {
         jobs_.erase(found);
+        _lclose(HFILE(job));
         return WN_BAD_QUEUE;
     }
     jobId = queue->nextJobId++;
     waiting_.push_back(std::move(found->second));
     jobs_.erase(found);
+    _lclose(HFILE(job));
     printWaitingJobs();
     return WN_SUCCESS;
 }
 
 WORD NetworkPrinting::abort(HANDLE job)
 {
-    return jobs_.erase(job) ? WN_SUCCESS : WN_BAD_FILE_HANDLE;
+    if (!jobs_.erase(job))
+        return WN_BAD_FILE_HANDLE;
+    _lclose(HFILE(job));
+    return WN_SUCCESS;
 }
 
 void NetworkPrinting::printWaitingJobs()

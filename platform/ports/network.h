@@ -2,7 +2,8 @@
 //
 // A job opened with WNetOpenJob on a queue collects the bytes of WNetWriteJob; WNetCloseJob hands it to the queue's
 // printer, and WNetAbortJob throws it away. A server holds a finished job while its printer is not ready and prints
-// it once it is. Tests add queues, redirect ports, and make opens or writes fail.
+// it once it is. A job's handle is also a file handle of the PC: _lwrite on it writes to the job. Tests add queues,
+// redirect ports, and make opens or writes fail.
 #pragma once
 
 #include "platform/printer/printer.h"
@@ -102,7 +103,6 @@ private:
     std::map<std::string, std::string> links_; // upper-case port without colon -> queue
     std::map<HANDLE, Job> jobs_;
     std::vector<Job> waiting_;
-    HANDLE nextHandle_ = 1;
     WORD openFault_ = 0;
     int openFaults_ = 0;
     int writesBeforeFailure_ = 0;

@@ -16,6 +16,14 @@ void SerialPort::drain()
     printer_->receive(bytes);
 }
 
+std::optional<WORD> SerialPort::takeInjectedFault()
+{
+    if (injectedWrites_ <= 0)
+        return std::nullopt;
+    --injectedWrites_;
+    return injectedErrors_;
+}
+
 WORD SerialPort::lineError() const
 {
     if (!printer_)
@@ -268,6 +276,15 @@ INT WriteComm(INT id, const void* data, INT count)
     if (!port)
         return IE_NOPEN;
     port->drain();
+    if (const auto fault = port->takeInjectedFault()) {
+        // Half the bytes go out before the line fails, as many as the queue has room for.
+        const auto room = static_cast<INT>(port->queueSize - std::min(port->queueSize, port->queue.size()));
+        const INT sent = std::min<INT>(std::max<INT>(1, count / 2), room);
+        port->queue.insert(port->queue.end(), bytes, bytes + sent);
+        port->drain();
+        port->errors |= *fault;
+        return -sent;
+    }
     INT queued = 0;
     while (queued < count) {
         const auto room = static_cast<INT>(port->queueSize - std::min(port->queueSize, port->queue.size()));

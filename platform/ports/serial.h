@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace win {
 
@@ -123,6 +124,16 @@ public:
     std::size_t queueSize = 0;
     WORD errors = 0;
 
+    // An injected fault on the line: the next `writes` writes stop halfway with these CE_ error bits (a parity
+    // error, a framing error, an overrun), as a noisy cable would.
+    void failWritesWith(WORD lineErrors, int writes = 1)
+    {
+        injectedErrors_ = lineErrors;
+        injectedWrites_ = writes;
+    }
+    // The injected error bits for this write, if one is due.
+    std::optional<WORD> takeInjectedFault();
+
     // Hands the queue to the printer when it is ready.
     void drain();
     // The flag for a line that stops the bytes.
@@ -130,6 +141,8 @@ public:
 
 private:
     std::shared_ptr<printer::Printer> printer_;
+    WORD injectedErrors_ = 0;
+    int injectedWrites_ = 0;
 };
 
 } // namespace win::ports

@@ -427,8 +427,12 @@ void CommandDecoder::extended(char letter, std::span<const std::uint8_t> data)
             settings_.colourMode = word(data, 0);
         return;
     case 'e':
-        if (sized({2}))
-            settings_.dotSizeCode = data[1];
+        // The dot size, and the head's horizontal phase in 1/1440 inch: a printer weave that takes no position
+        // commands moves each pass by it, with the pass's offset stored in its lines.
+        if (!sized({2}))
+            return;
+        settings_.dotSizeCode = data[1];
+        x_ = Unit{positionsPerInch, 1440}.of(data[0]);
         return;
     case 'i':
         if (sized({1}))
@@ -620,10 +624,18 @@ void CommandDecoder::deliverPage()
     Sheet page = std::move(sheet());
     sheet_.reset();
     ++pagesDelivered_;
-    if (sink_)
+    if (sink_) {
         sink_(std::move(page));
-    else
+    } else {
+        if (pages_.size() == keptPageLimit) {
+            pages_.erase(pages_.begin());
+            report(ReportKind::PageNotKept,
+                   "page " + std::to_string(pagesDelivered_ - keptPageLimit) +
+                       " not kept: no page sink takes the pages",
+                   offset_);
+        }
         pages_.push_back(std::move(page));
+    }
     x_ = 0;
     y_ = settings_.top;
 }

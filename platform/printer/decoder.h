@@ -41,6 +41,7 @@ enum class ReportKind : std::uint8_t {
     PacketCrossesRow,     // compressed raster data ran past the end of a row
     UnknownRemoteCommand, // a well-formed remote record the printer does not know
     PaperTooLarge,        // a paper size beyond the largest paper, cut down to it
+    PageNotKept,          // with no page sink, the oldest kept page gave way to a newer one
 };
 
 struct Report {
@@ -93,7 +94,9 @@ public:
     // The printer was initialised from its port: as finish(), and the settings are reset. The page stays.
     void interrupt();
 
-    // Finished pages go to the sink when one is set, else they are kept here.
+    // Finished pages go to the sink when one is set, else the last keptPageLimit of them are kept here, so that
+    // a stream of endless pages takes no more memory than that many sheets.
+    static constexpr std::size_t keptPageLimit = 32;
     void setPageSink(std::function<void(Sheet&&)> sink) { sink_ = std::move(sink); }
     const std::vector<Sheet>& pages() const { return pages_; }
     std::vector<Sheet> takePages() { return std::move(pages_); }

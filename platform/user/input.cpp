@@ -413,6 +413,8 @@ HWND SetActiveWindow(HWND window)
     if (previous == window)
         return previous;
     s.active = window;
+    if (Window* owner = find(w->owner))
+        owner->lastActivePopup = window;
     if (previous && IsWindow(previous)) {
         SendMessage(previous, WM_NCACTIVATE, FALSE, 0);
         SendMessage(previous, WM_ACTIVATE, 0, LPARAM(MAKELONG(window, 0)));

@@ -427,6 +427,12 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
     const bool erase = window->erase;
     window->update = {};
     window->erase = false;
+    // A window that does not clip its children paints over them, so the children under what it paints are drawn
+    // again after it, even those that painted themselves since the window was invalidated.
+    if (!(window->style & WS_CLIPCHILDREN))
+        for (HWND child : window->children)
+            if (Window* c = find(child); c && (c->style & WS_VISIBLE))
+                invalidate(*c, area & regionOf(c->rect), true);
     const HDC dc = gdi::createDisplayDc({window->client.left, window->client.top}, area);
     paint->hdc = dc;
     RECT box = area.bounds();

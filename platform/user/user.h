@@ -301,6 +301,8 @@ using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data);
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM data);
 BOOL EnumTaskWindows(HTASK task, WNDENUMPROC procedure, LPARAM data);
+// The window that a top-level window owns and that was active last, while it is still shown; else the window itself.
+HWND GetLastActivePopup(HWND window);
 // Moving several windows at once: the moves are gathered and made together at the end.
 using HDWP = HANDLE;
 HDWP BeginDeferWindowPos(int count);
@@ -327,6 +329,8 @@ WNDPROC GetWindowProc(HWND window);
 WNDPROC SetWindowProc(HWND window, WNDPROC procedure);
 LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A message number shared by every program that registers the same name (compared without case); 0 for no name.
+UINT RegisterWindowMessage(const char* name);
 
 // ---- Painting ----
 HDC GetDC(HWND window);

@@ -552,6 +552,17 @@ BOOL EnumTaskWindows(HTASK task, WNDENUMPROC procedure, LPARAM data)
     return TRUE;
 }
 
+HWND GetLastActivePopup(HWND window)
+{
+    const Window* w = find(window);
+    if (!w)
+        return 0;
+    const Window* popup = find(w->lastActivePopup);
+    if (popup && popup->owner == window && !popup->destroying && IsWindowVisible(popup->handle))
+        return popup->handle;
+    return window;
+}
+
 namespace {
 
 struct DeferredMove {

@@ -39,6 +39,7 @@ struct Window {
     bool frameDirty = false;
     RECT normalRect; // where a minimised or maximised window goes back to
     bool destroying = false;
+    HWND lastActivePopup = 0; // of a top-level window: the window it owns that was active last
 };
 
 Window* find(HWND window);

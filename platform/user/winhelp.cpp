@@ -134,9 +134,18 @@ std::optional<HelpTopic> shownHelp()
 
 namespace win {
 
-BOOL WinHelp(HWND, const char* helpFile, UINT command, LPARAM data)
+BOOL WinHelp(HWND window, const char* helpFile, UINT command, LPARAM data)
 {
     using namespace user;
+    // A control's help: its context from the table of pairs, shown as a pop-up.
+    if (command == HELP_WM_HELP || command == HELP_CONTEXTMENU) {
+        const auto* pairs = reinterpret_cast<const DWORD*>(data);
+        const DWORD id = DWORD(WORD(GetWindowWord(window, GWW_ID)));
+        for (; pairs && pairs[0] != 0; pairs += 2)
+            if (pairs[0] == id)
+                return WinHelp(window, helpFile, HELP_CONTEXTPOPUP, LPARAM(pairs[1]));
+        return FALSE;
+    }
     if (command == HELP_QUIT) {
         if (help().window)
             DestroyWindow(help().window);

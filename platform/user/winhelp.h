@@ -15,6 +15,8 @@ inline constexpr UINT HELP_INDEX = 0x0003;
 inline constexpr UINT HELP_CONTENTS = 0x0003;
 inline constexpr UINT HELP_HELPONHELP = 0x0004;
 inline constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
+inline constexpr UINT HELP_CONTEXTMENU = 0x000A; // data: pairs of (control id, context) ended by id 0
+inline constexpr UINT HELP_WM_HELP = 0x000C;     // the same, for the control given as the owner
 inline constexpr UINT HELP_KEY = 0x0101;
 
 // data: the context id (HELP_CONTEXT, HELP_CONTEXTPOPUP) or a keyword text (HELP_KEY). FALSE when the file or the

@@ -440,4 +440,103 @@ struct JobBlock {
     char journalPath[kPathRoom]; // written by the spool manager: the new ".~nl" file
 };
 
+// ---------------------------------------------------------------------------------------------------------------
+// The despooler and the driver in render mode
+//
+// The despooler calls the driver's entries directly through the table that the driver's ordinal 199 fills, and
+// talks to it through these private escapes and blocks. The despooler builds and owns every block; the driver reads
+// or fills only the fields named.
+
+enum DespoolEscape : win::WORD {
+    RESETDEVICE = 128,       // input: the old PDEVICE; the new one takes over its job, channel and counters
+    DESPOOLJOBSTATE = 12000, // input: u16 JobStateAction
+    DESPOOLUIINFO = 12001,   // no PDEVICE; input DespoolerUiRequest, output DespoolerUiInfo
+    DESPOOLSTATUS = 12002,   // input: the driver data of the DespoolerUiInfo
+    DESPOOLSETOWNER = 12004, // input: ChannelOwnerRequest
+};
+
+enum class JobStateAction : std::uint16_t { Cancel = 1, TogglePause = 2 };
+
+// The despooler's procedure that the driver hands to its output channel as the retry procedure: called with a
+// channel error code after each failed open or write (0 when the failure has cleared) and the driver's own text or
+// null; 1 gives up, 0 retries.
+using DespoolAbortProc = win::WORD(win::WORD code, const char* text, win::WORD unused);
+
+// The despooler's status-window hook that a driver may install: nonzero when it handled the message.
+using DespoolStatusHook = win::LRESULT(void* device, std::uint32_t driverData, win::HWND window, win::UINT message,
+                                       win::WPARAM wParam, win::LPARAM lParam);
+
+// Blocks that carry pointers keep them as named native fields, as the shareable blocks above do.
+
+// Input of DESPOOLUIINFO.
+struct DespoolerUiRequest {
+    std::uint16_t version = 2;
+    const char* device = nullptr;
+    const char* port = nullptr;
+    DespoolAbortProc* abortProc = nullptr;
+};
+
+// A window made by the control library from several panes; handed to it whole when columns x rows exceeds 1.
+struct CompositeWindowBlock {
+    std::uint8_t reserved0[8];
+    win::HINSTANCE templateInstance; // the instance holding the dialog template, copied from sourceInstance
+    win::HINSTANCE sourceInstance;
+    std::uint16_t zero;                                                        // written 0 by the despooler
+    win::LRESULT (*procedure)(win::HWND, win::UINT, win::WPARAM, win::LPARAM); // the status handler
+    std::uint16_t templateId; // the status window's dialog; 0: the resource library's own
+    std::uint8_t reserved1[10];
+    std::uint16_t columns;
+    std::uint16_t rows;
+    std::uint8_t reserved2[4];
+};
+
+// Output of DESPOOLUIINFO: the status window as the driver wants it. The despooler zero-fills it and presets the
+// version and the timer period; a driver writes the fields it cares about.
+struct DespoolerUiInfo {
+    std::uint16_t version = 1;
+    win::HINSTANCE stringLibrary = 0; // searched first for every text of the despooler; 0 none
+    char resourceLibrary[13] = {};    // the library of the despooler's texts, dialogs and pictures
+    char helpFile[13] = {};
+    char iniSection[32] = {};   // the win.ini section holding the 3-D look key
+    char caption[80] = {};      // the status window's caption; empty: the resource library's own
+    std::uint16_t stayOpen = 0; // nonzero: the window stays, idle, after a job
+    std::uint16_t unused = 0;
+    CompositeWindowBlock composite{};
+    DespoolStatusHook* hook = nullptr;
+    std::uint16_t timerPeriod = 500; // ms of the status window's timer
+    std::uint16_t showCommand = 0;   // 0: the program's own
+    std::uint32_t driverData = 0;    // handed back unchanged to the hook, with DESPOOLSETOWNER and DESPOOLSTATUS
+};
+
+#pragma pack(push, 1)
+
+// Input of DESPOOLSETOWNER: the window that owns the output channel's status and error boxes.
+struct ChannelOwnerRequest {
+    std::uint16_t version;
+    std::uint32_t driverData;
+    win::HWND statusWindow;
+};
+static_assert(sizeof(ChannelOwnerRequest) == 8);
+
+// The output block of NEXTBAND in render mode.
+struct NextBandBlock {
+    win::RECT band;          // out: the band; all zero ends the page
+    std::uint16_t bandCount; // out: the page's bands, when the driver knows them; preset 0
+    std::uint16_t sheet;     // in: pages started in this job, copies included, from 1
+    std::uint16_t copy;      // in: the copy being printed
+    std::uint16_t page;      // in: the page's index in the journal
+};
+static_assert(sizeof(NextBandBlock) == 16);
+
+#pragma pack(pop)
+
+// Output of STARTDOC in render mode.
+struct DespoolDocInfo {
+    std::uint16_t size = 14;
+    const char* document = nullptr;
+    const char* output = nullptr; // null: the PDEVICE's port
+    std::uint16_t totalSheets = 0;
+    std::uint16_t pageCount = 0;
+};
+
 } // namespace spool

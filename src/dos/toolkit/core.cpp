@@ -35,11 +35,10 @@ void retire(Core* widget)
 
 void buryRetired()
 {
-    while (!graveyard.empty()) {
-        Core* widget = graveyard.back();
-        graveyard.pop_back();
-        delete widget;
-    }
+    // In the order they were retired: a widget destroyed before its window still finds that window whole.
+    for (std::size_t i = 0; i < graveyard.size(); ++i)
+        delete graveyard[i];
+    graveyard.clear();
 }
 
 void beginDispatch()

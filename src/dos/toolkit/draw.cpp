@@ -2,6 +2,7 @@
 
 #include "platform/dos/bgi.h"
 #include "platform/dos/pc.h"
+#include "src/dos/toolkit/comfunc.h"
 #include "src/dos/toolkit/device/v21/event.h"
 #include "src/dos/toolkit/group.h"
 #include "src/dos/toolkit/screen/dosv/image.h"
@@ -232,6 +233,26 @@ void BwSetFillStyle(short pattern, short colour)
     }
 }
 
+namespace {
+
+// A line in viewport coordinates, with its second line one pixel beside it when the line width is 2: a line at least
+// as wide as high moves in y, a steeper one in x, towards the side its direction gives.
+void doubledLine(int x1, int y1, int x2, int y2)
+{
+    dos::bgi::line(x1, y1, x2, y2);
+    if (LineWidth != 2)
+        return;
+    if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
+        const int s = x2 <= x1 ? 1 : -1;
+        dos::bgi::line(x1, y1 + s, x2, y2 + s);
+    } else {
+        const int s = y2 <= y1 ? 1 : -1;
+        dos::bgi::line(x1 + s, y1, x2 + s, y2);
+    }
+}
+
+} // namespace
+
 short BwLine(Core* widget, rect r)
 {
     const CursorHidden hidden;
@@ -244,16 +265,7 @@ short BwLine(Core* widget, rect r)
     const Shift shift = scrollShift(widget);
     const int dx = corner.x1 + shift.dx - ViewPort.x1, dy = corner.y1 + shift.dy - ViewPort.y1;
     r = moved(r, dx, dy);
-    dos::bgi::line(r.x1, r.y1, r.x2, r.y2);
-    if (LineWidth == 2) {
-        if (std::abs(r.x2 - r.x1) >= std::abs(r.y2 - r.y1)) {
-            const int s = r.x2 <= r.x1 ? 1 : -1;
-            dos::bgi::line(r.x1, r.y1 + s, r.x2, r.y2 + s);
-        } else {
-            const int s = r.y2 <= r.y1 ? 1 : -1;
-            dos::bgi::line(r.x1 + s, r.y1, r.x2 + s, r.y2);
-        }
-    }
+    doubledLine(r.x1, r.y1, r.x2, r.y2);
     return 0;
 }
 
@@ -279,15 +291,13 @@ short BwPoly(Core* widget, short corners, rect r, char fill)
         dos::bgi::drawpoly(std::span(points.data(), count + 1));
     if (LineWidth == 2) {
         if (corners == 3) {
-            // The three sides one pixel inside, each doubled.
-            const rect inner{short(r.x1 + 1), short(r.y1 + 1), short(r.x2 - 1), short(r.y2 - 1)};
+            // The three sides of the triangle one pixel smaller, each doubled as a line of width 2 is.
+            rect inner = r;
+            BwIncRect(&inner, -1);
             const int apex = inner.x1 + (inner.x2 - inner.x1 + 1) / 2;
-            dos::bgi::line(apex, inner.y1, inner.x2, inner.y2);
-            dos::bgi::line(inner.x2, inner.y2, inner.x1, inner.y2);
-            dos::bgi::line(inner.x1, inner.y2, apex, inner.y1);
-            dos::bgi::line(apex, r.y1, r.x2, r.y2);
-            dos::bgi::line(r.x2, r.y2, r.x1, r.y2);
-            dos::bgi::line(r.x1, r.y2, apex, r.y1);
+            doubledLine(apex, inner.y1, inner.x2, inner.y2);
+            doubledLine(inner.x2, inner.y2, inner.x1, inner.y2);
+            doubledLine(inner.x1, inner.y2, apex, inner.y1);
         } else {
             dos::bgi::line(r.x1, r.y1 + 1, r.x2, r.y1 + 1);
             dos::bgi::line(r.x2 - 1, r.y1, r.x2 - 1, r.y2);

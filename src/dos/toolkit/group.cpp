@@ -79,6 +79,22 @@ bool within(const Core* widget, const Core* ancestor)
     return false;
 }
 
+namespace {
+
+// Clears the group's pointers that name the dying widget or a widget inside it.
+void forgetIn(Group* group, Core* dying)
+{
+    if (group->focus && within(group->focus, dying))
+        group->focus = nullptr;
+    if (group->menuBar && within(group->menuBar, dying))
+        group->menuBar = nullptr;
+    if (auto* dialog = dynamic_cast<Dialog*>(group);
+        dialog && dialog->defaultButton && within(dialog->defaultButton, dying))
+        dialog->defaultButton = nullptr;
+}
+
+} // namespace
+
 void forgetReferences(Core* dying)
 {
     if (ShellPtr) {
@@ -86,16 +102,18 @@ void forgetReferences(Core* dying)
             ShellPtr->capture = nullptr;
         if (ShellPtr->popupCapture && within(ShellPtr->popupCapture, dying))
             ShellPtr->popupCapture = nullptr;
+        // A focus set through a tab group, or a default button, may name a widget of another window.
+        forgetIn(ShellPtr, dying);
+        for (Core* top = ShellPtr->first; top; top = top->next)
+            if (auto* window = dynamic_cast<Group*>(top)) {
+                forgetIn(window, dying);
+                for (Core* child = window->first; child; child = child->next)
+                    if (auto* inner = dynamic_cast<Group*>(child))
+                        forgetIn(inner, dying);
+            }
     }
-    if (Group* p = dying->parent) {
-        if (p->focus && within(p->focus, dying))
-            p->focus = nullptr;
-        if (p->menuBar && within(p->menuBar, dying))
-            p->menuBar = nullptr;
-        if (auto* dialog = dynamic_cast<Dialog*>(p);
-            dialog && dialog->defaultButton && within(dialog->defaultButton, dying))
-            dialog->defaultButton = nullptr;
-    }
+    if (Group* p = dying->parent)
+        forgetIn(p, dying);
     if (BwSelfDraw && within(BwSelfDraw, dying))
         BwSelfDraw = nullptr;
     BwForgetPopUp(dying);
@@ -103,6 +121,8 @@ void forgetReferences(Core* dying)
 
 Group::~Group()
 {
+    // The shared pop-up bound to this group goes while the group is still whole.
+    BwForgetPopUp(this);
     deleteChildren();
 }
 
@@ -610,7 +630,8 @@ void TitleWin::select(pos p)
         parent->getFocus(this);
     if (retired())
         return;
-    if (p.y > titleStrip - 1) {
+    // The position carries the content's scroll offsets; the title strip does not scroll.
+    if (p.y - scrollY > titleStrip - 1) {
         if (!scrollBar.hidden) {
             const pos inParent{short(p.x - scrollX + area.x1), short(p.y - scrollY + area.y1)};
             if (scrollBar.select(inParent) && ShellPtr)

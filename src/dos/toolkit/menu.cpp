@@ -96,9 +96,9 @@ void Menu::draw()
 {
     if (!ShellPtr)
         return;
-    rect r = absolute(this);
+    // The bevel lies just outside the rectangle, as the exposure of a closing pop-up expects.
+    const rect r = absolute(this);
     BwDrawBackGround(ShellPtr, r, 0, backColor, 4);
-    BwIncRect(&r, char(-borderWidth));
     BwShadow(ShellPtr, r, borderWidth, 0, 0, 1);
     for (menu* m = items; m;) {
         dispItem(m, false);
@@ -414,10 +414,20 @@ void PopUp::destroy()
 
 void PopUp::close()
 {
-    if (ownerBar)
+    if (ownerBar) {
         ownerBar->leaveMenu();
-    else
-        leaveMenuOf(this);
+        return;
+    }
+    Group* window = parent;
+    if (window && window->focus == this) {
+        Core* const back = returnFocus;
+        returnFocus = nullptr;
+        window->getFocus(back);
+        if (window->focus == this)
+            window->focus = back;
+        return;
+    }
+    leaveMenuOf(this);
 }
 
 void PopUp::passToBar(short type, pos p)

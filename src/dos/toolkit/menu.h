@@ -80,6 +80,9 @@ public:
     void passToBar(short type, pos p);
 
     MenuBar* ownerBar = nullptr;
+    // In a window with a menu bar of its own, a free-standing pop-up takes the place of the window's focus child
+    // while it is open; this is the child that gets the focus back.
+    Core* returnFocus = nullptr;
 };
 
 class Text : public Core {

@@ -582,6 +582,9 @@ void PListBox::drawList()
         open.y2 = limit;
         open.y1 = short(BwRange(open.y2 - (openRows * h - 1), 0, open.y2, 1));
     }
+    // A list moved up over its own box would leave the box's focus mark showing at its sides.
+    if (focused() && open.y1 <= a.y2 + borderWidth + 1)
+        locationCursol(false);
     itemArea = open;
     scrollBar.area = open;
     closed = 0;

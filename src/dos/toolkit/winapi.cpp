@@ -109,15 +109,21 @@ void dropSharedPopUp()
     if (dying->parent && dying->parent->menuBar == dying)
         dying->parent->menuBar = nullptr;
     BwFreeHandle(dying->handle);
-    delete dying;
+    retire(dying);
 }
 
 } // namespace
 
 void BwForgetPopUp(const Core* dying)
 {
-    if (!sharedPopUp || sharedPopUp == dying)
+    if (!sharedPopUp)
         return;
+    if (sharedPopUp == dying) {
+        sharedPopUp = nullptr;
+        return;
+    }
+    if (sharedPopUp->returnFocus && within(sharedPopUp->returnFocus, dying))
+        sharedPopUp->returnFocus = nullptr;
     if (within(sharedPopUp->parent, dying)) {
         PopUp* popUp = sharedPopUp;
         sharedPopUp = nullptr;
@@ -125,9 +131,9 @@ void BwForgetPopUp(const Core* dying)
             ShellPtr->popupCapture = nullptr;
         if (popUp->parent && popUp->parent->menuBar == popUp)
             popUp->parent->menuBar = nullptr;
-        delete popUp;
-    } else if (sharedPopUp == dying)
-        sharedPopUp = nullptr;
+        // It may be the widget whose event is being delivered: it goes after the event.
+        retire(popUp);
+    }
 }
 
 BwLong BwSetRes(RES_LIST* entry, short key, std::intptr_t value)
@@ -429,6 +435,8 @@ short BwCreatePopUpMenu(short parent, short x, short y, menu* items)
         result = h;
     }
     sharedPopUp->setPopSize(sharedPopUp, sharedPopUp, x, y, items);
+    if (window->menuBar != sharedPopUp && window->focus != sharedPopUp)
+        sharedPopUp->returnFocus = window->focus;
     BwSendWinEvent(sharedPopUp, BwEvMap, 0);
     window->getFocus(sharedPopUp);
     return result;

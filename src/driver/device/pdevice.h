@@ -4,9 +4,11 @@
 // compiler's; the field names are the driver's, and the rest of the driver uses them.
 #pragma once
 
+#include "companions/photokit/photokit.h"
 #include "platform/gdi/ddi.h"
 #include "src/driver/model/model_view.h"
 #include "src/driver/settings/driver_settings.h"
+#include "src/tone/tone.h"
 
 #include <cstdint>
 
@@ -19,10 +21,6 @@ struct JournalContext;
 namespace weave {
 struct WeaveContext;
 }
-namespace tone {
-struct ColorMatcher;
-struct Halftoner;
-} // namespace tone
 
 namespace inkdrv {
 
@@ -63,6 +61,14 @@ struct BandInfo {
     std::int16_t graphicsWanted = 0;
     std::int16_t textWanted = 0;
     win::RECT graphics{};
+};
+
+// A photo-enhanced page's state: the image photokit is handed, and photokit's own two blocks, which the driver keeps
+// for it from the page's colour set-up to its end.
+struct PhotoState {
+    photokit::PhotoRecord image{};
+    std::uint8_t stateA[photokit::kStateABytes] = {};
+    std::uint8_t stateB[photokit::kStateBBytes] = {};
 };
 
 struct PDEVICE {
@@ -111,10 +117,11 @@ struct PDEVICE {
     tone::Halftoner* pdHalftoners[4] = {};
     win::HINSTANCE pdToneres = 0;
     win::HINSTANCE pdToneModule = 0;
-    void* pdHalftoneProc = nullptr;
+    decltype(tone::HALFTONE)::Function pdHalftoneProc = nullptr;
     weave::WeaveContext* pdWeave = nullptr;
     std::uint8_t pdWeaveReady = 0;
     std::int16_t pdPhotoPass = PhotoOff;
+    PhotoState pdPhoto{};
 };
 
 // The size GDI allocates for a device context, as the capability block reports it.

@@ -107,6 +107,40 @@ void SyncPublicFields(DriverSettings& record, const model::ModelView& block)
         dm.dmCollate = (record.flags & settings_flag::Collate) ? 1 : 0;
 }
 
+bool MendIndexes(DriverSettings& record, const model::ModelView& block, int countryCode)
+{
+    const auto& header = block.header();
+    bool mended = false;
+    const auto mend = [&](std::uint16_t& index, const model::TableRef& table, std::uint16_t fallback) {
+        if (index < table.count)
+            return;
+        index = fallback < table.count ? fallback : 0;
+        mended = true;
+    };
+    mend(record.paperSourceIndex, header.paperSources, header.paperSources.defaultIndex);
+    mend(record.mediaIndex, header.media, header.media.defaultIndex);
+    mend(record.paperSizeIndex, header.paperSizes, DefaultPaperIndex(block, countryCode));
+    mend(record.resolutionIndex, header.resolutions, header.resolutions.defaultIndex);
+    mend(record.qualityIndex, header.qualities, header.qualities.defaultIndex);
+    mend(record.colourFormatIndex, header.colourFormats, header.colourFormats.defaultIndex);
+    mend(record.renderIndex, header.renderTypes, header.renderTypes.defaultIndex);
+    if (record.documentTypeIndex != kNoDocumentType)
+        mend(record.documentTypeIndex, header.documentTypes, header.documentTypes.defaultIndex);
+    if (record.CURMANIDX >= block.printModes(record.colourFormatIndex).size()) {
+        record.CURMANIDX = std::uint16_t(header.colourSlides[0].manualRow);
+        mended = true;
+    }
+    if (record.dm.dmICMIntent < 1 || record.dm.dmICMIntent > 3) {
+        record.dm.dmICMIntent = header.defaultIcmIntent;
+        mended = true;
+    }
+    if (mended) {
+        UpdateDerivedBits(record, block);
+        SyncPublicFields(record, block);
+    }
+    return mended;
+}
+
 void SetPrivateDefaults(DriverSettings& record, const model::ModelView& block)
 {
     const auto& header = block.header();

@@ -32,6 +32,11 @@ std::uint16_t DefaultPaperIndex(const model::ModelView& block, int countryCode);
 // The dmColor rule of models with colour management: 2 (colour) or 1 (monochrome).
 std::int16_t DeviceModeColour(const DriverSettings& record, const model::ModelView& block);
 
+// Mends a record that came from outside (stored, merged or named): an index past its table, a print mode past the
+// print-mode tables or an ICM intent outside 1..3 becomes the model's default, so that no row is read past a table.
+// The public fields are re-derived when anything was mended; true then.
+bool MendIndexes(DriverSettings& record, const model::ModelView& block, int countryCode);
+
 // Recomputes the derived bits (medium code 4, 720 dpi horizontally).
 void UpdateDerivedBits(DriverSettings& record, const model::ModelView& block);
 

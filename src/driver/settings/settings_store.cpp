@@ -1,6 +1,7 @@
 #include "src/driver/settings/settings_store.h"
 
 #include "src/driver/settings/print_modes.h"
+#include "src/driver/settings/settings_keys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,29 +31,6 @@ bool has(const model::ModelView& block, std::uint8_t capability)
 {
     return block.header().capabilities & capability;
 }
-
-// The captions of the standard keys, as the driver's string table numbers them.
-enum Caption : std::uint16_t {
-    Copies = 1000,
-    Orientation = 1001,
-    InTray = 1002,
-    PaperType = 1003,
-    PaperSize = 1004,
-    Resolution = 1005,
-    PrintQuality = 1006,
-    ColourFormat = 1007,
-    RenderType = 1008,
-    Brightness = 1009, // the six adjustments follow in record order
-    Collate = 1015,
-    ReversePrint = 1016,
-    AdjDotSize = 1017,
-    ColourControlBitmap = 1019,
-    DocumentType = 1020,
-    CustomWidth = 1021,
-    CustomHeight = 1022,
-    IcmMethod = 1023,
-    IcmIntent = 1024,
-};
 
 std::int16_t* adjustment(DriverSettings& record, int k)
 {
@@ -369,12 +347,14 @@ void ReadSettings(std::string_view device, std::string_view port, std::string_vi
             if (acceptedPrinterData(candidate, model)) {
                 if (stored->size() == kRecordBytes) {
                     record = candidate;
+                    MendIndexes(record, block, environment.countryCode);
                     return;
                 }
                 if (stored->size() == kDeviceModeSize) {
                     // An older copy: its 276 bytes over fresh defaults, which keep their path.
                     BuildDefaultSettings(record, device, port, block, environment);
                     std::memcpy(bytes, stored->data(), kDeviceModeSize);
+                    MendIndexes(record, block, environment.countryCode);
                     normalise(record);
                     return;
                 }
@@ -383,8 +363,10 @@ void ReadSettings(std::string_view device, std::string_view port, std::string_vi
     } else if (profile.empty()) {
         record.dm.dmDeviceName[0] = '\0';
         if (places.getEnvironment(port, {bytes, kRecordBytes}) == int(kRecordBytes) &&
-            equalNoCase(nameIn(record.dm.dmDeviceName, sizeof record.dm.dmDeviceName), device))
+            equalNoCase(nameIn(record.dm.dmDeviceName, sizeof record.dm.dmDeviceName), device)) {
+            MendIndexes(record, block, environment.countryCode);
             return;
+        }
     }
 
     const auto section = SectionName(device, port);
@@ -400,6 +382,9 @@ void ReadSettings(std::string_view device, std::string_view port, std::string_vi
     }
     SyncPublicFields(record, block);
     ReadPrivateKeys(section, record, block, places);
+    // The private keys may have put the model's ICM method in place of 3: the driver-managed flag follows it, so that
+    // the record stored now reads back equal and an unchanged update stores nothing.
+    SyncPublicFields(record, block);
 
     if (places.offersPrinterData()) {
         if (places.writePrinterData(device, profile, {bytes, kRecordBytes}) && profile.empty())

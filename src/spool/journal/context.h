@@ -5,6 +5,7 @@
 #include "platform/kernel/files.h"
 #include "platform/win/types.h"
 #include "src/spool/journal/analysis.h"
+#include "src/spool/journal/fonts.h"
 #include "src/spool/journal/scanstream.h"
 #include "src/spool/journal/spoolrec.h"
 #include "src/spool/protocol.h"
@@ -86,6 +87,7 @@ struct JournalContext {
     std::uint16_t xorMark = 0;
 
     ColourAnalysis analysis;
+    FontState fonts;
     ScanRecord scan;
     PixelRecord pixels;
     std::vector<PageColourTable> colourTables; // the newest first

@@ -38,12 +38,6 @@ std::string driverBaseName(std::string_view path)
     return upperCase(path.substr(0, kDriverNameRoom - 1));
 }
 
-// Every export that writes ends with the file closed, so that it is open only while a call runs.
-struct CloseWhenDone {
-    JournalContext& context;
-    ~CloseWhenDone() { file::close(context); }
-};
-
 void writeWord(JournalContext& context, std::uint16_t word)
 {
     file::writeRecord(context, word);
@@ -74,6 +68,7 @@ void endPage(JournalContext& context)
     context.maskPending = false;
     context.colourTables.clear();
     endPage(context.analysis, context.bandInfo.inkBox);
+    endPageFonts(context);
     file::writeByte(context, std::uint8_t(spool::RecordType::PageEnd));
     const std::uint32_t end = file::tell(context);
     ++context.pageCount;
@@ -211,6 +206,7 @@ void startJob(JournalContext& context, const win::DEVMODE& devmode, const char* 
     context.maskPending = false;
     context.copies = std::uint16_t(devmode.dmCopies);
     writeJobHeader(context, devmode, resolved.name, document);
+    startJobFonts(context);
     enterState(context, WriterState::BetweenPages);
 }
 
@@ -269,6 +265,7 @@ Status journalClose(JournalContext* context)
         file::close(*context);
         context->state = WriterState::NoJob;
     }
+    closeFonts(*context);
     auto& contexts = library().contexts;
     contexts.erase(std::remove(contexts.begin(), contexts.end(), context), contexts.end());
     context->~JournalContext();
@@ -300,7 +297,7 @@ Status journalStartDoc(JournalContext* context, const win::DEVMODE* devmode, con
 Status journalEndDoc(JournalContext* context)
 {
     JournalContext& job = *context;
-    CloseWhenDone closing{job};
+    file::CloseWhenDone closing{job};
     if (job.state != WriterState::BetweenPages)
         endPage(job);
     if (job.pageCount == 0)
@@ -335,7 +332,7 @@ Status journalAbortDoc(JournalContext* context)
 Status journalSetDevMode(JournalContext* context, const win::DEVMODE* devmode)
 {
     JournalContext& job = *context;
-    CloseWhenDone closing{job};
+    file::CloseWhenDone closing{job};
     if (job.state != WriterState::BetweenPages)
         return job.status;
     const auto mode = devmodeBytes(*devmode);
@@ -348,7 +345,7 @@ Status journalSetDevMode(JournalContext* context, const win::DEVMODE* devmode)
 
 Status journalEndPage(JournalContext* context)
 {
-    CloseWhenDone closing{*context};
+    file::CloseWhenDone closing{*context};
     endPage(*context);
     return context->status;
 }
@@ -362,7 +359,7 @@ Status journalSetCopies(JournalContext* context, win::WORD copies)
 Status journalPassThrough(JournalContext* context, const void* buffer)
 {
     JournalContext& job = *context;
-    CloseWhenDone closing{job};
+    file::CloseWhenDone closing{job};
     if (!enterState(job, WriterState::InPage))
         return job.status;
     std::uint16_t length;

@@ -1,9 +1,11 @@
 #include "src/spool/journal/link.h"
 
+#include "platform/commdlg/commdlg.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/tasks.h"
+#include "src/raster/messagebox.h"
 #include "src/spool/journal/library.h"
 
 #include <algorithm>
@@ -15,6 +17,11 @@ namespace {
 
 constexpr win::DWORD kManagerStartWait = 3000; // ms
 constexpr win::INT kPortListRoom = 1024;
+constexpr win::DWORD kSaveDialogFlags = win::OFN_OVERWRITEPROMPT | win::OFN_HIDEREADONLY | win::OFN_NOCHANGEDIR |
+                                        win::OFN_PATHMUSTEXIST | win::OFN_NOREADONLYRETURN;
+
+// The resource library's texts for the resbank ids of the file ports, the save dialog's title and its filter.
+enum class FileText : win::UINT { FilePort = 5000, FileNamePort = 5001, SaveTitle = 5002, SaveFilter = 5003 };
 
 char upper(char c)
 {
@@ -36,6 +43,41 @@ struct WorkBuffer {
     WorkBuffer& operator=(const WorkBuffer&) = delete;
     char* bytes;
 };
+
+// A name that asks for a file chosen at print time: FILE: or FILENAME:, as the resource library or spoolrec names them.
+bool namesFilePort(std::string_view output)
+{
+    const auto named = [](FileText text, OwnString fallback) {
+        const std::string name = resourceText(win::UINT(text));
+        return name.empty() ? ownString(fallback) : name;
+    };
+    return portsMatch(output, named(FileText::FilePort, OwnString::FilePort)) ||
+           portsMatch(output, named(FileText::FileNamePort, OwnString::FileNamePort));
+}
+
+// Asks the person at the printing task for the file to print into.
+ResolvedOutput askForFile(std::string_view output)
+{
+    const std::string title = resourceText(win::UINT(FileText::SaveTitle));
+    // The resource writes the filter's pairs separated by colons; the dialog wants them ended by zeros.
+    std::string filter = resourceText(win::UINT(FileText::SaveFilter));
+    std::replace(filter.begin(), filter.end(), ':', '\0');
+    filter.append(2, '\0');
+
+    char file[spool::kPathRoom] = {};
+    win::OPENFILENAME request;
+    request.hwndOwner = pagekit::messageOwner();
+    request.lpstrFilter = filter.size() > 2 ? filter.c_str() : nullptr;
+    request.nFilterIndex = 1;
+    request.lpstrFile = file;
+    request.nMaxFile = sizeof file;
+    request.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    request.Flags = kSaveDialogFlags;
+    if (win::GetSaveFileName(&request))
+        return {Good, upperCase(file), true};
+    // Cancelled by the person; any other failure leaves the job nowhere to go either.
+    return {win::CommDlgExtendedError() == 0 ? Status(Cancelled) : Status(Failed), std::string(output), false};
+}
 
 } // namespace
 
@@ -84,6 +126,8 @@ ResolvedOutput resolveOutput(std::string_view output)
     const WorkBuffer ports(kPortListRoom);
     if (!ports.bytes)
         return {NoMemory, std::string(output), false};
+    if (namesFilePort(output))
+        return askForFile(output);
 
     const std::string section = ownString(OwnString::PortsSection);
     const win::INT listed = win::GetProfileString(section.c_str(), nullptr, "", ports.bytes, kPortListRoom);

@@ -1,5 +1,6 @@
-// spoolrec's messages: the resource library's format, filled with the job's journal path and the message's text.
-#include "platform/user/dialog.h"
+// spoolrec's messages: the resource library's format, filled with the job's journal path and the message's text,
+// shown through pagekit's message box over whatever window the printing task shows.
+#include "src/raster/messagebox.h"
 #include "src/spool/journal/context.h"
 #include "src/spool/journal/library.h"
 
@@ -41,7 +42,7 @@ int showMessage(const JournalContext* context, Message message, win::UINT style)
     const std::string text = resourceText(win::UINT(message), kTextRoom);
     const std::string_view path = context ? std::string_view(context->journalPath) : std::string_view();
     const std::string shown = format.empty() ? text : fill(format, {path, text});
-    return win::MessageBox(0, shown.c_str(), context ? context->deviceName : nullptr, style);
+    return pagekit::showMessage(shown.c_str(), context ? context->deviceName : nullptr, style);
 }
 
 } // namespace spoolrec

@@ -2,6 +2,7 @@
 #include "platform/kernel/module.h"
 
 #include "platform/kernel/loader.h"
+#include "src/raster/messagebox.h"
 #include "src/spool/journal/brushes.h"
 #include "src/spool/journal/job.h"
 #include "src/spool/journal/library.h"
@@ -38,18 +39,20 @@ int endSpoolrec(int)
 CORVEX_LIBRARY_ENTRY(startSpoolrec)
 CORVEX_LIBRARY_EXIT(endSpoolrec)
 
-CORVEX_MODULE_EXPORTS(win::exported(JournalOpen, &journalOpen), win::exported(JournalClose, &journalClose),
-                      win::exported(JournalStartDoc, &journalStartDoc), win::exported(JournalEndDoc, &journalEndDoc),
-                      win::exported(JournalAbortDoc, &journalAbortDoc),
-                      win::exported(JournalSetDevMode, &journalSetDevMode),
-                      win::exported(JournalEndPage, &journalEndPage),
-                      win::exported(JournalSetCopies, &journalSetCopies),
-                      win::exported(JournalPassThrough, &journalPassThrough),
-                      win::exported(JournalRealizeObject, &journalRealizeObject),
-                      win::exported(JournalOutput, &journalOutput), win::exported(JournalPixel, &journalPixel),
-                      win::exported(JournalSetDriverSettings, &journalSetDriverSettings),
-                      win::exported(JournalDevInstall, &journalDevInstall),
-                      win::exported(JournalSetManagerWindow, &journalSetManagerWindow),
-                      win::exported(JournalGetLength, &journalGetLength), win::exported(JournalCancel, &journalCancel),
-                      win::exported(JournalRegisterDespool, &journalRegisterDespool),
-                      win::exported(JournalFindDespool, &journalFindDespool))
+CORVEX_MODULE_EXPORTS(
+    win::exported(JournalOpen, &journalOpen), win::exported(JournalClose, &journalClose),
+    win::exported(JournalStartDoc, &journalStartDoc), win::exported(JournalEndDoc, &journalEndDoc),
+    win::exported(JournalAbortDoc, &journalAbortDoc), win::exported(JournalSetDevMode, &journalSetDevMode),
+    win::exported(JournalEndPage, &journalEndPage), win::exported(JournalSetCopies, &journalSetCopies),
+    win::exported(JournalPassThrough, &journalPassThrough), win::exported(JournalRealizeObject, &journalRealizeObject),
+    win::exported(JournalFontList, &journalFontList), win::exported(JournalExtTextOut, &journalExtTextOut),
+    win::exported(JournalBitBlt, &journalBitBlt), win::exported(JournalOutput, &journalOutput),
+    win::exported(JournalPixel, &journalPixel), win::exported(JournalSetDIBitsToDevice, &journalSetDIBitsToDevice),
+    win::exported(JournalStretchBlt, &journalStretchBlt), win::exported(JournalStretchDIBits, &journalStretchDIBits),
+    win::exported(JournalSetDriverSettings, &journalSetDriverSettings),
+    win::exported(JournalDevInstall, &journalDevInstall),
+    win::exported(spoolrec::FindTaskWindowProc, &pagekit::findTaskWindowProc),
+    win::exported(JournalSetManagerWindow, &journalSetManagerWindow),
+    win::exported(JournalGetLength, &journalGetLength), win::exported(JournalCancel, &journalCancel),
+    win::exported(JournalRegisterDespool, &journalRegisterDespool),
+    win::exported(JournalFindDespool, &journalFindDespool))

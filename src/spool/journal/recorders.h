@@ -86,3 +86,14 @@ bool clipStretch(const StretchSpan& destination, StretchSpan& clipped, StretchSp
                  int bitmapSize);
 
 } // namespace spoolrec
+
+namespace spoolrec {
+
+// Device fonts and text (see fonts.h).
+Status journalFontList(JournalContext* context, win::WORD style, const win::LOGFONT* font, DeviceFontNode** node);
+win::INT journalExtTextOut(JournalContext* context, win::INT x, win::INT y, const win::RECT* clip, const char* text,
+                           win::INT count, DeviceFontNode* deviceFont, const win::FONTINFO* font,
+                           const win::DRAWMODE* drawMode, const win::TEXTXFORM* transform, const win::SHORT* widths,
+                           const win::RECT* opaque, win::WORD options, win::INT height, win::INT width);
+
+} // namespace spoolrec

@@ -16,6 +16,7 @@
 namespace spoolrec {
 
 struct JournalContext;
+struct DeviceFontNode;
 
 // The status word kept in a context: once it is not Good, nothing more is written until the next job starts.
 enum JournalStatus : std::int16_t {
@@ -66,6 +67,20 @@ inline constexpr win::Export<14, "",
                              win::DWORD(JournalContext* context, win::WORD style, const win::LOGBRUSH* brush,
                                         void* physical, win::DWORD origin)>
     JournalRealizeObject;
+// Device fonts a driver manages itself: style OBJ_FONT makes the font's node and stores it through the last
+// argument; any other style forgets the node it names. A null context does nothing.
+inline constexpr win::Export<
+    15, "", Status(JournalContext* context, win::WORD style, const win::LOGFONT* font, DeviceFontNode** node)>
+    JournalFontList;
+// Text: a device font's (its node given) by its characters, a raster font's by glyphs downloaded into the journal.
+// Height and width are the text's extent. 1 when the job is still good (also when nothing needed recording), else 0.
+inline constexpr win::Export<16, "",
+                             win::INT(JournalContext* context, win::INT x, win::INT y, const win::RECT* clip,
+                                      const char* text, win::INT count, DeviceFontNode* deviceFont,
+                                      const win::FONTINFO* font, const win::DRAWMODE* drawMode,
+                                      const win::TEXTXFORM* transform, const win::SHORT* widths,
+                                      const win::RECT* opaque, win::WORD options, win::INT height, win::INT width)>
+    JournalExtTextOut;
 // Block transfers, with the source's rows coded; 0 for a source operation without a source.
 inline constexpr win::Export<17, "",
                              win::INT(JournalContext* context, win::INT x, win::INT y, const win::BITMAP* source,
@@ -112,6 +127,9 @@ inline constexpr win::Export<50, "",
                              Status(win::HWND unused, const char* device, const char* driverPath, const char* oldPort,
                                     const char* newPort)>
     JournalDevInstall;
+
+// The enumeration callback that finds a task's last visible window, pagekit's, exported here as well.
+inline constexpr win::Export<90, "", win::BOOL(win::HWND window, win::LPARAM lastVisible)> FindTaskWindowProc;
 
 // The spool manager's side: its window (a zero flag clears it), and the progress and cancelling of a job it holds
 // by the context pointer of the job's block. Both answer 0 for a context that is gone.

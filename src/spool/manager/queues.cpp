@@ -155,16 +155,47 @@ QueueRecord* QueueBook::createQueue(std::string_view device, std::string_view dr
     if (getQueueInt(device, port, OwnString::StatusKey, 0) == static_cast<int>(QueueStatus::RemoteSpooling))
         queue.status = QueueStatus::RemoteSpooling;
 
-    const auto before = std::ranges::find_if(queues_, [&](const QueueRecord& other) {
-        const int order = other.device.compare(queue.device);
-        return order > 0 || (order == 0 && compareWithoutCase(other.portName, port) >= 0);
-    });
-    QueueRecord& placed = *queues_.insert(before, std::move(queue));
+    QueueRecord& placed = *queues_.insert(sortedPlaceOf(queue.device, port), std::move(queue));
     if (!attachPort(placed, port)) {
         queues_.erase(positionOf(queues_, &placed));
         return nullptr;
     }
     return &placed;
+}
+
+std::list<QueueRecord>::iterator QueueBook::sortedPlaceOf(std::string_view device, std::string_view port)
+{
+    return std::ranges::find_if(queues_, [&](const QueueRecord& other) {
+        const int order = std::string_view(other.device).compare(device);
+        return order > 0 || (order == 0 && compareWithoutCase(other.portName, port) >= 0);
+    });
+}
+
+bool QueueBook::moveQueue(QueueRecord* queue, std::string_view newPort)
+{
+    const auto position = positionOf(queues_, queue);
+    if (position == queues_.end())
+        return false;
+    detachPort(*queue);
+    if (!attachPort(*queue, newPort))
+        return false;
+    deleteQueueSection(queue->device, queue->portName);
+    queue->portName = newPort.substr(0, kMostPathCharacters);
+    const std::string& device = queue->device;
+    const std::string& port = queue->portName;
+    putQueueString(device, port, OwnString::SpoolDirKey, queue->spoolDir);
+    putQueueString(device, port, OwnString::RemoteDirKey, queue->remoteDir);
+    putQueueInt(device, port, OwnString::StatusKey, static_cast<int>(queue->status));
+    putQueueInt(device, port, OwnString::DespoolRemoteKey, queue->despoolRemote ? 1 : 0);
+    saveQueueJobList(queue);
+    for (const JobRecord& job : queue->jobs)
+        if (job.keep)
+            rememberJob(job);
+    // Taken out for a moment, the queue's place among the others is found without it.
+    std::list<QueueRecord> moving;
+    moving.splice(moving.begin(), queues_, position);
+    queues_.splice(sortedPlaceOf(device, port), moving, moving.begin());
+    return true;
 }
 
 void QueueBook::deleteQueue(QueueRecord* queue)

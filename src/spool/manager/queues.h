@@ -91,6 +91,7 @@ public:
     // none), the timer periods, the queues of jobdesk.ini, then those of win.ini, and the default printer.
     bool initQueues(std::string_view environment);
     const std::string& defaultSpoolDirectory() const { return defaultDirectory_; }
+    void setDefaultSpoolDirectory(std::string directory) { defaultDirectory_ = std::move(directory); }
     // Where the queue's journals are created.
     const std::string& spoolDirectoryOf(const QueueRecord& queue) const;
     const TimerPeriods& timerPeriods() const { return timerPeriods_; }
@@ -108,6 +109,10 @@ public:
     // Deletes its jobs with their journals, its section and its port link; every port record that names it as the
     // next queue to schedule is moved on.
     void deleteQueue(QueueRecord* queue);
+    // The printer moved to another port: the queue takes the new port's record, its settings and remembered jobs
+    // move to the section of the new name, and it takes its sorted place again. False when no port record can be
+    // made.
+    bool moveQueue(QueueRecord* queue, std::string_view newPort);
 
     // A new job: a remembered one by its id (0 = new), or a new one with its journal context, document and path.
     JobRecord* createJob(QueueRecord* queue, void* journal, std::string_view document, std::string_view path,
@@ -133,6 +138,7 @@ private:
     bool attachPort(QueueRecord& queue, std::string_view port);
     void detachPort(QueueRecord& queue);
     QueueRecord* firstQueueOn(const PortRecord* port);
+    std::list<QueueRecord>::iterator sortedPlaceOf(std::string_view device, std::string_view port);
     std::optional<std::uint16_t> freeJobId() const;
 
     std::function<bool(std::string_view)> familyTest_;

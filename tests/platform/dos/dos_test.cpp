@@ -82,3 +82,24 @@ TEST(DosGraphics, FillsAndExclusiveOrLinesStayInsideTheViewport)
 }
 
 } // namespace
+
+#include "platform/dos/pc.h"
+
+namespace {
+
+// Tests read text back from the screen, and people read it there: every printable glyph must be one of its own.
+TEST(DosFont, PrintableGlyphsAreDistinctAndTheSpaceIsBlank)
+{
+    const auto machine = win::machine::Machine::boot(std::filesystem::path(testing::TempDir()) / "dos_font_pc");
+    const dos::Pc pc({machine.get(), 1, false});
+    const auto font = pc.font8x16();
+    const auto glyph = [&](int c) {
+        return std::vector<std::uint8_t>(&font[std::size_t(c * 16)], &font[std::size_t(c * 16 + 16)]);
+    };
+    EXPECT_EQ(glyph(' '), std::vector<std::uint8_t>(16, 0));
+    for (int a = 33; a < 127; ++a)
+        for (int b = a + 1; b < 127; ++b)
+            EXPECT_NE(glyph(a), glyph(b)) << char(a) << " and " << char(b);
+}
+
+} // namespace

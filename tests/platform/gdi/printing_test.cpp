@@ -174,6 +174,7 @@ TEST_F(Printing, DibsReachTheDriverBottomUpAnd24Bit)
               2);
     const auto sent = taken("STRETCHDIBITS");
     ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].style, 0) << "GDI draws the bits; it never asks for them back";
     EXPECT_EQ(sent[0].bitCount, 24);
     EXPECT_EQ(sent[0].points[0], (POINT{20, 30}));
     EXPECT_EQ(sent[0].points[1], (POINT{24, 34}));

@@ -1,6 +1,9 @@
 // The services that lead to a printer: the BIOS, the comm functions, network jobs and the spooler.
+#include "platform/kernel/files.h"
+#include "platform/kernel/taskhooks.h"
 #include "platform/ports/bios.h"
 #include "platform/ports/board.h"
+#include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,8 @@ namespace {
 using namespace win;
 using printer::Readiness;
 
-class Ports : public testing::Test {
+// A running PC, since some ports hand out the PC's file handles.
+class Ports : public corvex::test::PcTest {
 protected:
     Ports()
     {
@@ -118,6 +122,16 @@ TEST_F(Ports, ASerialPrinterDrainsTheQueueWhenReadyAndItsLinesTellWhyNot)
     EXPECT_EQ(CloseComm(id), 0);
     EXPECT_EQ(WriteComm(id, bytes, 1), IE_NOPEN);
 
+    // A noisy line: the write stops halfway with the injected error, and the next one goes through.
+    ASSERT_EQ(OpenComm("COM1:", 1, 8), 0);
+    ports::board().serial(1)->failWritesWith(CE_RXPARITY | CE_FRAME);
+    EXPECT_EQ(WriteComm(id, bytes, 6), -3);
+    EXPECT_EQ(GetCommError(id, nullptr), CE_RXPARITY | CE_FRAME);
+    EXPECT_EQ(WriteComm(id, bytes, 6), 6);
+    EXPECT_EQ(GetCommError(id, nullptr), 0);
+    EXPECT_EQ(printer->bytesReceived(), 29u);
+    EXPECT_EQ(CloseComm(id), 0);
+
     // An injected fault makes the next open fail with its code.
     ports::board().serial(1)->openFaults.fail(IE_DEFAULT);
     EXPECT_EQ(OpenComm("COM1", 1, 8), IE_DEFAULT);
@@ -194,6 +208,36 @@ TEST_F(Ports, ANetworkJobPrintsWhenClosedAndWaitsForItsPrinter)
     EXPECT_EQ(count, 0);
     count = 5;
     EXPECT_EQ(WNetWriteJob(static_cast<HANDLE>(job), bytes, &count), WN_NET_ERROR);
+}
+
+TEST_F(Ports, ANetworkJobIsAFileHandleThatTakesWritesAndIsReleasedAtItsEnd)
+{
+    auto& network = ports::board().network();
+    network.addQueue("\\\\SERVER\\COLOUR", printer);
+    network.printingCapabilities = WNNC_PRT_OpenJob | WNNC_PRT_CloseJob | WNNC_PRT_AbortJob;
+    const auto handlesBefore = kernel::openFileCount(kernel::currentTask());
+
+    INT job = 0;
+    ASSERT_EQ(WNetOpenJob("\\\\SERVER\\COLOUR", "page", 1, &job), WN_SUCCESS);
+    const BYTE bytes[4] = {0x1B, '@', 0x0D, 0x0C};
+    EXPECT_EQ(_lwrite(HFILE(job), bytes, 4), 4u);
+    INT count = 2;
+    EXPECT_EQ(WNetWriteJob(static_cast<HANDLE>(job), bytes, &count), WN_SUCCESS);
+    EXPECT_EQ(kernel::openFileCount(kernel::currentTask()), handlesBefore + 1);
+    INT jobId = 0;
+    EXPECT_EQ(WNetCloseJob(static_cast<HANDLE>(job), &jobId, nullptr), WN_SUCCESS);
+    EXPECT_EQ(printer->bytesReceived(), 6u);
+    EXPECT_EQ(kernel::openFileCount(kernel::currentTask()), handlesBefore);
+    EXPECT_EQ(_lwrite(HFILE(job), bytes, 4), UINT(HFILE_ERROR));
+
+    // A network write fault fails the file write too; an aborted job lets its handle go.
+    ASSERT_EQ(WNetOpenJob("\\\\SERVER\\COLOUR", "", 1, &job), WN_SUCCESS);
+    network.failWritesFrom(1);
+    EXPECT_EQ(_lwrite(HFILE(job), bytes, 4), UINT(HFILE_ERROR));
+    network.failWritesFrom(0);
+    EXPECT_EQ(WNetAbortJob(static_cast<HANDLE>(job), nullptr), WN_SUCCESS);
+    EXPECT_EQ(kernel::openFileCount(kernel::currentTask()), handlesBefore);
+    EXPECT_EQ(printer->bytesReceived(), 6u);
 }
 
 TEST_F(Ports, TheSpoolerPrintsClosedJobsInOrderOnThePortsPrinter)

@@ -131,6 +131,10 @@ std::vector<Case> cases()
              raster(0, 0, 1, 1, 1, {0x80}) + formFeed,
          {{Ink::Black, L + 160, 110 * u360, Drop::Normal}, {Ink::Black, L + 8 * u360, 110 * u360, Drop::Normal}},
          {}});
+    all.push_back({"the dot-size command carries the horizontal phase in 1/1440 inch",
+                   at720 + moveTo(50) + extended('e', {4, 1}) + raster(0, 0, 1, 1, 1, {0x80}) + formFeed,
+                   {{Ink::Black, L + 40, 0, Drop::Normal}},
+                   {}});
     all.push_back({"margins: y starts at the top, and a form feed returns there",
                    at360 + margins(30, 500) + raster(0, 0, 1, 1, 1, {0x80}) + formFeed,
                    {{Ink::Black, L, 30 * u360, Drop::Normal}},
@@ -381,6 +385,24 @@ TEST(CommandDecoder, FormFeedDeliversABlankPageOnTheCurrentPaper)
     // 2976 / 360 inch wide: A4's 8.27 inches.
     EXPECT_EQ(decoder.pages()[0].width(), 2976 * 40);
     EXPECT_EQ(decoder.pages()[0].grid().horizontalDpi, 360);
+}
+
+TEST(CommandDecoder, WithoutAPageSinkOnlyTheLastPagesAreKeptAndTheDropIsReported)
+{
+    printer::HeadAlignment alignment;
+    printer::CommandDecoder decoder(alignment);
+    const std::size_t limit = printer::CommandDecoder::keptPageLimit;
+    Bytes stream = at360;
+    for (std::size_t page = 0; page < limit + 3; ++page)
+        stream = stream + moveTo(int(page)) + raster(0, 0, 1, 1, 1, {0x80}) + formFeed;
+    decoder.feed(stream);
+    ASSERT_EQ(decoder.pages().size(), limit);
+    EXPECT_EQ(decoder.pagesDelivered(), int(limit + 3));
+    // The first kept page is the fourth printed, whose dot lies 3/360 inch in.
+    EXPECT_EQ(decoder.pages().front().dots(Ink::Black).front().x, L + 3 * u360);
+    ASSERT_EQ(decoder.reports().size(), 3u);
+    for (const auto& report : decoder.reports())
+        EXPECT_EQ(report.kind, ReportKind::PageNotKept);
 }
 
 } // namespace

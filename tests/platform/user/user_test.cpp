@@ -563,3 +563,54 @@ TEST_F(User, MenusWorkWithTheMouseTheKeyboardAndAccelerators)
 }
 
 } // namespace
+
+namespace {
+
+LRESULT ownerDrawingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MEASUREITEM) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20;
+        return 1;
+    }
+    if (message == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(item->hDC, &item->rcItem, red);
+        DeleteObject(red);
+        return 1;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A child that paints itself before its parent, as a list box does when it takes the focus, is drawn again after
+// the parent has painted over it.
+TEST_F(User, AChildPaintedBeforeItsParentIsNotLostUnderTheParent)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = ownerDrawingProcedure;
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = "Owner";
+    RegisterClass(&wc);
+    HWND list = 0;
+    runProgram(
+        [] {
+            const HWND owner =
+                CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+            const HWND made = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE, 10, 10, 200,
+                                           100, owner, HMENU(7), 0, nullptr);
+            SendMessage(made, LB_ADDSTRING, 0, 1);
+            return made;
+        },
+        &list);
+    POINT corner{5, 5};
+    ClientToScreen(list, &corner);
+    const auto red = [&] { return gdi::screen().at(corner.x, corner.y) & 0xFFFFFF; };
+    EXPECT_EQ(red(), 0x0000FFu);
+    InvalidateRect(GetParent(list), nullptr, TRUE);
+    UpdateWindow(list);
+    kernel::runUntilIdle();
+    EXPECT_EQ(red(), 0x0000FFu) << "the owner's drawing of item 0";
+    UnregisterClass("Owner", 0);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -230,6 +231,34 @@ TEST_F(Modeset, PresetsAndTheStandardArea)
     block.deviceMode[154] = 8;
     std::uint16_t media = 0;
     EXPECT_EQ(GetData(&block.context, 60, &media, driver), BadArgument);
+}
+
+TEST_F(Modeset, SpoiltDeviceModesGetOnlyTheLibrarysResultCodes)
+{
+    std::mt19937 random(8101);
+    const auto good = block.deviceMode;
+    for (int round = 0; round < 300; ++round) {
+        block.deviceMode = good;
+        for (int k = 0; k < 24; ++k)
+            block.deviceMode[32 + random() % (276 - 32)] = std::uint8_t(random());
+        for (const win::WORD item : {10, 20, 30, 40, 50, 60, 70, 80, 200}) {
+            std::array<std::uint16_t, 32> data{};
+            const auto got = GetData(&block.context, item, data.data(), driver);
+            EXPECT_TRUE(got == Ok || got == BadArgument || got == Unsupported) << item << ": " << got;
+            alignas(8) std::array<std::uint8_t, 64> range{}; // every range block, with its buffer pointers null
+            const auto ranged = GetRange(&block.context, item, range.data(), driver);
+            EXPECT_TRUE(ranged == Ok || ranged == Failed || ranged == Unsupported) << item << ": " << ranged;
+            PrintModeData mode{1, std::uint16_t(1 + random() % 3), 257, std::uint16_t(1 + random() % 2)};
+            PaperChoice paper{1000, 2000, 9};
+            PresetData preset{1, 1};
+            const std::intptr_t argument = item == 70    ? std::intptr_t(&mode)
+                                           : item == 30  ? std::intptr_t(&paper)
+                                           : item == 200 ? std::intptr_t(&preset)
+                                                         : std::intptr_t(random() % 4);
+            const auto set = SetData(&block.context, item, argument, driver);
+            EXPECT_TRUE(set == Ok || set == Failed || set == BadArgument || set == Unsupported) << item << ": " << set;
+        }
+    }
 }
 
 } // namespace

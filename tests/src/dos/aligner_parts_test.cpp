@@ -85,30 +85,36 @@ TEST(AlignerModels, TheScanNamesEachModelOnceAndTheHigherFileWins)
     p.model("NKUTPIXY.DXT", modelFile("Not a number", {{9, 540}}));
     p.model("NKUTPI02.DXT", {"[Calibration]", "Name=\"Outside its section\"", "[Model Name]", "[Options]",
                              "Name=\"After another header\""});
+    const std::string longName(60, 'L');
+    p.model("NKUTPI03.DXT", modelFile(longName, {{9, 540}}));
     aligner::resetModelData();
-    EXPECT_EQ(aligner::MakeInfoTemp(), 3);
+    EXPECT_EQ(aligner::MakeInfoTemp(), 4);
     EXPECT_EQ(readFile(p.folder / "$$NKUT2$.INF"), "[Model Name]\r\nD.MODELA=NKUTPI1F.DXT\r\n"
                                                    "D.After another header=NKUTPI02.DXT\r\n"
-                                                   "D.Last one=NKUTPIFE.DXT\r\n");
-    aligner::ModelNameTable names(3);
-    EXPECT_EQ(aligner::NKGetInfoProfileString("$$NKUT2$.INF", 3, names), 3);
+                                                   "D." +
+                                                       longName.substr(0, 49) +
+                                                       "=NKUTPI03.DXT\r\n"
+                                                       "D.Last one=NKUTPIFE.DXT\r\n");
+    aligner::ModelNameTable names(4);
+    EXPECT_EQ(aligner::NKGetInfoProfileString("$$NKUT2$.INF", 4, names), 4);
     EXPECT_STREQ(names.pointers[0], "MODELA");
-    EXPECT_STREQ(names.pointers[2], "Last one");
+    EXPECT_EQ(std::string(names.pointers[2]), longName.substr(0, 49)); // a name slot holds 49 characters
+    EXPECT_STREQ(names.pointers[3], "Last one");
 
     struct Ini {
         const char* line;
         short index;
         short port;
-    } inis[] = {{"name = Last one,LPT2", 2, 2}, {"name = Unknown,LPT3", 0, 3}, {"name = Last one,PRN", 2, 1}};
+    } inis[] = {{"name = Last one,LPT2", 3, 2}, {"name = Unknown,LPT3", 0, 3}, {"name = Last one,PRN", 3, 1}};
     for (const auto& ini : inis) {
         writeDosText(p.folder / "ALIGNER2.INI", {"[Default Printer]", ini.line});
         short port = 1;
-        EXPECT_EQ(aligner::GetIniDefaultIndex("ALIGNER2.INI", 3, names, &port), ini.index) << ini.line;
+        EXPECT_EQ(aligner::GetIniDefaultIndex("ALIGNER2.INI", 4, names, &port), ini.index) << ini.line;
         EXPECT_EQ(port, ini.port) << ini.line;
     }
     std::filesystem::remove(p.folder / "ALIGNER2.INI");
     short port = 1;
-    EXPECT_EQ(aligner::GetIniDefaultIndex("ALIGNER2.INI", 3, names, &port), -1);
+    EXPECT_EQ(aligner::GetIniDefaultIndex("ALIGNER2.INI", 4, names, &port), -1);
 }
 
 TEST(AlignerModels, DataFilesReadTheirFlagsAndItemsOrReportTheFault)

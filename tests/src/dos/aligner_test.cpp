@@ -182,6 +182,8 @@ TEST(Aligner, TenItemsFillTwoColumnsAndBreakThePageOnce)
     EXPECT_EQ(std::search(sent.begin(), sent.end(), pageBreak.begin(), pageBreak.end()) != sent.end(), true);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x0C), 2);
     EXPECT_EQ(dos_test::textAt(u.pc, 5 + 320, 30 + 210 + 4 * 25, 4), " #10");
+    u.session->click(5 + 150 + 115, 30 + 310 + 9); // the last list of the left column opens upwards
+    u.savePng("aligner_ten_open");
 }
 
 TEST(Aligner, TallItemsStartANewPageInsideRemoteModeWithBothFlags)
@@ -211,6 +213,7 @@ TEST(Aligner, APrinterThatIsOffOrFailsShowsItsScreenAndKeepsTheOldValues)
         u.start();
         u.session->key(0x1C0D);
         u.session->key(0x1C0D);
+        u.savePng("aligner_notready");
         EXPECT_EQ(messageScreenText(u, 25), messageLine(50).substr(0, 25));
         EXPECT_TRUE(u.bytes().empty());
         u.session->key(0x1C0D);
@@ -223,8 +226,19 @@ TEST(Aligner, APrinterThatIsOffOrFailsShowsItsScreenAndKeepsTheOldValues)
         u.start();
         u.session->key(0x1C0D);
         u.session->key(0x1C0D);
+        u.savePng("aligner_printerror");
         EXPECT_EQ(messageScreenText(u, 25), messageLine(52).substr(0, 25));
         EXPECT_EQ(u.bytes().size(), 10u);
+    }
+    {
+        // A model without calibration items has nothing to print.
+        Utility u("noitems");
+        u.model("NKUTPI00.DXT", {"[Model Name]", "Name=\"Corvex COLOR 5290\""});
+        u.start();
+        u.session->key(0x1C0D);
+        u.session->key(0x1C0D);
+        EXPECT_EQ(messageScreenText(u, 25), messageLine(52).substr(0, 25));
+        EXPECT_TRUE(u.bytes().empty());
     }
     {
         // The value job fails: no save command, no INI.
@@ -257,9 +271,17 @@ TEST(Aligner, WithoutAMessageTableNothingIsShownUnlessNoModelExists)
         u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
         const std::string table = readFile(u.folder / "ALIGNER2.MSG");
         std::ofstream(u.folder / "SHORT.MSG", std::ios::binary) << table.substr(0, 5739);
-        u.start({"ALIGNER", "/f", "SHORT.MSG", "/X"});
+        u.start({"ALIGNER", "/f", "SHORT.MSG", "/X", "/F"}); // a final /F names no file
         EXPECT_TRUE(u.session->finished());
         EXPECT_EQ(u.pc.errorOutput(), "Unknown Option [/X]\n");
+    }
+    {
+        // A temporary list that cannot be written leaves no model to choose.
+        Utility u("nolist");
+        u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
+        std::filesystem::create_directory(u.folder / "$$NKUT2$.INF");
+        u.start();
+        EXPECT_EQ(messageScreenText(u, 20), messageLine(54).substr(0, 20));
     }
     {
         Utility u("nomodel");
@@ -271,24 +293,33 @@ TEST(Aligner, WithoutAMessageTableNothingIsShownUnlessNoModelExists)
     }
 }
 
-TEST(Aligner, ABadSecondModelShowsTheDataFileErrorAndCannotBePrinted)
+TEST(Aligner, ABadOrMissingSecondModelShowsTheDataFileErrorAndCannotBePrinted)
 {
-    Utility u("badmodel");
-    u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
-    auto bad = modelFile("Broken model", {{15, 540}});
-    bad[5] = "ItemNum=0";
-    u.model("NKUTPI01.DXT", bad);
-    u.start();
-    u.session->key(0x5000); // the list is not focused: Tab to it first
-    u.session->key(0x0F09);
-    u.session->key(0x0F09);
-    u.session->key(0x5000);
-    EXPECT_EQ(aligner::app.currentModel, 1);
-    EXPECT_EQ(messageScreenText(u, 20), messageLine(55).substr(0, 20));
-    // Next on the model screen, which lies under the error screen, does nothing.
-    u.session->click(5 + 180 + 60, 30 + 337 + 10);
-    EXPECT_FALSE(u.session->finished());
-    EXPECT_TRUE(u.bytes().empty());
+    struct Case {
+        const char* name;
+        bool removed; // the file goes after the scan, so it cannot be opened when the model is chosen
+    } cases[] = {{"badmodel", false}, {"gonemodel", true}};
+    for (const auto& c : cases) {
+        Utility u(c.name);
+        u.model("NKUTPI00.DXT", modelFile("Corvex COLOR 5290", {{15, 540}}));
+        auto bad = modelFile("Broken model", {{15, 540}});
+        bad[5] = "ItemNum=0";
+        u.model("NKUTPI01.DXT", c.removed ? modelFile("Broken model", {{15, 540}}) : bad);
+        u.start();
+        if (c.removed)
+            std::filesystem::remove(u.folder / "NKUTPI01.DXT");
+        u.session->key(0x5000); // the list is not focused: Tab to it first
+        u.session->key(0x0F09);
+        u.session->key(0x0F09);
+        u.session->key(0x5000);
+        EXPECT_EQ(aligner::app.currentModel, 1) << c.name;
+        u.savePng(std::string("aligner_") + c.name);
+        EXPECT_EQ(messageScreenText(u, 20), messageLine(55).substr(0, 20)) << c.name;
+        // Next on the model screen, which lies under the error screen, does nothing.
+        u.session->click(5 + 180 + 60, 30 + 337 + 10);
+        EXPECT_FALSE(u.session->finished()) << c.name;
+        EXPECT_TRUE(u.bytes().empty()) << c.name;
+    }
 }
 
 } // namespace

@@ -454,6 +454,13 @@ TEST(ToolkitWindows, ATallContentGetsAScrollBarThatEndsAtTheContentsBottom)
     run.pc.vga().savePng(std::filesystem::path(testing::TempDir()) / "toolkit_scrolled.png");
     // Drawn 64 rows higher: the button's label shows up where it now lies.
     EXPECT_EQ(dos_test::textAt(run.pc, 20 + 28, 20 + 222 - 64, 8), "Far down");
+    // The title bar stays where it is: a press on it starts a drag however far the content is scrolled.
+    run.session.moveMouse(100, 30);
+    run.session.pressMouse();
+    run.session.moveMouse(140, 70);
+    run.session.releaseMouse();
+    EXPECT_EQ(w->area.x1, 56);
+    EXPECT_EQ(w->area.y1, 56);
 }
 
 TEST(ToolkitWindows, TheCloseBoxReportsOnlyAReleaseInsideItAndF11SwitchesWindows)
@@ -703,6 +710,87 @@ TEST(ToolkitWindows, DestroyingWindowsMovesTheFocusOnAndForgetsThem)
     EXPECT_EQ(ShellPtr->focus, nullptr);
     run.session.releaseMouse();
     EXPECT_FALSE(run.session.finished());
+}
+
+} // namespace
+
+namespace {
+
+short doomedButton = -1, doomedWindow = -1;
+
+// Destroys a control and then the window that holds it, from within one event.
+short destroyBoth(short, BwTEvent ev, BwLong)
+{
+    if (ev.type == BwEvActivate) {
+        BwDestroyWindow(doomedButton);
+        BwDestroyWindow(doomedWindow);
+    }
+    return -1;
+}
+
+TEST(ToolkitWindows, AControlAndItsWindowDestroyedInOneEventLeaveNoPointerToThem)
+{
+    static short dialog = -1;
+    ToolkitRun run("destroyboth", [] {
+        doomedWindow = window(20, 20, 300, 200);
+        const short trigger = create(BwTypePushButton, doomedWindow,
+                                     {{BwResX1, 20},
+                                      {BwResY1, 40},
+                                      {BwResX2, 100},
+                                      {BwResY2, 60},
+                                      {BwResText, ptr("Go")},
+                                      {BwResProc, ptr(reinterpret_cast<void*>(&destroyBoth))}});
+        doomedButton = button(doomedWindow, 20, 80, "Gone");
+        // A modeless dialog whose default button lies in the other window.
+        dialog = create(BwTypeDialog, BwShellHandle,
+                        {{BwResX1, 320}, {BwResY1, 20}, {BwResX2, 600}, {BwResY2, 200}, {BwResModeless, 1}});
+        RES_LIST key{BwResDefaultButton, doomedButton};
+        BwSetResources(dialog, &key, 1);
+        BwDisplayWindow(dialog);
+        BwDisplayWindow(doomedWindow);
+        BwSetFocus(trigger);
+    });
+    run.session.key(0x3920); // Space on the focused trigger
+    EXPECT_EQ(BwHdToPtr(doomedWindow), nullptr);
+    const auto* d = dynamic_cast<Dialog*>(BwHdToPtr(dialog));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->defaultButton, nullptr);
+    EXPECT_EQ(ShellPtr->focus, d);
+    run.session.key(0x1C0D); // Enter in the dialog presses nothing
+    EXPECT_FALSE(run.session.finished());
+}
+
+} // namespace
+
+namespace {
+
+menu ownBar[1];
+menu ownBarItems[1];
+menu looseItems[2];
+
+TEST(ToolkitMenus, APopUpInAWindowWithItsOwnMenuBarClosesOnACommandAndGivesTheFocusBack)
+{
+    ownBarItems[0] = {"Open", 600, &ownBarItems[0], &ownBarItems[0], nullptr, 0};
+    ownBar[0] = {"File", 601, &ownBar[0], &ownBar[0], ownBarItems, 0};
+    looseItems[0] = {"Cut", 700, &looseItems[1], &looseItems[1], nullptr, 0};
+    looseItems[1] = {"Copy", 701, &looseItems[0], &looseItems[0], nullptr, 0};
+    seen.clear();
+    ToolkitRun run("ownbar", [] {
+        shownWindow = window(20, 20, 500, 400);
+        buttons[0] = button(shownWindow, 40, 200, "A");
+        BwCreateMenuBar(shownWindow, ownBar);
+        BwDisplayWindow(shownWindow);
+    });
+    const auto before = pixels(run.pc);
+    BwCreatePopUpMenu(shownWindow, 100, 100, looseItems);
+    run.session.key(0x5000); // Copy
+    run.session.key(0x1C0D);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().type, 701);
+    EXPECT_EQ(ShellPtr->popupCapture, nullptr);
+    auto* w = dynamic_cast<Group*>(BwHdToPtr(shownWindow));
+    EXPECT_EQ(w->focus, BwHdToPtr(buttons[0]));
+    EXPECT_TRUE(pixels(run.pc) == before) << difference(pixels(run.pc), before);
 }
 
 } // namespace

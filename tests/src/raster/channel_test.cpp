@@ -103,6 +103,25 @@ TEST_F(Channel, APortThatStaysBusyTimesOutAndAnAbortResetsThePrinter)
     EXPECT_EQ(printer->decoder().reports().size(), 1u); // the reset dropped the command it was reading
 }
 
+TEST_F(Channel, SerialLineErrorsAreReportedByKind)
+{
+    win::ports::board().serial(1)->connect(printer);
+    keepBytes();
+    const win::HANDLE channel = open("COM1:");
+    const std::string bytes = "0123456789";
+    // A parity error is code 7, any other line error code 8; the retry procedure answers "go on" and every byte
+    // arrives once.
+    win::ports::board().serial(1)->failWritesWith(win::CE_RXPARITY);
+    writeChannel(channel, bytes.data(), WORD(bytes.size()));
+    EXPECT_EQ(flushChannel(channel), 1);
+    win::ports::board().serial(1)->failWritesWith(win::CE_OVERRUN);
+    writeChannel(channel, bytes.data(), WORD(bytes.size()));
+    EXPECT_EQ(closeChannel(channel), 1);
+    EXPECT_EQ(seen.codes, (std::vector<WORD>{7, 0, 8, 0}));
+    printer->stopKeepingBytes();
+    EXPECT_EQ(kept(), bytes + bytes);
+}
+
 TEST_F(Channel, TheDeviceIdReadsBackThroughNibbleMode)
 {
     win::ports::board().parallel(1)->connect(printer);
@@ -146,6 +165,10 @@ TEST_F(Channel, TheSameBytesReachAFileASerialPortANetworkJobAndTheSpooler)
     EXPECT_EQ(isLocalParallelPort("LPT2:"), win::FALSE);
     send("LPT2:");
     EXPECT_EQ(queued->bytesReceived(), bytes.size());
+    // A network without WNetWriteJob takes the job's bytes through its file handle.
+    win::ports::board().network().printingCapabilities &= WORD(~win::WNNC_PRT_WriteJob);
+    send("LPT2:");
+    EXPECT_EQ(queued->bytesReceived(), 2 * bytes.size());
 
     writeFile("C:\\WINDOWS\\JOBDESK.INI", "[Ports]\r\nLPT1:=1\r\n");
     EXPECT_EQ(isLocalParallelPort("LPT1:"), win::FALSE);

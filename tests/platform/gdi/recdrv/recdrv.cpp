@@ -109,10 +109,10 @@ DWORD pixel(void*, SHORT x, SHORT y, DWORD colour, const DRAWMODE*)
     return colour;
 }
 
-SHORT stretchDIBits(void*, WORD, SHORT x, SHORT y, SHORT cx, SHORT cy, SHORT, SHORT, SHORT, SHORT, const void*,
+SHORT stretchDIBits(void*, WORD get, SHORT x, SHORT y, SHORT cx, SHORT cy, SHORT, SHORT, SHORT, SHORT, const void*,
                     const BITMAPINFO* info, const void*, DWORD rop, const void*, const DRAWMODE*, const RECT* clip)
 {
-    Call call{"STRETCHDIBITS"};
+    Call call{"STRETCHDIBITS", get};
     call.points = {{x, y}, {INT(x + cx), INT(y + cy)}};
     call.rect = clip ? *clip : RECT{};
     call.rop = rop;

@@ -10,7 +10,7 @@ namespace recdrv {
 
 struct Call {
     std::string entry;
-    int style = 0;                  // ENABLE style, OUTPUT style, escape number
+    int style = 0;                  // ENABLE style, OUTPUT style, escape number, STRETCHDIBITS' get flag
     std::vector<win::POINT> points; // OUTPUT's points
     win::COLORREF pen = 0xFFFFFFFF; // the colour of the physical pen, none: all bits set
     win::COLORREF brush = 0xFFFFFFFF;

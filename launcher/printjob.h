@@ -1,0 +1,34 @@
+// A print job given by the person at the PC, as `corvex print` takes it, and its run: the documents are checked
+// first, the PC gets the package, and a small application on the PC prints them through GDI.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+struct PrintRequest {
+    std::vector<std::string> files; // none: the test page
+    std::filesystem::path folder = "out";
+    std::string paper = "a4";
+    std::string halftone; // empty: the driver's choice
+    bool black = false;
+    bool landscape = false;
+    int copies = 1;
+    bool collate = false;
+    int imageDpi = 0; // 0: fit and centre
+    int pageDpi = 180;
+    bool noPages = false;
+};
+
+// Runs the job; names each page picture on `out`. The exit code: 0 when every page came out, else 1 with one line
+// on standard error.
+int printDocuments(const PrintRequest& request, std::ostream& out);
+
+// Gives a PC that lacks them the package's modules (from the folder beside the corvex command) and the printer's
+// win.ini entries: the NORIK Corvex COLOR 5290 on LPT1 as the default printer. Empty when done, else why not.
+std::string layOutPrinter();
+
+} // namespace launcher

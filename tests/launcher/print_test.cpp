@@ -1,0 +1,95 @@
+#include "launcher/printjob.h"
+#include "launcher/testpage.h"
+#include "platform/gdi/device.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/png.h"
+#include "platform/user/user.h"
+#include "tests/support/pcfixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using TestPage = corvex::test::PcTest;
+
+TEST_F(TestPage, DrawsItsInkBarsInTheirInksWhereTheLayoutPutsThem)
+{
+    // At 72 dpi an A4 page is 595 x 842 pixels.
+    win::gdi::resizeScreen(600, 850);
+    const win::HDC dc = win::GetDC(0);
+    const win::RECT all{0, 0, 600, 850};
+    win::FillRect(dc, &all, static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH)));
+    launcher::drawTestPage(dc, 595, 842, 72);
+    win::ReleaseDC(0, dc);
+    const auto picture =
+        std::filesystem::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") / "test-page-72dpi.png";
+    ASSERT_TRUE(win::gdi::savePng(win::gdi::screen(), picture));
+    const auto image = host::readPng(picture);
+    ASSERT_TRUE(image);
+    // The bars stand 3.6 inches down, each 0.95 inches wide every 1.05 inches: cyan, magenta, yellow, black.
+    const auto at = [&](int x, int y) {
+        const std::uint8_t* pixel = &image->pixels[(static_cast<std::size_t>(y) * image->width + x) * 3];
+        return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
+    };
+    const int y = 360 * 72 / 100 + 14;
+    EXPECT_EQ(at(34 + 0 * 76, y), (std::array<int, 3>{0, 255, 255}));
+    EXPECT_EQ(at(34 + 1 * 76, y), (std::array<int, 3>{255, 0, 255}));
+    EXPECT_EQ(at(34 + 2 * 76, y), (std::array<int, 3>{255, 255, 0}));
+    EXPECT_EQ(at(34 + 3 * 76, y), (std::array<int, 3>{0, 0, 0}));
+}
+
+int printExitCode(const std::string& arguments, std::string* errors = nullptr)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto errorFile = folder.path() / "errors.txt";
+    const std::string line = std::string(CORVEX_COMMAND) + " --pc " + (folder.path() / "pc").string() + " print " +
+                             arguments + " >/dev/null 2>" + errorFile.string();
+    const int status = std::system(line.c_str());
+    if (errors) {
+        std::ifstream in(errorFile);
+        std::ostringstream text;
+        text << in.rdbuf();
+        *errors = text.str();
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto damaged = folder.path() / "damaged.png";
+    std::ofstream(damaged) << "not a picture";
+    const auto out = folder.path() / "out";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string error;
+    } const cases[] = {
+        {(folder.path() / "missing.png").string() + " --out " + out.string(), 1, "corvex: no such file: "},
+        {damaged.string() + " --out " + out.string(), 1,
+         "corvex: " + damaged.string() + " is not a readable PNG picture\n"},
+        {"--paper Napkin --out " + out.string(), 1, "corvex: no such paper: Napkin\n"},
+        {"--halftone sparkle --out " + out.string(), 2, ""},
+        {"--out /proc/cannot-be-made", 1, "corvex: cannot make the folder /proc/cannot-be-made\n"},
+    };
+    for (const Case& c : cases) {
+        std::string errors;
+        EXPECT_EQ(printExitCode(c.arguments, &errors), c.exitCode) << c.arguments;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(errors.substr(0, c.error.size()), c.error) << c.arguments;
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        }
+        // Nothing of a job is left behind.
+        EXPECT_FALSE(std::filesystem::exists(out / "job.prn")) << c.arguments;
+    }
+}
+
+} // namespace

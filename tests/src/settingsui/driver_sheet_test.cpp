@@ -1,0 +1,213 @@
+// The driver's settings sheet as a person works it: what is chosen on its pages is what the driver then stores.
+#include "companions/inklang/pages.h"
+#include "platform/commctrl/commctrl.h"
+#include "platform/gdi/device.h"
+#include "platform/kernel/tasks.h"
+#include "platform/user/controls.h"
+#include "platform/user/input.h"
+#include "platform/user/session.h"
+#include "src/driver/settings/extdevicemode.h"
+#include "tests/src/driver/entry/driver_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using namespace win;
+using inkdrv::test::kPrinter;
+namespace pages = inklang::pages;
+
+class DriverSheet : public inkdrv::test::DriverTest, public ::testing::WithParamInterface<machine::WindowsVersion> {
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        if (GetParam() != machine::WindowsVersion::Win95) {
+            boot(GetParam());
+            DriverTest::SetUp();
+        }
+        install("widgetry.dll");
+        install("tabsheet.dll");
+        user::setScreenWatched(true);
+    }
+    void TearDown() override
+    {
+        user::setScreenWatched(false);
+        kernel::shutdownTasks();
+        DriverTest::TearDown();
+    }
+
+    // The printer's settings dialog, as the Control Panel opens it; `answer` gets DEVICEMODE's result.
+    void openSettings()
+    {
+        kernel::startTask(
+            [this] {
+                const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+                const auto deviceMode = GetProcAddress(driver, inkdrv::DEVICEMODE);
+                answer = deviceMode ? deviceMode(0, driver, kPrinter, "LPT1:") : -99;
+                FreeLibrary(driver);
+                return 0;
+            },
+            "CONTROL", 0, false);
+        kernel::runUntilIdle();
+    }
+
+    HWND frame() const { return GetActiveWindow(); }
+
+    // The page shown now: the frame's child dialog that is visible.
+    HWND page() const
+    {
+        for (HWND child = GetWindow(frame(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char name[16]{};
+            GetClassName(child, name, sizeof name);
+            if (std::string(name) == "#32770" && IsWindowVisible(child))
+                return child;
+        }
+        return 0;
+    }
+
+    void chooseTab(int index)
+    {
+        RECT strip;
+        GetWindowRect(GetDlgItem(frame(), IDC_SHEET_TABS), &strip);
+        user::click(strip.left + 6, (strip.top + strip.bottom) / 2);
+        for (int i = 0; i < index; ++i)
+            user::pressKey(VK_RIGHT);
+    }
+
+    void clickControl(int id) { user::clickWindow(GetDlgItem(page(), id)); }
+
+    void spinUp()
+    {
+        RECT spin;
+        GetWindowRect(GetDlgItem(page(), pages::CopiesSpin), &spin);
+        user::click(spin.left + 3, spin.top + 3);
+    }
+
+    void keepPicture(const char* name)
+    {
+        if (const char* folder = std::getenv("CORVEX_SHOT_DIR"))
+            gdi::savePng(gdi::screen(), std::filesystem::path(folder) / name);
+    }
+
+    inkdrv::DriverSettings stored()
+    {
+        inkdrv::DriverSettings record{};
+        const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+        const auto extDeviceMode = GetProcAddress(driver, inkdrv::EXTDEVICEMODE);
+        extDeviceMode(0, driver, &record.dm, kPrinter, "LPT1:", nullptr, nullptr, DM_COPY);
+        FreeLibrary(driver);
+        return record;
+    }
+
+    int answer = -2;
+};
+
+TEST_P(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
+{
+    const auto before = stored();
+    ASSERT_EQ(before.dm.dmColor, 2);
+    for (const bool ok : {false, true}) {
+        openSettings();
+        ASSERT_NE(page(), 0);
+        clickControl(pages::BlackInk);
+        keepPicture(ok ? "driver-main.png" : "driver-main-cancel.png");
+        chooseTab(1);
+        clickControl(pages::Landscape);
+        spinUp();
+        spinUp();
+        keepPicture(ok ? "driver-paper.png" : "driver-paper-cancel.png");
+        user::clickWindow(GetDlgItem(frame(), ok ? IDOK : IDCANCEL));
+        EXPECT_EQ(answer, ok ? IDOK : IDCANCEL);
+        const auto after = stored();
+        EXPECT_EQ(after.dm.dmColor, ok ? 1 : 2);
+        EXPECT_EQ(after.dm.dmOrientation, ok ? 2 : 1);
+        EXPECT_EQ(after.dm.dmCopies, ok ? 3 : 1);
+        EXPECT_EQ(after.colourFormatIndex, ok ? 0 : 1);
+    }
+}
+
+// The advanced dialog, a modal box over the sheet: the active window while it is open.
+TEST_P(DriverSheet, TheAdvancedDialogEditsAPrintModeAndItsCancelLeavesEveryByte)
+{
+    const auto before = stored();
+    openSettings();
+    const HWND main = page();
+    ASSERT_NE(main, 0);
+    const HWND sheet = frame();
+    clickControl(pages::CustomMethod);
+    user::clickWindow(GetDlgItem(main, pages::AdvancedButton));
+    const HWND advanced = GetActiveWindow();
+    ASSERT_NE(advanced, sheet);
+    ASSERT_NE(GetDlgItem(advanced, 30323), 0);
+    // Brightness 10, then "-" typed into its field: the value is -10 and the mark shows it.
+    SetDlgItemText(advanced, 30323, "10");
+    kernel::runUntilIdle();
+    user::clickWindow(GetDlgItem(advanced, 30323));
+    user::typeText("-");
+    keepPicture("driver-advanced.png");
+    EXPECT_EQ(GetScrollPos(GetDlgItem(advanced, 30324), SB_CTL), 25 - 10);
+    user::clickWindow(GetDlgItem(advanced, IDCANCEL));
+    EXPECT_FALSE(IsWindow(advanced));
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, IDCANCEL);
+    // The prompt marks the stored record as edited by a sheet that stores its result; nothing else may differ.
+    auto after = stored();
+    after.flags &= std::uint16_t(~inkdrv::settings_flag::SheetStoresResult);
+    EXPECT_EQ(std::memcmp(&before, &after, inkdrv::kDeviceModeSize), 0);
+}
+
+// On plain paper the slide bar's middle position is print mode 5; a preset that exists only in colour, chosen in
+// black, switches the ink to colour.
+TEST_P(DriverSheet, TheSlideBarAndThePresetsPickPrintModes)
+{
+    openSettings();
+    const HWND sheet = frame();
+    const HWND main = page();
+    const HWND bar = GetDlgItem(main, pages::SlideBar);
+    SendMessage(main, WM_HSCROLL, SB_THUMBPOSITION, LPARAM(MAKELONG(1, bar)));
+    kernel::runUntilIdle();
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 1);
+    clickControl(pages::BlackInk);
+    clickControl(pages::CustomMethod);
+    const HWND presets = GetDlgItem(main, pages::PresetList);
+    int matched = -1;
+    for (int i = 0; i < int(SendMessage(presets, CB_GETCOUNT, 0, 0)); ++i)
+        if (SendMessage(presets, CB_GETITEMDATA, WPARAM(i), 0) == 1)
+            matched = i;
+    ASSERT_GE(matched, 0);
+    SendMessage(presets, CB_SETCURSEL, WPARAM(matched), 0);
+    PostMessage(main, WM_COMMAND, pages::PresetList, LPARAM(MAKELONG(presets, CBN_SELCHANGE)));
+    kernel::runUntilIdle();
+    EXPECT_EQ(IsDlgButtonChecked(main, pages::ColourInk), 1u);
+    keepPicture("driver-preset.png");
+    user::clickWindow(GetDlgItem(sheet, IDOK));
+    const auto after = stored();
+    EXPECT_EQ(after.colourFormatIndex, 1);
+    EXPECT_EQ(after.NMANUALINDEX, 1);
+    EXPECT_EQ(after.NSETTINGMETHOD, 1);
+}
+
+// The maintenance buttons call the head-maintenance library by name; without it a box says so, naming the file.
+TEST_P(DriverSheet, AMaintenanceButtonWithoutItsLibraryExplainsWhy)
+{
+    openSettings();
+    const HWND sheet = frame();
+    chooseTab(2);
+    user::clickWindow(GetDlgItem(page(), pages::CleanButton));
+    const HWND box = GetActiveWindow();
+    ASSERT_NE(box, sheet);
+    EXPECT_NE(user::findWindowByText("The maintenance library headkit.dll cannot be loaded."), 0);
+    keepPicture("driver-utility-box.png");
+    user::pressKey(VK_RETURN);
+    EXPECT_EQ(GetActiveWindow(), sheet);
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, IDCANCEL);
+}
+
+// Windows 3.1 shows the pages on the tabbed sheet of tabsheet.dll, Windows 95 on its common-control library.
+INSTANTIATE_TEST_SUITE_P(Windows, DriverSheet,
+                         ::testing::Values(machine::WindowsVersion::Win95, machine::WindowsVersion::Win31));
+
+} // namespace

@@ -1,0 +1,1 @@
+// drnres.dll holds only resources.

@@ -1,0 +1,155 @@
+#include "platform/gdi/device.h"
+#include "platform/kernel/loader.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/tasks.h"
+#include "platform/kernel/windowtable.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "src/spool/despool/status_ids.h"
+#include "src/spool/journal/spoolrec.h"
+#include "tests/src/spool/despool/despooler_fixture.h"
+#include "tests/src/spool/despool/page_journals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace drainer::test {
+namespace {
+
+using spool::RecordType;
+
+class DespoolerProgram : public DespoolerTest {
+protected:
+    void SetUp() override
+    {
+        DespoolerTest::SetUp();
+        for (const char* file :
+             {"drainer.exe", "fakedrv.drv", "drnres.dll", "spoolrec.dll", "pagekit.dll", "resbank.dll"})
+            std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
+                                       hostPathOf(pc().systemDirectory()) / file);
+        writeFile("C:\\WINDOWS\\WIN.INI", "[devices]\r\nCorvex 5290=fakedrv,LPT1:\r\n");
+        JournalBytes body;
+        body.type(RecordType::DstBlt).put(spool::JournalBlt{win::BLACKNESS, 0, 0, 4, 40});
+        writeJournal(journalOf({{.body = body.bytes, .ink = {0, 0, 4, 40}}}));
+        spoolrec = win::LoadLibrary("spoolrec.dll");
+        ASSERT_GE(spoolrec, 32);
+    }
+    void TearDown() override
+    {
+        win::kernel::shutdownTasks();
+        win::FreeLibrary(spoolrec);
+        DespoolerTest::TearDown();
+    }
+
+    // Starts the despooler as the spool manager does, and runs it until it waits.
+    void startDrainer(const char* commandLine)
+    {
+        ASSERT_GT(win::WinExec(commandLine, 1), 32);
+        win::kernel::runUntilIdle();
+    }
+    win::HWND despoolerWindow()
+    {
+        return win::GetProcAddress(spoolrec, spoolrec::JournalFindDespool)("Corvex 5290", "LPT1:");
+    }
+    std::string controlText(win::HWND window, int id)
+    {
+        char text[256] = {};
+        win::GetDlgItemText(window, id, text, sizeof text);
+        return text;
+    }
+
+    win::HINSTANCE spoolrec = 0;
+};
+
+TEST_F(DespoolerProgram, PrintsAJobItIsHandedAndEnds)
+{
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0) << "the despooler registers its status window for its printer";
+    EXPECT_EQ(controlText(window, ids::DeviceName), "Waiting for a document");
+
+    startDrainer("drainer.exe /Dfakedrv LPT1: Corvex 5290");
+    EXPECT_EQ(despoolerWindow(), window) << "a second despooler for the same printer ends at once";
+
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_EQ(despoolerWindow(), 0);
+    const auto log = readFile("C:\\FAKEDRV.LOG");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("STARTDOC Memo to LPT1: sheets 1 pages 1\n"), std::string::npos) << *log;
+    EXPECT_NE(log->find("ENDDOC\nDISABLE\n"), std::string::npos) << *log;
+    EXPECT_EQ(log->substr(log->find("####")).substr(0, 5), "####.") << "the page came out";
+    ASSERT_FALSE(manager.notices.empty());
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+}
+
+TEST_F(DespoolerProgram, ShowsPaperOutUntilTheJobIsCancelledAndThenDeletesItsJournal)
+{
+    writeFile("C:\\FAKEDRV.INI", "[fake]\r\nBandHeight=8\r\nPaperOutAt=3\r\nPaperOutRetries=1000000\r\n");
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0);
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::kernel::runUntilIdle();
+
+    EXPECT_EQ(controlText(window, ids::StatusLine), "Out of paper. Load paper, then press On Line.");
+    EXPECT_EQ(controlText(window, ids::OutputName), "LPT1:");
+    EXPECT_EQ(controlText(window, ids::PageCounter), "1 of 1");
+    if (const char* folder = std::getenv("TEST_TMPDIR"))
+        win::gdi::savePng(win::gdi::screen(), std::filesystem::path(folder) / "drainer-paper-out.png");
+
+    win::PostMessage(window, spool::SPL_STOPDESPOOL, 1, 1);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsWindow(window));
+    ASSERT_FALSE(manager.notices.empty());
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 1}));
+    EXPECT_FALSE(readFile(manager.journal)) << "the spool manager asked for the journal's deletion";
+    const auto log = readFile("C:\\FAKEDRV.LOG");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("JOBSTATE 1\nABORTDOC\nDISABLE\n"), std::string::npos) << *log;
+}
+
+TEST_F(DespoolerProgram, TwoPortsPrintAtOnceEachWithADespoolerOfItsOwn)
+{
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    startDrainer("drainer.exe LPT2: Corvex 5290");
+    const auto first = despoolerWindow();
+    const auto second = win::GetProcAddress(spoolrec, spoolrec::JournalFindDespool)("Corvex 5290", "LPT2:");
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    ASSERT_NE(first, second);
+    win::PostMessage(first, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::PostMessage(second, spool::SPL_STARTDESPOOL, 8, manager.window);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsWindow(first));
+    EXPECT_FALSE(win::IsWindow(second));
+    std::vector<Notice> done;
+    for (const auto& notice : manager.notices)
+        if (notice.message == spool::SPL_DESPOOLDONE)
+            done.push_back(notice);
+    std::sort(done.begin(), done.end(), [](const Notice& a, const Notice& b) { return a.wParam < b.wParam; });
+    EXPECT_EQ(done, (std::vector<Notice>{{spool::SPL_DESPOOLDONE, 7, 0}, {spool::SPL_DESPOOLDONE, 8, 0}}));
+}
+
+TEST_F(DespoolerProgram, StartUpFailuresAreToldAndEndTheProgram)
+{
+    // Without a screen the boxes answer themselves; the program must end in each case.
+    for (const char* line :
+         {"drainer.exe LPT1:", "drainer.exe LPT1: Unknown printer", "drainer.exe /Dnodriver LPT1: X"}) {
+        SCOPED_TRACE(line);
+        startDrainer(line);
+        EXPECT_EQ(despoolerWindow(), 0);
+        for (const auto& task : win::kernel::liveTasks())
+            EXPECT_NE(task.moduleName, "DRAINER");
+    }
+}
+
+} // namespace
+} // namespace drainer::test
