@@ -5,6 +5,7 @@
 #include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
+#include "platform/shell/shell.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installsequence.h"
 #include "src/setup/engine/shelllinks.h"
@@ -166,6 +167,15 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
         win::BYTE identifier[4];
         EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed), 0);
         EXPECT_EQ(needed, 4u);
+    }
+
+    // The spool manager has its item in the Start menu, where the system has one.
+    std::string programs;
+    if (std::find(files.begin(), files.end(), "jobdesk.exe") != files.end() &&
+        win::SHGetSpecialFolderPath(win::CSIDL_PROGRAMS, programs)) {
+        const auto link = win::ShellLink::load(programs + "\\NORIK Corvex COLOR 5290\\Gestor de filas NORIK.lnk");
+        ASSERT_TRUE(link);
+        EXPECT_EQ(lower(link->path), lower(directory + "\\jobdesk.exe"));
     }
 
     // The removal runs as the installer copied to the PC would: its batch file deletes it once it has ended.
