@@ -1,4 +1,5 @@
 // The package installed from the built installation disks onto fresh PCs, and removed again.
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/tasks.h"
@@ -225,6 +226,22 @@ TEST_P(InstallFromDisksTest, AnInstalledModuleThatIsLoadedStopsASecondInstallati
     EXPECT_TRUE(after.files == installed.files);
     EXPECT_EQ(after.winIni, installed.winIni);
     EXPECT_EQ(after.registry, installed.registry);
+}
+
+TEST_P(InstallFromDisksTest, TheInstalledDriverAnswersForThePrinter)
+{
+    if (pc().personality().isNt())
+        GTEST_SKIP() << "on NT only the installer runs: the package's driver is not loaded there";
+    CInstallRequest request(context_);
+    PrinterChoices choices;
+    choices.defaultPrinter = 1;
+    ASSERT_EQ(InstallPrinterDriver(kModel, choices, request, context_, ui_).result, SetupResultId::Complete);
+    // GDI finds the driver through win.ini, on the PC's disk where the installer put it.
+    const std::string model(kModel);
+    const win::HDC information = win::CreateIC("INKDRV", model.c_str(), "LPT1:", nullptr);
+    ASSERT_NE(information, 0);
+    EXPECT_GT(win::GetDeviceCaps(information, win::HORZRES), 0);
+    win::DeleteDC(information);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest,
