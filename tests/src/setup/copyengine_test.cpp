@@ -249,6 +249,26 @@ TEST_F(CopyEngineTest, AskingModeAsksOnceWhenAGroupWouldGoBackAVersion)
     }
 }
 
+// Cancels in the progress window after the first file.
+class CancellingUi : public SetupUi {
+public:
+    bool step(std::string_view) override { return true; }
+};
+
+TEST_F(CopyEngineTest, ACancelInTheProgressWindowTakesBackWhatWasCopied)
+{
+    putOnDisk("DISK1", "PAGEKIT.DLL", "kit", true);
+    putOnDisk("DISK1", "TONEMOD.DLL", "new", false);
+    putInstalled("TONEMOD.DLL", "old", std::nullopt, 1990);
+    for (const auto* file : {"TONEMOD.DLL", "PAGEKIT.DLL"})
+        AddCopyFileRecord(list_, recordOf(file));
+    CInstallRequest request(context_);
+    CancellingUi ui;
+    EXPECT_EQ(CopyQueuedFiles(list_, request, context_, ui), SetupResultId::Cancelled);
+    EXPECT_EQ(destinationNames(), std::vector<std::string>{"TONEMOD.DLL"});
+    EXPECT_EQ(readFile("C:\\DEST\\TONEMOD.DLL"), "old");
+}
+
 TEST_F(CopyEngineTest, AFailedCopyLeavesNoNewOrTemporaryFile)
 {
     struct Case {
