@@ -98,7 +98,7 @@ BOOL drawArc(HDC handle, ArcKind kind, int left, int top, int right, int bottom,
              int yEnd)
 {
     DeviceContext* dc = findDc(handle);
-    if (!dc || !dc->surface())
+    if (!dc)
         return FALSE;
     const Rect box = boxOf(*dc, left, top, right, bottom);
     const Point startDevice = dc->toSurface(xStart, yStart);

@@ -92,4 +92,63 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
     }
 }
 
+// The test page printed from end to end: its grey ramp prints each step as that grey (or as black where black is
+// lighter), and around the hue ramp the one channel that each sixth of the hues changes moves one way only.
+TEST(PrintCommand, TheTestPagePrintsItsRampsSmoothly)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto out = folder.path() / "out";
+    ASSERT_EQ(printExitCode("--out " + out.string()), 0);
+    const auto page = host::readPng(out / "page-001.png");
+    ASSERT_TRUE(page);
+    const auto at = [&](int x, int y) {
+        const std::uint8_t* pixel = &page->pixels[(static_cast<std::size_t>(y) * page->width + x) * 3];
+        return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
+    };
+    // The mean colour of a 6 x 6 pixel patch, which averages the halftone's dots.
+    const auto patch = [&](int x, int y) {
+        std::array<int, 3> sum{};
+        for (int dy = -3; dy < 3; ++dy)
+            for (int dx = -3; dx < 3; ++dx)
+                for (int c = 0; c < 3; ++c)
+                    sum[std::size_t(c)] += at(x + dx, y + dy)[std::size_t(c)];
+        for (int& channel : sum)
+            channel /= 36;
+        return sum;
+    };
+    // The page picture has 180 pixels an inch; the layout is in hundredths of an inch. The hue ramp starts with red
+    // at the left of the printable area, 4.61 inches below its top, and is 0.30 inches high.
+    constexpr double pixelsPerHundredth = 1.8;
+    const auto red = [&](int x, int y) { return at(x, y)[0] > 150 && at(x, y)[1] < 120; };
+    int left = 0, hueTop = 700;
+    while (left < page->width / 4 && !red(left, 880))
+        ++left;
+    while (hueTop < 1000 && !red(left + 8, hueTop))
+        ++hueTop;
+    ASSERT_LT(left, page->width / 4);
+    ASSERT_LT(hueTop, 1000);
+    const int hueY = hueTop + int(15 * pixelsPerHundredth);
+    const int greyY = hueTop - int(21 * pixelsPerHundredth);
+    constexpr int steps = 64, width = 730;
+    const auto stepX = [&](int step) {
+        return left + int((step * width / steps + width / steps / 2) * pixelsPerHundredth);
+    };
+
+    // The black ink bar, 3.80 inches down, shows the darkest grey the printer has.
+    const int black = patch(left + int((3 * 105 + 47) * pixelsPerHundredth), hueTop - int(81 * pixelsPerHundredth))[0];
+    for (int step = 0; step < steps; ++step) {
+        const int grey = 255 - step * 255 / (steps - 1);
+        EXPECT_NEAR(patch(stepX(step), greyY)[0], std::max(grey, black), 25) << "grey step " << step;
+    }
+    // Sixth k of the hues changes green up, red down, blue up, green down, red up, blue down.
+    constexpr int channel[6] = {1, 0, 2, 1, 0, 2};
+    constexpr int direction[6] = {1, -1, 1, -1, 1, -1};
+    for (int step = 0; step + 1 < steps; ++step) {
+        const int sixth = step * 6 / steps;
+        const int k = channel[sixth];
+        const int change = patch(stepX(step + 1), hueY)[std::size_t(k)] - patch(stepX(step), hueY)[std::size_t(k)];
+        EXPECT_GE(change * direction[sixth], -6) << "hue step " << step << ", channel " << k;
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "tools/tonegen/tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tonegen {
@@ -95,9 +96,22 @@ struct NodeInks {
     std::uint8_t c, m, y, k;
 };
 
+// The dot level that covers a fraction of the paper. Dots larger than a cell cover it on average once covered /
+// dotArea of the cells hold one, but they never lie evenly: at that level white still shows between some, and a patch
+// meant to be solid prints lighter than the solid inks of the cube's corners, a stripe at the end of every ramp into a
+// pure colour or black. So the last part of the cover rises to a fifth more dots than the average asks, which leave no
+// white; the corners' full levels print the same.
 std::uint8_t levelOf(double covered, double dotArea)
 {
-    return static_cast<std::uint8_t>(levelForDotFraction(std::clamp(covered / dotArea, 0.0, 1.0)));
+    constexpr double knee = 0.95;       // cover up to which the average holds
+    constexpr double solidMargin = 1.2; // dots, in dot areas per cell, that leave no white
+    const double c = std::clamp(covered, 0.0, 1.0);
+    double fraction = c / dotArea;
+    if (dotArea > 1.0 && c > knee) {
+        const double solid = std::min(1.0, solidMargin / dotArea);
+        fraction = knee / dotArea + (c - knee) / (1.0 - knee) * (solid - knee / dotArea);
+    }
+    return static_cast<std::uint8_t>(levelForDotFraction(std::min(1.0, fraction)));
 }
 
 NodeInks inksForNode(const InkModel& model, const LutRecipe& recipe, int r, int g, int b)
@@ -124,7 +138,16 @@ NodeInks inksForNode(const InkModel& model, const LutRecipe& recipe, int r, int 
     const double black = greyBlack * (1.0 - x * x * (3.0 - 2.0 * x));
     const Lab target = labOfLinear(decodeSrgb(r / 255.0), decodeSrgb(g / 255.0), decodeSrgb(b / 255.0));
     const Coverage start{1.0 - r / 255.0, 1.0 - g / 255.0, 1.0 - b / 255.0, black};
-    const Coverage c = solveColour(model, target, black, start);
+    Coverage c = solveColour(model, target, black, start);
+    // Vivid colours lie beyond what the inks print, and the nearest printable colour of one node need not be near that
+    // of the next, nor the solid inks of the corners. Towards full chroma the inks therefore go over to the plain
+    // complements of the node's channels in linear light, which meet the corners exactly: ramps along the cube's edges
+    // stay smooth.
+    const double vivid = std::clamp((chroma - 0.5) / 0.5, 0.0, 1.0);
+    const double plain = vivid * vivid * (3.0 - 2.0 * vivid);
+    const double channels[3] = {r / 255.0, g / 255.0, b / 255.0};
+    for (int k = 0; k < 3; ++k)
+        c[k] += plain * (1.0 - decodeSrgb(channels[k]) - c[k]);
     return {levelOf(c[0], area), levelOf(c[1], area), levelOf(c[2], area), levelOf(black, area)};
 }
 

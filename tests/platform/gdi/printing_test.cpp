@@ -123,6 +123,45 @@ TEST_F(Printing, ShapesGoAsScanLinesInOneBracketForTheInteriorAndOneForTheOutlin
     DeleteObject(red);
 }
 
+TEST_F(Printing, PiesChordsAndArcsGoAsScanLinesLikeTheOtherShapes)
+{
+    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(dc, red);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    const auto covers = [](const std::map<int, std::vector<std::pair<int, int>>>& rows, int x, int y) {
+        const auto row = rows.find(y);
+        if (row == rows.end())
+            return false;
+        for (const auto& [from, to] : row->second)
+            if (from <= x && x < to)
+                return true;
+        return false;
+    };
+    // Each sweeps counter-clockwise from the right of a circle of radius 20 round (20, 20) to its top.
+    struct Case {
+        const char* name;
+        BOOL (*draw)(HDC, int, int, int, int, int, int, int, int);
+        bool filled;
+        std::pair<int, int> inside, outside; // the outside of a chord holds the centre's side of its pie
+    } const cases[] = {
+        {"pie", Pie, true, {30, 10}, {10, 30}}, {"chord", Chord, true, {31, 8}, {25, 15}}, {"arc", Arc, false, {}, {}}};
+    for (const Case& c : cases) {
+        taken();
+        EXPECT_TRUE(c.draw(dc, 0, 0, 40, 40, 40, 20, 20, 0)) << c.name;
+        std::vector<Call> interior, outline;
+        for (const auto& call : taken("OUTPUT"))
+            (call.brush == RGB(255, 0, 0) ? interior : outline).push_back(call);
+        EXPECT_FALSE(outline.empty()) << c.name;
+        EXPECT_EQ(interior.empty(), !c.filled) << c.name;
+        if (c.filled) {
+            EXPECT_TRUE(covers(rowsOf(interior), c.inside.first, c.inside.second)) << c.name;
+            EXPECT_FALSE(covers(rowsOf(interior), c.outside.first, c.outside.second)) << c.name;
+        }
+    }
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
 TEST_F(Printing, LongRowsAreSplitAndBlitsArePiecesOfTheClip)
 {
     // A row of 250 separate pixels: 200 pairs in one call, 50 in the next.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace tone::testing {
@@ -120,8 +121,9 @@ TEST(ShippedResources, PrimariesUseTheirInksAndWhiteNone)
                             << int(c.pixel[3]) << ") at " << r.x << "x" << r.y << " bits " << bits << " method "
                             << method;
                 }
-                // Black is solid black.
-                EXPECT_EQ(halftoneFlat(p, s, {0, 0, 0, 0}).dots[3], kWidth * kLines);
+                // Black is solid black, from a halftoner that carries no error of earlier lines.
+                Pipeline fresh(colourSettings(0, 2), s);
+                EXPECT_EQ(halftoneFlat(fresh, s, {0, 0, 0, 0}).dots[3], kWidth * kLines);
             }
 }
 
@@ -170,6 +172,104 @@ double greyCover(const HalftoneSettings& s, BYTE grey)
         area = c.dots[0] * printer::dropAreaInCells(printer::Drop::Normal, grid);
     }
     return std::min(1.0, area / (kWidth * kLines));
+}
+
+// The colour a flat patch prints as on a page picture of 180 dpi: the drops are summed over each picture pixel, the
+// cover of each ink capped at full, and the light averaged, as the printer's model does.
+std::array<double, 3> printedColour(const HalftoneSettings& s, std::array<BYTE, 4> pixel)
+{
+    Pipeline p(colourSettings(0, 2), s);
+    EXPECT_EQ(p.status, TM_OK);
+    const int bits = s.outputBits == 2 ? 2 : 1;
+    const LONG stride = 64;
+    const printer::DotGrid grid{s.xResolution, s.yResolution};
+    const int across = s.xResolution / 180, down = s.yResolution / 180;
+    const printer::Drop oneBit[] = {printer::Drop::None, printer::Drop::Normal};
+    const printer::Drop twoBit[] = {printer::Drop::None, printer::Drop::Small, printer::Drop::Medium,
+                                    printer::Drop::Large};
+    const printer::Ink inks[] = {printer::Ink::Cyan, printer::Ink::Magenta, printer::Ink::Yellow, printer::Ink::Black};
+    std::vector<std::array<double, 4>> cells; // summed drop areas per picture pixel and ink, in grid cells
+    const int pixelsAcross = kWidth / across;
+    for (int line = 0; line < kLines; ++line) {
+        std::vector<BYTE> source(4 * kWidth + 8);
+        for (int i = 0; i < kWidth; ++i)
+            for (int k = 0; k < 4; ++k)
+                source[4 * i + k] = pixel[k];
+        std::vector<BYTE> planes(4 * stride, 0);
+        EXPECT_EQ(halftone(p.halftoner, source.data(), planes.data(), stride, 0, kWidth, 0, 1, WORD(line), 0, 0),
+                  TM_OK);
+        cells.resize(std::size_t((line / down + 1) * pixelsAcross));
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < pixelsAcross * across; ++i) {
+                const unsigned code = codeAt(planes.data() + k * stride, bits, i);
+                const printer::Drop drop = bits == 2 ? twoBit[code] : oneBit[code];
+                cells[std::size_t(line / down * pixelsAcross + i / across)][std::size_t(k)] +=
+                    printer::dropAreaInCells(drop, grid);
+            }
+    }
+    std::array<double, 3> light{};
+    for (const auto& pixelCells : cells) {
+        std::array<double, printer::inkCount> covered{};
+        for (int k = 0; k < 4; ++k)
+            covered[std::size_t(inks[k])] = std::min(1.0, pixelCells[std::size_t(k)] / (across * down));
+        const printer::LinearRgb reflected = printer::reflectance(covered);
+        light[0] += reflected.red, light[1] += reflected.green, light[2] += reflected.blue;
+    }
+    std::array<double, 3> colour{};
+    for (int c = 0; c < 3; ++c)
+        colour[std::size_t(c)] = printer::encodeSrgb(light[std::size_t(c)] / double(cells.size()));
+    return colour;
+}
+
+// Ramps into black and into the pure colours at the corners of the colour cube print without a stripe: a grey prints
+// as that grey, or as black where black is lighter; along an edge of the cube, 8 levels never move the printed colour
+// far (a stripe moved it by more than 50).
+TEST(ShippedResources, RampsIntoBlackAndPureColoursPrintWithoutStripes)
+{
+    using Pixel = std::array<BYTE, 4>;
+    struct Edge {
+        const char* name;
+        Pixel (*at)(BYTE v);
+    };
+    const Edge edges[] = {
+        {"red to yellow",
+         [](BYTE v) {
+             return Pixel{0, 255, v, 0};
+         }},
+        {"cyan to green",
+         [](BYTE v) {
+             return Pixel{0, 0, 255, BYTE(255 - v)};
+         }},
+        {"blue to magenta",
+         [](BYTE v) {
+             return Pixel{0, v, 0, 255};
+         }},
+        {"magenta to red",
+         [](BYTE v) {
+             return Pixel{0, 255, 0, BYTE(255 - v)};
+         }},
+    };
+    for (const Resolution& r : {kResolutions[1], kResolutions[4], kResolutions[5]})
+        for (INT bits : {1, 2}) {
+            if (bits == 2 && r.x == 360)
+                continue;
+            const HalftoneSettings s = halftoneSettings(3, true, r.x, r.y, bits, r.repeat);
+            const std::string where = std::to_string(r.x) + "x" + std::to_string(r.y) + " bits " + std::to_string(bits);
+            const double black = printedColour(s, {0, 0, 0, 0})[0];
+            for (int grey = 0; grey <= 160; grey += 8)
+                EXPECT_NEAR(printedColour(s, {0, BYTE(grey), BYTE(grey), BYTE(grey)})[0], std::max<double>(grey, black),
+                            30)
+                    << "grey " << grey << " at " << where;
+            for (const Edge& edge : edges) {
+                std::array<double, 3> previous = printedColour(s, edge.at(0));
+                for (int v = 8; v <= 64; v += 8) {
+                    const std::array<double, 3> here = printedColour(s, edge.at(BYTE(v)));
+                    EXPECT_LE(std::hypot(here[0] - previous[0], here[1] - previous[1], here[2] - previous[2]), 40)
+                        << edge.name << " at " << v << ", " << where;
+                    previous = here;
+                }
+            }
+        }
 }
 
 TEST(ShippedResources, MidGreyCoversAlikeInEveryMode)

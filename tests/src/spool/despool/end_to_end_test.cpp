@@ -426,5 +426,48 @@ TEST_F(EndToEnd, NarrowBandsPrintTheSameDotsAsWideOnes)
         EXPECT_TRUE(despooled[0].dots(printer::Ink(ink)) == wide[0].dots(printer::Ink(ink))) << "ink " << ink;
 }
 
+// With automatic colour each page gets settings of its own, which the driver merges, and the driver is reset to them
+// between pages: the job must come through that whole, with the grey page in black ink and the red one in colour.
+TEST_F(EndToEnd, AutomaticColourPagesAreMergedAndSwitchedInTheDriver)
+{
+    writer.start();
+    spoolrec::JournalContext* context = nullptr;
+    ASSERT_EQ(spoolrec::journalOpen(&context, "C:\\WINDOWS\\SYSTEM\\INKDRV.DRV", kPrinter, "LPT1:"), spoolrec::Good);
+    spoolrec::AutoColorBlock automatic{};
+    automatic.flags = spoolrec::auto_color::ColourJob | spoolrec::auto_color::PerPage;
+    std::fill_n(&automatic.overrides[0][0][0], 18, std::int16_t(-1));
+    spoolrec::journalSetDriverSettings(context, &automatic);
+    ASSERT_EQ(spoolrec::journalStartDoc(context, reinterpret_cast<const win::DEVMODE*>(devmode.data()),
+                                        "C:\\COLOUR.PRN", "Pages", 0),
+              spoolrec::Good);
+    win::DRAWMODE mode{};
+    mode.Rop2 = win::R2_COPYPEN;
+    const auto fill = [&](int y, win::COLORREF colour) {
+        std::array<std::uint8_t, 512> brush{};
+        brush[0] = win::BRUSH_SOLID;
+        const win::LOGBRUSH logical{win::BS_SOLID, colour, 0, 0, nullptr};
+        spoolrec::journalRealizeObject(context, spoolrec::OBJ_BRUSH, &logical, brush.data(), 0);
+        spoolrec::journalBitBlt(context, 360, win::INT(y), nullptr, 0, 0, 720, 180, win::PATCOPY, brush.data(), &mode);
+    };
+    fill(360, 0x808080);
+    ASSERT_EQ(spoolrec::journalEndPage(context), spoolrec::Good);
+    fill(360, 0x0000FF);
+    ASSERT_EQ(spoolrec::journalEndPage(context), spoolrec::Good);
+    ASSERT_EQ(spoolrec::journalEndDoc(context), spoolrec::Good);
+    spoolrec::journalClose(context);
+    manager.journal = writer.journalPath;
+
+    despool();
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+    const auto sheets = printed("C:\\COLOUR.PRN");
+    ASSERT_EQ(sheets.size(), 2u);
+    const auto dotsOf = [](const printer::Sheet& sheet, printer::Ink ink) { return sheet.dots(ink).size(); };
+    EXPECT_GT(dotsOf(sheets[0], printer::Ink::Black), 0u);
+    for (const auto ink : {printer::Ink::Cyan, printer::Ink::Magenta, printer::Ink::Yellow})
+        EXPECT_EQ(dotsOf(sheets[0], ink), 0u) << "the grey page prints in black alone";
+    EXPECT_GT(dotsOf(sheets[1], printer::Ink::Magenta), 0u) << "the red page prints in colour";
+    EXPECT_GT(dotsOf(sheets[1], printer::Ink::Yellow), 0u);
+}
+
 } // namespace
 } // namespace drainer::test
