@@ -30,8 +30,9 @@ namespace {
 
 constexpr const char* kPrinter = "NORIK Corvex COLOR 5290";
 constexpr win::WORD kRenderMode = 0x4000;
-constexpr win::DWORD kNarrowBandMemory = 1u << 20; // bytes free: bands of a small part of the page
-constexpr win::DWORD kUsualFreeMemory = 64u << 20; // bytes free: bands of a small part of the page
+constexpr win::DWORD kHatchOrigin = win::MAKELONG(3, 5); // a brush origin: x in the low word, y in the high
+constexpr win::DWORD kNarrowBandMemory = 1u << 20;       // bytes free: bands of a small part of the page
+constexpr win::DWORD kUsualFreeMemory = 64u << 20;       // bytes free: bands of a small part of the page
 
 win::WORD giveUp(win::WORD, const char*, win::WORD)
 {
@@ -43,6 +44,8 @@ struct Calls {
     std::function<void(int x, int y, int w, int h, std::uint32_t rop, win::COLORREF colour)> blit;
     std::function<void(int x, int y, const win::BITMAPINFO& info, const void* bits)> dib;
     std::function<void(int x, int y, win::DWORD colour)> pixel;
+    // A pattern fill with a hatched brush whose origin is (3, 5).
+    std::function<void(int x, int y, int w, int h, win::SHORT hatch)> hatch;
     // breakExtra: pixels spread over the text's break characters (A), as justified text has them.
     std::function<void(int x, int y, std::string_view text, int breakExtra)> text;
     // A DIB stretched into the rectangle; a negative width mirrors it left to right.
@@ -183,6 +186,8 @@ void drawPage(const Calls& calls, const Image& image, const PaletteImage& palett
     calls.stretch(950, 900, 100, 60, palette.bitmapInfo(), palette.rows.data());
     for (int i = 0; i < 40; ++i)
         calls.pixel(600 + i * 3, 1100 + (i * i) % 37, 0);
+    calls.hatch(1200, 800, 300, 200, win::HS_DIAGCROSS);
+    calls.hatch(1550, 800, 150, 200, win::HS_FDIAGONAL);
     calls.stretch(0, 1980, 1728, 1080, image.info, image.rows.data());
 }
 
@@ -242,6 +247,14 @@ protected:
             spoolrec::journalBitBlt(context, win::INT(x), win::INT(y), nullptr, 0, 0, win::INT(w), win::INT(h), rop,
                                     rop == win::PATCOPY ? brush.data() : nullptr, &mode);
         };
+        journal.hatch = [&](int x, int y, int w, int h, win::SHORT hatch) {
+            std::array<std::uint8_t, 512> brush{};
+            brush[0] = win::BRUSH_SOLID;
+            const win::LOGBRUSH logical{win::BS_HATCHED, 0x008000, hatch, 0xFFFF00, nullptr};
+            spoolrec::journalRealizeObject(context, spoolrec::OBJ_BRUSH, &logical, brush.data(), kHatchOrigin);
+            spoolrec::journalBitBlt(context, win::INT(x), win::INT(y), nullptr, 0, 0, win::INT(w), win::INT(h),
+                                    win::PATCOPY, brush.data(), &mode);
+        };
         journal.dib = [&](int x, int y, const win::BITMAPINFO& info, const void* bits) {
             const win::RECT clip{win::INT(x), win::INT(y), win::INT(x + info.bmiHeader.biWidth),
                                  win::INT(y + info.bmiHeader.biHeight)};
@@ -300,6 +313,14 @@ protected:
             t.realizeObject(device, win::OBJ_BRUSH, &logical, brush.data(), 0);
             t.bitBlt(device, win::SHORT(x), win::SHORT(y), nullptr, 0, 0, win::SHORT(w), win::SHORT(h), rop,
                      rop == win::PATCOPY ? brush.data() : nullptr, &mode);
+        };
+        straight.hatch = [&](int x, int y, int w, int h, win::SHORT hatch) {
+            const win::LOGBRUSH logical{win::BS_HATCHED, 0x008000, hatch, 0xFFFF00, nullptr};
+            std::vector<std::uint64_t> brush(
+                t.realizeObject(device, win::OBJ_BRUSH, &logical, nullptr, kHatchOrigin) / 8 + 1);
+            t.realizeObject(device, win::OBJ_BRUSH, &logical, brush.data(), kHatchOrigin);
+            t.bitBlt(device, win::SHORT(x), win::SHORT(y), nullptr, 0, 0, win::SHORT(w), win::SHORT(h), win::PATCOPY,
+                     brush.data(), &mode);
         };
         straight.dib = [&](int x, int y, const win::BITMAPINFO& dib, const void* bits) {
             const win::RECT clip{win::INT(x), win::INT(y), win::INT(x + dib.bmiHeader.biWidth),
@@ -401,6 +422,31 @@ TEST_F(EndToEnd, ARecordedPagePrintsTheDotsOfThePageDrawnStraight)
     }
 }
 
+// With little memory free the driver cuts the page into many more bands; the journal's records still give every band
+// exactly the dots of the page drawn straight with few.
+TEST_F(EndToEnd, NarrowBandsPrintTheSameDotsAsWideOnes)
+{
+    record("C:\\DESPOOL.PRN");
+    const spool::BandInfo page = pageBandInfo();
+    int wideBands = 0, narrowBands = 0;
+    drawStraight("C:\\WIDE.PRN", page, &wideBands);
+    win::kernel::setFreeMemory(kNarrowBandMemory);
+    struct UsualMemoryAfterwards {
+        ~UsualMemoryAfterwards() { win::kernel::setFreeMemory(kUsualFreeMemory); }
+    } restore;
+    drawStraight("C:\\NARROW.PRN", page, &narrowBands);
+    EXPECT_GT(narrowBands, 2 * wideBands) << narrowBands << " bands against " << wideBands;
+    despool();
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+
+    const auto despooled = printed("C:\\DESPOOL.PRN");
+    const auto wide = printed("C:\\WIDE.PRN");
+    ASSERT_EQ(despooled.size(), 1u);
+    ASSERT_EQ(wide.size(), 1u);
+    for (int ink = 0; ink < printer::inkCount; ++ink)
+        EXPECT_TRUE(despooled[0].dots(printer::Ink(ink)) == wide[0].dots(printer::Ink(ink))) << "ink " << ink;
+}
+
 // With automatic colour each page gets settings of its own, which the driver merges, and the driver is reset to them
 // between pages: the job must come through that whole, with the grey page in black ink and the red one in colour.
 TEST_F(EndToEnd, AutomaticColourPagesAreMergedAndSwitchedInTheDriver)
@@ -442,31 +488,6 @@ TEST_F(EndToEnd, AutomaticColourPagesAreMergedAndSwitchedInTheDriver)
         EXPECT_EQ(dotsOf(sheets[0], ink), 0u) << "the grey page prints in black alone";
     EXPECT_GT(dotsOf(sheets[1], printer::Ink::Magenta), 0u) << "the red page prints in colour";
     EXPECT_GT(dotsOf(sheets[1], printer::Ink::Yellow), 0u);
-}
-
-// With little memory free the driver cuts the page into many more bands; the journal's records still give every
-// band exactly the dots of the page drawn straight with few.
-TEST_F(EndToEnd, NarrowBandsPrintTheSameDotsAsWideOnes)
-{
-    record("C:\\DESPOOL.PRN");
-    const spool::BandInfo page = pageBandInfo();
-    int wideBands = 0, narrowBands = 0;
-    drawStraight("C:\\WIDE.PRN", page, &wideBands);
-    win::kernel::setFreeMemory(kNarrowBandMemory);
-    struct UsualMemoryAfterwards {
-        ~UsualMemoryAfterwards() { win::kernel::setFreeMemory(kUsualFreeMemory); }
-    } restore;
-    drawStraight("C:\\NARROW.PRN", page, &narrowBands);
-    EXPECT_GT(narrowBands, 2 * wideBands) << narrowBands << " bands against " << wideBands;
-    despool();
-    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
-
-    const auto despooled = printed("C:\\DESPOOL.PRN");
-    const auto wide = printed("C:\\WIDE.PRN");
-    ASSERT_EQ(despooled.size(), 1u);
-    ASSERT_EQ(wide.size(), 1u);
-    for (int ink = 0; ink < printer::inkCount; ++ink)
-        EXPECT_TRUE(despooled[0].dots(printer::Ink(ink)) == wide[0].dots(printer::Ink(ink))) << "ink " << ink;
 }
 
 } // namespace
