@@ -106,6 +106,31 @@ win::res::Picture Canvas::picture(int bitsPerPixel) const
     p.width = width_;
     p.height = height_;
     p.bitsPerPixel = bitsPerPixel;
+    if (bitsPerPixel == 4) {
+        // The 16 colours of the VGA palette, as 4-bit icons hold them; magenta is the transparent colour.
+        static const Colour vga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                       0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+        p.palette.assign(std::begin(vga), std::end(vga));
+        for (int y = 0; y < height_; ++y) {
+            std::vector<win::BYTE> row;
+            for (int x = 0; x < width_; ++x) {
+                const Colour c = at(x, y);
+                int best = 0;
+                long bestDistance = -1;
+                for (int i = 0; i < 16; ++i) {
+                    const long dr = long(c >> 16 & 0xFF) - long(vga[i] >> 16 & 0xFF);
+                    const long dg = long(c >> 8 & 0xFF) - long(vga[i] >> 8 & 0xFF);
+                    const long db = long(c & 0xFF) - long(vga[i] & 0xFF);
+                    const long distance = dr * dr + dg * dg + db * db;
+                    if (bestDistance < 0 || distance < bestDistance)
+                        best = i, bestDistance = distance;
+                }
+                row.push_back(win::BYTE(best));
+            }
+            p.rows.push_back(std::move(row));
+        }
+        return p;
+    }
     if (bitsPerPixel == 8) {
         // Each distinct colour gets an entry; icons keep their transparent colour as one of them.
         for (int y = 0; y < height_; ++y) {

@@ -329,6 +329,11 @@ CORVEX_RESOURCES
     for (int i = 0; i < 6; ++i)
         script.bitmap(win::WORD(IDB_SUMMARY_FIRST + i), summaryIcon(i).picture());
     script.bitmap(IDB_SUMMARY_PAPER, summaryIcon(0).picture());
+    script.bitmap(IDB_ADVANCED_FIRST, summaryIcon(4).picture());
+    script.bitmap(IDB_ADVANCED_FIRST + 1, summaryIcon(2).picture());
+    script.bitmap(IDB_ADVANCED_FIRST + 2, summaryIcon(5).picture());
+    script.bitmap(IDB_ADVANCED_MEDIA, summaryIcon(0).picture());
+    script.bitmap(IDB_ADVANCED_LEVEL, summaryIcon(2).picture());
     script.bitmap(IDB_SUMMARY_ORIENTATION, summaryIcon(1).picture());
     for (int button = 0; button < 4; ++button)
         for (int state = 0; state < 3; ++state)

@@ -138,6 +138,76 @@ res::DialogTemplate utilityPage()
     return page;
 }
 
+res::DialogItem combo(int x, int y, int cx, WORD id)
+{
+    return control(x, y, cx, 90, id, CBS_DROPDOWNLIST | WS_VSCROLL | kTab | WS_GROUP, ControlClass::ComboBox);
+}
+
+res::DialogTemplate advancedDialog()
+{
+    auto d = artwork::dialogShape("Advanced Print Mode", 328, 214);
+    d.items = {
+        group(7, 4, 156, 184, 0xFFFF, "Print mode"),
+        label(14, 18, 44, 0xFFFF, "Media &type:"),
+        combo(58, 16, 90, 30304),
+        image(151, 18, 8, 8, 30347),
+        label(14, 34, 44, 0xFFFF, "&Resolution:"),
+        combo(58, 32, 90, 30312),
+        image(151, 34, 8, 8, 30348),
+        label(14, 50, 44, 0xFFFF, "&Halftoning:"),
+        combo(58, 48, 90, 30314),
+        image(151, 50, 8, 8, 30343),
+        label(14, 68, 30, 0xFFFF, "Ink:"),
+        radio(14, 80, 40, 30310, "&Black", true),
+        radio(14, 94, 40, 30311, "&Colour"),
+        image(60, 70, 44, 34, 30335),
+        image(112, 66, 44, 42, 30336),
+        check(14, 116, 140, 30313, "Fine &weave"),
+        check(14, 130, 140, 30315, "Bi&directional printing"),
+        check(14, 144, 140, 30346, "Finest d&etail"),
+        check(14, 158, 140, 30316, "&Mirror image"),
+        check(14, 172, 140, 30358, "Full &overlap"),
+        group(169, 4, 152, 50, 0xFFFF, "Colour management"),
+        image(310, 14, 8, 8, 30345),
+        radio(176, 16, 130, 30318, "Colour &adjustment", true),
+        radio(176, 28, 130, 30319, "Colour ma&tching"),
+        radio(176, 40, 130, 30320, "&Printer's own colours"),
+        label(176, 62, 62, 0xFFFF, "Document t&ype:"),
+        combo(240, 60, 80, 30322),
+        image(306, 78, 8, 8, 30344),
+    };
+    const char* names[] = {"Brightness", "Contrast", "Saturation", "Cyan", "Magenta", "Yellow"};
+    for (int i = 0; i < 6; ++i) {
+        const int y = 92 + 16 * i;
+        d.items.push_back(image(170, y + 1, 8, 8, WORD(30337 + i)));
+        d.items.push_back(label(181, y + 2, 44, 0xFFFF, names[i]));
+        d.items.push_back(control(226, y, 11, 12, WORD(30352 + i), BS_OWNERDRAW, ControlClass::Button));
+        d.items.push_back(
+            control(238, y, 20, 12, WORD(30323 + 2 * i), ES_RIGHT | WS_BORDER | kTab | WS_GROUP, ControlClass::Edit));
+        d.items.push_back(control(262, y + 1, 58, 10, WORD(30324 + 2 * i), SBS_HORZ | kTab, ControlClass::ScrollBar));
+    }
+    d.items.push_back(control(164, 194, 50, 14, IDOK, BS_DEFPUSHBUTTON | kTab | WS_GROUP, ControlClass::Button, "OK"));
+    d.items.push_back(button(218, 194, 50, IDCANCEL, "Cancel"));
+    d.items.push_back(button(272, 194, 50, 30351, "&Help"));
+    d.items.back().cy = 14;
+    return d;
+}
+
+res::DialogTemplate saveBox()
+{
+    auto d = artwork::dialogShape("Save Settings", 192, 120);
+    d.items = {
+        label(7, 9, 30, 0xFFFF, "&Name:"),
+        control(40, 7, 144, 13, 30402, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | kTab | WS_GROUP, ControlClass::Edit),
+        label(7, 26, 120, 30404, "Settings kept:"),
+        control(7, 36, 120, 78, 30403, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | kTab | WS_GROUP, ControlClass::ListBox),
+        control(134, 36, 50, 14, 30406, BS_DEFPUSHBUTTON | kTab | WS_GROUP, ControlClass::Button, "&Save"),
+        button(134, 54, 50, 30405, "&Delete"),
+        button(134, 100, 50, IDCANCEL, "Cancel"),
+    };
+    return d;
+}
+
 } // namespace
 
 CORVEX_RESOURCES
@@ -145,6 +215,8 @@ CORVEX_RESOURCES
     script.dialog(IDD_MAIN_PAGE, mainPage());
     script.dialog(IDD_PAPER_PAGE, paperPage());
     script.dialog(IDD_UTILITY_PAGE, utilityPage());
+    script.dialog(IDD_ADVANCED, advancedDialog());
+    script.dialog(IDD_SAVE_BOX, saveBox());
     script.strings({
         {IDS_PAGE_TITLE_FIRST, "Main"},
         {IDS_PAGE_TITLE_FIRST + 1, "Paper"},

@@ -22,13 +22,14 @@ DialogTemplate aboutDialog()
 {
     DialogTemplate d = dialogShape("About the Printer Driver", 240, 170);
     d.items = {
-        control(10, 10, 40, 36, 21002, 0, std::string("widgetry_BmpImg"), ""),
-        control(58, 10, 172, 20, 21003, win::SS_LEFT, ControlClass::Static, ""),
-        control(58, 32, 172, 10, 0, win::SS_LEFT, ControlClass::Static, "Files of the printing package:"),
-        control(10, 48, 220, 84, 21001, win::SS_LEFT, ControlClass::Static, ""),
-        control(10, 134, 150, 20, 21004, win::SS_LEFT, ControlClass::Static, ""),
+        control(10, 10, 220, 20, 21003, win::SS_LEFT, ControlClass::Static, ""),
+        control(10, 32, 220, 10, 0xFFFF, win::SS_LEFT, ControlClass::Static, "Files of the printing package:"),
+        control(10, 46, 220, 86, 21001, win::SS_LEFT, ControlClass::Static, ""),
+        control(10, 134, 160, 20, 21004, win::SS_LEFT, ControlClass::Static, ""),
         control(180, 146, 50, 14, win::IDOK, win::BS_DEFPUSHBUTTON | win::WS_TABSTOP, ControlClass::Button, "OK"),
     };
+    // The version lines are drawn by the page itself, with their tabs, in the rectangle of this hidden static.
+    d.items[2].style &= ~win::WS_VISIBLE;
     return d;
 }
 
@@ -47,6 +48,158 @@ DialogTemplate customSizeDialog()
                 ControlClass::Button, "OK"),
         control(118, 60, 50, 14, win::IDCANCEL, win::BS_PUSHBUTTON | win::WS_TABSTOP, ControlClass::Button, "Cancel"),
     };
+    return d;
+}
+
+// ---- the default pages: every control of the kit's items, each item on one page ----
+
+constexpr win::DWORD kTab = win::WS_TABSTOP;
+const std::string kImage = "widgetry_BmpImg";
+
+win::res::DialogItem text(int x, int y, int cx, win::WORD id, const char* caption)
+{
+    return control(x, y, cx, 8, id, win::SS_LEFT, ControlClass::Static, caption);
+}
+
+win::res::DialogItem groupBox(int x, int y, int cx, int cy, const char* caption)
+{
+    return control(x, y, cx, cy, 0xFFFF, win::BS_GROUPBOX, ControlClass::Button, caption);
+}
+
+win::res::DialogItem list(int x, int y, int cx, int cy, win::WORD id)
+{
+    return control(x, y, cx, cy, id, win::CBS_DROPDOWNLIST | win::WS_VSCROLL | kTab | win::WS_GROUP,
+                   ControlClass::ComboBox);
+}
+
+DialogTemplate sourcePage()
+{
+    DialogTemplate d = dialogShape("Paper Source", 252, 218, true);
+    d.items = {
+        groupBox(7, 4, 238, 110, "Paper source"),
+        text(14, 18, 100, 0xFFFF, "&Source:"),
+        list(14, 28, 110, 80, 20400),
+        control(132, 16, 106, 90, 20416, 0, std::string("widgetry_PrinterImage")),
+        groupBox(7, 118, 238, 62, "Copies"),
+        text(14, 134, 40, 0xFFFF, "&Copies:"),
+        control(56, 132, 30, 13, 20401, win::ES_RIGHT | win::WS_BORDER | kTab | win::WS_GROUP, ControlClass::Edit),
+        control(86, 132, 9, 13, 20420, win::SBS_VERT, ControlClass::ScrollBar),
+        control(14, 150, 100, 10, 21105, win::BS_AUTOCHECKBOX | kTab | win::WS_GROUP, ControlClass::Button, "C&ollate"),
+        control(14, 163, 100, 10, 21106, win::BS_AUTOCHECKBOX | kTab | win::WS_GROUP, ControlClass::Button,
+                "&Reverse order"),
+    };
+    return d;
+}
+
+DialogTemplate paperPage()
+{
+    DialogTemplate d = dialogShape("Paper", 252, 218, true);
+    d.items = {
+        groupBox(7, 4, 238, 50, "Paper"),
+        text(14, 18, 100, 0xFFFF, "Paper si&ze:"),
+        list(14, 30, 132, 120, 20402),
+        control(160, 14, 20, 20, 20419, win::SS_ICON, ControlClass::Static),
+        groupBox(7, 58, 100, 46, "Orientation"),
+        control(14, 72, 80, 10, 21102, win::BS_AUTORADIOBUTTON | kTab | win::WS_GROUP, ControlClass::Button,
+                "&Portrait"),
+        control(14, 86, 80, 10, 21103, win::BS_AUTORADIOBUTTON, ControlClass::Button, "&Landscape"),
+        control(113, 58, 132, 120, 20415, 0, ControlClass::Static), // the preview, painted by the page
+        groupBox(7, 108, 100, 70, ""),
+        control(7, 108, 100, 70, 20405, 0, ControlClass::Static),
+        text(14, 122, 40, 21113, "&Width:"),
+        control(14, 132, 50, 13, 20403, win::ES_LEFT | win::WS_BORDER | kTab | win::WS_GROUP, ControlClass::Edit),
+        text(68, 134, 30, 20406, "mm"),
+        text(14, 150, 40, 21114, "&Length:"),
+        control(14, 160, 50, 13, 20404, win::ES_LEFT | win::WS_BORDER | kTab, ControlClass::Edit),
+        text(68, 162, 30, 20407, "mm"),
+    };
+    // The preview is painted by the page in this static's place; the custom-size group and its fields show only
+    // while the custom size is chosen.
+    d.items[7].style &= ~win::WS_VISIBLE;
+    for (int i = 8; i < 16; ++i)
+        d.items[std::size_t(i)].style &= ~win::WS_VISIBLE;
+    return d;
+}
+
+DialogTemplate halftoningPage()
+{
+    DialogTemplate d = dialogShape("Graphics", 252, 218, true);
+    d.items = {
+        groupBox(7, 4, 238, 92, "Halftoning"),
+        control(14, 16, 150, 74, 20700,
+                win::LBS_OWNERDRAWVARIABLE | win::LBS_HASSTRINGS | win::LBS_NOTIFY | win::WS_BORDER | kTab |
+                    win::WS_GROUP,
+                ControlClass::ListBox),
+        control(176, 16, 62, 62, 20701, 0, kImage),
+        groupBox(7, 100, 238, 52, "Resolution"),
+        list(14, 116, 150, 80, 20600),
+        control(176, 110, 40, 40, 20602, 0, kImage),
+        groupBox(7, 156, 238, 56, "Print quality"),
+        list(14, 172, 150, 80, 20800),
+        control(176, 166, 40, 40, 20803, 0, kImage),
+    };
+    return d;
+}
+
+DialogTemplate documentPage()
+{
+    DialogTemplate d = dialogShape("Document", 252, 218, true);
+    d.items = {
+        groupBox(7, 4, 238, 60, "Document type"),
+        list(14, 20, 150, 80, 21200),
+        control(176, 14, 40, 40, 21203, 0, kImage),
+        text(14, 40, 150, 21204, "The settings differ from the document type's."),
+        groupBox(7, 68, 238, 60, "Paper type"),
+        list(14, 84, 150, 80, 20801),
+        control(176, 78, 40, 40, 20802, 0, kImage),
+        groupBox(7, 132, 238, 60, "Colour"),
+        list(14, 148, 150, 80, 20601),
+        control(176, 142, 40, 40, 20603, 0, kImage),
+    };
+    return d;
+}
+
+DialogTemplate colourPage()
+{
+    DialogTemplate d = dialogShape("Colour", 252, 218, true);
+    const char* names[] = {"&Brightness", "&Contrast", "&Saturation", "&Red", "&Green", "Bl&ue"};
+    d.items.push_back(groupBox(7, 4, 150, 110, "Adjustments"));
+    for (int i = 0; i < 6; ++i) {
+        const int y = 18 + 15 * i;
+        const win::WORD label = win::WORD(i < 2 ? 0xFFFF : 21121 + (i - 2));
+        d.items.push_back(text(14, y + 1, 42, label, names[i]));
+        d.items.push_back(control(58, y, 70, 10, win::WORD(20900 + i), win::SBS_HORZ | kTab, ControlClass::ScrollBar));
+        d.items.push_back(text(132, y + 1, 22, win::WORD(20970 + i), "0%"));
+    }
+    d.items.push_back(control(164, 10, 80, 64, 20980, 0, ControlClass::Static)); // the sample, painted by the page
+    d.items.back().style &= ~win::WS_VISIBLE;
+    d.items.push_back(
+        control(14, 118, 140, 10, 21118, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button, "&Dot size for the paper"));
+    d.items.push_back(control(14, 132, 140, 10, 21119, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button,
+                              "Colour &matched by the driver"));
+    d.items.push_back(control(7, 146, 150, 66, 21120, win::BS_GROUPBOX, ControlClass::Button, "Colour matching"));
+    const char* methods[] = {"By the &system", "By the dri&ver", "By the &printer"};
+    const char* intents[] = {"&Vivid", "&Exact", "&Photographic"};
+    for (int i = 0; i < 3; ++i) {
+        d.items.push_back(control(14, 158 + 16 * i, 66, 10, win::WORD(20911 + i),
+                                  win::BS_AUTORADIOBUTTON | (i == 0 ? kTab | win::WS_GROUP : 0), ControlClass::Button,
+                                  methods[i]));
+        d.items.push_back(control(84, 158 + 16 * i, 66, 10, win::WORD(20921 + i),
+                                  win::BS_AUTORADIOBUTTON | (i == 0 ? kTab | win::WS_GROUP : 0), ControlClass::Button,
+                                  intents[i]));
+    }
+    d.items.push_back(control(164, 194, 80, 14, 20976, win::BS_PUSHBUTTON | kTab, ControlClass::Button, ""));
+    return d;
+}
+
+DialogTemplate aboutPage()
+{
+    DialogTemplate d = aboutDialog();
+    d.style = win::WS_CHILD;
+    d.x = d.y = 0;
+    d.cx = 252, d.cy = 218;
+    d.caption = "About";
+    d.items.pop_back(); // a page has no OK of its own
     return d;
 }
 
@@ -129,8 +282,7 @@ Canvas resolutionPicture()
 CORVEX_RESOURCES
 {
     script.strings({
-        {IDS_3D_SECTION, "Corvex Printer Settings"},
-        {IDS_3D_KEY, "3DLook"},
+        // The win.ini section and key of the 3-D look (strings 5 and 6) are the spool manager's, which shares them.
         {IDS_NO_VERSION, "(no version)"},
         {IDS_NO_DESCRIPTION, "Printer driver"},
         {IDS_DEBUG_BUILD, "(test build)"},
@@ -163,6 +315,7 @@ CORVEX_RESOURCES
         {IDS_NO_PICTURE_CHOICE_95,
          "The sample picture can be chosen only in the printer's properties, from the Printers folder."},
         {IDS_SHEET_TITLE, "Printer Settings"},
+        {IDS_PAPER_NAME_BASE + 256, "Custom size"},
         {IDS_HALFTONE_BASE + 0x9001 - 0x9000, "Threshold"},
     });
     // Tips of the kit's controls.
@@ -212,11 +365,11 @@ CORVEX_RESOURCES
         const win::WORD id = win::WORD(paper.id);
         script.strings(
             {{win::WORD(IDS_PAPER_PICTURE_NAME + id), std::string(paper.name) + ";" + std::string(paper.name)}});
-        script.icon(win::WORD(IDI_PAPER_BASE + id), paperPicture(32, paper, artwork::kTransparent).picture(8));
+        script.icon(win::WORD(IDI_PAPER_BASE + id), paperPicture(32, paper, artwork::kTransparent).picture(4));
         script.bitmap(win::WORD(IDB_PAPER_BASE + id), paperPicture(48, paper, artwork::kWhite).picture());
     }
-    script.icon(IDI_PORTRAIT, orientationIcon(false).picture(8));
-    script.icon(IDI_LANDSCAPE, orientationIcon(true).picture(8));
+    script.icon(IDI_PORTRAIT, orientationIcon(false).picture(4));
+    script.icon(IDI_LANDSCAPE, orientationIcon(true).picture(4));
     script.bitmap(win::ResourceKey("RES"), resolutionPicture().picture());
     script.bitmap(IDB_HALFTONE_DEFAULT, halftonePicture(0).picture());
     for (int n = 1; n <= 4; ++n)
@@ -225,4 +378,10 @@ CORVEX_RESOURCES
         script.bitmap(win::WORD(20030 + n), halftonePicture(n % 3).picture());
     script.dialog(IDD_ABOUT, aboutDialog());
     script.dialog(IDD_CUSTOM_SIZE, customSizeDialog());
+    script.dialog(IDD_DEFAULT_PAGE_BASE + 0, sourcePage());
+    script.dialog(IDD_DEFAULT_PAGE_BASE + 1, paperPage());
+    script.dialog(IDD_DEFAULT_PAGE_BASE + 2, halftoningPage());
+    script.dialog(IDD_DEFAULT_PAGE_BASE + 3, documentPage());
+    script.dialog(IDD_DEFAULT_PAGE_BASE + 4, colourPage());
+    script.dialog(IDD_DEFAULT_PAGE_BASE + 5, aboutPage());
 }

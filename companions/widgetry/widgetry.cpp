@@ -227,9 +227,11 @@ WORD switchWindow3D(HWND window, WORD on)
     return 1;
 }
 
-LRESULT dialogMessage3D(HWND window, UINT message, WPARAM wParam, LPARAM, WORD look, WORD)
+LRESULT dialogMessage3D(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WORD look, WORD)
 {
-    if (message != WM_CTLCOLOR || !look)
+    // Fields and lists keep the window colour; the dialog, its statics and buttons take the face colour.
+    const UINT kind = HIWORD(DWORD(lParam));
+    if (message != WM_CTLCOLOR || !look || kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX)
         return 0;
     const HDC dc = HDC(wParam);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));

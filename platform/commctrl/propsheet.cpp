@@ -238,6 +238,7 @@ void activatePage(HWND frame, Sheet& sheet, int index)
         return;
     if (!leaveCurrentPage(frame, sheet))
         return;
+    const bool stripHadFocus = GetFocus() == sheet.tabs;
     if (!createPage(frame, sheet, index))
         return;
     const int previous = sheet.current;
@@ -248,10 +249,12 @@ void activatePage(HWND frame, Sheet& sheet, int index)
     if (previous >= 0)
         ShowWindow(sheet.pages[std::size_t(previous)]->window, SW_HIDE);
     InvalidateRect(sheet.tabs, nullptr, FALSE);
-    // A tab chosen on the strip keeps the focus there; the first page shown takes it into the page.
-    if (GetFocus() != sheet.tabs)
-        if (const HWND first = GetNextDlgTabItem(page->window, 0, FALSE))
-            SetFocus(first);
+    // A tab chosen on the strip keeps the focus there, even when its page is new; the first page shown takes it
+    // into the page.
+    if (stripHadFocus)
+        SetFocus(sheet.tabs);
+    else if (const HWND first = GetNextDlgTabItem(page->window, 0, FALSE))
+        SetFocus(first);
 }
 
 void applyAll(HWND frame, Sheet& sheet)

@@ -423,7 +423,20 @@ int StartPage(HDC dc)
 
 int EndPage(HDC dc)
 {
-    return control(dc, NEWFRAME, nullptr, nullptr);
+    PrinterDevice* p = printerOf(dc);
+    if (!p || !(p->info.dpRaster & RC_BANDING))
+        return control(dc, NEWFRAME, nullptr, nullptr);
+    // A banding driver ends its page through its bands: they are asked for until the empty one. The page's drawing
+    // has already gone to the driver as it was made, so no band is drawn again.
+    constexpr int mostBands = 1000;
+    int result = SP_ERROR;
+    for (int band = 0; band < mostBands; ++band) {
+        RECT rect{};
+        result = p->control(p->device(), NEXTBAND, nullptr, &rect);
+        if (result < 1 || (rect.right <= rect.left && rect.bottom <= rect.top))
+            break;
+    }
+    return result;
 }
 
 int AbortDoc(HDC dc)
@@ -442,7 +455,7 @@ HDC ResetDC(HDC dc, const DEVMODE* mode)
     DeviceContext* context = findDc(dc);
     if (!context || !context->onPrinter())
         return 0;
-    const PrinterDevice& old = *context->printer;
+    PrinterDevice& old = *context->printer;
     // The new device is enabled before the old one goes, so a refusal leaves the DC as it was.
     const char* driver = nullptr;
     char moduleName[260] = {};
@@ -455,6 +468,10 @@ HDC ResetDC(HDC dc, const DEVMODE* mode)
         openPrinter(driver, old.deviceName.c_str(), old.outputName.c_str(), mode, context->kind == DcKind::Information);
     if (!fresh)
         return 0;
+    // The new device takes over the old one's job; a driver with no job to carry refuses, and the DC is reset all
+    // the same.
+    constexpr WORD resetDevice = 128;
+    fresh->control(fresh->device(), resetDevice, old.device(), nullptr);
     context->printer = std::move(fresh);
     context->dpiX = context->printer->info.dpLogPixelsX;
     context->dpiY = context->printer->info.dpLogPixelsY;

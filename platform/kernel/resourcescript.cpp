@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
+#include <stdexcept>
 
 namespace win::res {
 
@@ -396,8 +398,13 @@ std::vector<block::Resource> Script::resources() const
 {
     // Strings go sixteen to a block: block n + 1 holds ids 16n to 16n + 15, each a length byte and the text.
     std::map<WORD, std::array<std::string, 16>> blocks;
-    for (const auto& [id, text] : strings_)
+    std::set<WORD> declared;
+    for (const auto& [id, text] : strings_) {
+        // Two texts under one id would leave the module with whichever came last: a mistake in the sources.
+        if (!declared.insert(id).second)
+            throw std::invalid_argument("string " + std::to_string(id) + " is declared twice");
         blocks[WORD(id >> 4)][id & 15] = text;
+    }
     auto all = resources_;
     for (const auto& [number, texts] : blocks) {
         std::vector<BYTE> bytes;

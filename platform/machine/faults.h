@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <set>
+#include <string>
 
 namespace win::machine {
 
@@ -15,6 +17,12 @@ public:
     void failReads(bool fail) { readsFail_ = fail; }
     void setDiskFull(bool full) { diskFull_ = full; }
     void failAllocation(int nth) { allocationCountdown_ = nth; }
+    // The next n enumerations of the spooler answer with a record that lacks its name, as a spooler whose lists
+    // change between two calls can.
+    void answerSpoolerInconsistently(int times) { inconsistentSpoolerAnswers_ = times; }
+    // A system library that is not installed on this PC ("DDEML"), as on a system set up without it.
+    void takeAwaySystemLibrary(std::string name) { missingLibraries_.insert(std::move(name)); }
+    bool systemLibraryMissing(const std::string& name) const { return missingLibraries_.contains(name); }
     void clear() { *this = Faults{}; }
 
     // The storage and memory services call these once for each operation.
@@ -22,6 +30,13 @@ public:
     bool nextReadFails() { return countDown(readCountdown_) || readsFail_; }
     bool diskFull() const { return diskFull_; }
     bool nextAllocationFails() { return countDown(allocationCountdown_); }
+    bool nextSpoolerAnswerInconsistent()
+    {
+        if (inconsistentSpoolerAnswers_ <= 0)
+            return false;
+        --inconsistentSpoolerAnswers_;
+        return true;
+    }
 
 private:
     static bool countDown(std::optional<int>& countdown)
@@ -39,6 +54,8 @@ private:
     bool readsFail_ = false;
     bool diskFull_ = false;
     std::optional<int> allocationCountdown_;
+    int inconsistentSpoolerAnswers_ = 0;
+    std::set<std::string> missingLibraries_;
 };
 
 } // namespace win::machine

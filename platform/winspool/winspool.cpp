@@ -2,6 +2,7 @@
 
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/registry.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/printerstore.h"
 #include "platform/ports/board.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -251,6 +253,9 @@ BOOL EnumPrinterDriversA(const char*, const char*, DWORD level, BYTE* buffer, DW
     });
     if (done && returned)
         *returned = DWORD(drivers.size());
+    if (done && buffer && !drivers.empty() && machine::runningMachine()->faults().nextSpoolerAnswerInconsistent())
+        *reinterpret_cast<char**>(buffer + std::min<std::size_t>(2, drivers.size() - 1) * recordSize +
+                                  (level == 1 ? 0 : offsetof(DRIVER_INFO_3, pName))) = nullptr;
     return done;
 }
 
@@ -365,6 +370,8 @@ BOOL EnumPrintersA(DWORD, const char*, DWORD level, BYTE* buffer, DWORD size, DW
     });
     if (done && returned)
         *returned = DWORD(all.size());
+    if (done && buffer && !all.empty() && machine::runningMachine()->faults().nextSpoolerAnswerInconsistent())
+        reinterpret_cast<PRINTER_INFO_2*>(buffer)[std::min<std::size_t>(2, all.size() - 1)].pPrinterName = nullptr;
     return done;
 }
 
@@ -471,6 +478,123 @@ BOOL EnumPortsA(const char*, DWORD level, BYTE* buffer, DWORD size, DWORD* neede
     if (done && returned)
         *returned = DWORD(ports.size());
     return done;
+}
+
+namespace {
+
+constexpr std::string_view kSystemPrintProcessor = "WinPrint";
+
+std::string printProcessorsKey()
+{
+    const bool nt = machine::runningMachine()->personality().isNt();
+    return std::string("System\\CurrentControlSet\\control\\Print\\Environments\\") +
+           (nt ? "Windows NT x86" : "Windows 4.0") + "\\Print Processors";
+}
+
+std::string printProcessorFolder()
+{
+    auto* pc = machine::runningMachine();
+    if (!pc->personality().isNt())
+        return pc->systemDirectory();
+    for (const auto* below : {"\\SPOOL", "\\SPOOL\\PRTPROCS", "\\SPOOL\\PRTPROCS\\W32X86"})
+        CreateDirectoryA((pc->systemDirectory() + below).c_str());
+    return pc->systemDirectory() + "\\SPOOL\\PRTPROCS\\W32X86";
+}
+
+std::vector<std::string> printProcessors()
+{
+    std::vector<std::string> names{std::string(kSystemPrintProcessor)};
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, printProcessorsKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
+    char name[260];
+    for (DWORD index = 0; RegEnumKey(key, index, name, sizeof name) == ERROR_SUCCESS; ++index)
+        names.emplace_back(name);
+    RegCloseKey(key);
+    return names;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+BOOL AddPrintProcessorA(const char*, const char*, const char* pathName, const char* printProcessorName)
+{
+    if (!store())
+        return fail(ERROR_CALL_NOT_IMPLEMENTED);
+    const std::string name = textOf(printProcessorName);
+    const std::string file = textOf(pathName);
+    if (name.empty() || file.empty() || name.find('\\') != std::string::npos)
+        return fail(ERROR_INVALID_PARAMETER);
+    for (const auto& existing : printProcessors())
+        if (sameName(existing, name))
+            return fail(ERROR_PRINT_PROCESSOR_ALREADY_INSTALLED);
+    const std::string path = printProcessorFolder() + "\\" + file;
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return fail(ERROR_FILE_NOT_FOUND);
+    HKEY key = 0;
+    const std::string keyPath = printProcessorsKey() + "\\" + name;
+    LONG status = RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (status == ERROR_SUCCESS) {
+        status = RegSetValueEx(key, "Driver", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+                               DWORD(file.size() + 1));
+        RegCloseKey(key);
+    }
+    return status == ERROR_SUCCESS ? succeed() : fail(DWORD(status));
+}
+
+BOOL EnumPrintProcessorsA(const char*, const char*, DWORD level, BYTE* buffer, DWORD size, DWORD* needed,
+                          DWORD* returned)
+{
+    if (!store())
+        return fail(ERROR_CALL_NOT_IMPLEMENTED);
+    if (level != 1)
+        return fail(ERROR_INVALID_PARAMETER);
+    const auto names = printProcessors();
+    if (returned)
+        *returned = 0;
+    const BOOL done = answer(names.size() * sizeof(PRINTPROCESSOR_INFO_1), buffer, size, needed, [&](Layout& layout) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            char* name = layout.text(names[i]);
+            if (auto* record = layout.record<PRINTPROCESSOR_INFO_1>(i))
+                record->pName = name;
+        }
+    });
+    if (done && returned)
+        *returned = DWORD(names.size());
+    return done;
+}
+
+BOOL DeletePrintProcessorA(const char*, const char*, const char* printProcessorName)
+{
+    if (!store())
+        return fail(ERROR_CALL_NOT_IMPLEMENTED);
+    const std::string name = textOf(printProcessorName);
+    if (sameName(name, kSystemPrintProcessor))
+        return fail(ERROR_ACCESS_DENIED);
+    const LONG status = RegDeleteKey(HKEY_LOCAL_MACHINE, (printProcessorsKey() + "\\" + name).c_str());
+    return status == ERROR_SUCCESS ? succeed() : fail(DWORD(status));
+}
+
+BOOL GetPrintProcessorDirectoryA(const char*, const char*, DWORD level, BYTE* buffer, DWORD size, DWORD* needed)
+{
+    if (!store())
+        return fail(ERROR_CALL_NOT_IMPLEMENTED);
+    if (level != 1)
+        return fail(ERROR_INVALID_PARAMETER);
+    const std::string folder = printProcessorFolder();
+    if (needed)
+        *needed = DWORD(folder.size() + 1);
+    if (!buffer || size < folder.size() + 1)
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return succeed();
 }
 
 DWORD SetPrinterDataA(SpoolHandle printer, const char* valueName, DWORD type, const BYTE* data, DWORD size)

@@ -81,6 +81,12 @@ struct PORT_INFO_2 {
     DWORD Reserved;
 };
 
+struct PRINTPROCESSOR_INFO_1 {
+    char* pName;
+};
+
+inline constexpr DWORD ERROR_PRINT_PROCESSOR_ALREADY_INSTALLED = 3005;
+
 struct PRINTER_DEFAULTS {
     char* pDatatype;
     void* pDevMode;
@@ -112,6 +118,16 @@ BOOL GetPrinterDriverA(SpoolHandle printer, const char* environment, DWORD level
 
 // The PC's ports: its parallel and serial ports, FILE: and the other ports that win.ini [ports] lists.
 BOOL EnumPortsA(const char* server, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned);
+
+// Print processors: "WinPrint" is the system's own and always there; others are added with their file, which must
+// lie in the print-processor directory, and are kept in the registry below the environment's key.
+BOOL AddPrintProcessorA(const char* server, const char* environment, const char* pathName,
+                        const char* printProcessorName);
+BOOL EnumPrintProcessorsA(const char* server, const char* environment, DWORD level, BYTE* buffer, DWORD size,
+                          DWORD* needed, DWORD* returned);
+BOOL DeletePrintProcessorA(const char* server, const char* environment, const char* printProcessorName);
+BOOL GetPrintProcessorDirectoryA(const char* server, const char* environment, DWORD level, BYTE* buffer, DWORD size,
+                                 DWORD* needed);
 
 // The error code itself (0 success).
 DWORD SetPrinterDataA(SpoolHandle printer, const char* valueName, DWORD type, const BYTE* data, DWORD size);

@@ -6,6 +6,7 @@
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
 #include "src/driver/info/driver_entries.h"
+#include "src/driver/pages/advanced.h"
 #include "src/driver/pages/page_hook.h"
 #include "src/driver/pages/sheet_entries.h"
 
@@ -31,10 +32,19 @@ CORVEX_MODULE_EXPORTS(
     win::exported(win::ddi::STRETCHDIBITS, &StretchDIBits), win::exported(IAMWHATIAMOK, &IAmWhatIAmOk),
     win::exported(DVCHNLCALLBACK, &ChannelStatus), win::exported(DVADJUSTCOLOUR, &AdjustColour),
     win::exported(EXTDEVICEMODE, &ExtDeviceMode), win::exported(GetDriverDdiTable, &FillDriverDdiTable),
-    win::exported(DEVICEMODE, &DeviceModeEntryPoint), win::exported(DEVICECAPABILITIES, &DeviceCapabilitiesEntryPoint),
-    win::exported(DEVINSTALL, &DevInstallEntryPoint), win::exported(GETDRIVERIMAGE, &GetDriverImageEntryPoint),
-    win::exported(PAPERSIZEHANDLER, &PaperSizeHandler), win::exported(HALFTONINGHANDLER, &HalftoningHandler),
-    win::exported(PRINTQUALITYHANDLER, &PrintQualityHandler), win::exported(PAPERTYPEHANDLER, &PaperTypeHandler),
-    win::exported(MSGHOOKPROC, &MsgHookProc), win::exported(RELEASEPROPSHEETPROC, &ReleasePropSheetProc),
+    win::exported(DEVBITBLT, &BitBlt), win::exported(DEVEXTTEXTOUT, &ExtTextOut), win::exported(STRBLT, &StrBlt),
+    win::exported(GETCHARWIDTH, &GetCharWidth), win::exported(DEVGETCHARWIDTH, &GetCharWidth),
+    win::exported(ENUMOBJ, &EnumObj), win::exported(COLORINFO, &ColorInfo),
+    win::exported(DEVICEBITMAPBITS, &DeviceBitmapBits), win::exported(CREATEDIBITMAP, &CreateDIBitmap),
+    win::exported(SCANLR, &ScanLR), win::exported(SETATTRIBUTE, &SetAttribute),
+    win::exported(DEVICEBITMAP, &DeviceBitmap), win::exported(FASTBORDER, &FastBorder),
+    win::exported(ENUMDFONTS, &EnumDFonts), win::exported(DEVICEMODE, &DeviceModeEntryPoint),
+    win::exported(DEVICECAPABILITIES, &DeviceCapabilitiesEntryPoint), win::exported(DEVINSTALL, &DevInstallEntryPoint),
+    win::exported(GETDRIVERIMAGE, &GetDriverImageEntryPoint), win::exported(PAPERSIZEHANDLER, &PaperSizeHandler),
+    win::exported(HALFTONINGHANDLER, &HalftoningHandler), win::exported(PRINTQUALITYHANDLER, &PrintQualityHandler),
+    win::exported(PAPERTYPEHANDLER, &PaperTypeHandler), win::exported(MSGHOOKPROC, &MsgHookProc),
+    win::exported(RELEASEPROPSHEETPROC, &ReleasePropSheetProc),
     win::exported(EXTDEVICEMODEPROPSHEET, &ExtDeviceModePropSheetEntryPoint),
-    win::exported(ADVANCEDSETUPDIALOG, &AdvancedSetupDialogEntryPoint))
+    win::exported(ADVANCEDSETUPDIALOG, &AdvancedSetupDialogEntryPoint), win::exported(SETTINGDLGPROC, &SettingDlgProc),
+    win::exported(SAVEBOXPROC, &SaveBoxProc), win::exported(EDITPROC, &EditProc),
+    win::exported(SAVEDELETEEDITPROC, &SaveDeleteEditProc))

@@ -291,6 +291,8 @@ bool drawListEntry(const ChoiceList& list, const win::DRAWITEMSTRUCT& item)
         return true;
     const win::COLORREF text = win::GetTextColor(item.hDC), back = win::GetBkColor(item.hDC);
     const int mode = win::GetBkMode(item.hDC);
+    const win::HGDIOBJ font =
+        win::SelectObject(item.hDC, win::HGDIOBJ(SendMessage(GetParent(list.window), win::WM_GETFONT, 0, 0)));
     if (list.kind == ListKind::PictureList) {
         drawPictureEntry(list, item);
     } else {
@@ -313,6 +315,7 @@ bool drawListEntry(const ChoiceList& list, const win::DRAWITEMSTRUCT& item)
         }
     }
     restoreColours(item.hDC, text, back, mode);
+    win::SelectObject(item.hDC, font);
     return true;
 }
 

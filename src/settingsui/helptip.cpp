@@ -105,6 +105,7 @@ void showTip(HelpTip& tip, const std::string& text, win::POINT cursor)
     if (y + size.cy > win::GetSystemMetrics(win::SM_CYSCREEN))
         y = cursor.y - win::GetSystemMetrics(win::SM_CYCURSOR) / 2 - size.cy;
     SetWindowText(tip.text, text.c_str());
+    ShowWindow(tip.text, win::SW_SHOWNA);
     SetWindowPos(tip.popup, 0, x, y, size.cx, size.cy, win::SWP_NOACTIVATE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
     tip.shown = true;
     currentTip() = &tip;
@@ -162,6 +163,12 @@ win::LRESULT helpTipWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (tip)
             timerStep(*tip);
         return 0;
+    case win::WM_PAINT: {
+        win::PAINTSTRUCT paint;
+        win::BeginPaint(window, &paint);
+        win::EndPaint(window, &paint);
+        return 0;
+    }
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
@@ -198,6 +205,7 @@ void hideHelpTip(HelpTip* tip)
         return;
     if (tip->shown) {
         ShowWindow(tip->popup, win::SW_HIDE);
+        ShowWindow(tip->text, win::SW_HIDE);
         tip->shown = false;
         currentTip() = nullptr;
         if (mouseHook())

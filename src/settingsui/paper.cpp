@@ -4,6 +4,7 @@
 #include "platform/kernel/profiles.h"
 #include "platform/user/controls.h"
 #include "src/settingsui/kit.h"
+#include "src/settingsui/lengths.h"
 #include "src/settingsui/sheet.h"
 #include "src/settingsui/widgetrylink.h"
 
@@ -75,29 +76,14 @@ void updateEntry(SheetRecord& r, WORD index, WORD state, bool& changed)
     changed = applyEntryState(r.paperSize, index, state, text, module, icon, 0) || changed;
 }
 
-// Lengths in the field's units: inches with two decimals, or whole millimetres.
 LONG lengthFromField(const SheetRecord& r, const ParsedNumber& n, bool inches)
 {
-    const long long u = units(r);
-    if (inches)
-        return LONG(((n.whole * 100LL + n.hundredths) * u + 50) / 100);
-    return LONG((n.whole * u * 10 + 127) / 254);
+    return lengthFromNumber(n, inches, units(r));
 }
 
 std::string lengthText(const SheetRecord& r, LONG value, bool inches)
 {
-    const long long u = units(r);
-    char text[32];
-    if (inches) {
-        const long long h = (value * 100LL + u / 2) / u;
-        if (h % 100)
-            std::snprintf(text, sizeof text, "%lld.%02lld", h / 100, h % 100);
-        else
-            std::snprintf(text, sizeof text, "%lld", h / 100);
-    } else {
-        std::snprintf(text, sizeof text, "%lld", (value * 254LL + u * 5) / (u * 10));
-    }
-    return text;
+    return lengthAsText(value, inches, units(r));
 }
 
 void writeCustomFields(HWND page, SheetRecord& r)
@@ -508,6 +494,30 @@ bool refreshOrientation(HWND page, SheetRecord& r)
 }
 
 } // namespace
+
+LONG lengthFromNumber(const ParsedNumber& n, bool inches, LONG unitsPerInch)
+{
+    const long long u = unitsPerInch;
+    if (inches)
+        return LONG(((n.whole * 100LL + n.hundredths) * u + 50) / 100);
+    return LONG((n.whole * u * 10 + 127) / 254);
+}
+
+std::string lengthAsText(LONG value, bool inches, LONG unitsPerInch)
+{
+    const long long u = unitsPerInch;
+    char text[32];
+    if (inches) {
+        const long long h = (value * 100LL + u / 2) / u;
+        if (h % 100)
+            std::snprintf(text, sizeof text, "%lld.%02lld", h / 100, h % 100);
+        else
+            std::snprintf(text, sizeof text, "%lld", h / 100);
+    } else {
+        std::snprintf(text, sizeof text, "%lld", (value * 254LL + u * 5) / (u * 10));
+    }
+    return text;
+}
 
 const Item& paperSizeItem()
 {

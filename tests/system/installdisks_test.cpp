@@ -1,12 +1,15 @@
 // The package installed from the built installation disks onto fresh PCs, and removed again.
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
+#include "platform/shell/shell.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installsequence.h"
+#include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallend.h"
 #include "src/setup/engine/utilities.h"
 #include "tests/support/pcfixture.h"
@@ -167,6 +170,15 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
         EXPECT_EQ(needed, 4u);
     }
 
+    // The spool manager has its item in the Start menu, where the system has one.
+    std::string programs;
+    if (std::find(files.begin(), files.end(), "jobdesk.exe") != files.end() &&
+        win::SHGetSpecialFolderPath(win::CSIDL_PROGRAMS, programs)) {
+        const auto link = win::ShellLink::load(programs + "\\NORIK Corvex COLOR 5290\\Gestor de filas NORIK.lnk");
+        ASSERT_TRUE(link);
+        EXPECT_EQ(lower(link->path), lower(directory + "\\jobdesk.exe"));
+    }
+
     // The removal runs as the installer copied to the PC would: its batch file deletes it once it has ended.
     std::vector<std::string> removed;
     context_.options |= OptionUninstall;
@@ -174,6 +186,7 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     const bool hasUninstallEntry = !context_.uninstallKeyPath.empty();
     EXPECT_EQ(RemoveInstalledPrinter(kModel, "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
     CPrinterComponent(context_, ui_).EnsureDefaultPrinter();
+    CShellLinkBuilder(context_).RemoveShellLinks(removed);
     FinishRemoval(context_, removed);
     win::kernel::runUntilIdle();
 
@@ -213,6 +226,22 @@ TEST_P(InstallFromDisksTest, AnInstalledModuleThatIsLoadedStopsASecondInstallati
     EXPECT_TRUE(after.files == installed.files);
     EXPECT_EQ(after.winIni, installed.winIni);
     EXPECT_EQ(after.registry, installed.registry);
+}
+
+TEST_P(InstallFromDisksTest, TheInstalledDriverAnswersForThePrinter)
+{
+    if (pc().personality().isNt())
+        GTEST_SKIP() << "on NT only the installer runs: the package's driver is not loaded there";
+    CInstallRequest request(context_);
+    PrinterChoices choices;
+    choices.defaultPrinter = 1;
+    ASSERT_EQ(InstallPrinterDriver(kModel, choices, request, context_, ui_).result, SetupResultId::Complete);
+    // GDI finds the driver through win.ini, on the PC's disk where the installer put it.
+    const std::string model(kModel);
+    const win::HDC information = win::CreateIC("INKDRV", model.c_str(), "LPT1:", nullptr);
+    ASSERT_NE(information, 0);
+    EXPECT_GT(win::GetDeviceCaps(information, win::HORZRES), 0);
+    win::DeleteDC(information);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest,

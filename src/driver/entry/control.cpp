@@ -6,8 +6,10 @@
 #include "src/driver/entry/imports.h"
 #include "src/driver/entry/library.h"
 #include "src/driver/entry/model_services.h"
+#include "src/driver/render/channel_writes.h"
 #include "src/driver/render/page_lifecycle.h"
 #include "src/driver/settings/item_handlers.h"
+#include "src/spool/protocol.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,50 +20,20 @@ namespace inkdrv {
 
 namespace {
 
-// The blocks the despooler hands over; it builds and owns them, and the driver reads or fills only these fields.
-struct DespoolerUiRequest {
-    std::uint16_t version;
-    const char* device;
-};
-struct DespoolerUiInfo {
-    std::uint16_t version;
-    win::HINSTANCE stringLibrary;
-    char resourceLibrary[13];
-    char helpFile[13];
-    char iniSection[32];
-};
-static_assert(offsetof(DespoolerUiInfo, resourceLibrary) == 4 && offsetof(DespoolerUiInfo, helpFile) == 17 &&
-              offsetof(DespoolerUiInfo, iniSection) == 30);
-#pragma pack(push, 1)
-struct ChannelOwnerRequest {
-    std::uint16_t version;
-    std::uint32_t context;
-    win::HWND statusWindow;
-};
-#pragma pack(pop)
-static_assert(sizeof(ChannelOwnerRequest) == 8);
-
-// The render-mode DOCINFO: only the output name is read.
-struct RenderDocInfo {
-    std::uint16_t size;
-    const char* document;
-    const char* output;
-};
+// The states of the band machine that BANDINFO answers by: the page's rectangle is out, the text band is out, and
+// graphics bands are out from the third state on.
+constexpr std::uint16_t kPageRectangleOut = 1;
+constexpr std::uint16_t kTextBandOut = 2;
+constexpr std::uint16_t kGraphicsBandsOut = 3;
 
 model::ModelView modelOf(const PDEVICE& device)
 {
     return ViewOf(device.pdModel);
 }
 
-const char* templateAt(const PDEVICE& device, std::uint16_t offset)
-{
-    return modelOf(device).commandTemplate(offset).empty() ? nullptr
-                                                           : reinterpret_cast<const char*>(device.pdModel + offset);
-}
-
 win::SHORT writeTemplate(const PDEVICE& device, std::uint16_t offset)
 {
-    const char* text = templateAt(device, offset);
+    const char* text = TemplateText(modelOf(device), offset);
     return text ? pagekitEntries().channelPrintf(device.pdChannel, text) : win::SHORT(StatusGood);
 }
 
@@ -105,7 +77,7 @@ bool supported(const PDEVICE& device, win::WORD escape)
 
 win::SHORT newFrame(PDEVICE& device)
 {
-    if (IsJobOpen(device) && IsRecordMode(device) && !(device.pdQuirks & 1) && device.pdJournal)
+    if (IsJobOpen(device) && IsRecordMode(device) && !(device.pdQuirks & kQuirkGdiBanding) && device.pdJournal)
         device.pdStatus = spoolrecEntries().endPage(device.pdJournal);
     return device.pdStatus;
 }
@@ -194,8 +166,8 @@ win::SHORT startDoc(PDEVICE& device, const void* in, void* out)
     }
     const auto* document = static_cast<const char*>(in);
     const char* output = device.pdOutput;
-    if (!IsRecordMode(device) && out && static_cast<const RenderDocInfo*>(out)->output)
-        output = static_cast<const RenderDocInfo*>(out)->output;
+    if (out && static_cast<const spool::DespoolDocInfo*>(out)->output)
+        output = static_cast<const spool::DespoolDocInfo*>(out)->output;
     if (IsRecordMode(device)) {
         device.pdStatus = device.pdJournal ? spoolrecEntries().startDoc(device.pdJournal, &device.pdSettings.dm, output,
                                                                         document, device.pdAbortDC)
@@ -260,14 +232,14 @@ win::SHORT bandInfo(PDEVICE& device, const void* in, void* out)
 {
     if (IsRecordMode(device))
         return 0;
-    if (device.pdBandState == 1 && in) {
+    if (device.pdBandState == kPageRectangleOut && in) {
         const auto& wanted = *static_cast<const BandInfoBlock*>(in);
         device.pdBandInfo = {wanted.graphicsWanted, wanted.textWanted, wanted.graphics};
     }
     if (out) {
         auto& answer = *static_cast<BandInfoBlock*>(out);
-        answer.graphicsWanted = device.pdBandState >= 3 ? 1 : 0;
-        answer.textWanted = device.pdBandState == 2 ? 1 : 0;
+        answer.graphicsWanted = device.pdBandState >= kGraphicsBandsOut ? 1 : 0;
+        answer.textWanted = device.pdBandState == kTextBandOut ? 1 : 0;
     }
     return 1;
 }
@@ -335,6 +307,7 @@ win::SHORT enumPaperBins(PDEVICE& device, const void* in, void* out)
         if (!offered(device, SettingsItemSlot::PaperSource, row))
             continue;
         numbers[entry] = sources[row].defaultSource;
+        names[entry * kBinNameRoom] = 0;
         win::LoadString(driverLibrary().language, sources[row].nameId, names + entry * kBinNameRoom, kBinNameRoom);
         ++entry;
     }
@@ -432,7 +405,7 @@ win::SHORT despoolJobState(PDEVICE& device, const void* in)
 // The status window's libraries and profile section, for a device of one of the driver's models.
 win::SHORT despoolUiInfo(const void* in, void* out)
 {
-    const auto* request = static_cast<const DespoolerUiRequest*>(in);
+    const auto* request = static_cast<const spool::DespoolerUiRequest*>(in);
     if (!request || !out)
         return 0;
     char name[model::kDeviceNameRoom] = {};
@@ -441,7 +414,7 @@ win::SHORT despoolUiInfo(const void* in, void* out)
     if (!block)
         return 0;
     const model::ModelHeader& header = ViewOf(block).header();
-    auto& info = *static_cast<DespoolerUiInfo*>(out);
+    auto& info = *static_cast<spool::DespoolerUiInfo*>(out);
     const win::HINSTANCE driver = driverLibrary().instance;
     win::LoadString(driver, header.libraryFileNameId, info.resourceLibrary, sizeof info.resourceLibrary);
     win::LoadString(driver, header.helpFileId, info.helpFile, sizeof info.helpFile);
@@ -463,8 +436,8 @@ win::SHORT getRenderPosition(const PDEVICE& device, const void* in)
 win::SHORT despoolSetOwner(PDEVICE& device, const void* in)
 {
     if (in) {
-        const auto& request = *static_cast<const ChannelOwnerRequest*>(in);
-        device.pdDespoolContext = reinterpret_cast<void*>(std::uintptr_t(request.context));
+        const auto& request = *static_cast<const spool::ChannelOwnerRequest*>(in);
+        device.pdDespoolContext = reinterpret_cast<void*>(std::uintptr_t(request.driverData));
         device.pdStatusWindow = request.statusWindow;
         pagekitEntries().setJobState(device.pdRaster, win::WORD(pagekit::JobState::OwnerWindow), request.statusWindow,
                                      0);
@@ -493,6 +466,8 @@ win::SHORT Control(void* memory, win::WORD escape, const void* in, void* out)
                    ? nextRecordBand(d, const_cast<void*>(in), out)
                    : NextRenderBand(d, static_cast<std::uint16_t*>(const_cast<void*>(in)), out, sizeof(NextBandOutput));
     case win::GETCOLORTABLE:
+        if (!in || !out)
+            return 0;
         return pagekitEntries().colorIndexToRgb(d.pdRaster, &d.pdBand, static_cast<const win::SHORT*>(in),
                                                 static_cast<win::BYTE*>(out));
     case win::QUERYESCSUPPORT:

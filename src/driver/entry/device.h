@@ -5,6 +5,9 @@
 
 namespace inkdrv {
 
+// PDEVICE::pdQuirks: the application draws correctly only when GDI bands for it.
+inline constexpr std::uint8_t kQuirkGdiBanding = 1 << 0;
+
 // The driver's device, or null for a memory bitmap (whose first word is 0) or a block that is not one of ours.
 inline PDEVICE* DeviceOf(void* destination)
 {

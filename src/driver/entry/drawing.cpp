@@ -405,6 +405,13 @@ win::DWORD ExtTextOut(void* destination, win::SHORT x, win::SHORT y, const win::
     return measure(movedX(x, band), movedY(y, band), movedClip.pointer, count, movedOpaque.pointer);
 }
 
+win::DWORD StrBlt(void* destination, win::SHORT x, win::SHORT y, const win::RECT* clip, const char* text,
+                  win::SHORT count, const win::FONTINFO* font, const win::DRAWMODE* mode,
+                  const win::TEXTXFORM* transform)
+{
+    return ExtTextOut(destination, x, y, clip, text, count, font, mode, transform, nullptr, nullptr, 0);
+}
+
 win::DWORD RealizeObject(void* destination, win::SHORT style, const void* logical, void* physical,
                          win::LPARAM transform)
 {

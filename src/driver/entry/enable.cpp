@@ -316,7 +316,7 @@ win::WORD buildDevice(void* memory, win::WORD style, const EnableContext& contex
     }
     fillPage(device, context, output);
     if (quirkActions() & UseBanding)
-        device.pdQuirks |= 1;
+        device.pdQuirks |= kQuirkGdiBanding;
 
     if (!context.render && !IsInformationContext(device) && !openJournal(device, context, output)) {
         releaseDevice(device);

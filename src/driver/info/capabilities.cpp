@@ -182,8 +182,8 @@ private:
 std::int32_t DeviceCapabilities(const PrinterInfoServices& services, const char* device, const char* port,
                                 win::WORD index, void* output, const win::DEVMODE* input)
 {
-    std::string name = device ? std::string(device, strnlen(device, 31)) : std::string();
-    const std::string alternative = input ? std::string(input->dmDeviceName, strnlen(input->dmDeviceName, 31)) : "";
+    std::string name = model::DeviceNameCopy(device);
+    const std::string alternative = model::DeviceNameCopy(input ? input->dmDeviceName : nullptr);
     const auto* block = model::LoadModelBlock(name, port ? port : "", alternative, services.settings.model);
     if (!block)
         return kNoAnswer;

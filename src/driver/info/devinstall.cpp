@@ -9,12 +9,6 @@ namespace inkdrv {
 namespace {
 
 constexpr int kModuleNameRoom = 257; // the driver's own file name, at most 256 characters
-constexpr std::size_t kLongestName = 31;
-
-std::string nameOf(const char* text)
-{
-    return std::string(text, strnlen(text, kLongestName));
-}
 
 // The settings of the old port, stored again for the new one: what differs from the new port's defaults.
 void moveSettings(const PrinterInfoServices& services, const std::string& device, std::string_view oldPort,
@@ -28,7 +22,7 @@ void moveSettings(const PrinterInfoServices& services, const std::string& device
         std::memcpy(moved.portName, newPort.data(), newPort.size());
     DriverSettings defaults{};
     const auto source = DefaultsOf(device, block, settings);
-    BuildDefaultSettings(defaults, device, newPort, block, source.environment);
+    BuildDefaultSettings(defaults, device, newPort, block, source.environment());
     SystemSettingsPlaces places(settings);
     WriteSettings(device, newPort, {}, defaults, moved, places);
 }
@@ -66,7 +60,7 @@ std::int16_t DevInstall(const PrinterInfoServices& services, win::HWND window, c
         return -1;
     if (oldPort && newPort && std::strcmp(oldPort, newPort) == 0)
         return 1;
-    std::string name = nameOf(device);
+    std::string name = model::DeviceNameCopy(device);
     if (oldPort && newPort) {
         const auto* block = model::LoadModelBlock(name, oldPort, {}, services.settings.model);
         if (!block)

@@ -19,7 +19,7 @@ win::HANDLE GetDriverImage(const PrinterInfoServices& services, const char* devi
 {
     if (index > kLastImage || !device)
         return 0;
-    std::string name(device, strnlen(device, 31));
+    std::string name = model::DeviceNameCopy(device);
     const auto* block = model::LoadModelBlock(name, {}, {}, services.settings.model);
     if (!block)
         return 0;

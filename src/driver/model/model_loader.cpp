@@ -71,6 +71,11 @@ std::vector<std::string> splitList(const char* list, int length)
 
 } // namespace
 
+std::string DeviceNameCopy(const char* name)
+{
+    return name ? std::string(name, strnlen(name, kLongestName)) : std::string();
+}
+
 std::optional<std::string> PrinterModelValue(std::string_view device, const ModelSources& sources)
 {
     if (!sources.getPrinterData)

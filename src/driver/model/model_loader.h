@@ -40,6 +40,9 @@ private:
     const ModelSources& sources_;
 };
 
+// A caller's device name as the driver works on it: a copy of its own, cut to 31 characters; empty for null.
+std::string DeviceNameCopy(const char* name);
+
 // The printer's model value of the Windows 95 printer data (at most 31 characters); none without printer data.
 std::optional<std::string> PrinterModelValue(std::string_view device, const ModelSources& sources);
 

@@ -11,6 +11,8 @@
 #include "platform/user/controls.h"
 #include "platform/user/winhelp.h"
 #include "src/driver/model/build_model_block.h"
+#include "src/driver/pages/advanced.h"
+#include "src/driver/settings/mode_lists.h"
 #include "src/driver/settings/print_modes.h"
 #include "src/raster/resstrings.h"
 #include "src/settingsui/settingsui.h"
@@ -87,10 +89,11 @@ struct Context {
     DriverSettings& s;
     model::ModelView view;
     PrintModes modes;
+    ModeLists lists;
     HWND page;
 
     Context(DriverSettings& settings, const std::uint8_t* block, HWND window)
-        : s(settings), view({block, model::kModelBlockSize}), modes(view), page(window)
+        : s(settings), view({block, model::kModelBlockSize}), modes(view), lists(view, language()), page(window)
     {
     }
 };
@@ -133,38 +136,19 @@ void fillNamedSettings(HWND box)
 
 void fillPresetList(const Context& c, HWND box)
 {
-    SendMessage(box, CB_RESETCONTENT, 0, 0);
-    for (std::int16_t id = 1; id <= c.modes.GetPresetMaxID(); ++id)
-        if (c.modes.IsPreset(id))
-            addEntry(box, text(IDS_PRESET_BASE + WORD(id)), id);
-    fillNamedSettings(box);
-}
-
-bool hasMedium(std::span<const model::ModeChoiceRow> rows, std::int16_t code, std::int16_t choice, bool anyChoice)
-{
-    return std::ranges::any_of(rows,
-                               [&](const auto& r) { return r.mediaCode == code && (anyChoice || r.choice == choice); });
+    c.lists.FillPresetCmb(box, fillNamedSettings);
 }
 
 // The media list: with the automatic method the media that have a slide bar, with a preset the media of that
 // preset, else every medium with print modes at the record's resolution level.
 void fillMediaList(const Context& c, HWND box, bool automatic, bool preset)
 {
-    SendMessage(box, CB_RESETCONTENT, 0, 0);
-    const auto media = c.view.media();
-    const auto modes = c.view.printModes(c.s.colourFormatIndex);
-    for (WORD i = 0; i < media.size(); ++i) {
-        const auto code = std::int16_t(media[i].code);
-        bool offered;
-        if (automatic)
-            offered = hasMedium(c.view.slides(c.s.colourFormatIndex), code, 0, true);
-        else if (preset)
-            offered = hasMedium(c.view.presets(c.s.colourFormatIndex), code, c.s.NMANUALINDEX, false);
-        else
-            offered = std::ranges::any_of(modes, [&](const auto& r) { return r.mediaCode == code; });
-        if (offered)
-            addEntry(box, text(media[i].nameId), i);
-    }
+    if (automatic)
+        c.lists.FillMediaCmbAuto(box, c.s);
+    else if (preset)
+        c.lists.FillMediaCmbPreset(box, c.s);
+    else
+        c.lists.FillMediaCmbManual(box, workRecord());
 }
 
 void selectByData(HWND box, LPARAM data)
@@ -350,19 +334,11 @@ void choosePreset(Context& c)
         SendMessage(box, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(name));
         const std::string key = std::string(name) + ";" + std::to_string(chosen);
         char value[256]{};
-        GetPrivateProfileString(kNamedSettingsSection, key.c_str(), "", value, sizeof value, kNamedSettingsFile);
-        PrintModeRecord read = workRecord();
-        auto* words = reinterpret_cast<std::int16_t*>(&read);
-        int word = 0;
-        for (const char* part = value; *part && word < 16; ++word) {
-            const char* end = std::strchr(part, ';');
-            if (!end)
-                break;
-            const std::string number(part, end);
-            words[word] = std::int16_t(std::atoi(number.c_str()));
-            part = end + 1;
-        }
-        workRecord() = read;
+        GetPrivateProfileString(kNamedSettingsSection, key.c_str(), "0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;", value,
+                                sizeof value, kNamedSettingsFile);
+        // A value that names nothing of this model leaves the settings as they are.
+        if (!ReadNamedSetting(workRecord(), value, c.view))
+            return;
         c.s.CURMANIDX = WORD(c.modes.GetCurrentManualIdx(workRecord()));
     }
     c.modes.ApplyPrintMode(workRecord(), c.s);
@@ -496,6 +472,54 @@ void refreshAfterAreaChange(Context& c)
     }
 }
 
+// The smallest id from 200 up that no entry of the page's preset list carries.
+std::int16_t nextNamedSettingId(HWND page)
+{
+    const HWND box = GetDlgItem(page, PresetList);
+    const int count = int(SendMessage(box, CB_GETCOUNT, 0, 0));
+    for (std::int16_t id = kFirstNamedId;; ++id) {
+        bool taken = false;
+        for (int i = 0; i < count && !taken; ++i)
+            taken = SendMessage(box, CB_GETITEMDATA, WPARAM(i), 0) == id;
+        if (!taken)
+            return id;
+    }
+}
+
+void saveNamedSetting(Context& c)
+{
+    SaveBoxParameters parameters;
+    parameters.page = c.page;
+    parameters.presetList = PresetList;
+    parameters.block = c.view.bytes().data();
+    const auto result = SaveBoxResult(DialogBoxParam(language(), ResourceKey(IDD_SAVE_BOX), GetParent(c.page),
+                                                     SaveBoxProc, reinterpret_cast<LPARAM>(&parameters)));
+    auto& s = c.s;
+    auto write = [&](std::int16_t id) {
+        s.NMANUALINDEX = id;
+        s.NISCURRENTSETTING = 1;
+        workRecord() = c.modes.CaptureSettings(s);
+        WritePrivateProfileString(kNamedSettingsSection, NamedSettingKey(parameters.name, id).c_str(),
+                                  FormatNamedSetting(workRecord()).c_str(), kNamedSettingsFile);
+    };
+    switch (result) {
+    case SaveBoxResult::SaveNew:
+        write(nextNamedSettingId(c.page));
+        break;
+    case SaveBoxResult::Delete:
+        WritePrivateProfileString(kNamedSettingsSection, NamedSettingKey(parameters.name, parameters.chosenId).c_str(),
+                                  nullptr, kNamedSettingsFile);
+        s.NISCURRENTSETTING = 0;
+        break;
+    case SaveBoxResult::Replace:
+        write(parameters.chosenId);
+        break;
+    case SaveBoxResult::Cancelled:
+        break;
+    }
+    s.flags |= kMarkRefresh;
+}
+
 WORD command(Context& c, WORD id, WORD code)
 {
     auto& s = c.s;
@@ -527,6 +551,18 @@ WORD command(Context& c, WORD id, WORD code)
     case CustomMethod:
         s.NSETTINGMETHOD = 1;
         s.flags |= kMarkBoth;
+        return 0;
+    case AdvancedButton: {
+        AdvancedParameters parameters{&s, c.view.bytes().data(), c.page};
+        if (DialogBoxParam(language(), ResourceKey(IDD_ADVANCED), GetParent(c.page), SettingDlgProc,
+                           reinterpret_cast<LPARAM>(&parameters))) {
+            s.NISCURRENTSETTING = 0;
+            s.flags |= kMarkBoth;
+        }
+        return 0;
+    }
+    case SaveButton:
+        saveNamedSetting(c);
         return 0;
     case PresetList:
         if (code == CBN_SELCHANGE)
@@ -611,6 +647,8 @@ void drawPresetEntry(const Context& c, const DRAWITEMSTRUCT& item)
         std::snprintf(name, sizeof name, "%s", text(IDS_CUSTOM_SETTINGS).c_str());
     else
         SendMessage(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(name));
+    // The entries are written in the page's font, as the combo box's own edit field is.
+    const HGDIOBJ oldFont = SelectObject(dc, HGDIOBJ(SendMessage(GetParent(item.hwndItem), WM_GETFONT, 0, 0)));
     TEXTMETRIC metrics{};
     GetTextMetrics(dc, &metrics);
     const int x = 2 * (LOWORD(DWORD(GetDialogBaseUnits())) / 4);
@@ -626,6 +664,7 @@ void drawPresetEntry(const Context& c, const DRAWITEMSTRUCT& item)
         SelectObject(dc, old);
         DeleteObject(dotted);
     }
+    SelectObject(dc, oldFont);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
 }

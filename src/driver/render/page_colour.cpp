@@ -223,18 +223,23 @@ HalftoneSettings halftoneSettings(const PDEVICE& device, const Selection& s)
         h.method = 1;
         break;
     }
+    // Grey for one ink; otherwise a class byte before red, green and blue, for three, four or six inks.
     switch (device.pdColourFormat.channels) {
     case 1:
-        h.pixelFormat = 0, h.colorMode = 0;
+        h.pixelFormat = tone::INT(tone::PixelFormat::OneInk);
+        h.colorMode = 0;
         break;
     case 3:
-        h.pixelFormat = 3, h.colorMode = 2;
+        h.pixelFormat = tone::INT(tone::PixelFormat::Xrgb);
+        h.colorMode = 2;
         break;
     case 6:
-        h.pixelFormat = 3, h.colorMode = 3;
+        h.pixelFormat = tone::INT(tone::PixelFormat::Xrgb);
+        h.colorMode = 3;
         break;
     default:
-        h.pixelFormat = 3, h.colorMode = 1;
+        h.pixelFormat = tone::INT(tone::PixelFormat::Xrgb);
+        h.colorMode = 1;
         break;
     }
     struct Grid {

@@ -242,6 +242,8 @@ std::int16_t endPage(PDEVICE& device, const Selection& s, BandAnswer& answer)
     }
     if (device.pdPhotoPass == PhotoPrinting)
         freePhotoCurve(device);
+    // The page's photo state is gone; the next page sets it up afresh.
+    device.pdPhotoPass = PhotoOff;
     EndRasterPage(device);
     if (device.pdStatus != StatusGood)
         return device.pdStatus;

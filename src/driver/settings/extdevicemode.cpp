@@ -19,19 +19,13 @@ namespace inkdrv {
 
 namespace {
 
-constexpr int kCaptionRoom = 41; // a key caption: at most 40 characters
-constexpr int kPathRoom = 261;   // the colour-control bitmap path
-constexpr std::size_t kLongestName = 31;
+constexpr int kCaptionRoom = 41;                       // a key caption: at most 40 characters
+constexpr int kPathRoom = 261;                         // the colour-control bitmap path
 constexpr win::DWORD kWantsOldDeviceMode = 0x00800000; // compatibility flag of programs made for Windows 3.1
 
 const char* valueNameOf(const std::string& valueName)
 {
     return valueName.empty() ? reinterpret_cast<const char*>(win::machine::INT_PD_DEFAULT_DEVMODE) : valueName.c_str();
-}
-
-std::string cutName(const char* name)
-{
-    return name ? std::string(name, strnlen(name, kLongestName)) : std::string();
 }
 
 // The caller's device mode as far as it says it reaches; the record's fields all lie within 276 bytes.
@@ -182,10 +176,8 @@ DefaultsSource DefaultsOf(std::string_view device, const model::ModelView& block
         if (win::LoadString(services.model.language, id, path, kPathRoom) > 0)
             source.colourBitmapPath = path;
     }
-    source.environment.windowsVersion = services.windowsVersion;
-    source.environment.countryCode = int(win::GetProfileInt("intl", "iCountry", 1));
-    source.environment.printerModel = source.printerModel;
-    source.environment.colourBitmapPath = source.colourBitmapPath;
+    source.windowsVersion = services.windowsVersion;
+    source.countryCode = int(win::GetProfileInt("intl", "iCountry", 1));
     return source;
 }
 
@@ -194,7 +186,7 @@ void ReadDeviceSettings(std::string_view device, std::string_view port, std::str
 {
     const auto defaults = DefaultsOf(device, block, services);
     SystemSettingsPlaces places(services);
-    ReadSettings(device, port, profile, record, block, defaults.environment, places,
+    ReadSettings(device, port, profile, record, block, defaults.environment(), places,
                  [&](DriverSettings& r) { NormaliseSettings(r, block); });
 }
 
@@ -203,10 +195,10 @@ std::int16_t ExtDeviceMode(const SettingsServices& services, win::HWND window, w
 {
     if (mode == 0)
         return std::int16_t(kDeviceModeSize);
-    std::string name = cutName(device);
+    std::string name = model::DeviceNameCopy(device);
     const std::string portName = port ? port : "";
     const std::string profileFile = profile ? profile : "";
-    const ModelForCall model(name, portName, input ? cutName(input->dmDeviceName) : std::string(), services);
+    const ModelForCall model(name, portName, model::DeviceNameCopy(input ? input->dmDeviceName : nullptr), services);
     if (!model)
         return -1;
     const auto& block = model.view();

@@ -69,9 +69,13 @@ private:
 
 // What the defaults of a device depend on outside the model, as the running PC says.
 struct DefaultsSource {
-    SettingsEnvironment environment;
+    std::uint16_t windowsVersion = 0x035F;
+    int countryCode = 1;
     std::string printerModel;
     std::string colourBitmapPath;
+
+    // A view of these values; it lives no longer than this object.
+    SettingsEnvironment environment() const { return {windowsVersion, printerModel, countryCode, colourBitmapPath}; }
 };
 DefaultsSource DefaultsOf(std::string_view device, const model::ModelView& block, const SettingsServices& services);
 

@@ -1,14 +1,20 @@
 #include "src/setup/engine/installsequence.h"
 
+#include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/toolhelp.h"
 #include "src/setup/engine/installlog.h"
+#include "src/setup/engine/printprocessor.h"
+#include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallentry.h"
 #include "src/setup/engine/uninstallrecords.h"
 #include "src/setup/engine/utilities.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 
 namespace setup {
 
@@ -26,18 +32,6 @@ std::vector<std::string> loadedModulePaths()
     return paths;
 }
 
-UninstallContext uninstallContextOf(const SetupContext& context)
-{
-    UninstallContext records;
-    records.uninstallKeyPath = context.uninstallKeyPath;
-    records.sections = &context.scriptSections;
-    records.scriptVersion = context.scriptVersion;
-    records.system = context.systemWords();
-    records.expandPathSpec = [&context](std::string_view spec) { return ExpandDestination(spec, context); };
-    records.editProfileLine = EditProfileLine;
-    return records;
-}
-
 bool succeeded(SetupResultId result)
 {
     return result == SetupResultId::Complete || result == SetupResultId::CompleteRestart;
@@ -51,6 +45,32 @@ std::size_t CheckFilesInUse(std::string_view printer, const CopyList& list, cons
     auto modules = loadedModulePaths();
     for (const auto& path : modules)
         log.LogEntry(LogText::LoadedModule, path);
+    // The printer's own running language monitor and print processor do not count.
+    const auto ignore = [&](const std::string& path) {
+        const auto found = std::find_if(modules.begin(), modules.end(),
+                                        [&](const std::string& module) { return EqualNoCase(module, path); });
+        if (found == modules.end())
+            return;
+        log.LogEntry(LogText::IgnoredModule, path);
+        modules.erase(found);
+    };
+    std::string setupInfo;
+    for (const auto* section : context.sections("setupinfo"))
+        for (const auto& line : section->lines)
+            if (setupInfo.empty() && FieldOf(line, 0) == printer)
+                setupInfo = line;
+    const auto lineOf = [&](std::string_view section, const std::string& key) {
+        std::string line;
+        if (const auto* found = FindLoadedSection(section, context.scriptSections); found && !key.empty())
+            FindScriptLine(line, key, true, *found);
+        return line;
+    };
+    if (const std::string monitor = FieldOf(FieldOf(lineOf("driverinfo", FieldOf(setupInfo, 2)), 9), 2);
+        !monitor.empty())
+        ignore(CombinePath(CSpoolerComponent(context).QueryDriverDirectory(), monitor));
+    if (const std::string processor = FieldOf(FieldOf(lineOf("printerinfo", FieldOf(setupInfo, 3)), 10), 2);
+        !processor.empty())
+        ignore(CombinePath(CPrintProcessorComponent(context).QueryPrintProcessorDirectory(), processor));
     for (const auto* section : context.sections("ignoresharedmodules"))
         for (const auto& line : section->lines) {
             const std::string key = FieldOf(line, 0);
@@ -127,15 +147,97 @@ void WriteFileSettings(std::string_view printer, const CopyList& list, const Set
         }
 }
 
+namespace {
+
+// A DOS date and time as 100-nanosecond units since 1601.
+std::uint64_t fileTimeOf(win::DosFileTime time)
+{
+    using namespace std::chrono;
+    const int year = 1980 + (time.date >> 9);
+    const unsigned month = (time.date >> 5) & 0xF;
+    const unsigned day = time.date & 0x1F;
+    const year_month_day date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+    if (!date.ok())
+        return 0;
+    const auto days = (sys_days(date) - sys_days(std::chrono::year(1601) / 1 / 1)).count();
+    const std::uint64_t seconds = std::uint64_t(days) * 86400 + (time.time >> 11) * 3600 +
+                                  ((time.time >> 5) & 0x3F) * 60 + (time.time & 0x1F) * 2;
+    return seconds * 10'000'000;
+}
+
+std::optional<FindDataRecord> findRecordOf(const std::string& path)
+{
+    win::FindData found;
+    const auto search = win::FindFirstFileA(path.c_str(), &found);
+    if (search == win::INVALID_FIND_HANDLE)
+        return std::nullopt;
+    win::FindClose(search);
+    FindDataRecord record{};
+    record.attributes = found.attributes;
+    record.creationTime = record.lastAccessTime = record.lastWriteTime = fileTimeOf(found.lastWrite);
+    record.sizeLow = found.size;
+    std::strncpy(record.fileName, found.name.c_str(), sizeof record.fileName - 1);
+    std::strncpy(record.shortName, found.shortName.c_str(), sizeof record.shortName - 1);
+    return record;
+}
+
+std::uint64_t versionOf(const win::VS_FIXEDFILEINFO& info)
+{
+    return std::uint64_t(info.dwFileVersionMS) << 32 | info.dwFileVersionLS;
+}
+
+} // namespace
+
+void UpdateCheckVerDlls(const CopyList& list, const SetupContext& context)
+{
+    if (IsWindows31(GetWindowsVersionFlags()))
+        return;
+    const std::string keyPath = "System\\CurrentControlSet\\control\\SessionManager\\CheckVerDLLs";
+    const auto key = openKey(win::HKEY_LOCAL_MACHINE, keyPath);
+    if (!key)
+        return;
+    CInstallLog log;
+    const std::string windows = GetLogicalDirectory(LddWindows, context);
+    const std::string system = GetLogicalDirectory(LddSystem, context);
+    for (const auto& value : valuesOf(*key)) {
+        log.LogEntry(LogText::CheckVerDll, value.name);
+        for (const auto& record : list) {
+            const bool inPlace =
+                EqualNoCase(record.destinationDirectory, windows) || EqualNoCase(record.destinationDirectory, system);
+            const bool waiting = !record.temporaryName.empty() && FileExists(record.temporaryName);
+            if (!EqualNoCase(record.installedName(), value.name) || !inPlace || waiting)
+                continue;
+            const std::string installed = record.destinationPath();
+            const std::string backup = CombinePath(CombinePath(windows, "SYSBCKUP"), record.installedName());
+            const auto installedVersion = QueryFixedFileVersion(installed);
+            const auto backupVersion = QueryFixedFileVersion(backup);
+            if (installedVersion && backupVersion && versionOf(*installedVersion) < versionOf(*backupVersion))
+                continue;
+            if (GetFileDosTime(installed) == GetFileDosTime(backup))
+                continue;
+            win::CreateDirectoryA(CombinePath(windows, "SYSBCKUP").c_str());
+            if (!win::CopyFileA(installed.c_str(), backup.c_str(), win::FALSE))
+                continue;
+            if (const auto found = findRecordOf(installed))
+                writeBinary(*key, value.name, std::string_view(reinterpret_cast<const char*>(&*found), sizeof *found));
+            log.LogEntry(LogText::UpdateDll, value.name);
+        }
+    }
+    log.LogEntry(LogText::CheckVerDll, "Exit");
+}
+
 InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoices& choices, CInstallRequest& request,
                                     SetupContext& context, SetupUi& ui)
 {
     CopyList list;
     CPrinterComponent component(context, ui);
+    CPrintProcessorComponent processor(context);
     request.printerName = printer;
     request.workingMode = request.masterMode;
-    if (!context.has(OptionApplicationsOnly))
+    if (!context.has(OptionApplicationsOnly)) {
         component.CollectFiles(printer, list);
+        processor.CollectFiles(printer, list);
+    }
     for (auto& owner : request.owners)
         owner.workingMode = request.masterMode;
     if (list.empty())
@@ -147,18 +249,25 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
         return {copyResult, {}};
 
     InstallOutcome outcome{SetupResultId::Complete, {}};
+    if (!printer.empty() && !context.has(OptionApplicationsOnly))
+        processor.AddPrintProcessor();
     if (!printer.empty() && !context.has(OptionApplicationsOnly) && !context.has(OptionFromInstalledDriver)) {
         std::string name(printer);
         outcome.result = component.InstallPrinter(name, choices, list);
         if (outcome.result == SetupResultId::Complete)
             outcome.addedName = name;
     }
+    if (outcome.result == SetupResultId::Complete && !context.has(OptionApplicationsOnly))
+        CShellLinkBuilder(context).CreateStartupItems({}, list);
     if (outcome.result == SetupResultId::Complete) {
         WriteUninstallEntry(list, outcome.addedName, context);
-        CUninstallRecords(uninstallContextOf(context)).AddDriverRecord(printer);
+        CUninstallRecords(UninstallContextOf(context)).AddDriverRecord(printer);
         WriteFileSettings(printer, list, context);
-        outcome.result = copyResult;
+        outcome.result = CShellLinkBuilder(context).CreateProgramGroups(printer, outcome.addedName, list);
+        UpdateCheckVerDlls(list, context);
     }
+    if (outcome.result == SetupResultId::Complete)
+        outcome.result = copyResult;
     return outcome;
 }
 
@@ -166,7 +275,12 @@ SetupResultId RemoveInstalledPrinter(std::string_view printer, std::string_view 
                                      std::vector<std::string>& removedFiles, SetupContext& context, SetupUi& ui)
 {
     CPrinterComponent component(context, ui);
-    return component.RemovePrinterByName(printer, port, removedFiles);
+    CPrintProcessorComponent processor(context);
+    processor.FindPrinterPrintProcessor(printer);
+    const SetupResultId result = component.RemovePrinterByName(printer, port, removedFiles);
+    if (result == SetupResultId::RemovalComplete)
+        processor.RemovePrintProcessor(removedFiles);
+    return result;
 }
 
 } // namespace setup

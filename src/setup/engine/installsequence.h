@@ -7,6 +7,7 @@
 #include "src/setup/engine/printercomponent.h"
 #include "src/setup/engine/setupcontext.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,26 @@ SetupResultId RemoveInstalledPrinter(std::string_view printer, std::string_view 
 std::size_t CheckFilesInUse(std::string_view printer, const CopyList& list, const SetupContext& context);
 // Writes the profile entries of the script's filesettings sections for the installed printer.
 void WriteFileSettings(std::string_view printer, const CopyList& list, const SetupContext& context);
+
+// The find record of a file as the system's list of version-checked libraries stores it.
+#pragma pack(push, 1)
+struct FindDataRecord {
+    std::uint32_t attributes;
+    std::uint64_t creationTime; // 100-nanosecond units since 1601
+    std::uint64_t lastAccessTime;
+    std::uint64_t lastWriteTime;
+    std::uint32_t sizeHigh;
+    std::uint32_t sizeLow;
+    std::uint32_t reserved0;
+    std::uint32_t reserved1;
+    char fileName[260];
+    char shortName[14];
+};
+#pragma pack(pop)
+static_assert(sizeof(FindDataRecord) == 318);
+
+// The libraries that Windows checks by version (CheckVerDLLs): a copied one that is not older than its backup in
+// SYSBCKUP becomes the backup, and its find record the list's value.
+void UpdateCheckVerDlls(const CopyList& list, const SetupContext& context);
 
 } // namespace setup

@@ -8,6 +8,7 @@
 #include "platform/kernel/windowtable.h"
 #include "platform/win/errors.h"
 #include "src/setup/engine/installlog.h"
+#include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/uninstallrecords.h"
 #include "src/setup/engine/utilities.h"
@@ -80,18 +81,6 @@ std::vector<std::string> profileKeys(const char* section)
     for (int at = 0; at < length && buffer[at]; at += int(std::strlen(&buffer[at])) + 1)
         keys.emplace_back(&buffer[at]);
     return keys;
-}
-
-UninstallContext uninstallContextOf(const SetupContext& context)
-{
-    UninstallContext records;
-    records.uninstallKeyPath = context.uninstallKeyPath;
-    records.sections = &context.scriptSections;
-    records.scriptVersion = context.scriptVersion;
-    records.system = context.systemWords();
-    records.expandPathSpec = [&context](std::string_view spec) { return ExpandDestination(spec, context); };
-    records.editProfileLine = EditProfileLine;
-    return records;
 }
 
 bool isAbsolute(std::string_view path)
@@ -451,7 +440,11 @@ SetupResultId CPrinterComponent::addSpoolerPrinter(const PrinterChoices& choices
     if (dataType.empty())
         dataType = kDefaultDataType;
     const std::string parameters = FieldOf(printerInfo, 12);
+    // The script's own print processor, when it is installed; else the system's.
     std::string processor(kPrintProcessor);
+    if (const std::string named = FieldOf(FieldOf(printerInfo, 10), 1);
+        !named.empty() && CPrintProcessorComponent(context_).IsComponentInstalled(named))
+        processor = named;
     std::string driver = driverName;
 
     win::PRINTER_INFO_2 record{};
@@ -724,7 +717,7 @@ SetupResultId CPrinterComponent::RemovePrinterDriver(const std::vector<PrinterRe
             DeleteFileList(driver.dependentFiles, removedFiles, directory);
         }
     }
-    CUninstallRecords(uninstallContextOf(context_)).RemoveDriverRecord(driver.name, removedFiles);
+    CUninstallRecords(UninstallContextOf(context_)).RemoveDriverRecord(driver.name, removedFiles);
     return SetupResultId::RemovalComplete;
 }
 

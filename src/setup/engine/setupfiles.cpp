@@ -159,6 +159,9 @@ std::string_view trimmed(std::string_view line)
 bool EditProfileLine(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
                      bool add)
 {
+    // The setup library's text parser that does this is the Windows 95 family's alone.
+    if (!(GetWindowsVersionFlags() & WindowsNinetyFamily))
+        return false;
     const std::string path(file);
     const std::string wanted = std::string(key) + "=" + std::string(value);
     std::string text = readWholeFile(path).value_or(std::string{});

@@ -31,7 +31,8 @@ namespace setup {
 
 // Adds (add true) or removes one whole "key=value" line of a profile section, for sections that hold one key several
 // times. Adding puts the line right after the header (a missing section is appended); removing takes every such line
-// out. False when the file could not be read or written.
+// out. The Windows 95 family only; elsewhere nothing is done and the answer is false. False also when the file could
+// not be read or written.
 bool EditProfileLine(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
                      bool add);
 

@@ -58,7 +58,11 @@ std::optional<std::vector<Record>> enumerate(std::string_view retryKey, Call cal
     for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
         win::DWORD needed = 0;
         win::DWORD count = 0;
-        call(nullptr, 0, &needed, &count);
+        // Nothing to lay out: an empty list.
+        if (call(nullptr, 0, &needed, &count) && needed == 0) {
+            answer.emplace();
+            break;
+        }
         if (needed == 0)
             break;
         std::vector<std::uint64_t> block((needed + 16 + 7) / 8, 0);
@@ -107,8 +111,7 @@ std::optional<std::vector<PrinterRecord>> CSpoolerComponent::EnumSpoolerPrinters
             return win::EnumPrintersA(flags, nullptr, 2, buffer, size, needed, count);
         },
         printerOf);
-    // No printer at all is an answer too: an empty list.
-    return answer ? answer : std::optional<std::vector<PrinterRecord>>(std::vector<PrinterRecord>{});
+    return answer;
 }
 
 std::optional<std::vector<DriverRecord>> CSpoolerComponent::EnumSpoolerDrivers()
@@ -121,7 +124,7 @@ std::optional<std::vector<DriverRecord>> CSpoolerComponent::EnumSpoolerDrivers()
             return win::EnumPrinterDriversA(nullptr, nullptr, 3, buffer, size, needed, count);
         },
         driverOf);
-    return answer ? answer : std::optional<std::vector<DriverRecord>>(std::vector<DriverRecord>{});
+    return answer;
 }
 
 std::string CSpoolerComponent::QueryDriverDirectory() const

@@ -2,7 +2,11 @@
 
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/toolhelp.h"
 #include "platform/winspool/winspool.h"
+#include "src/setup/engine/registrykey.h"
+#include "src/setup/engine/setup32call.h"
+#include "src/setup/engine/setupfiles.h"
 
 #include <algorithm>
 #include <array>
@@ -535,6 +539,18 @@ SetupResultId LoadScriptFile(std::string_view path, SectionList& sections)
     return SetupResultId::Complete;
 }
 
+UninstallContext UninstallContextOf(const SetupContext& context)
+{
+    UninstallContext records;
+    records.uninstallKeyPath = context.uninstallKeyPath;
+    records.sections = &context.scriptSections;
+    records.scriptVersion = context.scriptVersion;
+    records.system = context.systemWords();
+    records.expandPathSpec = [&context](std::string_view spec) { return ExpandDestination(spec, context); };
+    records.editProfileLine = EditProfileLine;
+    return records;
+}
+
 SetupResultId LoadWinIniSections(SectionList& sections)
 {
     sections.clear();
@@ -551,6 +567,196 @@ SetupResultId LoadWinIniSections(SectionList& sections)
             EqualNoCase(section->name, "devices"))
             sections.push_back(std::move(section));
     return SetupResultId::Complete;
+}
+
+} // namespace setup
+
+namespace setup {
+
+namespace {
+
+constexpr std::string_view kMakerWord = "NORIK";
+
+// A module's file name matches the wanted one up to a point or the end of the wanted name: "JOBDESK" matches
+// "C:\WINDOWS\SYSTEM\JOBDESK.EXE".
+bool namesModule(std::string_view path, std::string_view wanted)
+{
+    const std::string_view file = GetPathFileName(path);
+    const std::string_view stem = wanted.find('.') == std::string_view::npos ? file.substr(0, file.find('.')) : file;
+    return EqualNoCase(stem, wanted) || EqualNoCase(file, wanted);
+}
+
+bool matchesFurtherNames(std::string_view path, std::string_view furtherNames)
+{
+    if (furtherNames.empty())
+        return false;
+    const std::string line = "x=" + std::string(furtherNames);
+    for (int field = 1;; ++field) {
+        std::string entry;
+        if (GetScriptFieldString(line, field, entry) == 0)
+            return false;
+        if (!FieldOf(entry, 1).empty()) {
+            if (namesModule(path, FieldOf(entry, 1)))
+                return true;
+            continue;
+        }
+        // ",size,date,time": a module whose file has that size and DOS date and time.
+        win::FindData found;
+        const std::string text(path);
+        const auto search = win::FindFirstFileA(text.c_str(), &found);
+        if (search == win::INVALID_FIND_HANDLE)
+            continue;
+        win::FindClose(search);
+        if (found.size == win::DWORD(ParseScriptNumber(FieldOf(entry, 2))) &&
+            found.lastWrite.date == win::WORD(ParseScriptNumber(FieldOf(entry, 3))) &&
+            found.lastWrite.time == win::WORD(ParseScriptNumber(FieldOf(entry, 4))))
+            return true;
+    }
+}
+
+} // namespace
+
+bool MatchOptionWord(std::string_view word, std::string_view text)
+{
+    if (!StartsWithNoCase(text, word))
+        return false;
+    return text.size() == word.size() || std::strchr(" \t\r\n", text[word.size()]) != nullptr;
+}
+
+win::HKEY VendorRoot()
+{
+    return IsWindowsNt(GetWindowsVersionFlags()) ? win::HKEY_LOCAL_MACHINE : win::HKEY_CURRENT_USER;
+}
+
+std::string VendorKeyPath(const SetupContext& context, std::string_view subkey)
+{
+    std::string path = "SOFTWARE\\" + (context.productKey.empty() ? std::string(kMakerWord) : context.productKey);
+    if (!subkey.empty())
+        path += "\\" + std::string(subkey);
+    return path;
+}
+
+std::optional<std::string> QueryRegistryString(win::HKEY root, const std::string& key, const std::string& value)
+{
+    const auto opened = openKey(root, key);
+    if (!opened)
+        return std::nullopt;
+    auto text = readText(*opened, value);
+    if (text && text->size() >= 260)
+        return std::nullopt;
+    return text;
+}
+
+bool SetVendorRegistryValue(const SetupContext& context, std::string_view subkey, const std::string& value,
+                            const std::string& text)
+{
+    const auto key = openKey(VendorRoot(), VendorKeyPath(context, subkey));
+    return key && writeText(*key, value, text);
+}
+
+bool PushNumberedRegistryValue(const SetupContext& context, std::string_view subkey, const std::string& name,
+                               const std::string& text)
+{
+    const std::string path = VendorKeyPath(context, subkey);
+    if (const auto existing = openKey(VendorRoot(), path))
+        if (const auto head = readText(*existing, name); head && EqualNoCase(*head, text))
+            return true;
+    const auto key = createKey(VendorRoot(), path);
+    if (!key)
+        return false;
+    // The list's entries by their numbers (the head counts as 0).
+    std::vector<std::pair<int, std::string>> entries;
+    for (const auto& value : valuesOf(*key)) {
+        if (!StartsWithNoCase(value.name, name))
+            continue;
+        const std::string digits = value.name.substr(name.size());
+        if (!std::all_of(digits.begin(), digits.end(),
+                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        entries.emplace_back(digits.empty() ? 0 : std::stoi(digits), textOf(value.data));
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries)
+        win::RegDeleteValue(key->handle(), (entry.first == 0 ? name : name + std::to_string(entry.first)).c_str());
+    if (!writeText(*key, name, text))
+        return false;
+    int number = 1;
+    for (const auto& entry : entries)
+        if (!EqualNoCase(entry.second, text))
+            writeText(*key, name + std::to_string(number++), entry.second);
+    return true;
+}
+
+void RecordRemoveFileInfo(const SetupContext& context, win::HKEY root, const std::string& key, std::string_view name)
+{
+    const auto* section = FindLoadedSection("removefileinfo", context.scriptSections);
+    if (!section)
+        return;
+    std::vector<std::string> added;
+    for (const auto& line : section->lines) {
+        std::string lineKey;
+        const bool keyed = GetScriptFieldString(line, 0, lineKey) != 0;
+        if (keyed && lineKey != name)
+            continue;
+        for (int field = 1;; ++field) {
+            const std::string file = FieldOf(line, field);
+            if (file.empty())
+                break;
+            if (std::none_of(added.begin(), added.end(), [&](const std::string& f) { return f == file; }))
+                added.push_back(file);
+        }
+    }
+    if (added.empty())
+        return;
+    const auto target = createKey(root, key);
+    if (!target)
+        return;
+    std::string list = readText(*target, "removefileinfo").value_or("");
+    const std::string current = "x=" + list;
+    for (const auto& file : added) {
+        bool present = false;
+        for (int field = 1; !present; ++field) {
+            const std::string existing = FieldOf(current, field);
+            if (existing.empty())
+                break;
+            present = EqualNoCase(existing, file);
+        }
+        if (!present)
+            AppendListItem(list, file);
+    }
+    writeText(*target, "removefileinfo", list);
+}
+
+bool CModuleWatch::IsModuleLoaded(const CSetup32* setup32, std::string_view module, std::string_view furtherNames)
+{
+    if (!IsWindows31(GetWindowsVersionFlags())) {
+        std::vector<char> list(4096, '\0');
+        win::DWORD size = 0;
+        bool hit = false;
+        if (setup32 &&
+            setup32->Call(setup32::Setup32Function::LoadedModules, {Pass(list.data()), list.size(), Pass(&size)})) {
+            const std::string line = "x=" + std::string(list.data());
+            for (int field = 1; !hit; ++field) {
+                const std::string path = FieldOf(line, field);
+                if (path.empty())
+                    break;
+                hit = namesModule(path, module) || matchesFurtherNames(path, furtherNames);
+            }
+        }
+        if (hit) {
+            missAnswersLoaded_ = true;
+            return true;
+        }
+        // A miss right after a hit (or the first of the run) still answers loaded; the next one looks further.
+        if (std::exchange(missAnswersLoaded_, !missAnswersLoaded_))
+            return true;
+    }
+    win::MODULEENTRY entry;
+    for (bool more = win::ModuleFirst(&entry); more; more = win::ModuleNext(&entry))
+        if (EqualNoCase(GetPathFileName(entry.szExePath), module) || namesModule(entry.szExePath, module) ||
+            matchesFurtherNames(entry.szExePath, furtherNames))
+            return true;
+    return false;
 }
 
 } // namespace setup

@@ -3,8 +3,10 @@
 // files that tell the machine type and the disk number of a source directory, and the texts of the result ids.
 #pragma once
 
+#include "platform/kernel/registry.h"
 #include "platform/kernel/version.h"
 #include "src/setup/engine/setupcontext.h"
+#include "src/setup/engine/uninstallrecords.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,7 +95,42 @@ namespace setup {
 // Reads a setup script file and merges its sections into the list: 511, 555 when the file does not open, 552 when
 // its text cannot be held.
 SetupResultId LoadScriptFile(std::string_view path, SectionList& sections);
+// What the uninstall records need of the running installation.
+UninstallContext UninstallContextOf(const SetupContext& context);
 // The win.ini sections that the engine reads as they were at the start: [ports], [PrinterPorts] and [devices].
 SetupResultId LoadWinIniSections(SectionList& sections);
+
+} // namespace setup
+
+namespace setup {
+
+class CSetup32;
+
+// True when the command line at the position begins with the word, ignoring case, and the word ends there.
+bool MatchOptionWord(std::string_view word, std::string_view text);
+
+// The vendor key: "SOFTWARE\" and the /K key (or the maker word), below HKEY_LOCAL_MACHINE on NT and
+// HKEY_CURRENT_USER elsewhere.
+win::HKEY VendorRoot();
+std::string VendorKeyPath(const SetupContext& context, std::string_view subkey = {});
+std::optional<std::string> QueryRegistryString(win::HKEY root, const std::string& key, const std::string& value);
+bool SetVendorRegistryValue(const SetupContext& context, std::string_view subkey, const std::string& value,
+                            const std::string& text);
+// Makes the text the newest entry of the numbered list NAME, NAME1, NAME2, ...; an older copy of it is dropped.
+bool PushNumberedRegistryValue(const SetupContext& context, std::string_view subkey, const std::string& name,
+                               const std::string& text);
+// Merges the [removefileinfo] entries for the name into the key's value "removefileinfo".
+void RecordRemoveFileInfo(const SetupContext& context, win::HKEY root, const std::string& key, std::string_view name);
+
+// Whether a module is loaded: the 32-bit list through setup32 first, then the 16-bit list. A miss in the 32-bit
+// list answers "loaded" every other time, so that a module that is just unloading is waited for once more. The
+// further names are a script line's fields: module names, or ",size,date,time" of a module's file.
+class CModuleWatch {
+public:
+    bool IsModuleLoaded(const CSetup32* setup32, std::string_view module, std::string_view furtherNames = {});
+
+private:
+    bool missAnswersLoaded_ = true;
+};
 
 } // namespace setup

@@ -9,14 +9,20 @@ namespace drainer {
 
 struct ControlLibrary {
     win::HINSTANCE module = 0;
-    win::WORD (*start)(win::HINSTANCE resources) = nullptr;                                                // 10
-    void (*stop)() = nullptr;                                                                              // 11
-    win::BOOL (*drawBitmap)(win::HDC, win::HBITMAP, win::INT x, win::INT y, win::INT, win::INT) = nullptr; // 19
-    win::BOOL (*drawPicture)(win::HDC, const win::RECT*, win::HGLOBAL picture, win::HBITMAP) = nullptr;    // 20
-    win::WORD (*defaultIsFlat)() = nullptr;                                                                // 41
+    // Ordinals 10 and 11: a program starts the library before its first dialog and stops it at its end.
+    win::WORD (*start)(win::HINSTANCE resources) = nullptr;
+    void (*stop)() = nullptr;
+    // 19: an overlay at (x, y), its pure magenta left out; a width or height of 0 takes the bitmap's own.
+    void (*drawBitmap)(win::HDC, win::HBITMAP, win::SHORT x, win::SHORT y, win::SHORT, win::SHORT) = nullptr;
+    // 20: a picture (a packed DIB) fitted into the rectangle, or the bitmap when there is no picture.
+    void (*drawPicture)(win::HDC, const win::RECT*, win::HGLOBAL picture, win::HBITMAP) = nullptr;
+    // 41: nonzero when the library's own default is the flat look.
+    win::WORD (*defaultIsFlat)() = nullptr;
+    // 64: what a dialog is to answer to a colour or frame message in the look asked for; 0 leaves it to the default.
     win::LRESULT (*lookMessage)(win::HWND, win::UINT, win::WPARAM, win::LPARAM, win::WORD look3d,
-                                win::WORD style) = nullptr; // 64
-    void (*coloursChanged)() = nullptr;                     // 75
+                                win::WORD style) = nullptr;
+    // 75: the system colours changed.
+    void (*coloursChanged)() = nullptr;
 
     // Loads the library and binds what it offers; false when it is not there.
     bool bind();

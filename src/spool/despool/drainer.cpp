@@ -78,7 +78,9 @@ bool bindDriver(Despooler& program, const char* commandLine)
         if (line.driver.empty())
             return startUpError(program, ids::NoDriverEntry);
     }
-    switch (program.driver.bind(line.driver)) {
+    char extension[8] = ".drv";
+    win::LoadString(program.instance, ids::DriverExtension, extension, sizeof extension);
+    switch (program.driver.bind(line.driver, extension)) {
     case DriverModule::BindResult::CannotLoad:
         return startUpError(program, ids::DriverNotLoaded);
     case DriverModule::BindResult::NoEntryTable:
@@ -135,7 +137,8 @@ bool pump(Despooler& program)
     return true;
 }
 
-int runDespooler(win::HINSTANCE instance, win::HINSTANCE previous, const char* commandLine, int showCommand)
+// A second instance needs nothing of the first: the status window's class, once made, serves every instance.
+int runDespooler(win::HINSTANCE instance, win::HINSTANCE, const char* commandLine, int showCommand)
 {
     Despooler program;
     program.instance = instance;
@@ -155,7 +158,6 @@ int runDespooler(win::HINSTANCE instance, win::HINSTANCE previous, const char* c
         program.window, [&program] { return pump(program); });
     StatusWindowSetup setup;
     setup.program = instance;
-    setup.previous = previous;
     setup.resources = program.resources;
     setup.ui = &program.ui;
     setup.driver = &program.driver;

@@ -34,10 +34,10 @@ DriverModule::~DriverModule()
     release();
 }
 
-DriverModule::BindResult DriverModule::bind(std::string_view baseName)
+DriverModule::BindResult DriverModule::bind(std::string_view baseName, std::string_view extension)
 {
     release();
-    const auto module = win::LoadLibrary(std::string(baseName) + ".drv");
+    const auto module = win::LoadLibrary(std::string(baseName) + std::string(extension));
     if (module < 32)
         return BindResult::CannotLoad;
     module_ = module;

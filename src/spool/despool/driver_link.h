@@ -40,8 +40,8 @@ public:
     DriverModule(const DriverModule&) = delete;
     DriverModule& operator=(const DriverModule&) = delete;
 
-    // Loads <base>.drv and fills the entry table.
-    BindResult bind(std::string_view baseName);
+    // Loads the driver file, its base name with the extension, and fills the entry table.
+    BindResult bind(std::string_view baseName, std::string_view extension = ".drv");
     // A table that the caller filled itself, for a driver that is linked in rather than loaded.
     void adopt(const inkdrv::DriverDdiTable& table) { table_ = table; }
     void release();

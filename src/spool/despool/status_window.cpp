@@ -32,6 +32,16 @@ constexpr const char* kClassName = "drainer";
 // The one status window of this program instance, which the window and hook procedures reach.
 StatusWindow* current = nullptr;
 
+// What a dialog procedure returns for a message it handled: a colour message's brush and the drag icon are the
+// answer itself; any other answer goes into the dialog's result word.
+win::BOOL dialogResult(win::HWND dialog, win::UINT message, win::LRESULT result)
+{
+    if (message == win::WM_CTLCOLOR || message == win::WM_QUERYDRAGICON || message == win::WM_INITDIALOG)
+        return win::BOOL(result);
+    win::SetWindowLongPtr(dialog, win::DWL_MSGRESULT, result);
+    return win::TRUE;
+}
+
 win::RECT controlRect(win::HWND dialog, int id)
 {
     win::RECT r{};
@@ -112,10 +122,13 @@ bool StatusWindow::create(const StatusWindowSetup& setup, JobController& control
     win::GetProfileString("intl", "sTime", ":", separator, sizeof separator);
     timeSeparator_ = separator;
 
-    if (!setup_.previous) {
+    // The class's procedure is the dialog manager's own, which hands every message to the dialog procedure of the
+    // window's instance: so the class, made by whichever instance came first, outlives that instance's code.
+    win::WNDCLASS known;
+    if (!win::GetClassInfo(setup_.program, kClassName, &known)) {
         win::WNDCLASS windowClass;
         windowClass.style = 0x4000;
-        windowClass.lpfnWndProc = &StatusWindow::windowProcedure;
+        windowClass.lpfnWndProc = &win::DefDlgProc;
         windowClass.cbWndExtra = 30;
         windowClass.hInstance = setup_.program;
         windowClass.hCursor = win::LoadCursor(0, win::IDC_ARROW);
@@ -125,7 +138,6 @@ bool StatusWindow::create(const StatusWindowSetup& setup, JobController& control
             win::MessageBox(0, text(ids::ClassFailed).c_str(), text(ids::MessageCaption).c_str(), win::MB_ICONHAND);
             return false;
         }
-        registeredClass_ = true;
     }
     const win::WORD templateId = setup_.ui->composite.templateId ? setup_.ui->composite.templateId : ids::StatusDialog;
     const win::HINSTANCE templates =
@@ -159,9 +171,6 @@ void StatusWindow::release()
     if (controls_.stop)
         controls_.stop();
     controls_.release();
-    if (registeredClass_)
-        win::UnregisterClass(kClassName, setup_.program);
-    registeredClass_ = false;
     if (current == this)
         current = nullptr;
 }
@@ -197,6 +206,17 @@ void StatusWindow::trimSystemMenu()
     }
 }
 
+// Of the window menu's commands, the one that would not change the window's size is grey.
+void StatusWindow::greySizeCommands()
+{
+    const auto menu = win::GetSystemMenu(window_, win::FALSE);
+    if (!menu)
+        return;
+    const bool iconic = win::IsIconic(window_);
+    win::EnableMenuItem(menu, win::SC_MINIMIZE, win::MF_BYCOMMAND | (iconic ? win::MF_GRAYED : win::MF_ENABLED));
+    win::EnableMenuItem(menu, win::SC_RESTORE, win::MF_BYCOMMAND | (iconic ? win::MF_ENABLED : win::MF_GRAYED));
+}
+
 void StatusWindow::makeBrushes()
 {
     faceBrush_ = win::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
@@ -227,20 +247,13 @@ void StatusWindow::freeBrushes()
 // ---------------------------------------------------------------------------------------------------------------
 // Window procedures
 
-win::LRESULT StatusWindow::windowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
-    return win::DefDlgProc(window, message, wParam, lParam);
-}
-
 win::BOOL StatusWindow::dialogProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     if (!current)
         return win::FALSE;
     bool handled = false;
     const auto result = current->handle(window, message, wParam, lParam, handled);
-    if (handled && message != win::WM_INITDIALOG)
-        win::SetWindowLong(window, 0, win::LONG(result));
-    return handled ? win::TRUE : win::FALSE;
+    return handled ? dialogResult(window, message, result) : win::FALSE;
 }
 
 win::LRESULT StatusWindow::keyboardHook(int code, win::WPARAM wParam, win::LPARAM lParam)
@@ -264,8 +277,10 @@ win::LRESULT StatusWindow::handle(win::HWND window, win::UINT message, win::WPAR
     case win::WM_ACTIVATEAPP:
     case win::WM_NCPAINT:
     case win::WM_NCACTIVATE:
+        // The control library answers 0 for what it leaves to the default handling.
         if (controls_.lookMessage)
-            return controls_.lookMessage(window, message, wParam, lParam, look3d_, kLookStyle);
+            if (const auto answer = controls_.lookMessage(window, message, wParam, lParam, look3d_, kLookStyle))
+                return answer;
         break;
     case win::WM_INITDIALOG:
         setUp(window);
@@ -308,6 +323,9 @@ win::LRESULT StatusWindow::handle(win::HWND window, win::UINT message, win::WPAR
     case win::WM_TIMER:
         if (wParam == kStatusTimer)
             onTimer();
+        return 0;
+    case win::WM_INITMENU:
+        greySizeCommands();
         return 0;
     case spool::SPL_PAUSEDESPOOL:
         if (inJobMode())
@@ -452,14 +470,13 @@ win::BOOL smallDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM 
             win::EndDialog(dialog, wParam);
         return win::TRUE;
     case win::WM_CTLCOLOR:
+    case win::WM_ACTIVATEAPP:
     case win::WM_NCPAINT:
     case win::WM_NCACTIVATE:
-        if (dialogControls && dialogControls->lookMessage) {
-            win::SetWindowLong(
-                dialog, 0,
-                win::LONG(dialogControls->lookMessage(dialog, message, wParam, lParam, dialogLook, kLookStyle)));
-            return win::FALSE;
-        }
+        if (dialogControls && dialogControls->lookMessage)
+            if (const auto answer =
+                    dialogControls->lookMessage(dialog, message, wParam, lParam, dialogLook, kLookStyle))
+                return dialogResult(dialog, message, answer);
         return win::FALSE;
     default:
         return win::FALSE;
@@ -698,7 +715,7 @@ void StatusWindow::paintPicture(win::HDC dc)
                            : (frame.top + frame.bottom) / 2;
     const int x = right - overlay.bmWidth, y = bottom - overlay.bmHeight;
     if (controls_.drawBitmap) {
-        controls_.drawBitmap(dc, overlay_, win::INT(x), win::INT(y), 0, 0);
+        controls_.drawBitmap(dc, overlay_, win::SHORT(x), win::SHORT(y), 0, 0);
         return;
     }
     // As the control library draws it: pure magenta lets the picture show through.
@@ -713,34 +730,66 @@ void StatusWindow::paintPicture(win::HDC dc)
     win::DeleteDC(memory);
 }
 
+namespace {
+
+// The progress bar fills along its longer side: from the top down when it stands, from the left when it lies. Its
+// geometry is worked out along the bar and across it, and turned into rectangles here.
+struct BarAxis {
+    bool standing;
+    int length;    // along the bar
+    int thickness; // across it
+    win::RECT rect(int alongFrom, int alongTo, int acrossFrom, int acrossTo) const
+    {
+        return standing ? win::RECT{win::INT(acrossFrom), win::INT(alongFrom), win::INT(acrossTo), win::INT(alongTo)}
+                        : win::RECT{win::INT(alongFrom), win::INT(acrossFrom), win::INT(alongTo), win::INT(acrossTo)};
+    }
+    win::POINT point(int along, int across) const
+    {
+        return standing ? win::POINT{win::INT(across), win::INT(along)} : win::POINT{win::INT(along), win::INT(across)};
+    }
+};
+
+BarAxis axisOf(const win::RECT& bar)
+{
+    const int width = bar.right - bar.left, height = bar.bottom - bar.top;
+    return height >= width ? BarAxis{true, height, width} : BarAxis{false, width, height};
+}
+
+void line(win::HDC dc, const BarAxis& axis, int alongFrom, int acrossFrom, int alongTo, int acrossTo)
+{
+    const auto from = axis.point(alongFrom, acrossFrom), to = axis.point(alongTo, acrossTo);
+    win::MoveTo(dc, from.x, from.y);
+    win::LineTo(dc, to.x, to.y);
+}
+
+} // namespace
+
 void StatusWindow::drawEmptyBar(win::HDC dc)
 {
-    const int width = bar_.right - bar_.left, height = bar_.bottom - bar_.top;
-    const int usable = height - 3;
+    const auto axis = axisOf(bar_);
+    const int usable = axis.length - 3;
     segment_ = std::max(1, usable / bands_);
     barTop_ = segment_ < 3 ? 0 : std::max(0, usable - bands_ * segment_);
     const auto highlight = win::CreateSolidBrush(win::GetSysColor(win::COLOR_HIGHLIGHT));
     const auto oldBrush = win::SelectObject(dc, highlight);
     const auto oldPen = win::SelectObject(dc, win::GetStockObject(win::BLACK_PEN));
-    win::Rectangle(dc, 0, barTop_, width - 2, height - 2);
-    if (segment_ > 1 && segment_ >= 3) {
+    const auto body = axis.rect(barTop_, axis.length - 2, 0, axis.thickness - 2);
+    win::Rectangle(dc, body.left, body.top, body.right, body.bottom);
+    if (segment_ >= 3) {
         const auto grid = win::CreatePen(win::PS_SOLID, 1, win::GetSysColor(win::COLOR_HIGHLIGHTTEXT));
         const auto before = win::SelectObject(dc, grid);
-        for (int i = 1; i < bands_; ++i) {
-            win::MoveTo(dc, 1, usable - i * segment_);
-            win::LineTo(dc, width - 3, usable - i * segment_);
-        }
+        for (int i = 1; i < bands_; ++i)
+            line(dc, axis, usable - i * segment_, 1, usable - i * segment_, axis.thickness - 3);
         win::SelectObject(dc, before);
         win::DeleteObject(grid);
     }
     const auto face = win::CreatePen(win::PS_SOLID, 2, win::GetSysColor(win::COLOR_BTNFACE));
     const auto shadow = win::CreatePen(win::PS_SOLID, 2, win::GetSysColor(win::COLOR_BTNSHADOW));
     win::SelectObject(dc, face);
-    win::MoveTo(dc, width - 1, 0);
-    win::LineTo(dc, width - 1, barTop_ + 3);
+    line(dc, axis, 0, axis.thickness - 1, barTop_ + 3, axis.thickness - 1);
     win::SelectObject(dc, shadow);
-    win::LineTo(dc, width - 1, height - 1);
-    win::LineTo(dc, 2, height - 1);
+    line(dc, axis, barTop_ + 3, axis.thickness - 1, axis.length - 1, axis.thickness - 1);
+    line(dc, axis, axis.length - 1, axis.thickness - 1, axis.length - 1, 2);
     win::SelectObject(dc, oldPen);
     win::SelectObject(dc, oldBrush);
     win::DeleteObject(face);
@@ -750,29 +799,29 @@ void StatusWindow::drawEmptyBar(win::HDC dc)
 
 void StatusWindow::fillBar(win::HDC dc, int band)
 {
-    const int width = bar_.right - bar_.left, height = bar_.bottom - bar_.top;
-    const auto text = win::CreateSolidBrush(win::GetSysColor(win::COLOR_HIGHLIGHTTEXT));
+    const auto axis = axisOf(bar_);
+    const auto done = win::CreateSolidBrush(win::GetSysColor(win::COLOR_HIGHLIGHTTEXT));
     if (segment_ < 3) {
-        const win::RECT done{1, win::INT(barTop_ + 1), win::INT(width - 3),
-                             win::INT(barTop_ + 1 + (height - barTop_ - 4) * std::min<int>(band, bands_) / bands_)};
-        win::FillRect(dc, &done, text);
+        const int filled = (axis.length - barTop_ - 4) * std::min<int>(band, bands_) / bands_;
+        const auto block = axis.rect(barTop_ + 1, barTop_ + 1 + filled, 1, axis.thickness - 3);
+        win::FillRect(dc, &block, done);
     } else {
-        const int usable = height - 3;
-        // Bands fill from the top down: band b's segment lies b segments below the bar's top.
-        const auto segmentRect = [&](int b) {
-            const int top = barTop_ + (b - 1) * segment_ + 1;
-            return win::RECT{1, win::INT(top), win::INT(width - 3), win::INT(std::min(top + segment_ - 1, usable))};
+        const int usable = axis.length - 3;
+        // Band b's segment lies b - 1 segments after the bar's start.
+        const auto segment = [&](int b) {
+            const int from = barTop_ + (b - 1) * segment_ + 1;
+            return axis.rect(from, std::min(from + segment_ - 1, usable), 1, axis.thickness - 3);
         };
         if (band > 1) {
-            const auto previous = segmentRect(band - 1);
-            win::FillRect(dc, &previous, text);
+            const auto previous = segment(band - 1);
+            win::FillRect(dc, &previous, done);
         }
         if (band <= bands_) {
-            const auto now = segmentRect(band);
+            const auto now = segment(band);
             win::FillRect(dc, &now, patternBrush_);
         }
     }
-    win::DeleteObject(text);
+    win::DeleteObject(done);
 }
 
 } // namespace drainer

@@ -18,7 +18,6 @@ namespace drainer {
 
 struct StatusWindowSetup {
     win::HINSTANCE program = 0;
-    win::HINSTANCE previous = 0;
     win::HINSTANCE resources = 0;
     spool::DespoolerUiInfo* ui = nullptr;
     DriverModule* driver = nullptr;
@@ -60,7 +59,6 @@ public:
 private:
     enum class Mode { None, Idle, Job };
 
-    static win::LRESULT windowProcedure(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
     static win::BOOL dialogProcedure(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
     static win::LRESULT keyboardHook(int code, win::WPARAM wParam, win::LPARAM lParam);
     win::LRESULT handle(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam, bool& handled);
@@ -78,6 +76,7 @@ private:
     void freeBrushes();
     void coloursChanged();
     void trimSystemMenu();
+    void greySizeCommands();
     int runDialog(win::WORD id, const char* question = nullptr);
     void openHelp();
     void setControlText(int id, const std::string& value);
@@ -90,7 +89,6 @@ private:
     Mode mode_ = Mode::None;
     bool look3d_ = true;
     bool ownPicture_ = false;
-    bool registeredClass_ = false;
     win::HGLOBAL picture_ = 0;
     win::HICON icon_ = 0;
     win::HBITMAP overlay_ = 0;

@@ -38,12 +38,6 @@ std::string driverBaseName(std::string_view path)
     return upperCase(path.substr(0, kDriverNameRoom - 1));
 }
 
-// Every export that writes ends with the file closed, so that it is open only while a call runs.
-struct CloseWhenDone {
-    JournalContext& context;
-    ~CloseWhenDone() { file::close(context); }
-};
-
 void writeWord(JournalContext& context, std::uint16_t word)
 {
     file::writeRecord(context, word);
@@ -303,7 +297,7 @@ Status journalStartDoc(JournalContext* context, const win::DEVMODE* devmode, con
 Status journalEndDoc(JournalContext* context)
 {
     JournalContext& job = *context;
-    CloseWhenDone closing{job};
+    file::CloseWhenDone closing{job};
     if (job.state != WriterState::BetweenPages)
         endPage(job);
     if (job.pageCount == 0)
@@ -338,7 +332,7 @@ Status journalAbortDoc(JournalContext* context)
 Status journalSetDevMode(JournalContext* context, const win::DEVMODE* devmode)
 {
     JournalContext& job = *context;
-    CloseWhenDone closing{job};
+    file::CloseWhenDone closing{job};
     if (job.state != WriterState::BetweenPages)
         return job.status;
     const auto mode = devmodeBytes(*devmode);
@@ -351,7 +345,7 @@ Status journalSetDevMode(JournalContext* context, const win::DEVMODE* devmode)
 
 Status journalEndPage(JournalContext* context)
 {
-    CloseWhenDone closing{*context};
+    file::CloseWhenDone closing{*context};
     endPage(*context);
     return context->status;
 }
@@ -365,7 +359,7 @@ Status journalSetCopies(JournalContext* context, win::WORD copies)
 Status journalPassThrough(JournalContext* context, const void* buffer)
 {
     JournalContext& job = *context;
-    CloseWhenDone closing{job};
+    file::CloseWhenDone closing{job};
     if (!enterState(job, WriterState::InPage))
         return job.status;
     std::uint16_t length;

@@ -36,4 +36,10 @@ void flush(JournalContext& context);
 // Flushes, then ends the file at the tell, so that bytes dropped after it do not stay behind.
 void cutAtTell(JournalContext& context);
 
+// Every export that writes ends with the file closed, so that it is open only while a call runs.
+struct CloseWhenDone {
+    JournalContext& context;
+    ~CloseWhenDone() { close(context); }
+};
+
 } // namespace spoolrec::file

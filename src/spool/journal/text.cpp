@@ -438,10 +438,7 @@ Status journalFontList(JournalContext* context, win::WORD style, const win::LOGF
     if (!context)
         return Good;
     JournalContext& job = *context;
-    struct CloseWhenDone {
-        JournalContext& context;
-        ~CloseWhenDone() { file::close(context); }
-    } closing{job};
+    const file::CloseWhenDone closing{job};
     if (style == win::OBJ_FONT) {
         void* const block = library().allocator.allocate(sizeof(DeviceFontNode));
         if (!block) {
@@ -453,12 +450,14 @@ Status journalFontList(JournalContext* context, win::WORD style, const win::LOGF
         *node = added;
         return job.status;
     }
-    DeviceFontNode* const gone = *node;
-    for (DeviceFontNode** link = &job.fonts.deviceFonts; *link; link = &(*link)->next)
-        if (*link == gone) {
-            *link = gone->next;
-            break;
-        }
+    // Only a node of this context's list is let go: a null or stale one is left alone.
+    DeviceFontNode* const gone = node ? *node : nullptr;
+    DeviceFontNode** link = &job.fonts.deviceFonts;
+    while (*link && *link != gone)
+        link = &(*link)->next;
+    if (!gone || !*link)
+        return job.status;
+    *link = gone->next;
     // The reader forgets the font only inside a page; a font recorded outside one needs no word at all.
     if (gone->id != 0 && (job.state == WriterState::InPage || job.state == WriterState::PixelsOpen) &&
         enterState(job, WriterState::InPage))
@@ -475,10 +474,7 @@ win::INT journalExtTextOut(JournalContext* context, win::INT x, win::INT y, cons
                            const win::RECT* opaque, win::WORD options, win::INT height, win::INT width)
 {
     JournalContext& job = *context;
-    struct CloseWhenDone {
-        JournalContext& context;
-        ~CloseWhenDone() { file::close(context); }
-    } closing{job};
+    const file::CloseWhenDone closing{job};
     if (!enterState(job, WriterState::InPage))
         return 0;
     job.maskPending = false;

@@ -4,10 +4,14 @@
 // With CORVEX_DIALOG_PICTURES naming a folder, each dialog is also saved there as a PNG of the screen, to look at.
 #include "companions/resbank/despooler.h"
 #include "companions/resbank/managertexts.h"
+#include "companions/widgetry/widgetry.h"
 #include "platform/gdi/device.h"
 #include "platform/kernel/loader.h"
+#include "platform/kernel/resources.h"
+#include "platform/kernel/resourcescript.h"
 #include "platform/kernel/tasks.h"
 #include "platform/user/dialog.h"
+#include "platform/user/user.h"
 #include "tests/support/pcfixture.h"
 
 #include <cstdlib>
@@ -65,6 +69,42 @@ win::BOOL quietDialog(win::HWND, win::UINT, win::WPARAM, win::LPARAM)
 win::LRESULT despoolerWindow(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     return win::DefDlgProc(window, message, wParam, lParam);
+}
+
+// Fills the status window as the despooler does while it prints, to look at: texts, the pause button's pictures,
+// the printer picture with the paused overlay.
+void showAJob(win::HWND window, win::HINSTANCE resbank, win::HINSTANCE widgetry)
+{
+    const auto text = [&](win::WORD id) {
+        char buffer[128] = {};
+        win::LoadString(resbank, id, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    win::SetDlgItemText(window, despooler::IDC_DEVICE, "NORIK Corvex COLOR 5290");
+    win::SetDlgItemText(window, despooler::IDC_OUTPUT, "Holiday pictures on LPT1:");
+    win::SetDlgItemText(window, despooler::IDC_PAGE_LABEL, text(despooler::IDS_PAGE_LABEL).c_str());
+    win::SetDlgItemText(window, despooler::IDC_COPY_LABEL, text(despooler::IDS_COPY_LABEL).c_str());
+    win::SetDlgItemText(window, despooler::IDC_TIME_LABEL, text(despooler::IDS_TIME_LABEL).c_str());
+    win::SetDlgItemText(window, despooler::IDC_PAGES, "2 of 5");
+    win::SetDlgItemText(window, despooler::IDC_COPIES, "1 of 1");
+    win::SetDlgItemText(window, despooler::IDC_TIME, "0:01:25");
+    win::SetDlgItemText(window, despooler::IDC_STATUS, text(despooler::IDS_PAUSED).c_str());
+    for (const auto& [slot, name] : {std::pair{0, "PLAY1"}, {1, "PLAY2"}, {3, "PLAY4"}})
+        win::SendDlgItemMessage(window, despooler::IDC_PAUSE, widgetry::BTN_SETIMAGE, slot,
+                                win::LoadBitmap(resbank, name));
+    win::user::pumpMessages();
+
+    win::RECT frame;
+    win::GetWindowRect(win::GetDlgItem(window, despooler::IDC_PICTURE), &frame);
+    win::MapWindowPoints(0, window, reinterpret_cast<win::POINT*>(&frame), 2);
+    win::InflateRect(&frame, -1, -1);
+    const win::HDC dc = win::GetDC(window);
+    const auto picture = win::LoadResource(resbank, win::FindResource(resbank, despooler::IDB_PRINTER, win::RT_BITMAP));
+    win::GetProcAddress(widgetry, widgetry::DrawDib)(dc, &frame, picture, 0);
+    const win::HBITMAP overlay = win::LoadBitmap(resbank, despooler::IDB_PAUSED_OVERLAY);
+    win::GetProcAddress(widgetry, widgetry::DrawBitmap)(dc, overlay, win::SHORT(frame.right - 20),
+                                                        win::SHORT(frame.bottom - 20), 0, 0);
+    win::ReleaseDC(window, dc);
 }
 
 class ResbankDialogs : public corvex::test::PcTest {
@@ -143,6 +183,15 @@ TEST_F(ResbankDialogs, HoldEveryControlTheirProgramsReachLaidOutApart)
                 if (!folder.empty()) {
                     win::ShowWindow(window, win::SW_SHOWNORMAL);
                     win::user::pumpMessages();
+                    if (dialog.id == despooler::IDD_STATUS)
+                        showAJob(window, resbank, widgetry);
+                    if (dialog.id == despooler::IDD_ABOUT) {
+                        win::SetDlgItemText(
+                            window, despooler::IDC_VERSIONS,
+                            "Raster engine\t1.0.0.0\nJournal writer\t1.0.0.0\nResource library\t1.0.0.0\n"
+                            "Spool manager\t1.0.0.0\nPrint monitor\t1.0.0.0\nControl library\t2.1.0.0\n");
+                        win::user::pumpMessages();
+                    }
                     win::gdi::savePng(win::gdi::screen(),
                                       std::filesystem::path(folder) / (std::string(dialog.name) + ".png"));
                 }

@@ -182,11 +182,21 @@ TEST_F(Widgetry, TheDialogRunnerRunsAFrameWithoutPagesAndHandsItsProcedureTheUse
             return win::LRESULT(1);
         };
         EXPECT_EQ(run(&block), 42);
+        // As a window that stays: made with the same procedure and user value, and there until destroyed.
+        block.procedure = [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM, win::LPARAM user) {
+            if (message == win::WM_INITDIALOG)
+                seen.push_back(user + 1);
+            return win::LRESULT(message == win::WM_INITDIALOG);
+        };
+        const win::HWND window = win::GetProcAddress(library, widgetry::CreateFramedWindow)(&block);
+        EXPECT_TRUE(win::IsWindow(window));
+        win::DestroyWindow(window);
         block.frameTemplate = 9999;
         EXPECT_EQ(run(&block), -1);
+        EXPECT_EQ(win::GetProcAddress(library, widgetry::CreateFramedWindow)(&block), 0);
         win::FreeLibrary(resbank);
     });
-    EXPECT_EQ(seen, (std::vector<win::LPARAM>{0x1234, 0}));
+    EXPECT_EQ(seen, (std::vector<win::LPARAM>{0x1234, 0, 0x1235}));
 }
 
 } // namespace

@@ -168,10 +168,10 @@ TEST_F(Loader, AnEndedProgramLeavesItsExitCodeAndUnloadsItsModules)
     win::MODULEENTRY module;
     for (bool more = win::ModuleFirst(&module); more; more = win::ModuleNext(&module))
         modules.emplace_back(module.szModule);
-    // The system's modules come first (the common controls of Windows 95 among them); names have at most eight
-    // letters.
+    // The system's modules come first (the common controls of Windows 95 and DDE among them); names have at most
+    // eight letters.
     EXPECT_EQ(modules, (std::vector<std::string>{"KERNEL", "USER", "GDI", "KEYBOARD", "TOOLHELP", "VER", "COMMCTRL",
-                                                 "SHAREDLI", "TALLY"}));
+                                                 "DDEML", "SHAREDLI", "TALLY"}));
     std::vector<win::HTASK> tasks;
     win::TASKENTRY task;
     for (bool more = win::TaskFirst(&task); more; more = win::TaskNext(&task)) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -131,6 +132,15 @@ TEST(Menu, EndsEachLevelWithTheEndFlag)
         0x80, 0x00, 9,   0, 'H', 0, // item 9, last of the menu
     };
     EXPECT_EQ(bytes, expected);
+}
+
+TEST(StringTable, RefusesAnIdDeclaredTwice)
+{
+    win::res::Script script;
+    script.strings({{5, "NorikPrint"}, {6, "3DLook"}});
+    EXPECT_NO_THROW(script.resources());
+    script.strings({{5, "Another section"}});
+    EXPECT_THROW(script.resources(), std::invalid_argument);
 }
 
 TEST(Bitmap, IsADibWithRowsBottomUpPaddedToFourBytes)

@@ -6,10 +6,13 @@
 #include "platform/user/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/session.h"
+#include "src/driver/pages/sheet_entries.h"
 #include "src/driver/settings/extdevicemode.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -17,12 +20,17 @@ using namespace win;
 using inkdrv::test::kPrinter;
 namespace pages = inklang::pages;
 
-class DriverSheet : public inkdrv::test::DriverTest {
+class DriverSheet : public inkdrv::test::DriverTest, public ::testing::WithParamInterface<machine::WindowsVersion> {
 protected:
     void SetUp() override
     {
         DriverTest::SetUp();
+        if (GetParam() != machine::WindowsVersion::Win95) {
+            boot(GetParam());
+            DriverTest::SetUp();
+        }
         install("widgetry.dll");
+        install("tabsheet.dll");
         user::setScreenWatched(true);
     }
     void TearDown() override
@@ -98,7 +106,7 @@ protected:
     int answer = -2;
 };
 
-TEST_F(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
+TEST_P(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
 {
     const auto before = stored();
     ASSERT_EQ(before.dm.dmColor, 2);
@@ -121,5 +129,212 @@ TEST_F(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
         EXPECT_EQ(after.colourFormatIndex, ok ? 0 : 1);
     }
 }
+
+// The advanced dialog, a modal box over the sheet: the active window while it is open.
+TEST_P(DriverSheet, TheAdvancedDialogEditsAPrintModeAndItsCancelLeavesEveryByte)
+{
+    const auto before = stored();
+    openSettings();
+    const HWND main = page();
+    ASSERT_NE(main, 0);
+    const HWND sheet = frame();
+    clickControl(pages::CustomMethod);
+    user::clickWindow(GetDlgItem(main, pages::AdvancedButton));
+    const HWND advanced = GetActiveWindow();
+    ASSERT_NE(advanced, sheet);
+    ASSERT_NE(GetDlgItem(advanced, 30323), 0);
+    // Brightness 10, then "-" typed into its field: the value is -10 and the mark shows it.
+    SetDlgItemText(advanced, 30323, "10");
+    kernel::runUntilIdle();
+    user::clickWindow(GetDlgItem(advanced, 30323));
+    user::typeText("-");
+    keepPicture("driver-advanced.png");
+    EXPECT_EQ(GetScrollPos(GetDlgItem(advanced, 30324), SB_CTL), 25 - 10);
+    user::clickWindow(GetDlgItem(advanced, IDCANCEL));
+    EXPECT_FALSE(IsWindow(advanced));
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, IDCANCEL);
+    // The prompt marks the stored record as edited by a sheet that stores its result; nothing else may differ.
+    auto after = stored();
+    after.flags &= std::uint16_t(~inkdrv::settings_flag::SheetStoresResult);
+    EXPECT_EQ(std::memcmp(&before, &after, inkdrv::kDeviceModeSize), 0);
+}
+
+// On plain paper the slide bar's middle position is print mode 5; a preset that exists only in colour, chosen in
+// black, switches the ink to colour.
+TEST_P(DriverSheet, TheSlideBarAndThePresetsPickPrintModes)
+{
+    openSettings();
+    const HWND sheet = frame();
+    const HWND main = page();
+    const HWND bar = GetDlgItem(main, pages::SlideBar);
+    SendMessage(main, WM_HSCROLL, SB_THUMBPOSITION, LPARAM(MAKELONG(1, bar)));
+    kernel::runUntilIdle();
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 1);
+    clickControl(pages::BlackInk);
+    clickControl(pages::CustomMethod);
+    const HWND presets = GetDlgItem(main, pages::PresetList);
+    int matched = -1;
+    for (int i = 0; i < int(SendMessage(presets, CB_GETCOUNT, 0, 0)); ++i)
+        if (SendMessage(presets, CB_GETITEMDATA, WPARAM(i), 0) == 1)
+            matched = i;
+    ASSERT_GE(matched, 0);
+    SendMessage(presets, CB_SETCURSEL, WPARAM(matched), 0);
+    PostMessage(main, WM_COMMAND, pages::PresetList, LPARAM(MAKELONG(presets, CBN_SELCHANGE)));
+    kernel::runUntilIdle();
+    EXPECT_EQ(IsDlgButtonChecked(main, pages::ColourInk), 1u);
+    keepPicture("driver-preset.png");
+    user::clickWindow(GetDlgItem(sheet, IDOK));
+    const auto after = stored();
+    EXPECT_EQ(after.colourFormatIndex, 1);
+    EXPECT_EQ(after.NMANUALINDEX, 1);
+    EXPECT_EQ(after.NSETTINGMETHOD, 1);
+}
+
+// Named settings: saved under a name with the next free id, listed after the presets, replaced, deleted; an
+// eleventh name is refused and a name the file could not give back cannot be saved.
+TEST_P(DriverSheet, NamedSettingsAreKeptInTheirFileAndTheBoxRefusesAnEleventh)
+{
+    std::string keys;
+    for (int id = 200; id < 209; ++id)
+        keys += "Kept " + std::to_string(id) + ";" + std::to_string(id) + "=0;1;4;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n";
+    writeFile(pc().windowsDirectory() + "\\NKCONFIG.INI", "[CORVEXCOLOR5290]\r\n" + keys);
+    openSettings();
+    const HWND sheet = frame();
+    const HWND main = page();
+    clickControl(pages::CustomMethod);
+    auto openSaveBox = [&] {
+        user::clickWindow(GetDlgItem(main, pages::SaveButton));
+        return GetActiveWindow();
+    };
+    HWND box = openSaveBox();
+    ASSERT_NE(box, sheet);
+    EXPECT_EQ(SendDlgItemMessage(box, 30403, LB_GETCOUNT, 0, 0), 9);
+    for (const char* unstorable : {"a=b", "[x", "   "}) {
+        SetDlgItemText(box, 30402, unstorable);
+        kernel::runUntilIdle();
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, 30406))) << unstorable;
+    }
+    SetDlgItemText(box, 30402, "Photos");
+    kernel::runUntilIdle();
+    keepPicture("driver-savebox.png");
+    user::clickWindow(GetDlgItem(box, 30406));
+    EXPECT_FALSE(IsWindow(box));
+    const auto file = readFile(pc().windowsDirectory() + "\\NKCONFIG.INI").value_or("");
+    EXPECT_NE(file.find("Photos;209="), std::string::npos);
+    // Ten names now: an eleventh is refused with a box, and the save box stays.
+    box = openSaveBox();
+    EXPECT_EQ(SendDlgItemMessage(box, 30403, LB_GETCOUNT, 0, 0), 10);
+    SetDlgItemText(box, 30402, "Another");
+    kernel::runUntilIdle();
+    user::clickWindow(GetDlgItem(box, 30406));
+    EXPECT_NE(user::findWindowByText("No more than ten settings can be kept. Delete one first."), 0);
+    user::pressKey(VK_RETURN);
+    EXPECT_TRUE(IsWindow(box));
+    user::clickWindow(GetDlgItem(box, IDCANCEL));
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+}
+
+// The printer's properties on Windows 95: the host's sheet takes the driver's pages; their result is stored once,
+// when the host lets them go, and only what was applied.
+TEST_P(DriverSheet, ThePrinterPropertiesStoreWhatWasAppliedWhenTheyClose)
+{
+    if (GetParam() != machine::WindowsVersion::Win95)
+        GTEST_SKIP() << "the printer properties are a Windows 95 sheet";
+    kernel::startTask(
+        [this] {
+            const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+            const auto addPages = GetProcAddress(driver, inkdrv::EXTDEVICEMODEPROPSHEET);
+            std::vector<HPROPSHEETPAGE> taken;
+            const auto take = [](HPROPSHEETPAGE page, LPARAM data) -> BOOL {
+                reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(data)->push_back(page);
+                return TRUE;
+            };
+            answer = addPages(0, driver, kPrinter, "LPT1:", 0, take, reinterpret_cast<LPARAM>(&taken));
+            PROPSHEETHEADER header;
+            header.pszCaption = "Printer Properties";
+            header.nPages = UINT(taken.size());
+            header.phpage = taken.data();
+            answer = answer == 1 ? PropertySheet(&header) : -1;
+            FreeLibrary(driver);
+            return 0;
+        },
+        "PRINTERS", 0, false);
+    kernel::runUntilIdle();
+    const HWND sheet = frame();
+    clickControl(pages::BlackInk);
+    user::clickWindow(GetDlgItem(sheet, IDC_SHEET_APPLY));
+    clickControl(pages::ColourInk); // changed again, but never applied
+    keepPicture("properties-main.png");
+    EXPECT_EQ(stored().dm.dmColor, 2) << "nothing is stored before the pages go";
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, 1) << "Cancel after Apply";
+    EXPECT_EQ(stored().dm.dmColor, 1);
+    EXPECT_EQ(stored().colourFormatIndex, 0);
+}
+
+// The printable area: both switches keep the paper, change the record's area keys and variant, and the maximum
+// area is chosen only after a warning.
+TEST_P(DriverSheet, ThePrintableAreaSwitchesKeepThePaperAndWarnOfTheMaximumArea)
+{
+    const auto before = stored();
+    openSettings();
+    const HWND sheet = frame();
+    chooseTab(1);
+    clickControl(pages::NoMaximumArea);
+    clickControl(pages::NoStandardArea);
+    EXPECT_NE(
+        user::findWindowByText(
+            "With the maximum printable area, ink may reach the edges of the paper and the printer's rollers. Use "
+            "it only where the printout needs it."),
+        0);
+    user::pressKey(VK_RETURN);
+    EXPECT_EQ(IsDlgButtonChecked(page(), pages::NoMaximumArea), 1u);
+    keepPicture("driver-area.png");
+    user::clickWindow(GetDlgItem(sheet, IDOK));
+    const auto after = stored();
+    EXPECT_EQ(after.dm.dmPaperSize, before.dm.dmPaperSize);
+    EXPECT_EQ(after.FMAXAREA, 0);
+    EXPECT_EQ(after.FSTANDARDAREA, 0);
+    EXPECT_EQ(after.paperSizeIndex & 3, 3);
+}
+
+// About lists the version of every file of the package, those not installed with the text for none.
+TEST_P(DriverSheet, AboutOpensOverTheSheetAndClosesWithOk)
+{
+    openSettings();
+    const HWND sheet = frame();
+    user::clickWindow(GetDlgItem(page(), 20106));
+    const HWND about = GetActiveWindow();
+    ASSERT_NE(about, sheet);
+    char caption[64]{};
+    GetWindowText(about, caption, sizeof caption);
+    EXPECT_STREQ(caption, "About the Printer Driver");
+    keepPicture("driver-about.png");
+    user::clickWindow(GetDlgItem(about, IDOK));
+    EXPECT_EQ(GetActiveWindow(), sheet);
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+}
+
+// The maintenance buttons call the head-maintenance library by name; without it a box says so, naming the file.
+TEST_P(DriverSheet, AMaintenanceButtonWithoutItsLibraryExplainsWhy)
+{
+    openSettings();
+    const HWND sheet = frame();
+    chooseTab(2);
+    user::clickWindow(GetDlgItem(page(), pages::CleanButton));
+    const HWND box = GetActiveWindow();
+    ASSERT_NE(box, sheet);
+    EXPECT_NE(user::findWindowByText("The maintenance library headkit.dll cannot be loaded."), 0);
+    keepPicture("driver-utility-box.png");
+    user::pressKey(VK_RETURN);
+    EXPECT_EQ(GetActiveWindow(), sheet);
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_EQ(answer, IDCANCEL);
+}
+
+// Windows 3.1 shows the pages on the tabbed sheet of tabsheet.dll, Windows 95 on its common-control library.
+INSTANTIATE_TEST_SUITE_P(Windows, DriverSheet,
+                         ::testing::Values(machine::WindowsVersion::Win95, machine::WindowsVersion::Win31));
 
 } // namespace

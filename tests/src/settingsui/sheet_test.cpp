@@ -13,6 +13,7 @@
 #include "src/settingsui/settingsui.h"
 #include "tests/support/pcfixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -123,6 +124,103 @@ TEST_F(SettingsSheet, ShowsTheDriversThreePagesAndOkGivesTheEditedSettingsBack)
     keepPicture("utility.png");
     user::clickWindow(GetDlgItem(frame, IDOK));
     EXPECT_EQ(result, 1);
+}
+
+// A driver that names no pages of its own gets the kit's six default pages, with every item the kit has.
+TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
+{
+    TestDriver driver;
+    driver.hook = nullptr;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+    // Without titles of its own the pages are named by their templates.
+    auto& header = *reinterpret_cast<inkdrv::model::ModelHeader*>(driver.model.data());
+    std::fill(std::begin(header.pageTextIds) + 12, std::begin(header.pageTextIds) + 18, 0);
+    open(driver);
+    const HWND frame = sheetFrame();
+    ASSERT_NE(frame, 0);
+    const char* names[] = {"default-source.png",   "default-paper.png",  "default-graphics.png",
+                           "default-document.png", "default-colour.png", "default-about.png"};
+    for (int tab = 0; tab < 6; ++tab) {
+        chooseTab(tab);
+        keepPicture(names[tab]);
+    }
+    // Landscape on the paper page, then OK: the record comes back with it.
+    chooseTab(1);
+    HWND paper = 0;
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, 21103))
+            paper = child;
+    ASSERT_NE(paper, 0);
+    user::clickWindow(GetDlgItem(paper, 21103));
+    user::clickWindow(GetDlgItem(frame, IDOK));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
+}
+
+// A 2 x 1 picture of 8 bits a pixel whose two palette entries are pure red and pure blue, as a BMP file.
+std::string twoColourBitmap()
+{
+    std::string file = "BM";
+    auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file.push_back(char(value >> (8 * i)));
+    };
+    const std::uint32_t palette = 2 * 4, rows = 4, header = 14 + 40 + palette;
+    put(header + rows, 4), put(0, 4), put(header, 4);
+    put(40, 4), put(2, 4), put(1, 4), put(1, 2), put(8, 2), put(0, 4), put(rows, 4), put(0, 4), put(0, 4), put(2, 4),
+        put(0, 4);
+    put(0x00FF0000, 4); // red (blue, green, red, 0 in the file)
+    put(0x000000FF, 4); // blue
+    put(0x0100, 4);     // pixel 0 red, pixel 1 blue, padded to four bytes
+    return file;
+}
+
+// The colour sample is the chosen picture with the adjustments applied to its palette: less saturation moves its
+// colours towards grey.
+TEST_F(SettingsSheet, TheColourSampleLosesItsColourWithTheSaturation)
+{
+    writeFile("C:\\WINDOWS\\SAMPLE.BMP", twoColourBitmap());
+    TestDriver driver;
+    driver.hook = nullptr;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+    open(driver);
+    const HWND frame = sheetFrame();
+    chooseTab(4);
+    HWND colour = 0;
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, 20980))
+            colour = child;
+    ASSERT_NE(colour, 0);
+    user::clickWindow(GetDlgItem(colour, 20976)); // the balance set, with saturation
+    RECT sample;
+    GetWindowRect(GetDlgItem(colour, 20980), &sample);
+    const auto pixel = [&] {
+        kernel::runUntilIdle();
+        const HDC screen = GetDC(0);
+        const COLORREF red = GetPixel(screen, sample.left + 2, (sample.top + sample.bottom) / 2);
+        ReleaseDC(0, screen);
+        return red;
+    };
+    const COLORREF before = pixel();
+    EXPECT_GT(GetRValue(before), 200);
+    EXPECT_LT(GetGValue(before), 60);
+    SendMessage(colour, WM_HSCROLL, SB_THUMBPOSITION, LPARAM(MAKELONG(WORD(SHORT(-50)), GetDlgItem(colour, 20902))));
+    InvalidateRect(colour, nullptr, FALSE);
+    const COLORREF after = pixel();
+    keepPicture("default-colour-saturation.png");
+    // Half way to grey: red falls and green rises, but red stays the strongest.
+    EXPECT_LT(GetRValue(after), GetRValue(before));
+    EXPECT_GT(GetGValue(after), GetGValue(before));
+    EXPECT_GT(GetRValue(after), GetGValue(after));
+    user::clickWindow(GetDlgItem(frame, IDCANCEL));
 }
 
 } // namespace

@@ -199,6 +199,76 @@ TEST_F(CopyEngineTest, VersionModeReplacesOnlyOlderFiles)
     }
 }
 
+// Answers the replace question as told and counts the questions.
+class ReplaceUi : public SetupUi {
+public:
+    explicit ReplaceUi(ReplaceAnswer answer) : answer_(answer) {}
+    ReplaceAnswer askReplace(std::string_view message) override
+    {
+        last = message;
+        ++questions;
+        return answer_;
+    }
+    int questions = 0;
+    std::string last;
+
+private:
+    ReplaceAnswer answer_;
+};
+
+TEST_F(CopyEngineTest, AskingModeAsksOnceWhenAGroupWouldGoBackAVersion)
+{
+    struct Case {
+        ReplaceAnswer answer;
+        SetupResultId result;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {ReplaceAnswer::KeepCurrent, SetupResultId::Complete, false},
+        {ReplaceAnswer::ReplaceAll, SetupResultId::Complete, true},
+        {ReplaceAnswer::Cancel, SetupResultId::Cancelled, false},
+    };
+    for (const auto& c : cases) {
+        list_.clear();
+        putOnDisk("DISK1", "A.DLL", "new a", false, win::FourPartVersion{5, 0, 0, 0}, 1998);
+        putOnDisk("DISK1", "B.DLL", "new b", false, win::FourPartVersion{3, 0, 0, 0}, 1998);
+        putInstalled("A.DLL", "old a", win::FourPartVersion{4, 0, 0, 0}, 1996);
+        putInstalled("B.DLL", "old b", win::FourPartVersion{4, 0, 0, 0}, 1996);
+        for (const auto* file : {"A.DLL", "B.DLL"})
+            AddCopyFileRecord(list_, recordOf(file));
+        CInstallRequest request(context_);
+        request.masterMode = request.workingMode = CopyMode::Ask;
+        ReplaceUi ui(c.answer);
+        EXPECT_EQ(CopyQueuedFiles(list_, request, context_, ui), c.result);
+        EXPECT_EQ(ui.questions, 1);
+        EXPECT_EQ(ui.last, "O seu computador tem Controlador de Impressão com a mesma versão ou actualização.\n"
+                           "Quer usar os ficheiros actuais sem fazer a substituição?");
+        EXPECT_EQ(readFile("C:\\DEST\\A.DLL").value_or("").starts_with("new"), c.replaced);
+        EXPECT_EQ(readFile("C:\\DEST\\B.DLL").value_or("").starts_with("new"), c.replaced);
+        EXPECT_EQ(destinationNames(), (std::vector<std::string>{"A.DLL", "B.DLL"}));
+    }
+}
+
+// Cancels in the progress window after the first file.
+class CancellingUi : public SetupUi {
+public:
+    bool step(std::string_view) override { return true; }
+};
+
+TEST_F(CopyEngineTest, ACancelInTheProgressWindowTakesBackWhatWasCopied)
+{
+    putOnDisk("DISK1", "PAGEKIT.DLL", "kit", true);
+    putOnDisk("DISK1", "TONEMOD.DLL", "new", false);
+    putInstalled("TONEMOD.DLL", "old", std::nullopt, 1990);
+    for (const auto* file : {"TONEMOD.DLL", "PAGEKIT.DLL"})
+        AddCopyFileRecord(list_, recordOf(file));
+    CInstallRequest request(context_);
+    CancellingUi ui;
+    EXPECT_EQ(CopyQueuedFiles(list_, request, context_, ui), SetupResultId::Cancelled);
+    EXPECT_EQ(destinationNames(), std::vector<std::string>{"TONEMOD.DLL"});
+    EXPECT_EQ(readFile("C:\\DEST\\TONEMOD.DLL"), "old");
+}
+
 TEST_F(CopyEngineTest, AFailedCopyLeavesNoNewOrTemporaryFile)
 {
     struct Case {

@@ -1,10 +1,17 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
+#include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/storage.h"
+#include "platform/progman/progman.h"
+#include "platform/shell/shell.h"
+#include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
+#include "src/setup/engine/printprocessor.h"
+#include "src/setup/engine/progmanclient.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallend.h"
 #include "src/setup/engine/uninstallentry.h"
 #include "src/setup/engine/utilities.h"
@@ -12,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -67,6 +75,11 @@ protected:
         ".,0:system,setup.exe\r\n"
         "[setprinterdata]\r\n"
         "\"NORIK Test\"=Bytes,3,0x41,66\r\n"
+        "[progman]\r\n"
+        "=\"NORIK Test\",,,MISSING.EXE,\"Never\",,,,,TESTDRV.DRV,\"Test driver\",\"The driver\"\r\n"
+        "\"Other model\"=\"Other\",,,TESTDRV.DRV\r\n"
+        "[startup]\r\n"
+        "SHARED.DLL=,\"Shared at start\",,,,7\r\n"
         "[uninstall.settings]\r\n"
         "\"NORIK Test\"=\"NKREG,0x80000002\",SOFTWARE\\NORIK\\Test,,,\r\n";
 
@@ -74,7 +87,7 @@ protected:
     {
         boot(windows);
         const auto disk = newHostFolder();
-        for (const auto* name : {"TESTDRV.DRV", "SHARED.DLL", "setup.exe"})
+        for (const auto* name : {"TESTDRV.DRV", "SHARED.DLL", "setup.exe", "NKPROC.DLL"})
             std::ofstream(disk / name) << name;
         pc().mapDrive({'D', win::machine::DriveKind::Fixed, disk});
         context_ = SetupContext{};
@@ -98,6 +111,8 @@ protected:
         win::GetProfileString(section, key, "", value, sizeof value);
         return value;
     }
+
+    void installsThroughProgramManager();
 
     SetupContext context_;
     SetupUi ui_;
@@ -153,6 +168,129 @@ TEST_F(PrinterComponentTest, TheFirstOfTwoPrintersKeepsTheDriverAndTheSecondRemo
     EXPECT_NE(
         batch->find("del \"" + context_.installerPath + "\"\r\nif exist \"" + context_.installerPath + "\" goto 0\r\n"),
         std::string::npos);
+}
+
+TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
+{
+    prepare(WindowsVersion::Win95);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    const std::string programs = pc().windowsDirectory() + "\\Start Menu\\Programs";
+    const auto link = win::ShellLink::load(programs + "\\NORIK Test\\Test driver.lnk");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->path, pc().systemDirectory() + "\\TESTDRV.DRV");
+    EXPECT_EQ(link->description, "The driver");
+    EXPECT_FALSE(readFile(programs + "\\NORIK Test\\Never.lnk"));
+    EXPECT_FALSE(std::filesystem::exists(hostPathOf(programs + "\\Other")));
+    const auto startup = win::ShellLink::load(programs + "\\StartUp\\Shared at start.lnk");
+    ASSERT_TRUE(startup);
+    EXPECT_EQ(startup->showCommand, 7);
+
+    std::vector<std::string> removed;
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    EXPECT_EQ(CShellLinkBuilder(context_).RemoveShellLinks(removed), SetupResultId::RemovalComplete);
+    EXPECT_FALSE(std::filesystem::exists(hostPathOf(programs + "\\NORIK Test")));
+    EXPECT_FALSE(readFile(programs + "\\StartUp\\Shared at start.lnk"));
+    EXPECT_TRUE(std::filesystem::exists(hostPathOf(programs + "\\StartUp"))); // the shell's own folder stays
+}
+
+TEST_F(PrinterComponentTest, OnWindows31TheItemsGoToProgramManagerThroughDdemlOrRawDde)
+{
+    for (const bool withDdeml : {true, false}) {
+        prepare(WindowsVersion::Win31);
+        if (!withDdeml)
+            pc().faults().takeAwaySystemLibrary("DDEML");
+        CProgmanClient client;
+        ASSERT_TRUE(client.StartDdeClient());
+        EXPECT_EQ(client.usesDdeml(), withDdeml);
+        client.EndDdeClient();
+        installsThroughProgramManager();
+    }
+}
+
+void PrinterComponentTest::installsThroughProgramManager()
+{
+    win::progman::start();
+    SetupResultId result = SetupResultId::Cancelled;
+    win::kernel::startTask([&] { return int(result = install()); }, "SETUP", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(result, SetupResultId::Complete);
+    const auto groups = win::progman::groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, "NORIK Test");
+    const std::vector<win::progman::Item> items{{"Test driver", pc().systemDirectory() + "\\TESTDRV.DRV", "", 666}};
+    EXPECT_EQ(groups[0].items, items);
+
+    // Again: the item is replaced, not doubled.
+    win::kernel::startTask([&] { return int(result = install()); }, "SETUP", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(win::progman::groups().at(0).items, items);
+}
+
+TEST_F(PrinterComponentTest, WithoutProgramManagerTheInstallationStillCompletes)
+{
+    prepare(WindowsVersion::Win31);
+    SetupResultId result = SetupResultId::Cancelled;
+    win::kernel::startTask([&] { return int(result = install()); }, "SETUP", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(result, SetupResultId::Complete);
+    EXPECT_TRUE(win::progman::groups().empty());
+}
+
+TEST_F(PrinterComponentTest, ALinksArgumentsStartAtASwitchBehindTheDirectory)
+{
+    prepare(WindowsVersion::Win95);
+    ASSERT_TRUE(win::CreateDirectoryA("C:\\LINKS"));
+    ASSERT_TRUE(WriteShellLinkFile("C:\\A -B\\JOBDESK.EXE /MIN -X", "C:\\LINKS", "Jobs", "", "", 0, 5));
+    const auto link = win::ShellLink::load("C:\\LINKS\\Jobs.lnk");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->path, "C:\\A -B\\JOBDESK.EXE");
+    EXPECT_EQ(link->arguments, "/MIN -X");
+    EXPECT_EQ(link->workingDirectory, "C:\\A -B");
+}
+
+TEST_F(PrinterComponentTest, TheModelsPrintProcessorComesAndGoesWithItsLastPrinter)
+{
+    prepare(WindowsVersion::Win95);
+    std::string script(kScript);
+    const std::string plain = "\"NORIK Test\"=,\"NORIK Test\",,\"LPT1:,15,45\"\r\n";
+    script.replace(script.find(plain), plain.size(),
+                   "\"NORIK Test\"=,\"NORIK Test\",,\"LPT1:,15,45\",,,,,,\"NKPROC,NKPROC.DLL\"\r\n"
+                   "[printprocessors]\r\nNKPROC=.,,NKPROC.DLL\r\n");
+    context_.scriptSections.clear();
+    LoadScriptSections(*LoadScriptText(script, true), context_.scriptSections);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_TRUE(CPrintProcessorComponent(context_).IsComponentInstalled("NKPROC"));
+    EXPECT_EQ(pc().printers().printer("NORIK Test")->printProcessor, "NKPROC");
+
+    std::vector<std::string> removed;
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    EXPECT_TRUE(CPrintProcessorComponent(context_).IsComponentInstalled("NKPROC"));
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test (Copiar 2)", "LPT1:", removed, context_, ui_),
+              SetupResultId::RemovalComplete);
+    EXPECT_FALSE(CPrintProcessorComponent(context_).IsComponentInstalled("NKPROC"));
+    EXPECT_TRUE(CPrintProcessorComponent(context_).IsComponentInstalled("WinPrint"));
+    EXPECT_FALSE(readFile(pc().systemDirectory() + "\\NKPROC.DLL"));
+}
+
+TEST_F(PrinterComponentTest, AVersionCheckedLibraryThatWasCopiedBecomesItsBackup)
+{
+    prepare(WindowsVersion::Win95);
+    const std::string listKey = "System\\CurrentControlSet\\control\\SessionManager\\CheckVerDLLs";
+    ASSERT_TRUE(createKey(win::HKEY_LOCAL_MACHINE, listKey));
+    writeBinary(*openKey(win::HKEY_LOCAL_MACHINE, listKey), "SHARED.DLL", "old record");
+    writeBinary(*openKey(win::HKEY_LOCAL_MACHINE, listKey), "ELSE.DLL", "untouched");
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_EQ(readFile(pc().windowsDirectory() + "\\SYSBCKUP\\SHARED.DLL"), "SHARED.DLL");
+    const auto key = openKey(win::HKEY_LOCAL_MACHINE, listKey);
+    const auto record = readValue(*key, "SHARED.DLL");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->data.size(), sizeof(FindDataRecord));
+    FindDataRecord found;
+    std::memcpy(&found, record->data.data(), sizeof found);
+    EXPECT_STREQ(found.fileName, "SHARED.DLL");
+    EXPECT_EQ(found.sizeLow, 10u);
+    EXPECT_EQ(readValue(*key, "ELSE.DLL")->data, "untouched");
 }
 
 TEST_F(PrinterComponentTest, AFileThatAnotherDriverUsesStays)
@@ -238,6 +376,37 @@ TEST_F(PrinterComponentTest, TheScriptsPortPatternsAndProbesChooseThePort)
         EXPECT_EQ(CSpoolerComponent(context_).GetRecommendedPortName("NORIK Test", port), c.advice) << c.section;
         EXPECT_EQ(port, c.port) << c.section;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrinterComponentTest, AnInconsistentSpoolerAnswerIsAskedAgainUpToElevenTimes)
+{
+    prepare(WindowsVersion::Win95);
+    win::machine::PrinterDriver driver;
+    driver.name = "Other";
+    ASSERT_EQ(pc().printers().addDriver(driver), 0);
+    for (const auto* name : {"A", "B", "C", "D", "E"}) {
+        win::machine::Printer printer;
+        printer.name = name;
+        printer.driverName = "Other";
+        printer.port = "LPT1:";
+        ASSERT_EQ(pc().printers().addPrinter(printer), 0);
+    }
+    CSpoolerComponent spooler(context_);
+    const std::string log = CInstallLog().path();
+
+    pc().faults().answerSpoolerInconsistently(1);
+    const auto printers = spooler.EnumSpoolerPrinters();
+    ASSERT_TRUE(printers);
+    EXPECT_EQ(printers->size(), 5u);
+    EXPECT_NE(readFile(log).value_or("").find("EnumPrintersRetryCount=1\r\n"), std::string::npos);
+
+    pc().faults().answerSpoolerInconsistently(11);
+    EXPECT_FALSE(spooler.EnumSpoolerPrinters());
+    EXPECT_NE(readFile(log).value_or("").find("EnumPrintersRetryCount=11\r\n"), std::string::npos);
 }
 
 } // namespace

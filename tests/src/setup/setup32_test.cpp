@@ -1,8 +1,15 @@
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/loader.h"
+#include "platform/user/user.h"
+#include "src/setup/engine/metricsfont.h"
+#include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setup32call.h"
+#include "src/setup/engine/utilities.h"
 #include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +73,91 @@ TEST_F(Setup32Test, WindowsThirtyOneHasNoThirtyTwoBitSide)
     CSetup32 setup32;
     EXPECT_FALSE(setup32.Bind("C:\\SETUP"));
     EXPECT_EQ(setup32.Call(Setup32Function::MayInstall), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Setup32Test, AModuleThatLeftTheListIsWaitedForOnceMore)
+{
+    prepare({WindowsVersion::Win95});
+    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "side32.dll",
+                               hostPathOf("C:\\SETUP") / "SIDE32.DLL");
+    CSetup32 setup32;
+    ASSERT_TRUE(setup32.Bind("C:\\SETUP"));
+    const auto loaded = win::kernel::loadThirtyTwoBitLibrary("C:\\SETUP\\SIDE32.DLL");
+    ASSERT_TRUE(std::holds_alternative<win::HMODULE>(loaded));
+    CModuleWatch watch;
+    EXPECT_TRUE(watch.IsModuleLoaded(&setup32, "side32"));
+    win::FreeLibrary(std::get<win::HMODULE>(loaded));
+    EXPECT_TRUE(watch.IsModuleLoaded(&setup32, "side32"));  // the first miss still waits
+    EXPECT_FALSE(watch.IsModuleLoaded(&setup32, "side32")); // the next asks the 16-bit list
+    EXPECT_TRUE(watch.IsModuleLoaded(&setup32, "side32"));  // and so on, by turns
+}
+
+TEST_F(Setup32Test, ANumberedListKeepsTheNewestTextFirstAndEachTextOnce)
+{
+    prepare({WindowsVersion::Win95});
+    SetupContext context;
+    context.productKey = "NORIK Test";
+    for (const auto* text : {"C:\\A", "C:\\B", "C:\\C", "C:\\A", "C:\\A"})
+        ASSERT_TRUE(PushNumberedRegistryValue(context, "Paths", "Path", text));
+    const auto key = openKey(win::HKEY_CURRENT_USER, "SOFTWARE\\NORIK Test\\Paths");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(readText(*key, "Path"), "C:\\A");
+    EXPECT_EQ(readText(*key, "Path1"), "C:\\C");
+    EXPECT_EQ(readText(*key, "Path2"), "C:\\B");
+    EXPECT_FALSE(readText(*key, "Path3"));
+
+    const auto text = LoadScriptText(std::string_view("[removefileinfo]\r\n"
+                                                      "\"NORIK Test\"=@11\\A.DLL,@11\\B.DLL\r\n"
+                                                      "\"Other\"=@11\\C.DLL\r\n"
+                                                      "@11\\D.DLL\r\n"),
+                                     true);
+    LoadScriptSections(*text, context.scriptSections);
+    ASSERT_TRUE(createKey(win::HKEY_LOCAL_MACHINE, "Drivers\\NORIK Test"));
+    writeText(*openKey(win::HKEY_LOCAL_MACHINE, "Drivers\\NORIK Test"), "removefileinfo", "@11\\b.dll");
+    RecordRemoveFileInfo(context, win::HKEY_LOCAL_MACHINE, "Drivers\\NORIK Test", "NORIK Test");
+    EXPECT_EQ(readText(*openKey(win::HKEY_LOCAL_MACHINE, "Drivers\\NORIK Test"), "removefileinfo"),
+              "@11\\b.dll,@11\\A.DLL,@11\\D.DLL");
+}
+
+TEST(OptionWordTest, AWordMatchesOnlyWhole)
+{
+    EXPECT_TRUE(MatchOptionWord("nodisp", "NODISP /P\"x\""));
+    EXPECT_TRUE(MatchOptionWord("nodisp", "nodisp"));
+    EXPECT_FALSE(MatchOptionWord("nodisp", "nodisplay"));
+    EXPECT_FALSE(MatchOptionWord("nodisp", "nodis"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Setup32Test, TheMetricFontComesFromTheUsersWindowMetricsOrIsBuiltIn)
+{
+    prepare({WindowsVersion::Win95});
+    CSetup32 setup32;
+    ASSERT_TRUE(setup32.Bind("C:\\SETUP"));
+    const win::LOGFONT builtIn = GetMetricsLogFont(&setup32, "IconFont");
+    EXPECT_EQ(builtIn.lfHeight, 12);
+    EXPECT_EQ(builtIn.lfWeight, 400);
+
+    win::LOGFONT stored{};
+    stored.lfHeight = -9;
+    stored.lfWeight = 700;
+    std::strcpy(stored.lfFaceName, "Arial");
+    const auto key = createKey(win::HKEY_CURRENT_USER, "Control Panel\\desktop\\windowmetrics");
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(writeBinary(*key, "IconFont", std::string_view(reinterpret_cast<const char*>(&stored), sizeof stored)));
+    const win::LOGFONT read = GetMetricsLogFont(&setup32, "IconFont");
+    EXPECT_STREQ(read.lfFaceName, "Arial");
+    EXPECT_EQ(read.lfWeight, 700);
+    const win::HDC screen = win::GetDC(0);
+    const int perInch = win::GetDeviceCaps(screen, win::LOGPIXELSY);
+    win::ReleaseDC(0, screen);
+    EXPECT_EQ(read.lfHeight, perInch > 72 ? -9 * perInch / 72 : -9);
 }
 
 } // namespace

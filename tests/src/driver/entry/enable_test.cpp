@@ -1,9 +1,11 @@
 // The driver as GDI enables it: the capability block and the device block of a printer DC, and the small exports
 // of the spooling side.
 #include "platform/gdi/ddi.h"
+#include "platform/kernel/tasks.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -30,6 +32,54 @@ TEST_F(Enable, DefaultA4PrinterContextHasTheA4PageAt360Dots)
     EXPECT_EQ(page, (POINT{2976, 4209}));
     EXPECT_EQ(offset, (POINT{42, 42}));
     EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST_F(Enable, TheCapabilityBlockFollowsTheWindowsItRunsOn)
+{
+    const struct {
+        machine::WindowsVersion windows;
+        SHORT version, caps;
+    } cases[] = {{machine::WindowsVersion::Win31, 0x030A, 0x000A}, {machine::WindowsVersion::Win95, 0x0400, 0x010A}};
+    for (const auto& c : cases) {
+        boot(c.windows);
+        installDriver();
+        const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+        ASSERT_NE(dc, 0);
+        EXPECT_EQ(GetDeviceCaps(dc, DRIVERVERSION), c.version);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2892);
+        EXPECT_FALSE(GetDeviceCaps(dc, RASTERCAPS) & RC_BANDING);
+        DeleteDC(dc);
+        // The block's last capability word is read from the driver itself.
+        const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+        GDIINFO info{};
+        ASSERT_EQ(GetProcAddress(driver, ddi::ENABLE)(&info, ENABLE_GDIINFO, kPrinter, "LPT1:", nullptr), sizeof info);
+        EXPECT_EQ(info.dpCaps1, c.caps);
+        FreeLibrary(driver);
+    }
+}
+
+TEST_F(Enable, WordPadIsGivenBandingWhateverTheWindows)
+{
+    int caps = 0;
+    kernel::startTask(
+        [&caps] {
+            const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+            caps = GetDeviceCaps(dc, RASTERCAPS);
+            DeleteDC(dc);
+            return 0;
+        },
+        "WORDPAD", 0, false);
+    kernel::runUntilIdle();
+    EXPECT_TRUE(caps & RC_BANDING);
+    kernel::shutdownTasks();
+}
+
+TEST_F(Enable, WithoutItsLanguageLibraryTheDriverRefusesToLoad)
+{
+    std::filesystem::remove(hostPathOf(pc().systemDirectory()) / "INKLANG.DLL");
+    const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+    EXPECT_TRUE(loadFailed(driver));
+    EXPECT_EQ(CreateDC("INKDRV", kPrinter, "LPT1:", nullptr), 0);
 }
 
 TEST_F(Enable, FamilyTestAndDirectEntryTableServeTheSpoolingSide)

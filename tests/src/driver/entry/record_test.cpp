@@ -12,7 +12,9 @@
 #include "src/spool/protocol.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -97,6 +99,9 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
 {
     const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
     ASSERT_NE(dc, 0);
+    // Copies asked for before the job go into its settings.
+    const SHORT copies = 3;
+    EXPECT_EQ(Escape(dc, SETCOPYCOUNT, sizeof copies, &copies, nullptr), 1);
     DOCINFO document;
     document.lpszDocName = "Square";
     ASSERT_GT(StartDoc(dc, &document), 0);
@@ -117,12 +122,116 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     EXPECT_EQ(header.pageCount, 1);
     EXPECT_EQ(header.device, kPrinter);
     EXPECT_EQ(header.document, "Square");
+    DEVMODE settings;
+    ASSERT_GE(header.devmode.size(), sizeof settings);
+    std::memcpy(&settings, header.devmode.data(), sizeof settings);
+    EXPECT_EQ(settings.dmCopies, 3);
     EXPECT_EQ(records.at(spool::RecordType::PageStart), 1);
     EXPECT_EQ(records.at(spool::RecordType::PageEnd), 1);
     EXPECT_GE(records.at(spool::RecordType::Output), 1);
     EXPECT_EQ(records.at(spool::RecordType::Pixels), 1);
     EXPECT_GE(records.count(spool::RecordType::GlyphText), 1u); // the text, by its raster font's glyphs
     EXPECT_EQ(Manager::heard, (std::vector<UINT>{spool::SPL_NEWJOB, spool::SPL_JOBPAGE, spool::SPL_JOBSPOOLED}));
+}
+
+TEST_F(Record, AResetBetweenPagesCarriesTheJobOnWithTheNewSettings)
+{
+    const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+    ASSERT_NE(dc, 0);
+    DOCINFO document;
+    document.lpszDocName = "Two";
+    ASSERT_GT(StartDoc(dc, &document), 0);
+    SetPixel(dc, 10, 10, RGB(0, 0, 0));
+    EXPECT_GT(EndPage(dc), 0);
+    DEVMODE landscape{};
+    std::strcpy(landscape.dmDeviceName, kPrinter);
+    landscape.dmSpecVersion = DM_SPECVERSION_95;
+    landscape.dmSize = sizeof landscape;
+    landscape.dmFields = DM_ORIENTATION;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    ASSERT_EQ(ResetDC(dc, &landscape), dc);
+    EXPECT_GT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    SetPixel(dc, 10, 10, RGB(0, 0, 0));
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    kernel::runUntilIdle();
+
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 2);
+    EXPECT_EQ(records.at(spool::RecordType::PageStart), 2);
+    EXPECT_EQ(records.at(spool::RecordType::DevMode), 1);
+    EXPECT_EQ(std::count(Manager::heard.begin(), Manager::heard.end(), spool::SPL_NEWJOB), 1);
+}
+
+// The application the driver asks GDI to band for ends its pages through NEXTBAND, and they reach the journal.
+TEST_F(Record, ABandingApplicationsPagesEndInTheJournal)
+{
+    bool banding = false;
+    kernel::startTask(
+        [&banding] {
+            const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+            banding = GetDeviceCaps(dc, RASTERCAPS) & RC_BANDING;
+            DOCINFO document;
+            document.lpszDocName = "Letter";
+            StartDoc(dc, &document);
+            for (int page = 0; page < 2; ++page) {
+                StartPage(dc);
+                SetPixel(dc, 10, 10, RGB(0, 0, 0));
+                EndPage(dc);
+            }
+            EndDoc(dc);
+            DeleteDC(dc);
+            return 0;
+        },
+        "WORDPAD", 0, false);
+    kernel::runUntilIdle();
+    EXPECT_TRUE(banding);
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 2);
+    EXPECT_EQ(records.at(spool::RecordType::PageEnd), 2);
+}
+
+TEST_F(Record, TextIsMeasuredInAnyStateAndRecordedWithItsExtent)
+{
+    const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+    const auto enable = GetProcAddress(driver, ddi::ENABLE);
+    const auto control = GetProcAddress(driver, ddi::CONTROL);
+    const auto textOut = GetProcAddress(driver, ddi::EXTTEXTOUT);
+    const auto disable = GetProcAddress(driver, ddi::DISABLE);
+    std::vector<std::uint64_t> block(sizeof(inkdrv::PDEVICE) / 8 + 1, 0);
+    void* device = block.data();
+    ASSERT_EQ(enable(device, 0, kPrinter, "LPT1:", nullptr), 1);
+    const auto image = inkdrv::test::threeCharacterFont();
+    const auto* font = reinterpret_cast<const FONTINFO*>(image.data() + FONT_IMAGE_PREFIX);
+    DRAWMODE mode{};
+    mode.Rop2 = R2_COPYPEN;
+    mode.bkMode = TRANSPARENT;
+    const RECT clip{0, 0, 2000, 2000};
+    TEXTXFORM transform{};
+    transform.ftHeight = 3;
+    transform.ftWidth = 5;
+    // " !" is 3 + 10 dots wide and 3 high.
+    constexpr DWORD extent = 3 << 16 | 13;
+    EXPECT_EQ(textOut(device, 100, 100, &clip, " !", -2, font, &mode, &transform, nullptr, nullptr, 0), extent);
+    EXPECT_EQ(textOut(device, 100, 100, &clip, " !", 2, font, &mode, &transform, nullptr, nullptr, 0),
+              0u); // no job yet
+
+    ASSERT_EQ(control(device, STARTDOC, "Text", nullptr), 1);
+    EXPECT_EQ(textOut(device, 100, 100, &clip, " !", 2, font, &mode, &transform, nullptr, nullptr, 0), extent);
+    EXPECT_EQ(textOut(device, 100, 100, &clip, "", 0, font, &mode, &transform, nullptr, nullptr, 0), 1u);
+    EXPECT_EQ(control(device, NEWFRAME, nullptr, nullptr), 1);
+    EXPECT_EQ(control(device, ENDDOC, nullptr, nullptr), 1);
+    disable(device);
+    FreeLibrary(driver);
+    kernel::runUntilIdle();
+
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(header.pageCount, 1);
+    EXPECT_EQ(records.at(spool::RecordType::GlyphText), 1);
 }
 
 TEST_F(Record, CopyCountIsAtLeastOneAndAtMostTheModelsMost)
@@ -175,6 +284,12 @@ TEST_F(Record, AResetInformationContextSkipsTheJournalItHasNot)
     EXPECT_EQ(control(newBlock.data(), SETCOPYCOUNT, &copies, &granted), 1);
     EXPECT_EQ(granted, 2);
     EXPECT_EQ(bitblt(newBlock.data(), 0, 0, nullptr, 0, 0, 10, 10, BLACKNESS, nullptr, nullptr), 0);
+    // The page's one band, then the page's end, which has no journal to go to.
+    RECT band{};
+    EXPECT_EQ(control(newBlock.data(), NEXTBAND, nullptr, &band), 1);
+    EXPECT_EQ(band, (RECT{0, 0, 2892, 3969}));
+    EXPECT_EQ(control(newBlock.data(), NEXTBAND, nullptr, &band), 1);
+    EXPECT_EQ(band, RECT{});
     disable(newBlock.data());
     disable(oldBlock.data());
     FreeLibrary(driver);

@@ -3,6 +3,7 @@
 #include "platform/gdi/ddi.h"
 #include "src/driver/device/pdevice.h"
 #include "src/raster/raster.h"
+#include "src/spool/protocol.h"
 #include "tests/src/driver/entry/driver_fixture.h"
 
 #include <algorithm>
@@ -113,6 +114,43 @@ TEST_F(Render, NothingIsDrawnBeforeAGraphicsBandOrWhileThePageIsSampled)
     EXPECT_TRUE(bandIsWhite(15, 5));
 }
 
+// Monochrome text blitted with "D and not S" at 720 dots an inch goes through a brush of the text colour.
+TEST_F(Render, MonochromeTextAt720DotsTakesTheTextColour)
+{
+    handOutBand(3);
+    const auto bitblt = GetProcAddress(driver, ddi::BITBLT);
+    std::vector<BYTE> ink(2 * 8, 0xFF);
+    BITMAP glyph{};
+    glyph.bmWidth = 16;
+    glyph.bmHeight = 8;
+    glyph.bmWidthBytes = 2;
+    glyph.bmPlanes = 1;
+    glyph.bmBitsPixel = 1;
+    glyph.bmBits = ink.data();
+    glyph.bmWidthPlanes = 16;
+    DRAWMODE mode{};
+    mode.Rop2 = R2_COPYPEN;
+    mode.TextColor = mode.LTextColor = RGB(255, 0, 0);
+    mode.bkColor = mode.LbkColor = RGB(255, 255, 255);
+    constexpr DWORD dAndNotS = 0x00220326;
+    const auto pixelAt = [&](int x) {
+        const BITMAP& band = device().pdBand;
+        const std::size_t bytes = std::max(1, band.bmBitsPixel / 8);
+        return std::vector<BYTE>(band.bmBits + std::size_t(x) * bytes, band.bmBits + std::size_t(x + 1) * bytes);
+    };
+    device().pdResolution[0].x = 360;
+    ASSERT_EQ(bitblt(block.data(), kBandLeft, kBandTop, &glyph, 0, 0, 16, 8, dAndNotS, nullptr, &mode), 1);
+    const auto at360 = pixelAt(4);
+    device().pdResolution[0].x = 720;
+    ASSERT_EQ(bitblt(block.data(), SHORT(kBandLeft + 100), kBandTop, &glyph, 0, 0, 16, 8, dAndNotS, nullptr, &mode), 1);
+    const auto at720 = pixelAt(104);
+    EXPECT_FALSE(bandIsWhite(4, 0));
+    EXPECT_FALSE(bandIsWhite(104, 0));
+    // The glyph's dots carry the text colour either way: at 720 through the pattern of a brush of that colour.
+    EXPECT_EQ(at360, at720);
+    EXPECT_TRUE(bandIsWhite(120, 0));
+}
+
 TEST_F(Render, TooManyScanPointsAreRefused)
 {
     handOutBand(3);
@@ -137,6 +175,20 @@ TEST_F(Render, EscapesOfTheDespoolersSide)
     EXPECT_EQ(control(block.data(), 12003, position, nullptr), 1);
     EXPECT_EQ(position[1], 0);
     EXPECT_EQ(position[2], 77);
+    // The status window's libraries, for a device of one of the driver's models; no device block is needed.
+    spool::DespoolerUiRequest request;
+    request.device = kPrinter;
+    spool::DespoolerUiInfo ui;
+    EXPECT_EQ(control(nullptr, 12001, &request, &ui), 1);
+    EXPECT_STREQ(ui.resourceLibrary, "resbank.dll");
+    EXPECT_STREQ(ui.helpFile, "inkdrv.hlp");
+    EXPECT_STREQ(ui.iniSection, "NorikPrint");
+    // A name of no model, with no printer of the driver's in win.ini to stand for it, gets nothing.
+    writeFile(pc().windowsDirectory() + "\\WIN.INI", "[devices]\r\nOther=OTHERDRV,LPT2:\r\n");
+    request.device = "Another Printer";
+    spool::DespoolerUiInfo none;
+    EXPECT_EQ(control(nullptr, 12001, &request, &none), 0);
+    EXPECT_STREQ(none.resourceLibrary, "");
     // Cancelling is final for the job.
     const WORD cancel = 1;
     control(block.data(), 12000, &cancel, nullptr);

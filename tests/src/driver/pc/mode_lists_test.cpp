@@ -92,6 +92,20 @@ TEST_F(ModeListsTest, PresetsAndMediaListOnceEachWithTheirIdsAndIndexes)
     EXPECT_EQ(automatic[3].data, 3) << "the medium of code 7 is index 3";
 }
 
+TEST_F(ModeListsTest, ChoosingByHandListsTheMediaThatHaveTheResolutionLevel)
+{
+    const PrintModes modes(view);
+    auto record = modes.CaptureSettings(settings);
+    record.resolutionLevel = 6; // 360 x 720: plain paper only
+    EXPECT_EQ(fill([&](win::HWND box, const ModeLists& lists) { lists.FillMediaCmbManual(box, record); }),
+              (std::vector<Entry>{{"Plain paper", 0}}));
+    record.resolutionLevel = 4; // 720 dpi: every medium, each once
+    const auto media = fill([&](win::HWND box, const ModeLists& lists) { lists.FillMediaCmbManual(box, record); });
+    ASSERT_EQ(media.size(), 8u);
+    for (std::size_t i = 0; i < media.size(); ++i)
+        EXPECT_EQ(media[i].data, win::LPARAM(i));
+}
+
 TEST_F(ModeListsTest, HalftoningLevelsAndDocumentTypesOfTheCurrentPrintMode)
 {
     settings.CURMANIDX = 5; // 530 on plain paper: two-bit diffusion only

@@ -1,4 +1,5 @@
 // DEVICECAPABILITIES, DEVINSTALL and GETDRIVERIMAGE on a PC, with pagekit's standard paper names.
+#include "platform/gdi/printerdata.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/resources.h"
@@ -194,6 +195,11 @@ TEST_F(PrinterInfo, AMoveKeepsTheSettingsAndAPortThatOnlyChangesItsCaseKeepsItsS
             const auto winIni = readFile("C:\\WINDOWS\\WIN.INI").value_or("");
             EXPECT_EQ(winIni.find(std::string(kModel) + ",LPT1]"), std::string::npos) << winIni;
             EXPECT_NE(winIni.find(std::string(kModel) + ",COM2]"), std::string::npos) << winIni;
+            // A removal lets go of the port's settings where they are kept per port.
+            EXPECT_EQ(DevInstall(info, 0, kModel, "COM2:", nullptr), 1);
+            EXPECT_EQ(readFile("C:\\WINDOWS\\WIN.INI").value_or("").find(std::string(kModel) + ",COM2]"),
+                      std::string::npos);
+            EXPECT_EQ(win::GetEnvironment("COM2:", nullptr, 0), 0);
         }
     }
 }

@@ -72,15 +72,23 @@ void RenderedJob::useRenderCode(std::uint16_t code)
         rows[k].code = code;
 }
 
-DriverSettings RenderedJob::settingsFor(const ModeChoice& mode) const
+void RenderedJob::useLandscapeRotation(std::int16_t rotation)
+{
+    const auto& table = view_->header().paperSizes;
+    auto* rows = reinterpret_cast<inkdrv::model::PaperSizeRow*>(block_.data() + table.offset);
+    for (int k = 0; k < table.count; ++k)
+        rows[k].landscape.rotation = rotation;
+}
+
+DriverSettings PrintModeSettings(const inkdrv::model::ModelView& view, const ModeChoice& mode)
 {
     DriverSettings settings{};
     // A country of A4 paper.
     inkdrv::SettingsEnvironment environment;
     environment.countryCode = 49;
-    inkdrv::BuildDefaultSettings(settings, "NORIK Corvex COLOR 5290", "LPT1:", *view_, environment);
-    const inkdrv::PrintModes modes(*view_);
-    const auto& row = view_->printModes(mode.colourFormat)[std::size_t(mode.row)];
+    inkdrv::BuildDefaultSettings(settings, "NORIK Corvex COLOR 5290", "LPT1:", view, environment);
+    const inkdrv::PrintModes modes(view);
+    const auto& row = view.printModes(mode.colourFormat)[std::size_t(mode.row)];
     inkdrv::PrintModeRecord record{};
     record.mediaIndex = std::int16_t(modes.papType2Idx(row.mediaCode));
     record.colourFormat = std::int16_t(mode.colourFormat);
@@ -96,8 +104,13 @@ DriverSettings RenderedJob::settingsFor(const ModeChoice& mode) const
     modes.ApplyPrintMode(record, settings);
     settings.dm.dmColor = mode.colourFormat == 1 ? win::DMCOLOR_COLOR : win::SHORT(1);
     settings.dm.dmOrientation = mode.landscape ? win::DMORIENT_LANDSCAPE : win::SHORT(1);
-    inkdrv::SyncPublicFields(settings, *view_);
+    inkdrv::SyncPublicFields(settings, view);
     return settings;
+}
+
+DriverSettings RenderedJob::settingsFor(const ModeChoice& mode) const
+{
+    return PrintModeSettings(*view_, mode);
 }
 
 void RenderedJob::enable(const DriverSettings& settings)

@@ -50,6 +50,9 @@ struct ModeChoice {
     std::int16_t colourManagement = 0; // 1 photo enhancement
 };
 
+// The settings of a print mode, from the model's defaults, for A4 paper.
+inkdrv::DriverSettings PrintModeSettings(const inkdrv::model::ModelView& view, const ModeChoice& mode);
+
 class RenderedJob : public PcTest {
 protected:
     void SetUp() override;
@@ -78,6 +81,8 @@ protected:
 
     // A model whose halftonings are all this one: a test model, since the shipped one halftones only through tonemod.
     void useRenderCode(std::uint16_t code);
+    // A model whose landscape pages turn the other way, by a quarter turn clockwise.
+    void useLandscapeRotation(std::int16_t rotation);
 
     inkdrv::PDEVICE& device() { return *device_; }
     const std::vector<std::uint8_t>& modelBlock() const { return block_; }

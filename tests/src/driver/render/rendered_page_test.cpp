@@ -84,19 +84,27 @@ protected:
             return {inch(d.pdPrintOffset.x + left, xDpi), inch(d.pdPrintOffset.y + box.top, yDpi),
                     inch(d.pdPrintOffset.x + right, xDpi), inch(d.pdPrintOffset.y + box.bottom, yDpi)};
         }
-        // Landscape: device x is the paper's vertical, device y its horizontal from the right.
+        // Landscape: device x runs along the paper's length and device y across it, from the paper's right edge
+        // for a page turned by 270 degrees, from its left edge for one turned by 90.
         const Position paperLeft = d.pdPageSize.cy - d.pdPrintOffset.y - pl;
         const Position paperTop = d.pdPrintOffset.x;
-        const Position top = mirror ? pw - box.right : box.left;
-        const Position bottom = mirror ? pw - box.left : box.right;
-        return {inch(paperLeft + pl - box.bottom, yDpi), inch(paperTop + top, xDpi),
-                inch(paperLeft + pl - box.top, yDpi), inch(paperTop + bottom, xDpi)};
+        const bool fromRight = d.pdRotation == 270;
+        const bool downwards = fromRight != mirror;
+        const Position top = downwards ? box.left : pw - box.right;
+        const Position bottom = downwards ? box.right : pw - box.left;
+        const Position left = fromRight ? pl - box.bottom : box.top;
+        const Position right = fromRight ? pl - box.top : box.bottom;
+        return {inch(paperLeft + left, yDpi), inch(paperTop + top, xDpi), inch(paperLeft + right, yDpi),
+                inch(paperTop + bottom, xDpi)};
     }
 
     // Prints one page with the box in several bands and checks where and how fully it printed.
     void printAndCheck(const ModeChoice& mode, double sizeInches, const std::string& label)
     {
         enable(settingsFor(mode));
+        if (device().pdLandscape) {
+            EXPECT_EQ(device().pdRotation, view().paperSizes()[device().pdSettings.paperSizeIndex].landscape.rotation);
+        }
         startJob();
         win::RECT box = inchSquare(0.5, 0.75);
         const auto& d = device();
@@ -237,6 +245,20 @@ TEST_F(RenderedPages, EachColourPrintsWithItsOwnInks)
                 EXPECT_GT(inside(ink), 10 * (inside(s.absent) + 1)) << (engine ? "engine " : "tonemod ") << k;
         }
     }
+}
+
+TEST_F(RenderedPages, ALandscapePageTurnedTheOtherWayPrintsInPlace)
+{
+    useLandscapeRotation(90);
+    for (const std::int16_t resolution : {720, 520, -4})
+        for (std::uint16_t format = 0; format < 2; ++format)
+            for (const bool mirror : {false, true}) {
+                const int row = firstRowOf(format, resolution);
+                const auto render = std::uint16_t(view().printModes(format)[std::size_t(row)].defaultRender);
+                const std::string label = "turned90-" + std::to_string(resolution) + (format ? "-colour" : "-black") +
+                                          (mirror ? "-mirror" : "");
+                printAndCheck(ModeChoice{format, row, render, true, mirror}, 1.0, label);
+            }
 }
 
 } // namespace

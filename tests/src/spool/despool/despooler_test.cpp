@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace drainer::test {
 namespace {
@@ -266,6 +267,129 @@ TEST_F(DespoolerTest, FailuresEndTheJobWithTheirStepAndCodeAndKeepTheJournal)
         EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 2}));
         EXPECT_TRUE(readFile(manager.journal));
     }
+}
+
+TEST_F(DespoolerTest, ACompressedDibGoesWholeToThePlaceTheCallGaveIt)
+{
+    // An RLE picture of 16 x 24 placed at (10, 20), recorded with a clip that cut its edges off.
+    const Row rle = {16, 0x11, 0, 1};
+    JournalBytes body;
+    body.type(RecordType::SetDIBits).put(spool::JournalSetDIBits{0, 1, 10, 20, 0, {12, 22, 26, 40}});
+    body.put(spool::JournalRawDib{std::uint32_t(rle.size()), 16, 24, 8, std::uint8_t(win::BI_RLE8), 0}).append(rle);
+    writeJournal(journalOf({{.body = body.bytes, .ink = {12, 22, 26, 40}}}));
+    fake.bandHeight = 8;
+    despool();
+    const auto calls = fake.callsOf("SETDIBITS");
+    ASSERT_EQ(calls.size(), 3u) << "one call for each band the clip meets";
+    for (const auto& call : calls)
+        EXPECT_EQ(call.rfind("SETDIBITS 10,20 rows 24 clip ", 0), 0u) << call;
+}
+
+TEST_F(DespoolerTest, AGlyphTextBeyondTheGlyphBudgetIsDrawnInPieces)
+{
+    // Glyphs so tall that one takes most of a set's budget: each new one empties the set first.
+    const std::uint32_t budget = GlyphSets::memoryBudget();
+    const auto height = std::uint16_t((budget * 3 / 5 / 32 + 3) / 4 * 4);
+    ASSERT_LT(budget * 3 / 5 / 32, 65000u);
+    Row bits; // height x 32 bytes of an empty glyph, in runs of 128
+    for (std::uint32_t k = 0; k < height / 4u; ++k)
+        bits.insert(bits.end(), {0x81, 0});
+    JournalBytes body;
+    body.type(RecordType::GlyphSet).put(spool::JournalGlyphSet{1, 400, 0, height, 255, 127, 8});
+    for (const char code : {'A', 'B'})
+        body.type(RecordType::GlyphBits)
+            .put(spool::JournalGlyphBits{1, std::uint16_t(code), 0, 255, std::uint32_t(bits.size())})
+            .append(bits);
+    body.type(RecordType::GlyphText).put(spool::JournalText{1, 0, 0, {0, 0, 96, 64}, 2, 1, 0, 0, 0}).text("AB");
+    body.type(RecordType::GlyphText).put(spool::JournalText{1, 0, 0, {0, 0, 96, 64}, 1, 1, 0, 0, 0}).text("A");
+    writeJournal(journalOf({{.body = body.bytes}}));
+    fake.bandHeight = 64;
+    despool();
+    // The first text stops before B, whose glyph would not fit, and goes on from where A ended; the second text
+    // finds A gone, and empties the set before drawing anything.
+    EXPECT_EQ(fake.callsOf("TEXT"),
+              (std::vector<std::string>{"TEXT 0,0 clip 0,0,96,64 \"A\"", "TEXT 255,0 clip 255,0,96,64 \"B\"",
+                                        "TEXT 0,0 clip 0,0,96,64 \"A\""}));
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+}
+
+// Page p of these jobs shows the glyph frame at x = 10 p; a printed page tells which it was by where its ink starts.
+int pageOf(const std::string& picture)
+{
+    const auto ink = picture.find('#');
+    return ink == std::string::npos || ink >= 96 ? 0 : int(ink) / 10;
+}
+
+TEST_F(DespoolerTest, CopiesInEveryOrderKeepTheirText)
+{
+    const Row frame = packBitsLiteral({0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF});
+    const auto glyphPage = [&](int page, bool defineSet, bool freeSet) {
+        JournalBytes j;
+        if (defineSet) {
+            j.type(RecordType::GlyphSet).put(spool::JournalGlyphSet{1, 400, 0, 8, 8, 127, 8});
+            j.type(RecordType::GlyphBits).put(spool::JournalGlyphBits{1, 'A', 0, 8, std::uint32_t(frame.size())});
+            j.append(frame);
+        }
+        const auto x = std::int16_t(10 * page);
+        j.type(RecordType::GlyphText).put(spool::JournalText{1, x, 0, {x, 0, std::int16_t(x + 8), 8}, 1, 1, 0, 0, 0});
+        j.text("A");
+        if (freeSet)
+            j.type(RecordType::FreeGlyphSet).put(spool::JournalId{1});
+        return PageSpec{.body = j.bytes, .copies = 2, .ink = {0, 0, 96, 8}};
+    };
+    struct Case {
+        std::uint8_t order;  // bit 0 collate, bit 1 reverse
+        bool setOnEveryPage; // as the writer records a job printed in reverse
+        const char* printed;
+    };
+    for (const auto& c : {Case{0, false, "112233"}, Case{1, false, "123123"}, Case{3, true, "321321"}}) {
+        SCOPED_TRACE(c.printed);
+        fake = FakeDriver{};
+        manager.notices.clear();
+        std::vector<PageSpec> pages;
+        for (int page = 1; page <= 3; ++page)
+            pages.push_back(glyphPage(page, page == 1 || c.setOnEveryPage, c.setOnEveryPage));
+        writeJournal(journalOf(pages, jobDevmode(2, c.order)));
+        despool();
+        std::string printed;
+        for (const auto& picture : fake.pagesPrinted)
+            printed += char('0' + pageOf(picture));
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+    }
+}
+
+TEST_F(DespoolerTest, TheOutputsTroublesShowTheirTextsAndTheDriverRetriesUntilTheJobIsStopped)
+{
+    writeJournal(journalOf({{}}));
+    struct Case {
+        win::WORD code;
+        const char* text;
+        int shown; // 0: nothing shown
+    };
+    const std::vector<Case> cases = {{1, nullptr, 15203},  {7, nullptr, 15209},  {8, nullptr, 15219},
+                                     {9, nullptr, 15210},  {15, nullptr, 15216}, {16, nullptr, 15217},
+                                     {18, nullptr, 15217}, {19, nullptr, 15218}, {20, "Head jam", -1},
+                                     {21, nullptr, 15219}, {0, nullptr, 0}};
+    std::vector<win::WORD> answers;
+    bool asked = false;
+    despool([&](JobController& controller) {
+        if (asked)
+            return;
+        asked = true;
+        for (const auto& c : cases) {
+            view.shown.clear();
+            answers.push_back(controller.retry(c.code, c.text));
+            const std::vector<std::string> expected =
+                c.shown ? std::vector<std::string>{"status " + std::to_string(c.shown)} : std::vector<std::string>{};
+            EXPECT_EQ(view.shown, expected) << "code " << c.code;
+        }
+        controller.stop(false, spool::DespoolEnd::Cancelled);
+        answers.push_back(controller.retry(10, nullptr));
+    });
+    std::vector<win::WORD> expected(cases.size(), 0);
+    expected.push_back(1);
+    EXPECT_EQ(answers, expected) << "retry until the job is stopped, then give up";
 }
 
 TEST_F(DespoolerTest, ARemoteJobPrintsOnTheDespoolersOwnPort)

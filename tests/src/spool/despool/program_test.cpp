@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -112,6 +113,29 @@ TEST_F(DespoolerProgram, ShowsPaperOutUntilTheJobIsCancelledAndThenDeletesItsJou
     const auto log = readFile("C:\\FAKEDRV.LOG");
     ASSERT_TRUE(log);
     EXPECT_NE(log->find("JOBSTATE 1\nABORTDOC\nDISABLE\n"), std::string::npos) << *log;
+}
+
+TEST_F(DespoolerProgram, TwoPortsPrintAtOnceEachWithADespoolerOfItsOwn)
+{
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    startDrainer("drainer.exe LPT2: Corvex 5290");
+    const auto first = despoolerWindow();
+    const auto second = win::GetProcAddress(spoolrec, spoolrec::JournalFindDespool)("Corvex 5290", "LPT2:");
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    ASSERT_NE(first, second);
+    win::PostMessage(first, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::PostMessage(second, spool::SPL_STARTDESPOOL, 8, manager.window);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsWindow(first));
+    EXPECT_FALSE(win::IsWindow(second));
+    std::vector<Notice> done;
+    for (const auto& notice : manager.notices)
+        if (notice.message == spool::SPL_DESPOOLDONE)
+            done.push_back(notice);
+    std::sort(done.begin(), done.end(), [](const Notice& a, const Notice& b) { return a.wParam < b.wParam; });
+    EXPECT_EQ(done, (std::vector<Notice>{{spool::SPL_DESPOOLDONE, 7, 0}, {spool::SPL_DESPOOLDONE, 8, 0}}));
 }
 
 TEST_F(DespoolerProgram, StartUpFailuresAreToldAndEndTheProgram)

@@ -1,3 +1,6 @@
+#include "src/spool/despool/glyph_sets.h"
+#include "src/spool/despool/journal_reader.h"
+#include "src/spool/despool/text_record.h"
 #include "src/spool/journal/context.h"
 #include "src/spool/journal/recorders.h"
 #include "tests/src/spool/journal/journal_bytes.h"
@@ -149,6 +152,20 @@ std::vector<Record> recordsOf(const Bytes& journal, std::size_t headerBytes)
 
 using T = spool::RecordType;
 
+// A device mode with the driver's private part, as the driver hands it over.
+#pragma pack(push, 1)
+struct FullDeviceMode {
+    win::DEVMODE mode{};
+    std::uint8_t driverPart[128] = {};
+    FullDeviceMode()
+    {
+        mode.dmSize = sizeof(win::DEVMODE);
+        mode.dmDriverExtra = sizeof driverPart;
+        mode.dmCopies = 1;
+    }
+};
+#pragma pack(pop)
+
 class TextJournal : public Journal {
 protected:
     void SetUp() override
@@ -160,6 +177,11 @@ protected:
         drawMode.bkColor = 0xFFFFFF;
         drawMode.TextColor = 0x000000;
         transform.ftWidth = 3;
+    }
+    void TearDown() override
+    {
+        journalClose(context);
+        Journal::TearDown();
     }
     void start(const win::DEVMODE& mode) { ASSERT_EQ(journalStartDoc(context, &mode, "lpt1:", "Memo", 0), Good); }
     win::INT text(TestFont& font, std::string_view characters, win::INT x = 10, win::INT y = 20)
@@ -218,17 +240,8 @@ TEST_F(TextJournal, GlyphSetsStayForLaterPagesOnlyWhileThePagesUseThem)
         const win::DEVMODE* devmode;
         std::vector<Record> expected;
     };
-    // A device mode with the driver's private part, whose byte 168 has the bit for printing the last page first.
-#pragma pack(push, 1)
-    struct FullDeviceMode {
-        win::DEVMODE mode;
-        std::uint8_t driverPart[128];
-    } reversed{};
-#pragma pack(pop)
-    reversed.mode.dmSize = sizeof(win::DEVMODE);
-    reversed.mode.dmDriverExtra = sizeof reversed.driverPart;
-    reversed.mode.dmCopies = 1;
-    reversed.driverPart[168 - sizeof(win::DEVMODE)] = 2;
+    FullDeviceMode reversed;
+    reversed.driverPart[168 - sizeof(win::DEVMODE)] = 2; // the pages print last first
     const Case cases[] = {
         {"kept while used, freed at the end of a page without it",
          &devmode.mode,
@@ -343,6 +356,9 @@ TEST_F(TextJournal, AnOpaqueBoxWithoutTextAndDeviceFonts)
         journalExtTextOut(context, 0, 0, nullptr, "Hi", 2, node, &device, &drawMode, &transform, nullptr, nullptr, 0,
                           10, 12);
     journalFontList(context, 0, nullptr, &node); // inside the page: the reader is told
+    EXPECT_EQ(node, nullptr);
+    DeviceFontNode* stale = reinterpret_cast<DeviceFontNode*>(&logical); // no node of the context: left alone
+    EXPECT_EQ(journalFontList(context, 0, nullptr, &stale), Good);
     DeviceFontNode* later = nullptr;
     journalFontList(context, win::OBJ_FONT, &logical, &later);
     journalExtTextOut(context, 0, 0, nullptr, "Ho", 2, later, &device, &drawMode, &transform, nullptr, nullptr, 0, 10,
@@ -357,6 +373,87 @@ TEST_F(TextJournal, AnOpaqueBoxWithoutTextAndDeviceFonts)
                                               {T::RealizeFont, 2},
                                               {T::DeviceText, 2, 2, 0, {'H', 'o'}},
                                               {T::PageEnd}}));
+}
+
+} // namespace
+} // namespace spoolrec::test
+
+namespace spoolrec::test {
+namespace {
+
+// The despooler's reader takes the glyph sets and texts back: every code of every text names, in its set, the very
+// bitmap of the character the application drew (the default character's for one the font lacks).
+TEST_F(TextJournal, TheDespoolerReadsBackTheBitmapsOfTheCharactersDrawn)
+{
+    TestFont small('A', 'C', 4);
+    TestFont wide(0, 0, 2, 400, true, 300);
+    const FullDeviceMode full;
+    start(full.mode);
+    // The bitmaps each text is drawn with, as they are when it is recorded.
+    std::vector<std::vector<Bytes>> expected;
+    const auto draw = [&](TestFont& font, std::string_view characters, std::vector<int> glyphs) {
+        text(font, characters);
+        std::vector<Bytes> bitmaps;
+        for (const int g : glyphs)
+            bitmaps.emplace_back(font.bits(g), font.bits(g) + font.height);
+        expected.push_back(bitmaps);
+    };
+    draw(small, "ABZ", {0, 1, 1});
+    std::string indexes;
+    for (const int g : {299, 7, 299})
+        indexes += {char(g & 0xFF), char(g >> 8)};
+    draw(wide, indexes, {299, 7, 299});
+    journalEndPage(context);
+    small.bits(0)[1] ^= 0x5A; // A changed: with C still to come, three codes do not suffice, so a fresh set
+    draw(small, "CCA", {2, 2, 0});
+    ASSERT_EQ(journalEndDoc(context), Good);
+
+    drainer::JournalReader reader;
+    ASSERT_EQ(reader.open(manager.journalPath), drainer::Error::None);
+    drainer::JobHeader header;
+    ASSERT_EQ(reader.readJobHeader(header), drainer::Error::None);
+    drainer::GlyphSets sets;
+    std::vector<std::vector<Bytes>> read;
+    for (spool::RecordType type; reader.readType(type) == drainer::Error::None;) {
+        switch (type) {
+        case T::PageStart: {
+            spool::JournalPageHeader page{};
+            ASSERT_EQ(reader.read(page), drainer::Error::None);
+            break;
+        }
+        case T::PageEnd:
+            sets.freeMarked();
+            break;
+        case T::GlyphSet:
+            ASSERT_EQ(sets.define(reader), drainer::Error::None);
+            break;
+        case T::GlyphBits:
+            ASSERT_EQ(sets.readGlyph(reader), drainer::Error::None);
+            break;
+        case T::FreeGlyphSet:
+            ASSERT_EQ(sets.markFree(reader), drainer::Error::None);
+            break;
+        case T::GlyphText: {
+            drainer::TextRecord record;
+            ASSERT_EQ(drainer::readTextRecord(reader, record), drainer::Error::None);
+            drainer::GlyphSet* set = sets.find(record.fixed.id);
+            ASSERT_TRUE(set);
+            std::vector<Bytes> bitmaps;
+            for (const std::uint16_t code : record.codes) {
+                ASSERT_EQ(sets.load(reader, *set, code), drainer::Error::None);
+                win::GlyphEntry3 entry;
+                std::memcpy(&entry, set->image.data() + 148 + std::size_t(code) * sizeof entry, sizeof entry);
+                const std::uint8_t* bits = set->image.data() + entry.offset;
+                bitmaps.emplace_back(bits, bits + set->pixelHeight * ((entry.width + 7) / 8));
+            }
+            read.push_back(bitmaps);
+            break;
+        }
+        default:
+            FAIL() << "unexpected record " << int(type);
+        }
+    }
+    EXPECT_EQ(read, expected);
 }
 
 } // namespace

@@ -39,8 +39,10 @@ win::WORD fillTable(inkdrv::DriverDdiTable* table)
 int start(win::HINSTANCE)
 {
     driver = std::make_unique<drainer::test::FakeDriver>();
-    driver->resourceLibrary = "drnres.dll";
     constexpr const char* settings = "C:\\FAKEDRV.INI";
+    char resources[13] = {};
+    win::GetPrivateProfileString("fake", "Resources", "drnres.dll", resources, sizeof resources, settings);
+    driver->resourceLibrary = resources;
     driver->bandHeight = win::GetPrivateProfileInt("fake", "BandHeight", 16, settings);
     driver->paperOutAtBand = win::GetPrivateProfileInt("fake", "PaperOutAt", 0, settings);
     driver->paperOutRetries = win::GetPrivateProfileInt("fake", "PaperOutRetries", 0, settings);
