@@ -262,8 +262,15 @@ win::DWORD realize(void*, win::SHORT style, const void* logical, void* physical,
 {
     if (style < 0)
         return 1;
-    if (style == win::OBJ_FONT)
-        return physical ? 1 : 16;
+    if (style == win::OBJ_FONT) {
+        // The fake's device fonts: a FONTINFO that says so, with no glyphs behind it.
+        if (!physical)
+            return sizeof(win::FONTINFO);
+        win::FONTINFO made{};
+        made.dfType = win::FONT_TYPE_DEVICE;
+        std::memcpy(physical, &made, sizeof made);
+        return 1;
+    }
     if (style != win::OBJ_BRUSH)
         return 0;
     if (!physical)
@@ -316,6 +323,8 @@ win::SHORT setDIBits(void* device, win::SHORT x, win::SHORT y, win::WORD firstSc
     note("SETDIBITS " + std::to_string(x) + "," + std::to_string(y) + " rows " + std::to_string(scans) + " clip " +
          rectText(*clip));
     const auto& h = info->bmiHeader;
+    if (h.biCompression != win::BI_RGB)
+        return win::SHORT(scans); // run-length rows are only noted: the fake reads plain rows alone
     for (int row = 0; row < scans; ++row)
         for (int column = 0; column < h.biWidth; ++column) {
             const int stored = firstScan + row;
@@ -377,8 +386,8 @@ win::DWORD extTextOut(void* device, win::SHORT x, win::SHORT y, const win::RECT*
     for (int k = 0; k < count; ++k) {
         const int code = wide ? int(reinterpret_cast<const std::uint16_t*>(text)[k]) : std::uint8_t(text[k]);
         line += wide ? std::to_string(code) + " " : std::string(1, char(code));
-        if (font->dfPixHeight == 0)
-            continue;
+        if ((font->dfType & win::FONT_TYPE_DEVICE) || font->dfPixHeight == 0)
+            continue; // a device font has no glyph images to draw from
         win::GlyphEntry3 entry;
         std::memcpy(&entry, image + 148 + 6 * code, sizeof entry);
         for (int row = 0; row < font->dfPixHeight; ++row)
