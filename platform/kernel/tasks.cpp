@@ -1,5 +1,6 @@
 #include "platform/kernel/tasks.h"
 
+#include "platform/host/stack.h"
 #include "platform/kernel/batch.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/taskhooks.h"
@@ -309,6 +310,11 @@ BOOL GetExitCodeProcess(HTASK handle, DWORD* exitCode)
 HTASK GetCurrentTask()
 {
     return kernel::currentTask();
+}
+
+DWORD StackRoom()
+{
+    return DWORD(std::min<std::size_t>(host::stackRoom(), 0xFFFFFFFF));
 }
 
 BOOL IsTask(HTASK handle)

@@ -43,6 +43,8 @@ BOOL GetExitCodeProcess(HTASK task, DWORD* exitCode);
 // Lets the other ready tasks run; messages sent to this task meanwhile are answered before and after.
 void Yield();
 HTASK GetCurrentTask();
+// Bytes of stack left to the caller below its own frame, as a program reckons it from its stack pointer.
+DWORD StackRoom();
 BOOL IsTask(HTASK task);
 UINT GetNumTasks();
 

@@ -10,7 +10,9 @@ namespace common {
 
 // A zero-filled block of `bytes`, or null when the PC has no memory left for it.
 void* allocateGlobal(std::size_t bytes);
-// Gives a block of allocateGlobal back; null is ignored.
+// A zero-filled block that belongs to the calling task and goes with it, or null when there is no memory for it.
+void* allocateTaskGlobal(std::size_t bytes);
+// Gives a block of either kind back; null is ignored.
 void freeGlobal(void* block);
 
 } // namespace common

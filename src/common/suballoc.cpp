@@ -29,7 +29,9 @@ SubAllocator::~SubAllocator()
 std::unique_ptr<SubAllocator::Segment> SubAllocator::newSegment(std::uint32_t heapBytes)
 {
     auto segment = std::make_unique<Segment>();
-    segment->memory = static_cast<std::byte*>(allocateGlobal(heapBytes + heapReserve));
+    const std::size_t bytes = heapBytes + heapReserve;
+    segment->memory =
+        static_cast<std::byte*>(owner_ == Owner::Library ? allocateGlobal(bytes) : allocateTaskGlobal(bytes));
     if (!segment->memory)
         return nullptr;
     segment->capacity = heapBytes;

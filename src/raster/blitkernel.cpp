@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 
 namespace pagekit {
@@ -33,34 +35,22 @@ inline uint32_t fetchBits(const BYTE* row, long bit, int rowBytes)
     return byteSwap(uint32_t(v >> (8 - phase)));
 }
 
-// DWORDs of one value, as one string store.
+// DWORDs of one value, as one string store: the C library's wide fill stores 32-bit units as fast as its byte fill.
 inline void fillDwords(BYTE* __restrict d, int count, uint32_t v)
 {
+    static_assert(sizeof(wchar_t) == 4);
     if (count <= 0)
         return;
     if ((v & 0xFF) * 0x01010101u == v) {
         std::memset(d, int(v & 0xFF), std::size_t(count) * 4);
         return;
     }
-    // A block of 64 DWORDs, then copies of what is already filled, doubling each time.
-    const std::size_t bytes = std::size_t(count) * 4;
-    std::size_t filled;
-    if (bytes >= 256) {
-        uint32_t block[64];
-        for (uint32_t& b : block)
-            b = v;
-        std::memcpy(d, block, sizeof block);
-        filled = sizeof block;
-    } else {
-        for (std::size_t i = 0; i < bytes; i += 4)
-            std::memcpy(d + i, &v, 4);
+    if (reinterpret_cast<std::uintptr_t>(d) % alignof(wchar_t) == 0) {
+        std::wmemset(reinterpret_cast<wchar_t*>(d), wchar_t(v), std::size_t(count));
         return;
     }
-    while (filled < bytes) {
-        const std::size_t chunk = std::min(filled, bytes - filled);
-        std::memcpy(d + filled, d, chunk);
-        filled += chunk;
-    }
+    for (std::size_t i = 0; i < std::size_t(count) * 4; i += 4)
+        std::memcpy(d + i, &v, 4);
 }
 
 // The middle of a row for an operation on S and D only: straight through two restricted streams.

@@ -21,6 +21,9 @@ Library& library();
 bool startLibrary(win::HINSTANCE instance);
 void endLibrary();
 
+// Whether the caller's stack still has the 2,000 bytes that opening a property sheet takes.
+bool hasStackRoom();
+
 // Whether the Windows 95 paths of the engine are taken.
 inline bool windows95()
 {

@@ -1,5 +1,6 @@
 // The library core: the shared state, raster contexts, the job state and the message pumps.
 #include "platform/kernel/loader.h"
+#include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
 #include "src/common/globalmem.h"
 #include "src/raster/color.h"
@@ -47,6 +48,11 @@ void endLibrary()
     if (!win::loadFailed(state.resources))
         win::FreeLibrary(state.resources);
     state.resources = 0;
+}
+
+bool hasStackRoom()
+{
+    return win::StackRoom() >= 2000;
 }
 
 WORD createRasterContext(RasterContext** out, void* owner, const RasterSettings* settings)

@@ -3,6 +3,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/dialog.h"
 #include "src/raster/resources.h"
 
 #include <cstring>
@@ -41,6 +42,8 @@ bool dispatchOneMessage(win::HWND dialog)
     win::MSG message;
     if (!win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE))
         return false;
+    if (dialog && win::IsDialogMessage(dialog, &message))
+        return true;
     win::TranslateMessage(&message);
     win::DispatchMessage(&message);
     return true;

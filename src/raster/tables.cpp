@@ -1,5 +1,7 @@
 // The tables a raster context builds once at its creation: diffusion shares and thresholds, the threshold array,
 // the dither patterns, and the three colour table sets with their tone compensation.
+#include "platform/kernel/memory.h"
+#include "platform/kernel/resources.h"
 #include "src/common/globalmem.h"
 #include "src/raster/context.h"
 #include "src/raster/fixed.h"
@@ -54,6 +56,16 @@ void fillThresholdNoise(RasterContext& context)
         context.thresholdNoise[i] = noise && noise->size() >= 512 ? WORD(readShort(*noise, i)) : 128;
 }
 
+// The caller hands its halftone DIB over locked, and the engine disposes of it once the array is copied out.
+void releaseCallersBlock(const void* dib)
+{
+    const win::HGLOBAL handle = win::LOWORD(win::GlobalHandle(dib));
+    if (!handle)
+        return;
+    win::GlobalUnlock(handle);
+    win::FreeResource(handle);
+}
+
 // The user's threshold array: a packed 8-bit DIB, rows bottom-up and padded to 4 bytes.
 bool loadThresholdArray(RasterContext& context, const void* dib)
 {
@@ -75,6 +87,7 @@ bool loadThresholdArray(RasterContext& context, const void* dib)
     context.thresholdArray = array;
     context.thresholdWidth = width;
     context.thresholdHeight = height;
+    releaseCallersBlock(dib);
     return true;
 }
 

@@ -1,4 +1,7 @@
+#include "platform/kernel/memory.h"
+#include "platform/kernel/tasks.h"
 #include "src/common/suballoc.h"
+#include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,27 @@ TEST(SubAllocator, FreedRangesJoinSoALargeBlockFitsAgain)
     EXPECT_EQ(heap.segmentCount(), 1u);
     heap.free(joined);
     heap.free(keep);
+}
+
+class SubAllocatorOnPc : public corvex::test::PcTest {};
+
+TEST_F(SubAllocatorOnPc, LibrarySegmentsOutliveTheTaskThatAskedAndTaskSegmentsGoWithIt)
+{
+    SubAllocator library{SubAllocator::Owner::Library};
+    SubAllocator own{SubAllocator::Owner::Task};
+    void* blocks[2] = {};
+    win::kernel::startTask(
+        [&] {
+            blocks[0] = library.allocate(100);
+            blocks[1] = own.allocate(100);
+            return 0;
+        },
+        "SPOOLER", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_NE(win::GlobalHandle(blocks[0]), 0u);
+    EXPECT_EQ(win::GlobalHandle(blocks[1]), 0u);
+    EXPECT_TRUE(library.free(blocks[0]));
+    EXPECT_EQ(library.segmentCount(), 0u);
 }
 
 } // namespace
