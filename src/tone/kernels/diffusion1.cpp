@@ -19,8 +19,11 @@ template <Form F>
     const bool dot = s >= threshold;
     // What a dot takes off, masked rather than branched on: whether a dot lands is as good as random.
     const int e = s - (t.density[v] & -static_cast<int>(dot));
-    const Shape shape = static_cast<Shape>(t.footprints[dot][lowered][v]);
-    spread(shape, row, p, e, carry, odd);
+    // Both footprints are read before the dot is known: the choice then costs no load on the path from one pixel's
+    // error to the next.
+    const Shape none = static_cast<Shape>(t.footprints[0][lowered][v]);
+    const Shape placed = static_cast<Shape>(t.footprints[1][lowered][v]);
+    spread(dot ? placed : none, row, p, e, carry, odd);
     return dot;
 }
 

@@ -25,7 +25,10 @@ template <Form F, bool Colour, bool Rounded>
     const unsigned code = belowLo + belowHi + (belowHi | smallDot);
     // Masked rather than branched on: whether a dot lands is as good as random.
     const int e = q - (255 & -static_cast<int>(code != 0));
-    spread(static_cast<Shape>(t.footprints[code == 0][Colour][x]), row, p, e, carry, odd);
+    // Both footprints are read before the code is known, off the path from one pixel's error to the next.
+    const Shape placed = static_cast<Shape>(t.footprints[0][Colour][x]);
+    const Shape none = static_cast<Shape>(t.footprints[1][Colour][x]);
+    spread(code == 0 ? none : placed, row, p, e, carry, odd);
     return code;
 }
 
