@@ -19,8 +19,8 @@ template <Form F, bool Colour, bool Rounded>
     const int small = h.dotAmountPairs[x][0];
     const int q = h.dotAmountPairs[x][1] + (Rounded ? (entry + 16) >> 5 : entry / 32);
     // lo <= hi, so counting the thresholds u lies below gives the code without branching on the matrix.
-    const unsigned belowLo = u < h.dotThresholdPairs[x][0];
-    const unsigned belowHi = u < h.dotThresholdPairs[x][1];
+    const unsigned belowLo = u < h.dotThresholds[x][0];
+    const unsigned belowHi = u < h.dotThresholds[x][1];
     const unsigned smallDot = (small != 0) & (q >= t.diffusion[x] + jitter);
     const unsigned code = belowLo + belowHi + (belowHi | smallDot);
     // Masked rather than branched on: whether a dot lands is as good as random.
@@ -89,7 +89,7 @@ template <Form F, bool Rounded>
 {
     if (c.history == 0) {
         passCarry(c.row, p, c.carry);
-        return u < h.dotThresholdPairs[x][0] ? 3 : u < h.dotThresholdPairs[x][1] ? 2 : 0;
+        return u < h.dotThresholds[x][0] ? 3 : u < h.dotThresholds[x][1] ? 2 : 0;
     }
     return diffuseDot<F, true, Rounded>(h, t, c.row, p, x, u, jitter, c.carry, odd);
 }

@@ -225,8 +225,8 @@ inline PairDots pairRule(unsigned ta, unsigned tb, unsigned u, unsigned d)
 inline unsigned dotCode(const Halftoner& h, unsigned level, unsigned u)
 {
     // lo <= hi <= tot: the number of thresholds u lies below is the code.
-    return unsigned(u < h.dotThresholdPairs[level][0]) + unsigned(u < h.dotThresholdPairs[level][1]) +
-           unsigned(u < h.dotThresholdTotal[level]);
+    const std::array<WORD, 3>& t = h.dotThresholds[level];
+    return unsigned(u < t[0]) + unsigned(u < t[1]) + unsigned(u < t[2]);
 }
 
 // The node of a grid axis for a level: the upper node when the lower one's weight is at most the jitter byte.
