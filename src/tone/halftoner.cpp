@@ -424,8 +424,7 @@ WORD buildDotTables(Halftoner& h, const BYTE* resource, SHORT* nextId)
     for (int l = 0; l < 256; ++l) {
         const int a = dots.data[3 * l], b = dots.data[3 * l + 1], c = dots.data[3 * l + 2];
         e[l] = scratch[a + b + c];
-        h.dotThresholdPairs[l] = {t[c], static_cast<WORD>(t[b] + t[c])};
-        h.dotThresholdTotal[l] = static_cast<WORD>(t[a] + t[b] + t[c]);
+        h.dotThresholds[l] = {t[c], static_cast<WORD>(t[b] + t[c]), static_cast<WORD>(t[a] + t[b] + t[c])};
         h.dotAmountPairs[l] = {static_cast<WORD>(a), static_cast<WORD>(a + b + c)};
     }
     kernels::chooseFootprints(h);

@@ -53,10 +53,11 @@ struct Halftoner {
     SHORT matrixWidth;
     SHORT matrixHeight;
     WORD matrixCells;
-    SHORT diffusionLevels[4];                   // L0 > L1 > L2 > L3
-    std::array<WORD, 2> dotThresholdPairs[256]; // (T(large), T(medium) + T(large))
-    std::array<WORD, 2> dotAmountPairs[256];    // (small, small + medium + large)
-    WORD dotThresholdTotal[256];                // T(small) + T(medium) + T(large)
+    SHORT diffusionLevels[4]; // L0 > L1 > L2 > L3
+    // Per level (T(large), T(medium) + T(large), T(small) + T(medium) + T(large)): together, as one dot code reads
+    // all three.
+    std::array<WORD, 3> dotThresholds[256];
+    std::array<WORD, 2> dotAmountPairs[256]; // (small, small + medium + large)
     SHORT repeatFactor;
     // The diffusion footprint of each case, chosen once when the tables are complete. One bit: [dot][L3 lowered
     // by one][level]; two bits: [no dot][one ink 0, colour 1][level].

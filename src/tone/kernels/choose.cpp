@@ -80,7 +80,7 @@ void chooseTwoBit(Halftoner& h)
         for (int x = 0; x < 256; ++x) {
             const int small = h.dotAmountPairs[x][0];
             const bool biggerOneInk = triples[3 * x + 1] != 0 || triples[3 * x + 2] != 0;
-            const bool biggerColour = h.dotThresholdPairs[x][1] != 0;
+            const bool biggerColour = h.dotThresholds[x][1] != 0;
             h.footprints[noDot][0][x] = static_cast<BYTE>(twoBitShape<F, false>(biggerOneInk, small, noDot, levels));
             h.footprints[noDot][1][x] = static_cast<BYTE>(twoBitShape<F, true>(biggerColour, small, noDot, levels));
         }

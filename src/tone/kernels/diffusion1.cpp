@@ -9,16 +9,21 @@
 namespace tone::kernels {
 namespace {
 
-// Diffuses one channel of value v at position p; true when a dot is placed.
+// Diffuses one channel of value v at position p; true when a dot is placed. `lowered` picks the footprints of
+// L3 lowered by one.
 template <Form F>
 [[gnu::always_inline]] inline bool diffuseBit(const Tables& t, SHORT* row, int p, int v, int threshold, int& carry,
-                                              bool odd, int l3)
+                                              bool odd, bool lowered)
 {
     const int s = v + (row[p] >> 5);
     const bool dot = s >= threshold;
-    const int e = s - (dot ? t.density[v] : 0);
-    const Shape shape = static_cast<Shape>(t.footprints[dot][l3 != t.levels[3]][v]);
-    spread(shape, row, p, e, carry, odd);
+    // What a dot takes off, masked rather than branched on: whether a dot lands is as good as random.
+    const int e = s - (t.density[v] & -static_cast<int>(dot));
+    // Both footprints are read before the dot is known: the choice then costs no load on the path from one pixel's
+    // error to the next.
+    const Shape none = static_cast<Shape>(t.footprints[0][lowered][v]);
+    const Shape placed = static_cast<Shape>(t.footprints[1][lowered][v]);
+    spread(dot ? placed : none, row, p, e, carry, odd);
     return dot;
 }
 
@@ -33,7 +38,6 @@ WORD oneInkDiffusionKernel(const Run& run)
     const SHORT* black = h.blackTable();
     const Tables t(h);
     const SHORT* e = t.diffusion;
-    const int l3 = t.levels[3];
     const WORD* matrixLine = t.row(run.line);
     ByteSource<R> source(run.source);
     PlaneWriter<1> out(run.destination, run.firstPixel);
@@ -49,8 +53,7 @@ WORD oneInkDiffusionKernel(const Run& run)
         }
         const unsigned m = t.at(matrixLine, static_cast<unsigned>(p));
         const bool odd = m & 1;
-        const int l3Here = F == Form::W ? l3 : l3 - (odd ? 0 : 1);
-        out.put(diffuseBit<F>(t, row, p, v, e[v] + jitterOfLowByte(m), carry, odd, l3Here));
+        out.put(diffuseBit<F>(t, row, p, v, e[v] + jitterOfLowByte(m), carry, odd, F != Form::W && !odd));
     }
     out.finish();
     return TM_OK;
@@ -58,25 +61,43 @@ WORD oneInkDiffusionKernel(const Run& run)
 
 // Which channels lower L3 by one, and for which parity.
 template <Form F>
-struct ColourLevels {
-    static int channel0(int l3, bool odd) { return F == Form::W ? l3 : l3 - (odd ? 0 : 1); }
-    static int channel1(int l3, bool odd) { return F == Form::Y ? l3 - (odd ? 1 : 0) : l3; }
-    static int channel3(int l3, bool odd) { return F == Form::W ? l3 : l3 - (odd ? 1 : 0); }
+struct LoweredLevels {
+    static bool channel0(bool odd) { return F != Form::W && !odd; }
+    static bool channel1(bool odd) { return F == Form::Y && odd; }
+    static bool channel3(bool odd) { return F != Form::W && odd; }
 };
+
+// A diffused channel of a colour run: its error row, the carry into the next line's entry after the pixel, and
+// whether each of the last five pixels had ink (bit 4 the latest); five without ink stop the diffusion.
+struct DiffusedChannel {
+    SHORT* row;
+    int carry = 0;
+    int history = 31;
+};
+
+template <Form F>
+[[gnu::always_inline]] inline bool diffuseChannel(const Tables& t, DiffusedChannel& c, int p, int v, int threshold,
+                                                  bool parity, bool lowered)
+{
+    c.history = (c.history >> 1) | (v != 0 ? 16 : 0);
+    if (c.history == 0) {
+        passCarry(c.row, p, c.carry);
+        return false;
+    }
+    return diffuseBit<F>(t, c.row, p, v, threshold, c.carry, parity, lowered);
+}
 
 template <Form F, Repeat R>
 WORD colorDiffusionKernel(const Run& run)
 {
     Halftoner& h = run.h;
     keepErrorRows(h, run.line, run.start, run.count, 1, 3);
-    SHORT* rows[4] = {h.errorRow(1), h.errorRow(2), nullptr, h.errorRow(3)};
-    int carry[4] = {};
-    int history[4] = {31, 31, 0, 31};
+    // Channel 2 is dithered.
+    DiffusedChannel c0{h.errorRow(1)}, c1{h.errorRow(2)}, c3{h.errorRow(3)};
     NodeSmoother smoother;
     const Tables tables(h);
     const SHORT* e = tables.diffusion;
     const WORD* t = tables.threshold;
-    const int l3 = tables.levels[3];
     const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
@@ -87,8 +108,8 @@ WORD colorDiffusionKernel(const Run& run)
         bool marked = false;
         source.next(i, px, marked);
         if (isWhite(px)) {
-            for (int k : {0, 1, 3})
-                passCarry(rows[k], p, carry[k]);
+            for (DiffusedChannel* c : {&c0, &c1, &c3})
+                passCarry(c->row, p, c->carry);
             planes.put(0, 0, 0, 0);
             continue;
         }
@@ -98,21 +119,11 @@ WORD colorDiffusionKernel(const Run& run)
         int idx[3], v[4];
         readNode(tables, px, m & 0xFE, idx, v);
         smoother.apply(idx, v, odd ? 0 : 1, 0xF);
-        bool dot[4] = {};
-        for (int k : {0, 1, 3})
-            history[k] = (history[k] >> 1) | (v[k] != 0 ? 16 : 0);
-        auto channel = [&](int k, int threshold, bool parity, int l3Here) {
-            if (history[k] == 0) {
-                passCarry(rows[k], p, carry[k]);
-                return false;
-            }
-            return diffuseBit<F>(tables, rows[k], p, v[k], threshold, carry[k], parity, l3Here);
-        };
-        dot[3] = channel(3, e[v[3]] + jitter, !odd, ColourLevels<F>::channel3(l3, odd));
-        dot[0] = channel(0, e[v[0]] + jitter, odd, ColourLevels<F>::channel0(l3, odd));
-        dot[1] = channel(1, e[v[1]] - jitter, !odd, ColourLevels<F>::channel1(l3, odd));
-        dot[2] = m < t[v[2]];
-        planes.put(dot[0], dot[1], dot[2], dot[3]);
+        using L = LoweredLevels<F>;
+        const bool dot3 = diffuseChannel<F>(tables, c3, p, v[3], e[v[3]] + jitter, !odd, L::channel3(odd));
+        const bool dot0 = diffuseChannel<F>(tables, c0, p, v[0], e[v[0]] + jitter, odd, L::channel0(odd));
+        const bool dot1 = diffuseChannel<F>(tables, c1, p, v[1], e[v[1]] - jitter, !odd, L::channel1(odd));
+        planes.put(dot0, dot1, m < t[v[2]], dot3);
     }
     if (run.count & 1) {
         BYTE px[4];
@@ -162,8 +173,7 @@ WORD gridChannelDiffusionKernel(const Run& run)
         if (v[1] == 0)
             passCarry(row, p, carry);
         else
-            dot1 =
-                diffuseBit<Form::X>(tables, row, p, v[1], e[v[1]] - jitterOfLowByte(m), carry, bit2, tables.levels[3]);
+            dot1 = diffuseBit<Form::X>(tables, row, p, v[1], e[v[1]] - jitterOfLowByte(m), carry, bit2, false);
         const PairDots pair = pairRule(t[v[3]], t[v[0]], m, d);
         planes.put(pair.b, dot1, d - m < t[v[2]], pair.a);
     }

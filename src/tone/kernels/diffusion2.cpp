@@ -5,25 +5,30 @@
 #include "src/tone/kernels/smoother.h"
 
 #include <bit>
+#include <utility>
 
 namespace tone::kernels {
 namespace {
 
 // The dot-size code of level x on matrix value u, its small dot decided by the error; every dot is charged 255.
 template <Form F, bool Colour, bool Rounded>
-unsigned diffuseDot(const Halftoner& h, const Tables& t, SHORT* row, int p, unsigned x, unsigned u, int jitter,
-                    int& carry, bool odd)
+[[gnu::always_inline]] inline unsigned diffuseDot(const Halftoner& h, const Tables& t, SHORT* row, int p, unsigned x,
+                                                  unsigned u, int jitter, int& carry, bool odd)
 {
     const int entry = row[p];
     const int small = h.dotAmountPairs[x][0];
     const int q = h.dotAmountPairs[x][1] + (Rounded ? (entry + 16) >> 5 : entry / 32);
     // lo <= hi, so counting the thresholds u lies below gives the code without branching on the matrix.
-    const unsigned belowLo = u < h.dotThresholdPairs[x][0];
-    const unsigned belowHi = u < h.dotThresholdPairs[x][1];
+    const unsigned belowLo = u < h.dotThresholds[x][0];
+    const unsigned belowHi = u < h.dotThresholds[x][1];
     const unsigned smallDot = (small != 0) & (q >= t.diffusion[x] + jitter);
     const unsigned code = belowLo + belowHi + (belowHi | smallDot);
-    const int e = code != 0 ? q - 255 : q;
-    spread(static_cast<Shape>(t.footprints[code == 0][Colour][x]), row, p, e, carry, odd);
+    // Masked rather than branched on: whether a dot lands is as good as random.
+    const int e = q - (255 & -static_cast<int>(code != 0));
+    // Both footprints are read before the code is known, off the path from one pixel's error to the next.
+    const Shape placed = static_cast<Shape>(t.footprints[0][Colour][x]);
+    const Shape none = static_cast<Shape>(t.footprints[1][Colour][x]);
+    spread(code == 0 ? none : placed, row, p, e, carry, odd);
     return code;
 }
 
@@ -69,6 +74,26 @@ enum class Source {
     Half,   // two grid pixels per output pixel, one matrix row
 };
 
+// A diffused channel of a colour run: its error row, the carry into the next line's entry after the pixel, and
+// whether each of the last five pixels had a small dot amount (bit 4 the latest); five without stop the diffusion.
+struct DotChannel {
+    SHORT* row;
+    int carry = 0;
+    int history = 16;
+};
+
+// The code of one diffused colour channel of level x on matrix value u.
+template <Form F, bool Rounded>
+[[gnu::always_inline]] inline unsigned diffuseDotChannel(const Halftoner& h, const Tables& t, DotChannel& c, int p,
+                                                         unsigned x, unsigned u, int jitter, bool odd)
+{
+    if (c.history == 0) {
+        passCarry(c.row, p, c.carry);
+        return u < h.dotThresholds[x][0] ? 3 : u < h.dotThresholds[x][1] ? 2 : 0;
+    }
+    return diffuseDot<F, true, Rounded>(h, t, c.row, p, x, u, jitter, c.carry, odd);
+}
+
 template <Form F, Repeat R, Source Src>
 WORD colorDotDiffusionKernel(const Run& run)
 {
@@ -79,9 +104,8 @@ WORD colorDotDiffusionKernel(const Run& run)
     if (F == Form::Y && kGrid && h.matrixCells != 16384)
         return TM_ERR_MISSING;
 
-    SHORT* rows[4] = {h.errorRow(1), h.errorRow(2), nullptr, h.errorRow(3)};
-    int carry[4] = {};
-    int history[4] = {16, 16, 0, 16};
+    // Channel 2 is dithered.
+    DotChannel c0{h.errorRow(1)}, c1{h.errorRow(2)}, c3{h.errorRow(3)};
     NodeSmoother smoother;
     const Tables tables(h);
     const unsigned d = tables.lastRank;
@@ -98,8 +122,8 @@ WORD colorDotDiffusionKernel(const Run& run)
         source.next(i, px, marked);
         const bool white = kGrid ? isWhite(px) : (px[0] | px[1] | px[2] | px[3]) == 0;
         if (white) {
-            for (int k : {0, 1, 3})
-                passCarry(rows[k], static_cast<int>(p), carry[k]);
+            for (DotChannel* c : {&c0, &c1, &c3})
+                passCarry(c->row, static_cast<int>(p), c->carry);
             planes.put(0, 0, 0, 0);
             continue;
         }
@@ -130,27 +154,20 @@ WORD colorDotDiffusionKernel(const Run& run)
         }
         unsigned code[4];
         code[2] = dotCode(h, static_cast<unsigned>(g[2]), v[2]);
-        for (int k : {3, 0, 1})
-            history[k] = ((history[k] & ~1) >> 1) | (h.dotAmountPairs[g[k]][0] != 0 ? 16 : 0);
+        for (auto [c, k] : {std::pair{&c3, 3}, std::pair{&c0, 0}, std::pair{&c1, 1}})
+            c->history = ((c->history & ~1) >> 1) | (h.dotAmountPairs[g[k]][0] != 0 ? 16 : 0);
         // Taps marked for an even matrix value apply when W is odd, and the other way round.
         const bool odd = !(w & 1);
-        auto channel = [&](int k, int jitterTerm) -> unsigned {
-            const unsigned x = static_cast<unsigned>(g[k]);
-            if (history[k] == 0) {
-                passCarry(rows[k], static_cast<int>(p), carry[k]);
-                return v[k] < h.dotThresholdPairs[x][0] ? 3 : v[k] < h.dotThresholdPairs[x][1] ? 2 : 0;
-            }
-            return diffuseDot<F, true, kHalf>(h, tables, rows[k], static_cast<int>(p), x, v[k], jitterTerm, carry[k],
-                                              odd);
-        };
+        const int at = static_cast<int>(p);
+        using U = unsigned;
         if (kHalf && marked) {
-            passCarry(rows[3], static_cast<int>(p), carry[3]);
+            passCarry(c3.row, at, c3.carry);
             code[3] = 1;
         } else {
-            code[3] = channel(3, jitter);
+            code[3] = diffuseDotChannel<F, kHalf>(h, tables, c3, at, U(g[3]), v[3], jitter, odd);
         }
-        code[0] = channel(0, jitter);
-        code[1] = channel(1, -jitter);
+        code[0] = diffuseDotChannel<F, kHalf>(h, tables, c0, at, U(g[0]), v[0], jitter, odd);
+        code[1] = diffuseDotChannel<F, kHalf>(h, tables, c1, at, U(g[1]), v[1], -jitter, odd);
         planes.put(code[0], code[1], code[2], code[3]);
     }
     planes.finish();

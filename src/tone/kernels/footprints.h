@@ -144,14 +144,49 @@ inline void spreadWith(SHORT* row, int p, int e, int& carryValue, bool odd)
     carryValue = next;
 }
 
+// The footprints whose taps all lie within two pixels of the pixel itself, as weights: offsets -2..+2 (the pixel's
+// own entry in the middle) and the carry.
+struct NearWeights {
+    bool near = false;
+    int row[5] = {};
+    int carry = 0;
+};
+
+template <std::size_t N>
+constexpr NearWeights nearWeightsOf(const Footprint<N>& f)
+{
+    for (const Tap& t : f)
+        if (t.weight == kHalf || t.parity != Parity::Any || t.offset < -2 || t.offset + t.length - 1 > 2)
+            return {};
+    NearWeights w;
+    w.near = true;
+    for (const Tap& t : f)
+        for (int k = 0; k < t.length; ++k)
+            (t.role == Role::Carry ? w.carry : w.row[t.offset + k + 2]) += t.weight;
+    return w;
+}
+
+// By Shape.
+inline constexpr NearWeights kNearWeights[] = {
+    nearWeightsOf(X1), nearWeightsOf(X2), nearWeightsOf(X3), nearWeightsOf(X4), nearWeightsOf(X5), nearWeightsOf(X6),
+    nearWeightsOf(Y1), nearWeightsOf(Y2), nearWeightsOf(Y3), nearWeightsOf(Y4), nearWeightsOf(Y5), nearWeightsOf(W1),
+    nearWeightsOf(W2), nearWeightsOf(W3), nearWeightsOf(W4), nearWeightsOf(W5), nearWeightsOf(W6)};
+static_assert(std::size(kNearWeights) == static_cast<std::size_t>(Shape::W6) + 1);
+static_assert(kNearWeights[static_cast<int>(Shape::X1)].near && kNearWeights[static_cast<int>(Shape::X2)].near);
+
 // Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value.
 [[gnu::always_inline]] inline void spread(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
 {
-    // The dark and middle levels of each form take one footprint: a plain branch predicts them better than the jump.
-    if (shape == Shape::X1)
-        return spreadWith<X1>(row, p, e, carryValue, odd);
-    if (shape == Shape::X2)
-        return spreadWith<X2>(row, p, e, carryValue, odd);
+    // The dark and middle levels take near footprints, and whether a dot was placed, which is as good as random,
+    // picks between them: weights from a table cost less than the mispredicted branch to a footprint's own code.
+    const NearWeights& near = kNearWeights[static_cast<int>(shape)];
+    if (near.near) {
+        for (int k : {-2, -1, 1, 2})
+            row[p + k] = static_cast<SHORT>(row[p + k] + e * near.row[k + 2]);
+        row[p] = static_cast<SHORT>(carryValue + e * near.row[2]);
+        carryValue = e * near.carry;
+        return;
+    }
     switch (shape) {
     case Shape::X1:
         return spreadWith<X1>(row, p, e, carryValue, odd);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace tone::kernels {
 
@@ -60,45 +62,50 @@ private:
     int shift_;
 };
 
-// The four ink planes of a colour run, packed in step: one bit position serves all four.
+// The four ink planes of a colour run, packed in step: one bit position serves all four. Byte k of one accumulator
+// collects plane k's byte, so that a pixel costs one shift and its four codes one OR.
 template <int Bits>
 class Planes {
 public:
-    explicit Planes(const Run& run)
+    explicit Planes(const Run& run) : stride_(run.planeStride)
     {
         const int keep = run.firstPixel * Bits;
-        const int kept = keep % 8;
-        for (int k = 0; k < 4; ++k) {
-            out_[k] = run.destination + k * run.planeStride + keep / 8;
-            accumulator_[k] = kept ? *out_[k] & (0xFF00u >> kept) & 0xFF : 0;
-        }
-        shift_ = 8 - kept;
+        out_ = run.destination + keep / 8;
+        shift_ = 8 - keep % 8;
+        // The leading bits to keep, moved down so that the run's codes shift them back into place.
+        if (shift_ != 8)
+            for (int k = 0; k < 4; ++k)
+                accumulator_ |= static_cast<std::uint32_t>(out_[k * stride_] >> shift_) << (8 * k);
     }
     void put(unsigned c0, unsigned c1, unsigned c2, unsigned c3)
     {
+        accumulator_ = (accumulator_ << Bits) | c0 | c1 << 8 | c2 << 16 | c3 << 24;
         shift_ -= Bits;
-        accumulator_[0] |= c0 << shift_;
-        accumulator_[1] |= c1 << shift_;
-        accumulator_[2] |= c2 << shift_;
-        accumulator_[3] |= c3 << shift_;
         if (shift_ == 0) {
-            for (int k = 0; k < 4; ++k) {
-                *out_[k]++ = static_cast<BYTE>(accumulator_[k]);
-                accumulator_[k] = 0;
-            }
+            store();
+            ++out_;
+            accumulator_ = 0;
             shift_ = 8;
         }
     }
     void finish()
     {
-        if (shift_ != 8)
-            for (int k = 0; k < 4; ++k)
-                *out_[k] = static_cast<BYTE>(accumulator_[k]);
+        if (shift_ != 8) {
+            accumulator_ <<= shift_;
+            store();
+        }
     }
 
 private:
-    BYTE* out_[4];
-    unsigned accumulator_[4];
+    void store()
+    {
+        for (int k = 0; k < 4; ++k)
+            out_[k * stride_] = static_cast<BYTE>(accumulator_ >> (8 * k));
+    }
+
+    BYTE* out_;
+    std::ptrdiff_t stride_;
+    std::uint32_t accumulator_ = 0;
     int shift_;
 };
 
@@ -218,8 +225,8 @@ inline PairDots pairRule(unsigned ta, unsigned tb, unsigned u, unsigned d)
 inline unsigned dotCode(const Halftoner& h, unsigned level, unsigned u)
 {
     // lo <= hi <= tot: the number of thresholds u lies below is the code.
-    return unsigned(u < h.dotThresholdPairs[level][0]) + unsigned(u < h.dotThresholdPairs[level][1]) +
-           unsigned(u < h.dotThresholdTotal[level]);
+    const std::array<WORD, 3>& t = h.dotThresholds[level];
+    return unsigned(u < t[0]) + unsigned(u < t[1]) + unsigned(u < t[2]);
 }
 
 // The node of a grid axis for a level: the upper node when the lower one's weight is at most the jitter byte.

@@ -4,8 +4,6 @@
 
 #include "src/tone/kernels/run.h"
 
-#include <cstdlib>
-
 namespace tone::kernels {
 
 struct NodeSmoother {
@@ -14,12 +12,14 @@ struct NodeSmoother {
     // Smooths the channels in the mask; the rounding bit is added to every sum.
     void apply(const int (&idx)[3], int (&v)[4], int round, unsigned mask)
     {
-        const bool near =
-            std::abs(idx[0] - index[0]) <= 1 && std::abs(idx[1] - index[1]) <= 1 && std::abs(idx[2] - index[2]) <= 1;
-        if (near)
-            for (int k = 0; k < 4; ++k)
-                if (mask & (1u << k))
-                    v[k] = (value[k] + v[k] + round) >> 1;
+        // Neighbouring cells come and go at random in a photograph: the test selects by a mask, not a branch.
+        bool near = true;
+        for (int k = 0; k < 3; ++k)
+            near &= static_cast<unsigned>(idx[k] - index[k] + 1) <= 2;
+        const int smoothed = -static_cast<int>(near);
+        for (int k = 0; k < 4; ++k)
+            if (mask & (1u << k))
+                v[k] += (((value[k] + v[k] + round) >> 1) - v[k]) & smoothed;
         for (int k = 0; k < 3; ++k)
             index[k] = idx[k];
         for (int k = 0; k < 4; ++k)
