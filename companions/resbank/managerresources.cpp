@@ -216,7 +216,7 @@ CORVEX_RESOURCES
         {IDS_QUEUE_PRINTING, "Printing"},
         {IDS_QUEUE_PAUSED, "Paused"},
         {IDS_QUEUE_REMOTE, "Spooling for another computer"},
-        {IDS_JOB_SPOOLING, "Spooling page %u"},
+        {IDS_JOB_SPOOLING, "Spooling, pages done: %u"},
         {IDS_JOB_WAITING, "Waiting"},
         {IDS_JOB_HELD, "Held"},
         {IDS_ONE_PAGE, "%u page, %lu KB"},

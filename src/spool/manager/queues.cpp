@@ -231,14 +231,13 @@ void QueueBook::detachPort(QueueRecord& queue)
     PortRecord* port = queue.port;
     --port->queueCount;
     queue.port = nullptr;
-    if (port->queueCount == 0) {
-        ports_.erase(positionOf(ports_, port));
-        return;
-    }
-    // The scheduler may leave any port pointing at any queue, not only at its own.
+    // The scheduler may leave any port pointing at any queue, not only at its own, also at the last queue of
+    // a port that goes now.
     for (PortRecord& each : ports_)
         if (each.nextQueue == &queue)
             each.nextQueue = firstQueueOn(&each);
+    if (port->queueCount == 0)
+        ports_.erase(positionOf(ports_, port));
 }
 
 QueueRecord* QueueBook::firstQueueOn(const PortRecord* port)

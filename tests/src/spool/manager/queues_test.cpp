@@ -159,6 +159,14 @@ TEST_F(ManagerQueuesTest, PortRecordsLiveWhileAQueueUsesThem)
     book.deleteQueue(second);
     ASSERT_EQ(book.ports().size(), 1u);
     EXPECT_EQ(book.ports().front().name, "LPT2:");
+
+    // Nor when the queue was the last of its port, which goes with it.
+    QueueRecord* lone = book.createQueue("D", "INKDRV", "LPT3:");
+    ASSERT_TRUE(lone);
+    lpt2->nextQueue = lone;
+    book.deleteQueue(lone);
+    ASSERT_EQ(book.ports().size(), 1u);
+    EXPECT_EQ(lpt2->nextQueue, other);
 }
 
 TEST_F(ManagerQueuesTest, JobsTakeTheSmallestFreeIdAndQueueByPriority)
