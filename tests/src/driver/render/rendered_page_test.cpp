@@ -261,4 +261,32 @@ TEST_F(RenderedPages, ALandscapePageTurnedTheOtherWayPrintsInPlace)
             }
 }
 
+TEST_F(RenderedPages, AJobOfABlackPageABlankPageAndAColourPageDeliversThreeSheets)
+{
+    using printer::Ink;
+    const int row = firstRowOf(1, 720);
+    enable(settingsFor(ModeChoice{1, row, std::uint16_t(view().printModes(1)[std::size_t(row)].defaultRender)}));
+    startJob();
+    const int dpi = device().pdResolution[0].x;
+    TestPage black;
+    black.blackBoxes.push_back(inchSquare(1, 1));
+    printPage(black);
+    printPage(TestPage{});
+    TestPage colour;
+    colour.images.push_back(corvex::test::TestImage::of({win::INT(dpi), win::INT(dpi)}, dpi / 2, dpi / 2, [](int, int) {
+        return std::array<std::uint8_t, 3>{255, 0, 0};
+    }));
+    printPage(colour);
+    const auto sheets = decode(disable());
+    ASSERT_EQ(sheets.size(), 3u);
+    const auto count = [&](std::size_t sheet, Ink ink) { return sheets[sheet].dots(ink).size(); };
+    EXPECT_GT(count(0, Ink::Black), 0u);
+    EXPECT_EQ(count(0, Ink::Magenta) + count(0, Ink::Yellow), 0u);
+    for (int ink = 0; ink < printer::inkCount; ++ink)
+        EXPECT_EQ(count(1, Ink(ink)), 0u) << "the blank page, ink " << ink;
+    EXPECT_GT(count(2, Ink::Magenta), 0u);
+    EXPECT_GT(count(2, Ink::Yellow), 0u);
+    EXPECT_EQ(count(2, Ink::Black), 0u);
+}
+
 } // namespace
