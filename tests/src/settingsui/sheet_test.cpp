@@ -199,7 +199,21 @@ TEST_F(SettingsSheet, TheColourSampleLosesItsColourWithTheSaturation)
         if (IsWindowVisible(child) && GetDlgItem(child, 20980))
             colour = child;
     ASSERT_NE(colour, 0);
+    // Each set, when shown, fills the one group below the check boxes; the other set is hidden.
+    RECT group;
+    GetWindowRect(GetDlgItem(colour, 21120), &group);
+    const auto inGroup = [&](int id) {
+        RECT r;
+        GetWindowRect(GetDlgItem(colour, id), &r);
+        return IsWindowVisible(GetDlgItem(colour, id)) && r.left >= group.left && r.right <= group.right &&
+               r.top >= group.top && r.bottom <= group.bottom;
+    };
+    EXPECT_TRUE(inGroup(20911) && inGroup(20923));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(colour, 20902)));
     user::clickWindow(GetDlgItem(colour, 20976)); // the balance set, with saturation
+    for (const int id : {20902, 20903, 20904, 20905, 20975})
+        EXPECT_TRUE(inGroup(id)) << id;
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(colour, 20911)));
     RECT sample;
     GetWindowRect(GetDlgItem(colour, 20980), &sample);
     const auto pixel = [&] {
