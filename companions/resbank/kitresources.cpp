@@ -22,14 +22,15 @@ DialogTemplate aboutDialog()
 {
     DialogTemplate d = dialogShape("About the Printer Driver", 240, 170);
     d.items = {
-        control(10, 10, 220, 20, 21003, win::SS_LEFT, ControlClass::Static, ""),
+        control(10, 10, 176, 20, 21003, win::SS_LEFT, ControlClass::Static, ""),
+        control(190, 6, 40, 24, 21002, 0, std::string("widgetry_BmpImg")), // the model's picture, when it has one
         control(10, 32, 220, 10, 0xFFFF, win::SS_LEFT, ControlClass::Static, "Files of the printing package:"),
         control(10, 46, 220, 86, 21001, win::SS_LEFT, ControlClass::Static, ""),
         control(10, 134, 160, 20, 21004, win::SS_LEFT, ControlClass::Static, ""),
         control(180, 146, 50, 14, win::IDOK, win::BS_DEFPUSHBUTTON | win::WS_TABSTOP, ControlClass::Button, "OK"),
     };
     // The version lines are drawn by the page itself, with their tabs, in the rectangle of this hidden static.
-    d.items[2].style &= ~win::WS_VISIBLE;
+    d.items[3].style &= ~win::WS_VISIBLE;
     return d;
 }
 

@@ -139,6 +139,7 @@ TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
     // Without titles of its own the pages are named by their templates.
     auto& header = *reinterpret_cast<inkdrv::model::ModelHeader*>(driver.model.data());
     std::fill(std::begin(header.pageTextIds) + 12, std::begin(header.pageTextIds) + 18, 0);
+    header.aboutPictureId = 2103; // a picture of the language library
     open(driver);
     const HWND frame = sheetFrame();
     ASSERT_NE(frame, 0);
@@ -148,6 +149,15 @@ TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
         chooseTab(tab);
         keepPicture(names[tab]);
     }
+    // The About page shows the model's picture.
+    HWND about = 0;
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, 21001))
+            about = child;
+    ASSERT_NE(about, 0);
+    const auto picture = HBITMAP(SendMessage(GetDlgItem(about, 21002), WM_USER + 112, 0, 0));
+    EXPECT_NE(picture, 0);
+    DeleteObject(picture);
     // Landscape on the paper page, then OK: the record comes back with it.
     chooseTab(1);
     HWND paper = 0;
