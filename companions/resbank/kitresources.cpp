@@ -22,14 +22,15 @@ DialogTemplate aboutDialog()
 {
     DialogTemplate d = dialogShape("About the Printer Driver", 240, 170);
     d.items = {
-        control(10, 10, 220, 20, 21003, win::SS_LEFT, ControlClass::Static, ""),
+        control(10, 10, 176, 20, 21003, win::SS_LEFT, ControlClass::Static, ""),
+        control(190, 6, 40, 24, 21002, 0, std::string("widgetry_BmpImg")), // the model's picture, when it has one
         control(10, 32, 220, 10, 0xFFFF, win::SS_LEFT, ControlClass::Static, "Files of the printing package:"),
         control(10, 46, 220, 86, 21001, win::SS_LEFT, ControlClass::Static, ""),
         control(10, 134, 160, 20, 21004, win::SS_LEFT, ControlClass::Static, ""),
         control(180, 146, 50, 14, win::IDOK, win::BS_DEFPUSHBUTTON | win::WS_TABSTOP, ControlClass::Button, "OK"),
     };
     // The version lines are drawn by the page itself, with their tabs, in the rectangle of this hidden static.
-    d.items[2].style &= ~win::WS_VISIBLE;
+    d.items[3].style &= ~win::WS_VISIBLE;
     return d;
 }
 
@@ -163,9 +164,11 @@ DialogTemplate colourPage()
 {
     DialogTemplate d = dialogShape("Colour", 252, 218, true);
     const char* names[] = {"&Brightness", "&Contrast", "&Saturation", "&Red", "&Green", "Bl&ue"};
-    d.items.push_back(groupBox(7, 4, 150, 110, "Adjustments"));
+    // Brightness and contrast stay in view; saturation and the balances share the lower group with the colour
+    // matching radios, and the mode button shows one set or the other there.
+    d.items.push_back(groupBox(7, 4, 150, 48, "Adjustments"));
     for (int i = 0; i < 6; ++i) {
-        const int y = 18 + 15 * i;
+        const int y = i < 2 ? 18 + 15 * i : 100 + 15 * (i - 2);
         const win::WORD label = win::WORD(i < 2 ? 0xFFFF : 21121 + (i - 2));
         d.items.push_back(text(14, y + 1, 42, label, names[i]));
         d.items.push_back(control(58, y, 70, 10, win::WORD(20900 + i), win::SBS_HORZ | kTab, ControlClass::ScrollBar));
@@ -174,17 +177,17 @@ DialogTemplate colourPage()
     d.items.push_back(control(164, 10, 80, 64, 20980, 0, ControlClass::Static)); // the sample, painted by the page
     d.items.back().style &= ~win::WS_VISIBLE;
     d.items.push_back(
-        control(14, 118, 140, 10, 21118, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button, "&Dot size for the paper"));
-    d.items.push_back(control(14, 132, 140, 10, 21119, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button,
+        control(14, 58, 140, 10, 21118, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button, "&Dot size for the paper"));
+    d.items.push_back(control(14, 72, 140, 10, 21119, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button,
                               "Colour &matched by the driver"));
-    d.items.push_back(control(7, 146, 150, 66, 21120, win::BS_GROUPBOX, ControlClass::Button, "Colour matching"));
+    d.items.push_back(control(7, 88, 150, 74, 21120, win::BS_GROUPBOX, ControlClass::Button, "Colour matching"));
     const char* methods[] = {"By the &system", "By the dri&ver", "By the &printer"};
     const char* intents[] = {"&Vivid", "&Exact", "&Photographic"};
     for (int i = 0; i < 3; ++i) {
-        d.items.push_back(control(14, 158 + 16 * i, 66, 10, win::WORD(20911 + i),
+        d.items.push_back(control(14, 100 + 16 * i, 66, 10, win::WORD(20911 + i),
                                   win::BS_AUTORADIOBUTTON | (i == 0 ? kTab | win::WS_GROUP : 0), ControlClass::Button,
                                   methods[i]));
-        d.items.push_back(control(84, 158 + 16 * i, 66, 10, win::WORD(20921 + i),
+        d.items.push_back(control(84, 100 + 16 * i, 66, 10, win::WORD(20921 + i),
                                   win::BS_AUTORADIOBUTTON | (i == 0 ? kTab | win::WS_GROUP : 0), ControlClass::Button,
                                   intents[i]));
     }
@@ -307,7 +310,7 @@ CORVEX_RESOURCES
          "The control library %x.%02x (%s) is too old for the printer settings. Version %x.%02x or later is needed."},
         {IDS_SHEET_ERROR_CAPTION, "Printer Settings"},
         {IDS_OLD_DESCRIPTOR, "The printer driver describes its settings pages in a form this library cannot show."},
-        {IDS_SHOW_BALANCE, "Colour &Balance..."},
+        {IDS_SHOW_BALANCE, "Colour &Balance"},
         {IDS_SHOW_ICM, "Colour Matching"},
         {IDS_LABEL_WIDGETRY, "Control library"},
         {IDS_NO_PICTURE_CHOICE_31,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace win {
 
@@ -225,9 +226,21 @@ BOOL PtInRect(const RECT* rect, POINT point)
 namespace {
 
 struct TextLine {
-    std::string text;    // without prefix marks
+    std::string text;    // without prefix marks and tabs
     int underlined = -1; // index in text of the mnemonic, or -1
     int width = 0;
+    // Where each piece of the line starts (index in text) and its x from the line's left; a tab starts a piece.
+    std::vector<std::pair<std::size_t, int>> pieces{{0, 0}};
+
+    int xOf(HDC dc, std::size_t index) const
+    {
+        auto piece = pieces.begin();
+        while (piece + 1 != pieces.end() && (piece + 1)->first <= index)
+            ++piece;
+        SIZE size{};
+        GetTextExtentPoint(dc, text.data() + piece->first, int(index - piece->first), &size);
+        return piece->second + size.cx;
+    }
 };
 
 // Expands tabs and takes out '&' prefixes of one line.
@@ -246,22 +259,14 @@ TextLine prepareLine(HDC dc, std::string_view raw, UINT format, int tabWidth)
             continue;
         }
         if (c == '\t' && (format & DT_EXPANDTABS)) {
-            SIZE size;
-            GetTextExtentPoint(dc, line.text.data(), int(line.text.size()), &size);
-            SIZE space;
-            GetTextExtentPoint(dc, " ", 1, &space);
-            const int target = tabWidth > 0 ? (size.cx / tabWidth + 1) * tabWidth : size.cx;
-            do {
-                line.text += ' ';
-                GetTextExtentPoint(dc, line.text.data(), int(line.text.size()), &size);
-            } while (size.cx + space.cx / 2 < target);
+            // The text after a tab starts exactly at the next tab stop.
+            const int reached = line.xOf(dc, line.text.size());
+            line.pieces.push_back({line.text.size(), tabWidth > 0 ? (reached / tabWidth + 1) * tabWidth : reached});
             continue;
         }
         line.text += c;
     }
-    SIZE size;
-    GetTextExtentPoint(dc, line.text.data(), int(line.text.size()), &size);
-    line.width = size.cx;
+    line.width = line.xOf(dc, line.text.size());
     return line;
 }
 
@@ -354,9 +359,13 @@ int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format)
             x = (rect->left + rect->right - line.width) / 2;
         else if (format & DT_RIGHT)
             x = rect->right - line.width;
-        TextOut(dc, x, y, line.text.data(), int(line.text.size()));
+        for (std::size_t i = 0; i < line.pieces.size(); ++i) {
+            const std::size_t end = i + 1 < line.pieces.size() ? line.pieces[i + 1].first : line.text.size();
+            TextOut(dc, x + line.pieces[i].second, y, line.text.data() + line.pieces[i].first,
+                    int(end - line.pieces[i].first));
+        }
         if (line.underlined >= 0) {
-            const int from = x + widthOf(dc, std::string_view(line.text).substr(0, std::size_t(line.underlined)));
+            const int from = x + line.xOf(dc, std::size_t(line.underlined));
             const int to = from + widthOf(dc, std::string_view(line.text).substr(std::size_t(line.underlined), 1));
             user::drawLine(dc, from, y + tm.tmAscent + 1, to, y + tm.tmAscent + 1, GetTextColor(dc));
         }

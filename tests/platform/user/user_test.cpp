@@ -178,6 +178,37 @@ BOOL okReadingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return recordingDialog(dialog, message, wParam, lParam);
 }
 
+// Text after a tab starts at the tab stop itself, whatever came before it on the line, so columns line up.
+TEST_F(User, TabbedTextStartsEachColumnAtItsTabStop)
+{
+    const HDC dc = CreateCompatibleDC(0);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, 400, 40);
+    SelectObject(dc, bitmap);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    const int stop = 25 * tm.tmAveCharWidth;
+    SIZE bar;
+    GetTextExtentPoint(dc, "|", 1, &bar);
+    const UINT format = DT_EXPANDTABS | DT_TABSTOP | (25 << 8) | DT_NOPREFIX;
+    const auto barAt = [&](const char* text) {
+        RECT r{0, 0, 400, 40};
+        PatBlt(dc, 0, 0, 400, 40, WHITENESS);
+        DrawText(dc, text, -1, &r, format);
+        for (int x = 0; x < 400; ++x)
+            for (int y = 0; y < tm.tmHeight; ++y)
+                if (x >= stop - 1 && GetPixel(dc, x, y) == RGB(0, 0, 0))
+                    return x;
+        return -1;
+    };
+    const int after = barAt("i\t|");
+    EXPECT_GE(after, stop);
+    EXPECT_LT(after, stop + bar.cx);
+    EXPECT_EQ(barAt("Wide label\t|"), after);
+    EXPECT_EQ(barAt("Label, longer\t|"), after);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
 TEST_F(User, TheKeyboardAloneWorksADialog)
 {
     notes.clear();

@@ -139,6 +139,7 @@ TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
     // Without titles of its own the pages are named by their templates.
     auto& header = *reinterpret_cast<inkdrv::model::ModelHeader*>(driver.model.data());
     std::fill(std::begin(header.pageTextIds) + 12, std::begin(header.pageTextIds) + 18, 0);
+    header.aboutPictureId = 2103; // a picture of the language library
     open(driver);
     const HWND frame = sheetFrame();
     ASSERT_NE(frame, 0);
@@ -148,6 +149,15 @@ TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
         chooseTab(tab);
         keepPicture(names[tab]);
     }
+    // The About page shows the model's picture.
+    HWND about = 0;
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, 21001))
+            about = child;
+    ASSERT_NE(about, 0);
+    const auto picture = HBITMAP(SendMessage(GetDlgItem(about, 21002), WM_USER + 112, 0, 0));
+    EXPECT_NE(picture, 0);
+    DeleteObject(picture);
     // Landscape on the paper page, then OK: the record comes back with it.
     chooseTab(1);
     HWND paper = 0;
@@ -199,7 +209,21 @@ TEST_F(SettingsSheet, TheColourSampleLosesItsColourWithTheSaturation)
         if (IsWindowVisible(child) && GetDlgItem(child, 20980))
             colour = child;
     ASSERT_NE(colour, 0);
+    // Each set, when shown, fills the one group below the check boxes; the other set is hidden.
+    RECT group;
+    GetWindowRect(GetDlgItem(colour, 21120), &group);
+    const auto inGroup = [&](int id) {
+        RECT r;
+        GetWindowRect(GetDlgItem(colour, id), &r);
+        return IsWindowVisible(GetDlgItem(colour, id)) && r.left >= group.left && r.right <= group.right &&
+               r.top >= group.top && r.bottom <= group.bottom;
+    };
+    EXPECT_TRUE(inGroup(20911) && inGroup(20923));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(colour, 20902)));
     user::clickWindow(GetDlgItem(colour, 20976)); // the balance set, with saturation
+    for (const int id : {20902, 20903, 20904, 20905, 20975})
+        EXPECT_TRUE(inGroup(id)) << id;
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(colour, 20911)));
     RECT sample;
     GetWindowRect(GetDlgItem(colour, 20980), &sample);
     const auto pixel = [&] {
