@@ -27,7 +27,7 @@ struct OpenHandle {
 
 // The open handles of the running PC. A new PC starts with none.
 struct FileTable {
-    machine::Machine* machine = nullptr;
+    std::uint64_t pcBoot = 0; // the run of the PC the handles belong to
     std::map<HFILE, OpenHandle> handles;
     std::function<std::string(HTASK)> programFolderOf;
     int exitHook = 0;
@@ -40,9 +40,10 @@ FileTable& table()
         instance.exitHook = kernel::onTaskExit([](HTASK task) {
             std::erase_if(table().handles, [task](const auto& entry) { return entry.second.owner == task; });
         });
-    if (instance.machine != machine::runningMachine()) {
+    const machine::Machine* pc = machine::runningMachine();
+    if (const std::uint64_t boot = pc ? pc->bootNumber() : 0; boot != instance.pcBoot) {
         instance.handles.clear();
-        instance.machine = machine::runningMachine();
+        instance.pcBoot = boot;
     }
     return instance;
 }

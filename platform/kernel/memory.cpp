@@ -23,9 +23,11 @@ struct Block {
     HTASK owner = 0; // 0 for a shareable block, which no task's end frees
 };
 
+// The PC's free memory. A setting made for one PC ends with it: the next PC that runs starts with the default again.
 struct MemoryAccount {
     std::uint64_t used = 0;
     std::uint64_t limit = kDefaultFreeMemory;
+    std::uint64_t pcBoot = 0; // the run of a PC the limit was set for; 0 with no PC
 
     bool take(std::size_t bytes)
     {
@@ -43,6 +45,11 @@ struct MemoryAccount {
 MemoryAccount& account()
 {
     static MemoryAccount instance;
+    const machine::Machine* pc = machine::runningMachine();
+    if (const std::uint64_t boot = pc ? pc->bootNumber() : 0; boot != instance.pcBoot) {
+        instance.pcBoot = boot;
+        instance.limit = instance.used + kDefaultFreeMemory;
+    }
     return instance;
 }
 

@@ -103,7 +103,8 @@ HLOCAL LocalHandle(const void* address);
 
 namespace win::kernel {
 
-// Sets how many bytes are free from now on; allocations beyond it fail until blocks are freed.
+// Sets how many bytes are free from now on; allocations beyond it fail until blocks are freed. The setting belongs to
+// the running PC: the next PC to run starts with the default.
 void setFreeMemory(DWORD bytes);
 
 // The blocks a task owns, global and local, for checks that its end released them.

@@ -99,7 +99,11 @@ void setRunningMachine(Machine* machine)
     running = machine;
 }
 
-Machine::Machine(fs::path folder, host::FolderLock lock) : folder_(std::move(folder)), lock_(std::move(lock)) {}
+Machine::Machine(fs::path folder, host::FolderLock lock) : folder_(std::move(folder)), lock_(std::move(lock))
+{
+    static std::uint64_t boots = 0;
+    bootNumber_ = ++boots;
+}
 
 Machine::~Machine()
 {

@@ -12,6 +12,7 @@
 #include "platform/machine/faults.h"
 #include "platform/machine/personality.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -96,6 +97,10 @@ public:
     // The names of a host folder as the PC sees them: without the host-side bookkeeping files, in name order.
     static std::vector<std::string> namesIn(const std::filesystem::path& hostFolder);
 
+    // A number of its own for every PC that boots in this process, also when a new one takes the address of an old
+    // one: what belongs to one run of a PC (open files, a free-memory setting) is told apart by it.
+    std::uint64_t bootNumber() const { return bootNumber_; }
+
 private:
     Machine(std::filesystem::path folder, host::FolderLock lock);
     void loadSettings(const Personality& forNewPc);
@@ -115,6 +120,7 @@ private:
     std::unique_ptr<Storage> storage_;
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<PrinterStore> printers_;
+    std::uint64_t bootNumber_;
 };
 
 // The PC that this process runs, for the system's services. Null before one is booted.

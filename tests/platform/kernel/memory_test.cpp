@@ -73,6 +73,9 @@ TEST_F(MemoryTest, FreeSpaceIsSettableAndAllocationsFailBeyondIt)
     GlobalFree(first);
     LocalFree(small);
     EXPECT_EQ(GetFreeSpace(0), 1000u);
+    // The setting was this PC's: the next PC to start has a machine's usual memory again.
+    reboot();
+    EXPECT_EQ(GetFreeSpace(0), 64u << 20);
 
     // The memory manager tells the same story in pages.
     kernel::setFreeMemory(10 * 4096 + 100);
