@@ -305,10 +305,7 @@ win::LRESULT StatusWindow::handle(win::HWND window, win::UINT message, win::WPAR
         win::PostQuitMessage(0);
         return 0;
     case win::WM_SIZE:
-        // A driver's template may give the pause button a font of its own, which the button does not delete.
-        if (const auto pause = win::GetDlgItem(window, ids::PauseButton))
-            if (const auto font = win::HFONT(win::SendMessage(pause, win::WM_GETFONT, 0, 0)))
-                pauseFont_ = font;
+        rememberPauseFont();
         return 0;
     case win::WM_PAINT:
         paint();
@@ -411,6 +408,14 @@ void StatusWindow::onCommand(int id)
     default:
         return;
     }
+}
+
+// A driver's template may give the pause button a font of its own, which the button does not delete.
+void StatusWindow::rememberPauseFont()
+{
+    if (const auto pause = win::GetDlgItem(window_, ids::PauseButton))
+        if (const auto font = win::HFONT(win::SendMessage(pause, win::WM_GETFONT, 0, 0)))
+            pauseFont_ = font;
 }
 
 void StatusWindow::onClose()

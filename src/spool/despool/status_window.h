@@ -66,6 +66,7 @@ private:
     void setUp(win::HWND window);
     void onCommand(int id);
     void onClose();
+    void rememberPauseFont();
     void onTimer();
     void paint();
     void paintPicture(win::HDC dc);

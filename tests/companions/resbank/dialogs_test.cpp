@@ -270,7 +270,8 @@ TEST_F(ResbankDialogs, TheStatusLineHoldsEveryStatusTextWhole)
             }
             win::ShowWindow(window, win::SW_SHOWNORMAL);
             const auto style = win::DWORD(win::GetWindowLong(line, win::GWL_STYLE));
-            const auto kind = style & 0x1F;
+            constexpr win::DWORD kKindOfStatic = 0x1F;
+            const auto kind = style & kKindOfStatic;
             const bool wraps = kind != win::SS_LEFTNOWORDWRAP && kind != win::SS_SIMPLE;
             win::RECT inside;
             win::GetClientRect(line, &inside);
