@@ -21,7 +21,7 @@ constexpr win::DWORD kWindowStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SY
 DialogTemplate statusWindow()
 {
     DialogTemplate made =
-        dialog("Print Monitor", 212, 112,
+        dialog("Print Monitor", 212, 121,
                {
                    frame(6, 6, 64, 48, IDC_PICTURE),
                    label(76, 6, 130, 10, IDC_DEVICE, "", win::SS_LEFTNOWORDWRAP | win::SS_NOPREFIX),
@@ -33,12 +33,13 @@ DialogTemplate statusWindow()
                    label(76, 49, 32, 9, IDC_TIME_LABEL, ""),
                    label(110, 49, 96, 9, IDC_TIME, ""),
                    frame(6, 60, 200, 9, IDC_PROGRESS),
-                   label(6, 74, 200, 11, IDC_STATUS, "", win::SS_LEFTNOWORDWRAP | win::SS_NOPREFIX | win::SS_SUNKEN),
-                   control(6, 92, 22, 14, IDC_PAUSE, win::WS_TABSTOP, "widgetry_BmpButton"),
-                   button(32, 92, 44, 14, IDC_OPTIONS, "&Options..."),
-                   button(80, 92, 40, 14, IDC_CANCEL, "Cancel"),
-                   button(124, 92, 40, 14, IDC_ABOUT, "&About..."),
-                   button(168, 92, 38, 14, IDC_HELP, "&Help"),
+                   // Two lines: the printer's troubles say what to do about them.
+                   label(6, 74, 200, 20, IDC_STATUS, "", win::SS_LEFT | win::SS_NOPREFIX | win::SS_SUNKEN),
+                   control(6, 101, 22, 14, IDC_PAUSE, win::WS_TABSTOP, "widgetry_BmpButton"),
+                   button(32, 101, 44, 14, IDC_OPTIONS, "&Options..."),
+                   button(80, 101, 40, 14, IDC_CANCEL, "Cancel"),
+                   button(124, 101, 40, 14, IDC_ABOUT, "&About..."),
+                   button(168, 101, 38, 14, IDC_HELP, "&Help"),
                },
                kWindowStyle);
     made.className = "drainer";

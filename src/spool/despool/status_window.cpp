@@ -7,6 +7,7 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/tasks.h"
+#include "platform/kernel/windowtable.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
@@ -164,6 +165,9 @@ void StatusWindow::release()
     if (barBitmap_)
         win::DeleteObject(barBitmap_);
     barBitmap_ = 0;
+    if (pauseFont_ && win::IsGDIObject(pauseFont_) == win::OBJ_FONT)
+        win::DeleteObject(pauseFont_);
+    pauseFont_ = 0;
     if (ownPicture_ && picture_)
         win::FreeResource(picture_);
     picture_ = 0;
@@ -191,7 +195,8 @@ void StatusWindow::setUp(win::HWND window)
     bar_ = controlRect(window, ids::ProgressBar);
     setJobMode(false);
     showPaused(false);
-    hook_ = win::SetWindowsHookEx(win::WH_KEYBOARD, &StatusWindow::keyboardHook, setup_.program, win::GetCurrentTask());
+    task_ = win::GetCurrentTask();
+    hook_ = win::SetWindowsHookEx(win::WH_KEYBOARD, &StatusWindow::keyboardHook, setup_.program, task_);
 }
 
 void StatusWindow::trimSystemMenu()
@@ -256,11 +261,17 @@ win::BOOL StatusWindow::dialogProcedure(win::HWND window, win::UINT message, win
     return handled ? dialogResult(window, message, result) : win::FALSE;
 }
 
+// Every key pressed while one of this program's windows is active reaches that window as a key press, whichever
+// control has the focus: so F1 opens help from anywhere in the program. A release is no press and is not passed.
 win::LRESULT StatusWindow::keyboardHook(int code, win::WPARAM wParam, win::LPARAM lParam)
 {
-    if (current && code >= 0 && wParam == win::VK_F1 && win::GetActiveWindow() == current->window_)
-        win::SendMessage(current->window_, win::WM_KEYDOWN, wParam, lParam);
-    return current ? win::CallNextHookEx(current->hook_, code, wParam, lParam) : 0;
+    if (!current)
+        return 0;
+    constexpr win::LPARAM kReleased = win::LPARAM(0x80000000u);
+    const auto active = win::GetActiveWindow();
+    if (code >= 0 && !(lParam & kReleased) && active && win::GetWindowTask(active) == current->task_)
+        win::SendMessage(active, win::WM_KEYDOWN, wParam, lParam);
+    return win::CallNextHookEx(current->hook_, code, wParam, lParam);
 }
 
 win::LRESULT StatusWindow::handle(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
@@ -292,6 +303,9 @@ win::LRESULT StatusWindow::handle(win::HWND window, win::UINT message, win::WPAR
             win::UnhookWindowsHookEx(hook_);
         hook_ = 0;
         win::PostQuitMessage(0);
+        return 0;
+    case win::WM_SIZE:
+        rememberPauseFont();
         return 0;
     case win::WM_PAINT:
         paint();
@@ -396,6 +410,14 @@ void StatusWindow::onCommand(int id)
     }
 }
 
+// A driver's template may give the pause button a font of its own, which the button does not delete.
+void StatusWindow::rememberPauseFont()
+{
+    if (const auto pause = win::GetDlgItem(window_, ids::PauseButton))
+        if (const auto font = win::HFONT(win::SendMessage(pause, win::WM_GETFONT, 0, 0)))
+            pauseFont_ = font;
+}
+
 void StatusWindow::onClose()
 {
     if (!inJobMode()) {
@@ -468,6 +490,11 @@ win::BOOL smallDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM 
         if (wParam == win::IDOK || wParam == win::IDCANCEL || wParam == ids::ReprintPage ||
             wParam == ids::RestartDocument || wParam == ids::StopAndHold || wParam == ids::Yes)
             win::EndDialog(dialog, wParam);
+        return win::TRUE;
+    case win::WM_KEYDOWN:
+        // Help is the status window's, also while one of its boxes is open.
+        if (wParam == win::VK_F1 && current)
+            win::SendMessage(current->window(), win::WM_KEYDOWN, wParam, lParam);
         return win::TRUE;
     case win::WM_CTLCOLOR:
     case win::WM_ACTIVATEAPP:

@@ -66,6 +66,7 @@ private:
     void setUp(win::HWND window);
     void onCommand(int id);
     void onClose();
+    void rememberPauseFont();
     void onTimer();
     void paint();
     void paintPicture(win::HDC dc);
@@ -109,6 +110,8 @@ private:
     std::string timeSeparator_ = ":";
     bool helpOpened_ = false;
     std::uint32_t hook_ = 0;
+    win::HTASK task_ = 0;
+    win::HFONT pauseFont_ = 0; // the pause button's font as the window last had it
 };
 
 // The elapsed time as the window shows it: hours, minutes and seconds, rounded to the nearest second.

@@ -1,15 +1,20 @@
 // The despooler's and the spool manager's dialogs as their programs make them, with the control library loaded:
 // every control each program reaches is there, and none lies outside its dialog or over another.
 //
-// With CORVEX_DIALOG_PICTURES naming a folder, each dialog is also saved there as a PNG of the screen, to look at.
+// The status line holds each of the despooler's status texts whole.
+//
+// With CORVEX_DIALOG_PICTURES naming a folder, each dialog (and the status window with each status text) is also
+// saved there as a PNG of the screen, to look at.
 #include "companions/resbank/despooler.h"
 #include "companions/resbank/managertexts.h"
 #include "companions/widgetry/widgetry.h"
 #include "platform/gdi/device.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/resourcescript.h"
 #include "platform/kernel/tasks.h"
+#include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "tests/support/pcfixture.h"
@@ -200,6 +205,106 @@ TEST_F(ResbankDialogs, HoldEveryControlTheirProgramsReachLaidOutApart)
             return 0;
         },
         "DIALOGS", 0, false);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// How many lines a static control of this style needs for a text: words are laid one after another, and a word that
+// would pass the right edge starts the next line; a control that does not wrap has one line. 0 when a word, or the
+// line of a control that does not wrap, is wider than the control.
+int linesNeeded(win::HDC dc, const std::string& text, int width, bool wraps)
+{
+    const auto widthOf = [&](const std::string& part) {
+        win::SIZE size{};
+        win::GetTextExtentPoint(dc, part.c_str(), int(part.size()), &size);
+        return int(size.cx);
+    };
+    if (!wraps)
+        return widthOf(text) <= width ? 1 : 0;
+    int lines = 1;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (widthOf(word) > width)
+            return 0;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (widthOf(longer) <= width) {
+            line = longer;
+        } else {
+            ++lines;
+            line = word;
+        }
+    }
+    return lines;
+}
+
+TEST_F(ResbankDialogs, TheStatusLineHoldsEveryStatusTextWhole)
+{
+    static std::vector<std::string> faults;
+    faults.clear();
+    const char* pictures = std::getenv("CORVEX_DIALOG_PICTURES");
+    static std::string folder;
+    folder = pictures ? pictures : "";
+    win::kernel::startTask(
+        [] {
+            const win::HINSTANCE widgetry = win::LoadLibrary("WIDGETRY.DLL");
+            const win::HINSTANCE resbank = win::LoadLibrary("RESBANK.DLL");
+            if (widgetry < 32 || resbank < 32) {
+                faults.push_back("the libraries do not load");
+                return 1;
+            }
+            win::WNDCLASS despooler;
+            despooler.lpfnWndProc = &despoolerWindow;
+            despooler.cbWndExtra = win::DLGWINDOWEXTRA;
+            despooler.hbrBackground = win::HBRUSH(win::COLOR_BTNFACE + 1);
+            despooler.lpszClassName = "drainer";
+            win::RegisterClass(&despooler);
+            const win::HWND window = win::CreateDialog(resbank, despooler::IDD_STATUS, 0, &quietDialog);
+            const win::HWND line = win::GetDlgItem(window, despooler::IDC_STATUS);
+            if (!line) {
+                faults.push_back("no status line");
+                return 1;
+            }
+            win::ShowWindow(window, win::SW_SHOWNORMAL);
+            const auto style = win::DWORD(win::GetWindowLong(line, win::GWL_STYLE));
+            constexpr win::DWORD kKindOfStatic = 0x1F;
+            const auto kind = style & kKindOfStatic;
+            const bool wraps = kind != win::SS_LEFTNOWORDWRAP && kind != win::SS_SIMPLE;
+            win::RECT inside;
+            win::GetClientRect(line, &inside);
+            if (style & win::SS_SUNKEN)
+                win::InflateRect(&inside, -2, -2); // the sunken edge
+            const win::HDC dc = win::GetDC(line);
+            const auto old = win::SelectObject(dc, win::HFONT(win::SendMessage(line, win::WM_GETFONT, 0, 0)));
+            win::TEXTMETRIC metrics{};
+            win::GetTextMetrics(dc, &metrics);
+            const int room = (inside.bottom - inside.top) / metrics.tmHeight;
+            for (win::WORD id = despooler::IDS_STOPPING; id <= despooler::IDS_CHANNEL_OTHER; ++id) {
+                char text[128] = {};
+                if (!win::LoadString(resbank, id, text, sizeof text)) {
+                    faults.push_back("no text " + std::to_string(id));
+                    continue;
+                }
+                const int lines = linesNeeded(dc, text, inside.right - inside.left, wraps);
+                if (lines == 0 || lines > room)
+                    faults.push_back(std::to_string(id) + " does not fit: " + text);
+                if (!folder.empty()) {
+                    showAJob(window, resbank, widgetry);
+                    win::SetDlgItemText(window, despooler::IDC_STATUS, text);
+                    win::user::pumpMessages();
+                    win::gdi::savePng(win::gdi::screen(),
+                                      std::filesystem::path(folder) / ("status-" + std::to_string(id) + ".png"));
+                }
+            }
+            win::SelectObject(dc, old);
+            win::ReleaseDC(line, dc);
+            win::DestroyWindow(window);
+            return 0;
+        },
+        "STATUSLINE", 0, false);
     win::kernel::runUntilIdle();
     EXPECT_EQ(faults, std::vector<std::string>{});
 }

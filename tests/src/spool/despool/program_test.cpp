@@ -1,10 +1,13 @@
 #include "platform/gdi/device.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/windowtable.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/user.h"
+#include "platform/user/winhelp.h"
 #include "src/spool/despool/status_ids.h"
 #include "src/spool/journal/spoolrec.h"
 #include "tests/src/spool/despool/despooler_fixture.h"
@@ -113,6 +116,58 @@ TEST_F(DespoolerProgram, ShowsPaperOutUntilTheJobIsCancelledAndThenDeletesItsJou
     const auto log = readFile("C:\\FAKEDRV.LOG");
     ASSERT_TRUE(log);
     EXPECT_NE(log->find("JOBSTATE 1\nABORTDOC\nDISABLE\n"), std::string::npos) << *log;
+}
+
+// A pause button of a driver's own class, which keeps a font of its own and leaves its deletion to the window.
+win::HFONT buttonFont = 0;
+win::WNDPROC buttonProcedure = nullptr;
+win::LRESULT fontedButton(win::HWND button, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (message == win::WM_GETFONT)
+        return buttonFont;
+    return win::CallWindowProc(buttonProcedure, button, message, wParam, lParam);
+}
+
+TEST_F(DespoolerProgram, DeletesThePauseButtonsFontOnceItsWindowIsGone)
+{
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0);
+    buttonFont = win::CreateFont(-11, 0, 0, 0, win::FW_NORMAL, 0, 0, 0, win::ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    buttonProcedure = win::WNDPROC(
+        win::SetWindowLongPtr(win::GetDlgItem(window, ids::PauseButton), win::GWL_WNDPROC, win::LPARAM(&fontedButton)));
+    for (int round = 0; round < 2; ++round) {
+        win::ShowWindow(window, win::SW_MINIMIZE);
+        win::ShowWindow(window, win::SW_RESTORE);
+        win::kernel::runUntilIdle();
+    }
+    EXPECT_EQ(win::IsGDIObject(buttonFont), win::OBJ_FONT) << "the button still uses its font";
+
+    win::PostMessage(window, spool::SPL_CLOSEDESPOOL, 0, 0);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_EQ(win::IsGDIObject(buttonFont), 0) << "the program deleted the font at its end";
+}
+
+TEST_F(DespoolerProgram, F1OpensHelpWhereverTheFocusIsAlsoInItsBoxes)
+{
+    writeFile("C:\\WINDOWS\\INKDRV.HLP", "#40 Printing\r\nWhat the print monitor shows.\r\n");
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0);
+    win::PostMessage(window, win::WM_COMMAND, ids::AboutButton, 0);
+    win::kernel::runUntilIdle();
+    ASSERT_NE(win::GetActiveWindow(), window) << "the About box is open";
+    EXPECT_FALSE(win::user::shownHelp());
+
+    win::user::pressKey(win::VK_F1);
+    const auto help = win::user::shownHelp();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->context, 40u);
+    win::PostMessage(win::GetActiveWindow(), win::WM_COMMAND, win::IDCANCEL, 0);
+    win::kernel::runUntilIdle();
 }
 
 TEST_F(DespoolerProgram, TwoPortsPrintAtOnceEachWithADespoolerOfItsOwn)
