@@ -447,7 +447,8 @@ void CommandDecoder::remoteRecord(const std::string& name, std::span<const std::
     if (remoteCommands_.size() < remoteCommandLimit)
         remoteCommands_.push_back({name, {data.begin(), data.end()}});
 
-    if (name == "PM" || name == "SN")
+    // Settings the simulated head does not model, and a head cleaning, which prints nothing.
+    if (name == "PM" || name == "SN" || name == "CH")
         return;
     if (name == "SV") {
         alignment_.save();

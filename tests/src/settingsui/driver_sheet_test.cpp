@@ -3,6 +3,8 @@
 #include "platform/commctrl/commctrl.h"
 #include "platform/gdi/device.h"
 #include "platform/kernel/tasks.h"
+#include "platform/ports/board.h"
+#include "platform/printer/printer.h"
 #include "platform/user/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/session.h"
@@ -12,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -334,6 +337,28 @@ TEST_P(DriverSheet, AMaintenanceButtonWithoutItsLibraryExplainsWhy)
 }
 
 // Windows 3.1 shows the pages on the tabbed sheet of tabsheet.dll, Windows 95 on its common-control library.
+// With the library installed the nozzle button prints the check page on the printer at the settings' port, and
+// no box opens.
+TEST_P(DriverSheet, TheNozzleButtonPrintsTheCheckPageOnThePrinter)
+{
+    install("headkit.dll");
+    ports::resetBoard();
+    const auto device = std::make_shared<printer::Printer>();
+    ports::board().parallel(1)->connect(device);
+    openSettings();
+    const HWND sheet = frame();
+    chooseTab(2);
+    user::clickWindow(GetDlgItem(page(), pages::NozzleButton));
+    EXPECT_EQ(GetActiveWindow(), sheet);
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    ASSERT_EQ(device->decoder().pages().size(), 1u);
+    const auto& printed = device->decoder().pages().front();
+    for (const auto ink : {printer::Ink::Black, printer::Ink::Cyan, printer::Ink::Magenta, printer::Ink::Yellow,
+                           printer::Ink::LightCyan, printer::Ink::LightMagenta})
+        EXPECT_GT(printed.dotCount(ink), 0);
+    EXPECT_TRUE(device->decoder().reports().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, DriverSheet,
                          ::testing::Values(machine::WindowsVersion::Win95, machine::WindowsVersion::Win31));
 
