@@ -19,12 +19,16 @@ Action definePrint(CLI::App& command, Session&)
     command.add_option("files", request->files, "BMP, PNG or .txt files, printed as one job (default: the test page)");
     command.add_option("--out", request->folder, "the folder for job.prn and page-001.png, ... (default: out)");
     command.add_option("--paper", request->paper, "the paper, by name (default: a4)");
+    command.add_option("--mode", request->mode, "the print mode by its number, as `corvex modes` lists them");
     command.add_option("--halftone", request->halftone, "diffusion, dither or none")
         ->check(CLI::IsMember({"diffusion", "dither", "none"}));
     command.add_flag("--black", request->black, "black ink only");
+    command.add_flag("--photo", request->photo, "the driver's photo enhancement");
+    command.add_flag("--mirror", request->mirror, "the page mirrored, as for transfer paper");
     command.add_flag("--landscape", request->landscape, "the page turned");
     command.add_option("--copies", request->copies, "copies of the document")->check(CLI::Range(1, 9999));
     command.add_flag("--collate", request->collate, "whole copies one after the other");
+    command.add_flag("--reverse", request->reverse, "the last page first");
     command.add_option("--dpi", request->imageDpi, "images at N pixels an inch (default: fit, centred)")
         ->check(CLI::Range(10, 2880));
     command.add_option("--page-dpi", request->pageDpi, "pixels an inch of the page pictures (default: 180)")

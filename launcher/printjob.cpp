@@ -4,6 +4,7 @@
 #include "launcher/testpage.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/png.h"
+#include "platform/kernel/loader.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/tasks.h"
@@ -12,12 +13,13 @@
 #include "platform/printer/decodefile.h"
 #include "platform/printer/printer.h"
 #include "src/common/model/model_tables.h"
+#include "src/driver/driver.h"
+#include "src/driver/settings/driver_settings.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -253,6 +255,66 @@ void drawText(win::HDC dc, const TextPage& page, int height)
     win::DeleteObject(font);
 }
 
+// The halftoning named on the command line, as the render-type table's index.
+common::model::Render renderNamed(const std::string& name)
+{
+    using common::model::Render;
+    return name == "none" ? Render::Threshold : name == "dither" ? Render::Dither : Render::Diffusion;
+}
+
+const common::model::Resolution& resolutionOfMode(std::size_t number)
+{
+    return *common::model::findResolution(common::model::printModes()[number].choice.resolutionId);
+}
+
+// Empty when the print mode allows the halftoning (or none is asked for), else why not.
+std::string checkHalftone(std::size_t mode, const std::string& halftone)
+{
+    if (halftone.empty() || mode >= common::model::printModes().size())
+        return {};
+    const auto& resolution = resolutionOfMode(mode);
+    const auto offered = common::model::rendersOffered(resolution);
+    if (std::ranges::find(offered, renderNamed(halftone)) != offered.end())
+        return {};
+    return "print mode " + std::to_string(mode) + " (" + std::string(resolution.name) +
+           ") does not allow the halftoning " + halftone;
+}
+
+// The printer's settings as its driver has them, the private part included; what the application then changes is
+// merged by the driver when the device context is made.
+std::optional<inkdrv::DriverSettings> driverSettings()
+{
+    const win::HINSTANCE driver = win::LoadLibrary(std::string(kDriver) + ".DRV");
+    if (win::loadFailed(driver))
+        return std::nullopt;
+    inkdrv::DriverSettings settings{};
+    const auto extDeviceMode = win::GetProcAddress(driver, inkdrv::EXTDEVICEMODE);
+    const bool read = extDeviceMode &&
+                      extDeviceMode(0, driver, &settings.dm, kPrinterName, kPort, nullptr, nullptr, win::DM_COPY) == 1;
+    win::FreeLibrary(driver);
+    if (!read)
+        return std::nullopt;
+    return settings;
+}
+
+// A print mode chosen by hand, as the driver's advanced settings choose one: its row, and the medium, quality,
+// resolution level and halftoning the row stands for.
+void choosePrintMode(inkdrv::DriverSettings& settings, std::size_t number)
+{
+    namespace model = common::model;
+    const auto& mode = model::printModes()[number];
+    const auto& resolution = resolutionOfMode(number);
+    settings.CURMANIDX = static_cast<std::uint16_t>(number);
+    settings.NSETTINGMETHOD = 1;
+    settings.mediaIndex = static_cast<std::uint16_t>(mode.medium - model::media().data());
+    settings.dm.dmMediaType = model::mediaTypeOfCode(mode.medium->code);
+    settings.qualityIndex =
+        static_cast<std::uint16_t>((mode.choice.qualityBitA ? 0 : 1) + (mode.choice.qualityBitB ? 2 : 0));
+    settings.NRESOLUTIONID = resolution.level;
+    settings.NFINESTDETAIL = resolution.finestDetail;
+    settings.renderIndex = static_cast<std::uint16_t>(model::rendersOffered(resolution).front());
+}
+
 struct Application {
     const PrintRequest& request;
     const std::vector<Page>& pages;
@@ -261,22 +323,36 @@ struct Application {
 
     int run()
     {
-        win::DEVMODE mode{};
-        std::strncpy(mode.dmDeviceName, kPrinterName, sizeof mode.dmDeviceName - 1);
-        mode.dmSpecVersion = win::DM_SPECVERSION_31;
-        mode.dmSize = win::DEVMODE_31_SIZE;
-        mode.dmFields = win::DM_PAPERSIZE | win::DM_ORIENTATION | win::DM_COPIES | win::DM_COLOR | win::DM_COLLATE;
+        auto settings = driverSettings();
+        if (!settings) {
+            problem = "the printer's driver cannot be started: is the package installed on the PC?";
+            return 1;
+        }
+        const std::size_t printMode = request.mode ? std::size_t(*request.mode) : settings->CURMANIDX;
+        problem = checkHalftone(printMode, request.halftone);
+        if (!problem.empty())
+            return 1;
+        win::DEVMODE& mode = settings->dm;
+        mode.dmFields |= win::DM_PAPERSIZE | win::DM_ORIENTATION | win::DM_COPIES | win::DM_COLOR | win::DM_COLLATE;
         mode.dmPaperSize = paper;
         mode.dmOrientation = request.landscape ? win::DMORIENT_LANDSCAPE : win::DMORIENT_PORTRAIT;
         mode.dmCopies = static_cast<win::SHORT>(request.copies);
         mode.dmColor = request.black ? win::DMCOLOR_MONOCHROME : win::DMCOLOR_COLOR;
         mode.dmCollate = request.collate ? 1 : 0;
-        if (!request.halftone.empty()) {
-            mode.dmSize = sizeof mode;
-            mode.dmSpecVersion = win::DM_SPECVERSION_95;
-            mode.dmFields |= win::DM_DITHERTYPE;
-            mode.dmDitherType = request.halftone == "none" ? 1 : request.halftone == "dither" ? 3 : 4;
-        }
+        settings->colourFormatIndex = request.black ? 0 : 1;
+        if (request.mode)
+            choosePrintMode(*settings, printMode);
+        if (!request.halftone.empty())
+            settings->renderIndex = static_cast<std::uint16_t>(renderNamed(request.halftone));
+        if (printMode < common::model::printModes().size())
+            mode.dmDitherType = common::model::ditherTypeOf(common::model::renderTypes()[settings->renderIndex].code,
+                                                            resolutionOfMode(printMode).id);
+        if (request.mirror)
+            settings->NMIRROR = 1;
+        if (request.photo)
+            settings->NCOLORMANAGEMENT = 1;
+        if (request.reverse)
+            settings->flags |= inkdrv::settings_flag::ReversePrint;
         const win::HDC dc = win::CreateDC(kDriver, kPrinterName, kPort, &mode);
         if (!dc) {
             problem = "the printer's driver cannot be started: is the package installed on the PC?";
@@ -366,6 +442,12 @@ int printDocuments(const PrintRequest& request, std::ostream& out)
     const auto paper = paperNamed(request.paper);
     if (!paper)
         return fail("no such paper: " + request.paper);
+    if (request.mode) {
+        if (*request.mode < 0 || std::size_t(*request.mode) >= common::model::printModes().size())
+            return fail("no such print mode: " + std::to_string(*request.mode) + " (corvex modes lists them)");
+        if (const std::string problem = checkHalftone(std::size_t(*request.mode), request.halftone); !problem.empty())
+            return fail(problem);
+    }
     auto documents = readDocuments(request.files);
     if (const auto* problem = std::get_if<std::string>(&documents))
         return fail(*problem);

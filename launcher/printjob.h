@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,8 +14,12 @@ struct PrintRequest {
     std::vector<std::string> files; // none: the test page
     std::filesystem::path folder = "out";
     std::string paper = "a4";
-    std::string halftone; // empty: the driver's choice
+    std::optional<int> mode; // a row of the print-mode tables, as `corvex modes` numbers them; none: the driver's
+    std::string halftone;    // empty: the print mode's own
     bool black = false;
+    bool photo = false; // the driver's photo enhancement
+    bool mirror = false;
+    bool reverse = false; // the last page first
     bool landscape = false;
     int copies = 1;
     bool collate = false;

@@ -79,6 +79,12 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
          "corvex: " + damaged.string() + " is not a readable PNG picture\n"},
         {"--paper Napkin --out " + out.string(), 1, "corvex: no such paper: Napkin\n"},
         {"--halftone sparkle --out " + out.string(), 2, ""},
+        {"--mode 54 --out " + out.string(), 1, "corvex: no such print mode: 54 (corvex modes lists them)\n"},
+        {"--mode -1 --out " + out.string(), 1, "corvex: no such print mode: -1 (corvex modes lists them)\n"},
+        {"--mode fine --out " + out.string(), 2, ""},
+        // Mode 9 is 720 dpi on plain paper, woven with two-bit dots: thresholding has no two-bit form.
+        {"--mode 9 --halftone none --out " + out.string(), 1,
+         "corvex: print mode 9 (720 dpi) does not allow the halftoning none\n"},
         {"--out /proc/cannot-be-made", 1, "corvex: cannot make the folder /proc/cannot-be-made\n"},
     };
     for (const Case& c : cases) {
@@ -91,6 +97,55 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
         // Nothing of a job is left behind.
         EXPECT_FALSE(std::filesystem::exists(out / "job.prn")) << c.arguments;
     }
+}
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The printer's base unit is 1/1440 inch; ESC ( U gives the page, vertical and horizontal units as divisions of it.
+TEST(PrintCommand, APrintModeChosenByNumberPrintsAtItsResolution)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto out = folder.path() / "out";
+    using namespace std::string_literals;
+    const std::string setUnits = "\x1b(U\x05\x00"s;
+    // Mode 9: 720 dpi, so every unit is 1440 / 720 = 2 base units.
+    ASSERT_EQ(printExitCode("--mode 9 --no-pages --out " + out.string()), 0);
+    EXPECT_NE(fileText(out / "job.prn").find(setUnits + "\x02\x02\x02\xa0\x05"), std::string::npos);
+    // Mode 1: 360 dpi, 4 base units.
+    ASSERT_EQ(printExitCode("--mode 1 --no-pages --out " + out.string()), 0);
+    EXPECT_NE(fileText(out / "job.prn").find(setUnits + "\x04\x04\x04\xa0\x05"), std::string::npos);
+}
+
+// A picture black on its left half and white on its right, fitted to the page: mirrored, the black is on the right.
+TEST(PrintCommand, AMirroredPagePrintsRightToLeft)
+{
+    const corvex::test::TemporaryFolder folder;
+    host::RgbImage half{40, 20, std::vector<std::uint8_t>(40 * 20 * 3, 255)};
+    for (int y = 0; y < 20; ++y)
+        std::fill_n(&half.pixels[static_cast<std::size_t>(y) * 40 * 3], 20 * 3, std::uint8_t{0});
+    const auto picture = folder.path() / "half.png";
+    ASSERT_TRUE(host::writePng(picture, half));
+    // Whether the page is dark a quarter of its width from the left, and a quarter from the right.
+    const auto darkQuarters = [&](const std::string& options) {
+        const auto out = folder.path() / "out";
+        EXPECT_EQ(printExitCode(picture.string() + " --black --page-dpi 30 " + options + " --out " + out.string()), 0);
+        const auto page = host::readPng(out / "page-001.png");
+        if (!page)
+            return std::array<bool, 2>{};
+        const auto dark = [&](int x) {
+            const auto at = static_cast<std::size_t>(page->height / 2 * page->width + x) * 3;
+            return page->pixels[at] < 128;
+        };
+        return std::array<bool, 2>{dark(page->width / 4), dark(page->width * 3 / 4)};
+    };
+    EXPECT_EQ(darkQuarters(""), (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(darkQuarters("--mirror"), (std::array<bool, 2>{false, true}));
 }
 
 // The test page printed from end to end: its grey ramp prints each step as that grey (or as black where black is
