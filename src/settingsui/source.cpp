@@ -262,7 +262,10 @@ bool refreshControl(HWND page, SheetRecord& r)
 // The words of a row, as the presets name them.
 WORD word(const model::DocumentTypeRow& row, int index)
 {
-    return reinterpret_cast<const WORD*>(&row)[index];
+    // Rows of 13 bytes lie at odd offsets of the model block, so the word is copied out, not read in place.
+    WORD value = 0;
+    std::memcpy(&value, reinterpret_cast<const BYTE*>(&row) + 2 * index, sizeof value);
+    return value;
 }
 
 void initialiseDocumentType(HWND page, SheetRecord& r)
