@@ -427,12 +427,7 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
     const bool erase = window->erase;
     window->update = {};
     window->erase = false;
-    // A window that does not clip its children paints over them, so the children under what it paints are drawn
-    // again after it, even those that painted themselves since the window was invalidated.
-    if (!(window->style & WS_CLIPCHILDREN))
-        for (HWND child : window->children)
-            if (Window* c = find(child); c && (c->style & WS_VISIBLE))
-                invalidate(*c, area & regionOf(c->rect), true);
+    window->painting = area;
     const HDC dc = gdi::createDisplayDc({window->client.left, window->client.top}, area);
     paint->hdc = dc;
     RECT box = area.bounds();
@@ -444,10 +439,20 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
     return dc;
 }
 
-void EndPaint(HWND, const PAINTSTRUCT* paint)
+void EndPaint(HWND handle, const PAINTSTRUCT* paint)
 {
     if (paint)
         DeleteDC(paint->hdc);
+    Window* window = find(handle);
+    if (!window)
+        return;
+    // A window that does not clip its children has painted over them, so the children under what it painted are
+    // drawn again after it: also those that painted themselves before it, or while it erased and painted.
+    const gdi::Region painted = std::exchange(window->painting, {});
+    if (!(window->style & WS_CLIPCHILDREN))
+        for (HWND child : window->children)
+            if (Window* c = find(child); c && (c->style & WS_VISIBLE))
+                invalidate(*c, painted & regionOf(c->rect), true);
 }
 
 void InvalidateRect(HWND handle, const RECT* rect, BOOL erase)

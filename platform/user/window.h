@@ -37,7 +37,8 @@ struct Window {
     gdi::Region update; // screen coordinates, within the client area
     bool erase = false;
     bool frameDirty = false;
-    RECT normalRect; // where a minimised or maximised window goes back to
+    gdi::Region painting; // what BeginPaint gave out and EndPaint has not yet closed, screen coordinates
+    RECT normalRect;      // where a minimised or maximised window goes back to
     bool destroying = false;
     HWND lastActivePopup = 0; // of a top-level window: the window it owns that was active last
 };

@@ -644,6 +644,51 @@ TEST_F(User, AChildPaintedBeforeItsParentIsNotLostUnderTheParent)
     UnregisterClass("Owner", 0);
 }
 
+// An owner that sets a field's text while it erases, under a modal box that has it drawn again as the box comes up:
+// the field paints at once and the owner's erasing then covers it, so it is drawn again after the owner.
+BOOL erasingOwner(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_ERASEBKGND)
+        SetDlgItemText(dialog, 30, "42");
+    return message == WM_INITDIALOG;
+}
+
+BOOL ownerRepaintingBox(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        InvalidateRect(GetParent(dialog), nullptr, TRUE);
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(User, AFieldUnderANewModalBoxKeepsItsPictureWhenTheOwnerRepaints)
+{
+    Template owner(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 120, "Owner");
+    owner.add({10, 80, 40, 12, 30, ES_RIGHT | WS_BORDER, Edit, "1"});
+    Template box(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 100, 0, 80, 40, "Box");
+    box.add({10, 10, 50, 14, IDOK, BS_DEFPUSHBUTTON, Button, "OK"});
+    HWND field = 0;
+    runTask([&] {
+        const HWND made = CreateDialogIndirectParam(0, owner.bytes(), 0, erasingOwner, 0);
+        field = GetDlgItem(made, 30);
+        return DialogBoxIndirectParam(0, box.bytes(), made, ownerRepaintingBox, 0);
+    });
+    ASSERT_NE(field, 0);
+    RECT r;
+    GetClientRect(field, &r);
+    MapWindowPoints(field, 0, reinterpret_cast<POINT*>(&r), 2);
+    int text = 0, paper = 0, face = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = gdi::screen().at(x, y) & 0xFFFFFF;
+            text += c == GetSysColor(COLOR_WINDOWTEXT);
+            paper += c == GetSysColor(COLOR_WINDOW);
+            face += c == GetSysColor(COLOR_BTNFACE);
+        }
+    EXPECT_GT(text, 0) << "the digits";
+    EXPECT_GT(paper, 0) << "the field's white";
+    EXPECT_EQ(face, 0) << "nothing of the owner's erasing";
+}
+
 // A program's window classes go with its last instance, so that it can be started again; while another instance
 // of it runs they stay.
 TEST_F(User, AProgramsClassesGoWithItsLastInstance)
