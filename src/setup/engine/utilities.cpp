@@ -33,7 +33,7 @@ std::string_view restAfter(std::string_view spec, std::size_t prefixLength)
     return rest;
 }
 
-// True when the spec is the word, alone or followed by a separator.
+// True when the path spec is the word, alone or followed by a separator.
 bool isWordSpec(std::string_view spec, std::string_view word)
 {
     return StartsWithNoCase(spec, word) && (spec.size() == word.size() || isSeparator(spec[word.size()]));
