@@ -8,21 +8,6 @@ namespace setup {
 
 namespace {
 
-std::optional<std::string> readWholeFile(std::string_view path)
-{
-    const std::string name(path);
-    win::OFSTRUCT info{};
-    const win::HFILE file = win::OpenFile(name.c_str(), &info, win::OF_READ | win::OF_SHARE_DENY_WRITE);
-    if (file == win::HFILE_ERROR)
-        return std::nullopt;
-    std::string text;
-    char piece[4096];
-    for (win::LONG got; (got = win::_hread(file, piece, sizeof piece)) > 0;)
-        text.append(piece, std::size_t(got));
-    win::_lclose(file);
-    return text;
-}
-
 bool endsText(char c)
 {
     return c == char(0xFF) || c == char(0x1A);
@@ -51,7 +36,7 @@ bool lineHasKey(std::string_view line, std::string_view key)
 bool CSetupLibrary::OpenInfFile(std::string_view path)
 {
     CloseInfFile();
-    const auto raw = readWholeFile(path);
+    const auto raw = readFileText(path);
     if (!raw)
         return false;
     text_ = LoadScriptText(*raw, true).value_or(std::string("\0\0\xFF", 3));

@@ -510,8 +510,6 @@ std::string FormatMessageText(std::string text, std::string_view first, std::str
 
 namespace setup {
 
-namespace {
-
 std::optional<std::string> readFileText(std::string_view path)
 {
     const std::string name(path);
@@ -526,8 +524,6 @@ std::optional<std::string> readFileText(std::string_view path)
     win::_lclose(file);
     return text;
 }
-
-} // namespace
 
 SetupResultId LoadScriptFile(std::string_view path, SectionList& sections)
 {

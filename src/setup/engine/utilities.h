@@ -53,6 +53,9 @@ enum LogicalDirectory : std::int32_t {
     LddPrinterDrivers = 52,
 };
 
+// The whole content of a file of the PC, read with others kept from writing it; none when it cannot be opened.
+std::optional<std::string> readFileText(std::string_view path);
+
 std::string GetLogicalDirectory(std::int32_t ldid, const SetupContext& context);
 // "0:system\x", "0:system32\x", "0:\x", "0:win.ini", "@sub" (below the base directory); other specs unchanged.
 std::string ExpandPathSpec(std::string_view spec, std::string_view baseDirectory);
