@@ -4,7 +4,7 @@
 #include "platform/gdi/ddi.h"
 #include "platform/printer/decoder.h"
 #include "src/driver/model/build_model_block.h"
-#include "tests/src/driver/entry/driver_fixture.h"
+#include "tests/src/driver/entry/direct_entries.h"
 #include "tests/src/driver/render/render_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,89 +18,20 @@ using namespace win;
 using namespace std::string_literals;
 using corvex::test::ModeChoice;
 
-constexpr WORD kRenderMode = 0x4000;
 constexpr const char* kOutput = "C:\\JOB.PRN";
 
-WORD giveUp(WORD, const char*, WORD)
-{
-    return 1;
-}
-
-struct RenderDocInfo {
-    WORD size = 14;
-    const char* document = nullptr;
-    const char* output = nullptr;
-};
-
-struct BandInfoStruct {
-    SHORT graphics;
-    SHORT text;
-    RECT area;
-};
-
-class DespooledJob : public inkdrv::test::DriverTest {
+class DespooledJob : public inkdrv::test::DirectEntriesTest {
 protected:
-    void SetUp() override
-    {
-        DriverTest::SetUp();
-        for (const char* file : {"tonemod.dll", "toneres.dll", "inkmodes.dll", "photokit.dll"})
-            install(file);
-        driver = LoadLibrary("INKDRV.DRV");
-        ASSERT_FALSE(loadFailed(driver));
-        const auto fill = GetProcAddress(driver, inkdrv::GetDriverDdiTable);
-        ASSERT_TRUE(fill);
-        ASSERT_EQ(fill(&entries), 1);
-    }
-    void TearDown() override
-    {
-        FreeLibrary(driver);
-        DriverTest::TearDown();
-    }
-
     // One job of one page with a black box in device dots; the printer's bytes.
     std::string printJob(const inkdrv::DriverSettings& settings, RECT (*boxOf)(const GDIINFO&))
     {
-        GDIINFO info{};
-        const auto* mode = &settings.dm;
-        EXPECT_EQ(entries.enable(&info, kRenderMode | ENABLE_GDIINFO, inkdrv::test::kPrinter, "LPT1:", mode),
-                  sizeof info);
-        std::vector<std::uint64_t> block(info.dpDEVICEsize / 8 + 1, 0xCDCDCDCDCDCDCDCDu);
-        void* device = block.data();
-        EXPECT_EQ(entries.enable(device, kRenderMode, inkdrv::test::kPrinter, "LPT1:", mode), 1);
-        const HDC dc = 0;
-        entries.control(device, SETABORTPROC, &dc, reinterpret_cast<void*>(&giveUp));
-        RenderDocInfo document{14, "Square", kOutput};
-        EXPECT_EQ(entries.control(device, STARTDOC, "Square", &document), 1);
-
-        const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0)};
-        std::vector<std::uint64_t> brush(entries.realizeObject(device, OBJ_BRUSH, &black, nullptr, 0) / 8 + 1);
-        entries.realizeObject(device, OBJ_BRUSH, &black, brush.data(), 0);
-        DRAWMODE drawMode{};
-        drawMode.Rop2 = R2_COPYPEN;
-        const RECT box = boxOf(info);
-        for (int calls = 0; calls < 400; ++calls) {
-            WORD words[2] = {1, 1};
-            inkdrv::NextBandOutput band{};
-            EXPECT_EQ(entries.control(device, NEXTBAND, words, &band), 1);
-            if (band.right == 0 && band.bottom == 0)
-                break;
-            if (calls == 0) {
-                const BandInfoStruct wanted{1, 0, box};
-                entries.control(device, BANDINFO, &wanted, nullptr);
-                continue;
-            }
-            for (int y = box.top; y < box.bottom; ++y) {
-                POINT points[2] = {{1, INT(y)}, {box.left, box.right}};
-                entries.output(device, OS_SCANLINES, 2, points, nullptr, brush.data(), &drawMode, nullptr);
-            }
-        }
-        EXPECT_EQ(entries.control(device, ENDDOC, nullptr, nullptr), 1);
-        entries.disable(device);
+        inkdrv::test::PageJob job;
+        job.box = boxOf;
+        job.output = kOutput;
+        job.announceBoxOnly = true;
+        EXPECT_TRUE(renderPage(&settings.dm, job).enabled);
         return readFile(kOutput).value_or("");
     }
-
-    HINSTANCE driver = 0;
-    inkdrv::DriverDdiTable entries{};
 };
 
 // A 16-bit value of an extended command: low byte first, then two zero bytes.
