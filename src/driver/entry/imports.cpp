@@ -16,27 +16,6 @@ bool bind(win::HMODULE module, Entry& entry, Declaration declaration)
     return entry != nullptr;
 }
 
-bool bindPagekit(win::HMODULE m)
-{
-    PagekitEntries& e = pagekit_;
-    return bind(m, e.createRasterContext, pagekit::CreateRasterContext) &&
-           bind(m, e.destroyRasterContext, pagekit::DestroyRasterContext) &&
-           bind(m, e.unlockBandBuffers, pagekit::UnlockBandBuffers) &&
-           bind(m, e.colorIndexToRgb, pagekit::ColorIndexToRgb) &&
-           bind(m, e.rasterColorInfo, pagekit::RasterColorInfo) && bind(m, e.setJobState, pagekit::SetJobState) &&
-           bind(m, e.realizePenBrush, pagekit::RealizePenBrush) && bind(m, e.rasterEnumObj, pagekit::RasterEnumObj) &&
-           bind(m, e.rasterBitBlt, pagekit::RasterBitBlt) && bind(m, e.rasterOutput, pagekit::RasterOutput) &&
-           bind(m, e.rasterPixel, pagekit::RasterPixel) && bind(m, e.rasterStretchBlt, pagekit::RasterStretchBlt) &&
-           bind(m, e.setColorMatching, pagekit::SetColorMatching) &&
-           bind(m, e.rasterExtTextOut, pagekit::RasterExtTextOut) &&
-           bind(m, e.rasterDeviceBitmapBits, pagekit::RasterDeviceBitmapBits) &&
-           bind(m, e.rasterSetDIBitsToDevice, pagekit::RasterSetDIBitsToDevice) &&
-           bind(m, e.rasterStretchDIBits, pagekit::RasterStretchDIBits) &&
-           bind(m, e.openChannel, pagekit::OpenChannel) && bind(m, e.closeChannel, pagekit::CloseChannel) &&
-           bind(m, e.abortChannel, pagekit::AbortChannel) && bind(m, e.channelPrintf, pagekit::ChannelPrintf) &&
-           bind(m, e.flushChannel, pagekit::FlushChannel) && bind(m, e.setChannelOwner, pagekit::SetChannelOwner);
-}
-
 bool bindSpoolrec(win::HMODULE m)
 {
     SpoolrecEntries& e = spoolrec_;
@@ -67,9 +46,12 @@ const SpoolrecEntries& spoolrecEntries()
 
 bool BindImports()
 {
-    const win::HMODULE pagekit = win::GetModuleHandle("PAGEKIT");
+    const PagekitEntries* pagekit = pageEntries();
     const win::HMODULE spoolrec = win::GetModuleHandle("SPOOLREC");
-    return pagekit && spoolrec && bindPagekit(pagekit) && bindSpoolrec(spoolrec);
+    if (!pagekit || !spoolrec || !bindSpoolrec(spoolrec))
+        return false;
+    pagekit_ = *pagekit;
+    return true;
 }
 
 } // namespace inkdrv

@@ -312,7 +312,7 @@ void keepBlackDots(win::BITMAP& strip, ByteRange range)
             colour[std::size_t(plane) * strip.bmWidthBytes + std::size_t(i)] &= black[i];
 }
 
-void processStripLine(PDEVICE& device, const Selection& s, const PageEntries& pagekit, int line, ByteRange range)
+void processStripLine(PDEVICE& device, const Selection& s, const PagekitEntries& pagekit, int line, ByteRange range)
 {
     const StripShape saved = StripShape::of(device.pdStrip);
     const long pageLine = pageLineOf(device, line);
@@ -357,7 +357,7 @@ std::size_t stripLineBytes(const win::BITMAP& strip)
 void RenderBand(PDEVICE& device)
 {
     const auto s = SelectionOf(device);
-    const PageEntries* pagekit = pageEntries();
+    const PagekitEntries* pagekit = pageEntries();
     if (!s || !pagekit) {
         KeepStatus(device, StatusFailed);
         return;

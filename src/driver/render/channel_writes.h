@@ -20,7 +20,7 @@ inline void KeepStatus(PDEVICE& device, std::int16_t result)
 template <typename... Arguments>
 void PrintCommand(PDEVICE& device, const char* format, Arguments... arguments)
 {
-    const PageEntries* pagekit = pageEntries();
+    const PagekitEntries* pagekit = pageEntries();
     KeepStatus(device, pagekit ? pagekit->channelPrintf(device.pdChannel, format, int(arguments)...)
                                : std::int16_t(StatusFailed));
 }
@@ -43,7 +43,7 @@ inline void SendTemplate(PDEVICE& device, const model::ModelView& view, std::uin
 
 inline void FlushCommands(PDEVICE& device)
 {
-    const PageEntries* pagekit = pageEntries();
+    const PagekitEntries* pagekit = pageEntries();
     KeepStatus(device, pagekit ? pagekit->flushChannel(device.pdChannel) : std::int16_t(StatusFailed));
 }
 

@@ -148,7 +148,7 @@ void SendSettingsCommands(PDEVICE& device, const PDEVICE* old)
 std::int16_t SendJobEnd(PDEVICE& device)
 {
     const auto s = SelectionOf(device);
-    const PageEntries* pagekit = pageEntries();
+    const PagekitEntries* pagekit = pageEntries();
     if (!s || !pagekit)
         return StatusFailed;
     const char* text = TemplateText(s->view, s->header->jobEndTemplate);

@@ -197,7 +197,7 @@ void startPage(PDEVICE& device, const Selection& s)
 // Sizes the page's bands; false when the band buffers cannot be had.
 bool setUpBands(PDEVICE& device, BandAnswer& answer)
 {
-    const PageEntries* pagekit = pageEntries();
+    const PagekitEntries* pagekit = pageEntries();
     const win::RECT& rc = device.pdBandInfo.graphics;
     win::SHORT bands = device.pdBandLimit;
     if (!pagekit || !pagekit->allocBandBuffers(device.pdRaster, &device.pdBand, win::WORD(rc.right - rc.left),
@@ -236,7 +236,7 @@ std::int16_t endPage(PDEVICE& device, const Selection& s, BandAnswer& answer)
 {
     device.pdBandState = NoPage;
     if (device.pdBand.bmBits) {
-        if (const PageEntries* pagekit = pageEntries())
+        if (const PagekitEntries* pagekit = pageEntries())
             pagekit->unlockBandBuffers(device.pdRaster);
         device.pdBand.bmBits = nullptr;
     }
@@ -312,7 +312,7 @@ std::int16_t NextRenderBand(PDEVICE& device, std::uint16_t* input, void* output,
             RenderBand(device);
         if ((device.pdFlags & device_flag::JobCancelled) || device.pdStatus != StatusGood)
             return device.pdStatus;
-        if (const PageEntries* pagekit = pageEntries())
+        if (const PagekitEntries* pagekit = pageEntries())
             pagekit->clearBand(&device.pdBand);
         device.pdFlags &= std::uint16_t(~device_flag::BandHasDrawing);
         const std::uint16_t handedOut = device.pdBandState++;
