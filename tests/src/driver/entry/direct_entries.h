@@ -73,6 +73,8 @@ struct PageJob {
     const char* output = "C:\\OUT.PRN";
     // The page's rectangle that the first band announces: the whole printable area, or only the box.
     bool announceBoxOnly = false;
+    // False for a page that the journal records without graphics: a blank page.
+    bool graphics = true;
     // When nonzero, the job is cancelled once that many bands are out, and aborted.
     int cancelAtBand = 0;
 };
@@ -96,67 +98,110 @@ protected:
         DriverTest::TearDown();
     }
 
-    // Renders one page of `job` with `settings` (null: the driver's own) into the job's output file.
-    RenderedPage renderPage(const win::DEVMODE* settings, const PageJob& job = {})
+    // One enabled device of a job: the despooler's block, which is not cleared, and what ENABLE said of it.
+    struct Device {
+        std::vector<std::uint64_t> block;
+        win::GDIINFO info{};
+        void* pdevice() { return block.data(); }
+    };
+
+    // Enables a device with `settings` (null: the driver's own); false when the driver refuses them.
+    bool enableDevice(const win::DEVMODE* settings, Device& device)
     {
         using namespace win;
-        RenderedPage page;
-        GDIINFO info{};
-        if (entries.enable(&info, kRenderMode | ENABLE_GDIINFO, kPrinter, "LPT1:", settings) != sizeof info)
-            return page;
-        page.dpi = info.dpLogPixelsX;
-        // The despooler's block is not cleared.
-        std::vector<std::uint64_t> block(info.dpDEVICEsize / 8 + 1, 0xCDCDCDCDCDCDCDCDu);
-        void* device = block.data();
-        if (entries.enable(device, kRenderMode, kPrinter, "LPT1:", settings) != 1)
-            return page;
-        page.enabled = true;
+        if (entries.enable(&device.info, kRenderMode | ENABLE_GDIINFO, kPrinter, "LPT1:", settings) !=
+            sizeof device.info)
+            return false;
+        device.block.assign(device.info.dpDEVICEsize / 8 + 1, 0xCDCDCDCDCDCDCDCDu);
+        return entries.enable(device.pdevice(), kRenderMode, kPrinter, "LPT1:", settings) == 1;
+    }
+
+    // STARTDOC into `output`, with an abort procedure that gives up at once.
+    void startJob(Device& device, const char* output)
+    {
+        using namespace win;
         const HDC dc = 0;
-        EXPECT_EQ(entries.control(device, SETABORTPROC, &dc, reinterpret_cast<void*>(&giveUp)), 1);
+        EXPECT_EQ(entries.control(device.pdevice(), SETABORTPROC, &dc, reinterpret_cast<void*>(&giveUp)), 1);
         struct {
             WORD size = 14;
             const char* document = "Square";
             const char* output = nullptr;
         } document;
-        document.output = job.output;
-        EXPECT_EQ(entries.control(device, STARTDOC, "Square", &document), 1);
+        document.output = output;
+        EXPECT_EQ(entries.control(device.pdevice(), STARTDOC, "Square", &document), 1);
+    }
 
+    // The job goes on in `fresh`, as after the despooler's RESETDEVICE between pages; `old` is disabled.
+    bool resetDevice(Device& fresh, Device& old)
+    {
+        const bool taken = entries.control(fresh.pdevice(), 128, old.pdevice(), nullptr) == 1;
+        entries.disable(old.pdevice());
+        return taken;
+    }
+
+    // Draws the job's box as black scan lines into every band of one page; the bands handed out.
+    int drawPage(Device& device, const PageJob& job)
+    {
+        using namespace win;
+        void* pdevice = device.pdevice();
         const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0)};
-        std::vector<std::uint64_t> brush(entries.realizeObject(device, OBJ_BRUSH, &black, nullptr, 0) / 8 + 1);
-        EXPECT_NE(entries.realizeObject(device, OBJ_BRUSH, &black, brush.data(), 0), 0u);
+        std::vector<std::uint64_t> brush(entries.realizeObject(pdevice, OBJ_BRUSH, &black, nullptr, 0) / 8 + 1);
+        EXPECT_NE(entries.realizeObject(pdevice, OBJ_BRUSH, &black, brush.data(), 0), 0u);
         DRAWMODE mode{};
         mode.Rop2 = R2_COPYPEN;
-        const RECT box = job.box(info);
+        const RECT box = job.box(device.info);
+        int bands = 0;
         bool cancelled = false;
-        while (page.bands <= 400) {
-            if (job.cancelAtBand > 0 && page.bands == job.cancelAtBand) {
+        while (bands <= 400) {
+            if (job.cancelAtBand > 0 && bands == job.cancelAtBand) {
                 const WORD cancel = 1;
-                entries.control(device, 12000, &cancel, nullptr);
+                entries.control(pdevice, 12000, &cancel, nullptr);
                 cancelled = true;
             }
             WORD words[2] = {1, 1};
             inkdrv::NextBandOutput band{};
-            const bool handedOut = entries.control(device, NEXTBAND, words, &band) == 1;
+            const bool handedOut = entries.control(pdevice, NEXTBAND, words, &band) == 1;
             EXPECT_TRUE(handedOut || cancelled);
             if (!handedOut || (band.right == 0 && band.bottom == 0))
                 break;
-            if (++page.bands == 1) {
+            if (++bands == 1) {
                 // The page as the journal's page header describes it: where graphics lie, and no text.
+                const RECT whole{0, 0, device.info.dpHorzRes, device.info.dpVertRes};
                 const struct {
-                    SHORT graphics = 1;
-                    SHORT text = 0;
+                    SHORT graphics;
+                    SHORT text;
                     RECT area;
-                } wanted{1, 0, job.announceBoxOnly ? box : RECT{0, 0, info.dpHorzRes, info.dpVertRes}};
-                EXPECT_EQ(entries.control(device, BANDINFO, &wanted, nullptr), 1);
+                } wanted{SHORT(job.graphics ? 1 : 0), 0, job.announceBoxOnly ? box : whole};
+                EXPECT_EQ(entries.control(pdevice, BANDINFO, &wanted, nullptr), 1);
                 continue;
             }
             for (INT y = box.top; y < box.bottom; ++y) {
                 POINT points[2] = {{1, y}, {box.left, box.right}}; // one span on row y
-                entries.output(device, OS_SCANLINES, 2, points, nullptr, brush.data(), &mode, nullptr);
+                entries.output(pdevice, OS_SCANLINES, 2, points, nullptr, brush.data(), &mode, nullptr);
             }
         }
-        EXPECT_EQ(entries.control(device, cancelled ? ABORTDOC : ENDDOC, nullptr, nullptr), 1);
-        entries.disable(device);
+        return bands;
+    }
+
+    // ENDDOC, or ABORTDOC after a cancel, and the device disabled.
+    void endJob(Device& device, bool cancelled = false)
+    {
+        EXPECT_EQ(entries.control(device.pdevice(), cancelled ? win::ABORTDOC : win::ENDDOC, nullptr, nullptr), 1);
+        entries.disable(device.pdevice());
+    }
+
+    // Renders one page of `job` with `settings` (null: the driver's own) into the job's output file.
+    RenderedPage renderPage(const win::DEVMODE* settings, const PageJob& job = {})
+    {
+        RenderedPage page;
+        Device device;
+        if (!enableDevice(settings, device))
+            return page;
+        page.enabled = true;
+        page.dpi = device.info.dpLogPixelsX;
+        startJob(device, job.output);
+        page.bands = drawPage(device, job);
+        endJob(device, job.cancelAtBand > 0);
         return page;
     }
 

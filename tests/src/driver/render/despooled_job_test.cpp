@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,62 @@ TEST_F(DespooledJob, AJobAt520InHighQualityStartsAsThePrinterExpectsAndPrintsIts
     EXPECT_NEAR(double(right - left), double(inch), double(inch / 180));
     EXPECT_NEAR(double(top), double(corner + inch), double(inch / 360));
     EXPECT_NEAR(double(bottom - top), double(inch), double(inch / 180));
+}
+
+// The despooler changes the settings between the pages of one job through RESETDEVICE: a black page with the
+// driver's own settings, a blank page at 520 in colour, and a colour page come out as three sheets of one job, each
+// at its own pitch.
+TEST_F(DespooledJob, PagesWithOtherSettingsGoOutAsSheetsOfOneJob)
+{
+    const auto blockBytes = inkdrv::model::buildModelBlock();
+    const inkdrv::model::ModelView view(blockBytes);
+    const auto modes = view.printModes(1);
+    const auto at520 = std::ranges::find(modes, std::int16_t(520), &inkdrv::model::ManualModeRow::resolutionId);
+    ASSERT_NE(at520, modes.end());
+    const int row520 = int(at520 - modes.begin());
+    const auto blankSettings =
+        corvex::test::PrintModeSettings(view, ModeChoice{1, row520, std::uint16_t(at520->defaultRender)});
+
+    DEVMODE black{};
+    std::strcpy(black.dmDeviceName, inkdrv::test::kPrinter);
+    black.dmSpecVersion = DM_SPECVERSION_95;
+    black.dmSize = sizeof black;
+    black.dmFields = DM_COLOR;
+    black.dmColor = DMCOLOR_MONOCHROME;
+    DEVMODE colour = black;
+    colour.dmColor = DMCOLOR_COLOR;
+
+    inkdrv::test::PageJob square;
+    square.output = kOutput;
+    inkdrv::test::PageJob blank = square;
+    blank.graphics = false;
+
+    Device first, second, third;
+    ASSERT_TRUE(enableDevice(&black, first));
+    startJob(first, kOutput);
+    EXPECT_GT(drawPage(first, square), 1);
+    ASSERT_TRUE(enableDevice(&blankSettings.dm, second));
+    ASSERT_TRUE(resetDevice(second, first));
+    EXPECT_EQ(drawPage(second, blank), 1) << "only the page's rectangle";
+    ASSERT_TRUE(enableDevice(&colour, third));
+    ASSERT_TRUE(resetDevice(third, second));
+    EXPECT_GT(drawPage(third, square), 1);
+    endJob(third);
+
+    const auto stream = readFile(kOutput);
+    ASSERT_TRUE(stream.has_value());
+    const auto sheets = inkdrv::test::decodeSheets(*stream);
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_GT(sheets[0].dotCount(printer::Ink::Black), 0);
+    for (const auto ink : {printer::Ink::Cyan, printer::Ink::Magenta, printer::Ink::Yellow})
+        EXPECT_EQ(sheets[0].dotCount(ink), 0) << "the first page is black only";
+    EXPECT_TRUE(sheets[1].blank());
+    EXPECT_EQ(sheets[1].pitch().vertical, printer::positionsPerInch / 720) << "520 prints 720 rows an inch";
+    EXPECT_FALSE(sheets[2].blank());
+    const auto box = inkdrv::test::inkBox(sheets[2]);
+    const printer::Position inch = printer::positionsPerInch;
+    EXPECT_NEAR(double(box.left), double(printer::leftMargin + inch), double(inch / 180));
+    EXPECT_NEAR(double(box.right - box.left), double(inch), double(inch / 180));
 }
 
 } // namespace
