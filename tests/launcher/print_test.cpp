@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -231,6 +233,55 @@ TEST(PrintCommand, AJobThatStopsOnAPcWithoutADisplayEndsInAFailure)
     EXPECT_NE(errors.str().find("corvex: the printing system stopped before the job was printed\n"), std::string::npos)
         << errors.str();
     EXPECT_FALSE(std::filesystem::exists(out / "job.prn"));
+}
+
+// A text of many lines prints on several pages; with --reverse the last page comes out first. A photograph printed
+// with the driver's photo enhancement comes out changed, and complete.
+TEST(PrintCommand, ReverseOrderAndPhotoEnhancementChangeWhatPrints)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto pages = [&](const std::string& arguments) {
+        const auto out = folder.path() / "out";
+        EXPECT_EQ(printExitCode(arguments + " --page-dpi 30 --out " + out.string()), 0) << arguments;
+        std::vector<host::RgbImage> printed;
+        for (int n = 1;; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "page-%03d.png", n);
+            auto page = host::readPng(out / name);
+            if (!page)
+                break;
+            printed.push_back(std::move(*page));
+        }
+        return printed;
+    };
+
+    const auto text = folder.path() / "long.txt";
+    {
+        std::ofstream lines(text);
+        for (int line = 1; line <= 100; ++line)
+            lines << "Line " << line << " of a text that runs over more than one page.\n";
+    }
+    const auto inOrder = pages(text.string() + " --black");
+    ASSERT_GE(inOrder.size(), 2u);
+    EXPECT_NE(inOrder.front().pixels, inOrder.back().pixels);
+    const auto reversed = pages(text.string() + " --black --reverse");
+    ASSERT_EQ(reversed.size(), inOrder.size());
+    for (std::size_t n = 0; n < inOrder.size(); ++n)
+        EXPECT_EQ(reversed[n].pixels, inOrder[inOrder.size() - 1 - n].pixels) << "page " << n + 1;
+
+    host::RgbImage ramp{64, 48, std::vector<std::uint8_t>(64 * 48 * 3)};
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* pixel = &ramp.pixels[static_cast<std::size_t>(y * 64 + x) * 3];
+            pixel[0] = std::uint8_t(40 + x * 2), pixel[1] = std::uint8_t(60 + y * 3), pixel[2] = std::uint8_t(90 + x);
+        }
+    const auto picture = folder.path() / "ramp.png";
+    ASSERT_TRUE(host::writePng(picture, ramp));
+    const auto plain = pages(picture.string());
+    const auto enhanced = pages(picture.string() + " --photo");
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(enhanced.size(), 1u);
+    EXPECT_NE(enhanced[0].pixels, plain[0].pixels);
 }
 
 } // namespace
