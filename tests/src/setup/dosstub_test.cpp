@@ -1,0 +1,270 @@
+// The text-mode DOS installer, run headless on PC/AT and PC-98 machines with keys given to it: its screens, the
+// files it expands from the disks, the disk prompt, its failures and the batch files.
+#include "platform/dos/codepage.h"
+#include "platform/dos/session.h"
+#include "platform/lzexpand/szdd.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/storage.h"
+#include "platform/ports/board.h"
+#include "src/setup/dosstub/dosstub.h"
+#include "src/setup/dosstub/install.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using win::machine::Hardware;
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& file, std::string_view bytes)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The keys of each keyboard as its BIOS reports them.
+struct Keys {
+    std::uint16_t up, down, enter, escape, backspace;
+};
+constexpr Keys pcAtKeys{0x48E0, 0x5000, 0x1C0D, 0x011B, 0x0E08};
+constexpr Keys pc98Keys{0x3A00, 0x3D00, 0x1C0D, 0x001B, 0x0E08};
+
+constexpr std::string_view script = R"([setup]
+doscaption="0:\NKREMOTE","Instalacao de teste"
+dosapplication="aligner","tools"
+
+[aligner]
+"Model A"=,,a.exe
+"Model B"=,,b.dat,2:?readme.txt,2:packed.bin,old.txt,same.txt,other.txt
+
+[aligner.dos]
+"Model B"=,,first.dos
+
+[tools]
+"Model B"=,"\TOOLS",tool.com
+
+[bat]
+"b.dat"="RUNB.BAT","@ECHO OFF","%drive%","CD %PATH%"
+
+[disks]
+2=.,"Disco 2"
+)";
+
+// A PC of either family with its fixed disk as the boot drive, whose DOS side runs the installer.
+class DosInstallerPc {
+public:
+    DosInstallerPc(const std::string& name, Hardware hardware, char bootDrive = 'C')
+        : folder_(fs::path(testing::TempDir()) / ("dosstub_" + name)),
+          machine_(boot(folder_, hardware, bootDrive)), root_(machine_->resolve(std::string(1, bootDrive) + ":\\").host),
+          pc_(config(*machine_)), keys_(hardware == Hardware::Pc98 ? pc98Keys : pcAtKeys), bootDrive_(bootDrive)
+    {
+    }
+
+    // A file of the PC, by its path below the boot drive's root, with a DOS time.
+    void put(const std::string& path, std::string_view bytes, win::machine::DosTime time = {0x5A21, 0x6000})
+    {
+        writeFile(host(path), bytes);
+        machine_->storage().setTime(machine_->resolve(drive() + "\\" + path), time);
+    }
+    void putCompressed(const std::string& path, std::string_view bytes, win::machine::DosTime time = {0x5A21, 0x6000})
+    {
+        const auto packed =
+            win::szdd::compress(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                path.back());
+        put(dosstub::CompressedName(path), std::string(packed.begin(), packed.end()), time);
+    }
+    // A file the program wrote, found as DOS finds it, whatever the case.
+    std::string file(const std::string& path) const { return readFile(found(path)); }
+    bool exists(const std::string& path) const { return fs::exists(found(path)); }
+    win::machine::DosTime time(const std::string& path) const
+    {
+        return machine_->storage().time(machine_->resolve(drive() + "\\" + path)).value.value_or(win::machine::DosTime{});
+    }
+
+    // Two disks in \DISKS\DISK1 and DISK2 of the boot drive, tagged for a PC/AT ("diskv") or a PC-98 ("disk98").
+    void makeDisks(std::string_view scriptText = script, const std::string& family = "diskv")
+    {
+        put("DISKS\\DISK1\\NKSETUP.INF", scriptText);
+        put("DISKS\\DISK1\\" + family, "");
+        put("DISKS\\DISK1\\nkdisk1", "");
+        put("DISKS\\DISK2\\" + family, "");
+        put("DISKS\\DISK2\\nkdisk2", "");
+    }
+
+    void start(std::vector<std::string> options = {})
+    {
+        std::vector<std::string> args{drive() + "\\DISKS\\DISK1\\DOSSETUP.EXE"};
+        args.insert(args.end(), options.begin(), options.end());
+        session_ = std::make_unique<dos::Session>(pc_, dosstub::main, args);
+    }
+    void key(std::uint16_t code) { session_->key(code); }
+    void type(std::string_view text)
+    {
+        for (const char c : text)
+            key(std::uint8_t(c));
+    }
+    void erase(int count)
+    {
+        for (int k = 0; k < count; ++k)
+            key(keys_.backspace);
+    }
+    const Keys& keys() const { return keys_; }
+    dos::Session& session() { return *session_; }
+    dos::Pc& pc() { return pc_; }
+    win::machine::Machine& machine() { return *machine_; }
+    std::string drive() const { return std::string(1, bootDrive_) + ":"; }
+
+    // A row of the text screen in UTF-8, trailing blanks dropped.
+    std::string row(int row) const
+    {
+        const auto& table = dos::codePageTable(860);
+        std::string text;
+        for (int column = 0; column < dos::Vga::textColumns; ++column) {
+            const char32_t c = table[const_cast<dos::Pc&>(pc_).vga().cell(column, row).character];
+            if (c < 0x80) {
+                text += char(c);
+            } else if (c < 0x800) {
+                text += char(0xC0 | c >> 6);
+                text += char(0x80 | (c & 0x3F));
+            } else {
+                text += char(0xE0 | c >> 12);
+                text += char(0x80 | (c >> 6 & 0x3F));
+                text += char(0x80 | (c & 0x3F));
+            }
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    bool screenShows(std::string_view text) const
+    {
+        for (int r = 0; r < dos::Vga::textRows; ++r)
+            if (row(r).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    void savePng(const std::string& name) { pc_.vga().savePng(fs::path(testing::TempDir()) / (name + ".png")); }
+
+private:
+    // The host file of a path below the boot drive's root; the PC finds it whatever the case.
+    fs::path host(std::string path) const
+    {
+        std::ranges::replace(path, '\\', '/');
+        return root_ / path;
+    }
+    fs::path found(const std::string& path) const { return machine_->resolve(drive() + "\\" + path).host; }
+    static std::unique_ptr<win::machine::Machine> boot(const fs::path& folder, Hardware hardware, char bootDrive)
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        win::machine::Personality personality;
+        personality.hardware = hardware;
+        personality.codePage = 860;
+        personality.bootDrive = bootDrive;
+        return win::machine::Machine::boot(folder, personality);
+    }
+    static dos::Pc::Config config(win::machine::Machine& machine)
+    {
+        win::ports::resetBoard();
+        return {&machine, 1, false};
+    }
+
+    fs::path folder_;
+    std::unique_ptr<win::machine::Machine> machine_;
+    fs::path root_;
+    dos::Pc pc_;
+    Keys keys_;
+    char bootDrive_;
+    std::unique_ptr<dos::Session> session_;
+};
+
+class BothMachines : public testing::TestWithParam<Hardware> {};
+
+std::string machineName(const testing::TestParamInfo<Hardware>& info)
+{
+    return info.param == Hardware::Pc98 ? "Pc98" : "PcAt";
+}
+
+TEST_P(BothMachines, ChosenModelIsExpandedIntoTheTypedDestinationWithItsBatchFile)
+{
+    const bool pc98 = GetParam() == Hardware::Pc98;
+    DosInstallerPc pc(pc98 ? "scenario98" : "scenarioat", GetParam(), pc98 ? 'D' : 'C');
+    pc.makeDisks(script, pc98 ? "disk98" : "diskv");
+    const win::machine::DosTime source{0x5A21, 0x6000}, newer{0x5A22, 0x6000};
+    pc.putCompressed("DISKS\\DISK1\\first.dos", "from the DOS variant");
+    pc.putCompressed("DISKS\\DISK1\\b.dat", std::string(3000, 'b'));
+    pc.put("DISKS\\DISK1\\old.txt", "disk");
+    pc.put("DISKS\\DISK1\\same.txt", "disk");
+    pc.put("DISKS\\DISK1\\other.txt", "disk", source);
+    pc.putCompressed("DISKS\\DISK1\\tool.com", "tool");
+    pc.putCompressed("DISKS\\DISK1\\a.exe", "not this model's");
+    pc.putCompressed("DISKS\\DISK2\\readme.txt", "read me");
+    pc.putCompressed("DISKS\\DISK2\\packed.bin", "packed on the second disk");
+    const std::string destination = "WORK\\LONGDIRE";
+    pc.put(destination + "\\README.TXT", "the user's own notes");
+    pc.put(destination + "\\old.txt", "mine", newer);
+    pc.put(destination + "\\same.txt", "mine", source);
+    pc.put(destination + "\\other.txt", "longer than the source's", source);
+
+    pc.start();
+    EXPECT_EQ(pc.row(1), "     Instalacao de teste");
+    EXPECT_EQ(pc.row(8), pc98 ? "     Pressione return para iniciar a instalação."
+                              : "     Pressione Enter para iniciar a instalação.");
+    EXPECT_EQ(pc.row(9), pc98 ? "     (Pressione ESC para cancelar a instalação.)"
+                              : "     (Pressione Esc para cancelar a instalação.)");
+    // The DOS variant's lines come first.
+    EXPECT_EQ(pc.row(11), "     │ Model B                                                            │");
+    EXPECT_EQ(pc.row(12), "     │ Model A                                                            │");
+    EXPECT_TRUE(pc.screenShows("↓↑ pode ser a selecção para o modelo de impressora."));
+    pc.savePng(pc98 ? "dosstub_model_pc98" : "dosstub_model_pcat");
+
+    pc.key(pc.keys().down);
+    pc.key(pc.keys().down);
+    pc.key(pc.keys().up);
+    pc.key(pc.keys().enter);
+    const std::string offered = pc.drive() + "\\NKREMOTE";
+    EXPECT_EQ(pc.row(3), "     Especifique o destino onde pretende que o programa seja instalado.");
+    EXPECT_NE(pc.row(8).find("[" + offered + " "), std::string::npos) << pc.row(8);
+    pc.erase(int(offered.size()));
+    pc.type(pc.drive() + "\\work\\longdirectory\\.");
+    pc.savePng(pc98 ? "dosstub_destination_pc98" : "dosstub_destination_pcat");
+    pc.key(pc.keys().enter);
+
+    EXPECT_TRUE(pc.screenShows("Instalação completa.")) << pc.row(6);
+    pc.savePng(pc98 ? "dosstub_complete_pc98" : "dosstub_complete_pcat");
+    pc.key(pc.keys().enter);
+    ASSERT_TRUE(pc.session().finished());
+    EXPECT_EQ(pc.session().exitCode(), 0);
+
+    // Expanded, with the source's time; the DOS variant's line too, and the line with its own destination.
+    EXPECT_EQ(pc.file(destination + "\\first.dos"), "from the DOS variant");
+    EXPECT_EQ(pc.file(destination + "\\b.dat"), std::string(3000, 'b'));
+    EXPECT_EQ(pc.time(destination + "\\b.dat"), pc.time("DISKS\\DISK1\\B.DA_"));
+    EXPECT_EQ(pc.file(destination + "\\packed.bin"), "packed on the second disk");
+    EXPECT_EQ(pc.file("TOOLS\\tool.com"), "tool");
+    EXPECT_FALSE(pc.exists(destination + "\\a.exe"));
+    // A "?" file keeps clear of the user's own; a newer file and one of equal time and size stay.
+    EXPECT_EQ(pc.file(destination + "\\README.TXT"), "the user's own notes");
+    EXPECT_EQ(pc.file(destination + "\\README00.TXT"), "read me");
+    EXPECT_EQ(pc.file(destination + "\\old.txt"), "mine");
+    EXPECT_EQ(pc.file(destination + "\\same.txt"), "mine");
+    EXPECT_EQ(pc.file(destination + "\\other.txt"), "disk");
+    EXPECT_FALSE(pc.exists(destination + "\\NKSETUP$.$$$"));
+    EXPECT_EQ(pc.file("RUNB.BAT"), "@ECHO OFF\r\n" + pc.drive() + "\r\nCD \\work\\longdire\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(DosInstaller, BothMachines, testing::Values(Hardware::PcAt, Hardware::Pc98), machineName);
+
+} // namespace
