@@ -82,7 +82,7 @@ std::optional<std::string> encodeText(std::string_view utf8, int codePage)
         const auto c = nextCharacter(utf8, at);
         if (!c)
             return std::nullopt;
-        if (*c >= 32 && *c < 127) {
+        if ((*c >= 32 && *c < 127) || *c == '\n' || *c == '\r' || *c == '\t') {
             bytes += char(*c);
             continue;
         }

@@ -14,7 +14,7 @@ using CodePageTable = std::array<char32_t, 256>;
 
 const CodePageTable& codePageTable(int codePage);
 
-// UTF-8 text in the code page's bytes; none when a character has no byte there.
+// UTF-8 text in the code page's bytes (line ends and tabs stay); none when a character has no byte there.
 std::optional<std::string> encodeText(std::string_view utf8, int codePage);
 
 } // namespace dos

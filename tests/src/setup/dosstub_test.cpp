@@ -267,4 +267,234 @@ TEST_P(BothMachines, ChosenModelIsExpandedIntoTheTypedDestinationWithItsBatchFil
 
 INSTANTIATE_TEST_SUITE_P(DosInstaller, BothMachines, testing::Values(Hardware::PcAt, Hardware::Pc98), machineName);
 
+constexpr std::string_view networkScript = R"([setup]
+doscaption="0:\PRN","Rede"
+[aligner]
+"Model"=,,plain.bin
+[aligner.super]
+"Model"=,,super.bin
+[bat]
+"super.bin"="START.BAT","%DRIVE%","cd %path%\SUB"
+)";
+
+TEST(DosInstaller, SupervisorFilesGoToTheBootDrivesPublicDirectoryWhateverOptionCameFirst)
+{
+    DosInstallerPc pc("super", Hardware::PcAt, 'D');
+    pc.makeDisks(networkScript);
+    pc.putCompressed("DISKS\\DISK1\\plain.bin", "plain");
+    pc.putCompressed("DISKS\\DISK1\\super.bin", "super");
+    pc.start({"/NETWARE", "/super", "/aligner"});
+    pc.key(pc.keys().enter); // the only model
+    EXPECT_NE(pc.row(8).find("[D:\\PUBLIC "), std::string::npos) << pc.row(8);
+    pc.key(pc.keys().enter);
+    pc.key(pc.keys().enter);
+    EXPECT_EQ(pc.session().exitCode(), 0);
+    EXPECT_EQ(pc.file("PUBLIC\\super.bin"), "super");
+    EXPECT_FALSE(pc.exists("PUBLIC\\plain.bin"));
+    EXPECT_EQ(pc.file("START.BAT"), "D:\r\ncd \\PUBLIC\\SUB\r\n");
+}
+
+TEST(DosInstaller, NetworkUserModeWithoutItsSectionsHasNothingToInstall)
+{
+    DosInstallerPc pc("netware", Hardware::PcAt);
+    pc.makeDisks(networkScript);
+    pc.start({"/aligner", "-NETWARE"});
+    EXPECT_TRUE(pc.screenShows("Não existe nenhuma aplicação para ser"));
+    pc.key('x');
+    EXPECT_EQ(pc.session().exitCode(), 1);
+}
+
+TEST(DosInstaller, UsageIsPrintedAndEndsWithZeroWhateverFollows)
+{
+    DosInstallerPc pc("usage", Hardware::PcAt);
+    pc.makeDisks();
+    pc.start({"alone", "-?", "/SUPER"});
+    ASSERT_TRUE(pc.session().finished());
+    EXPECT_EQ(pc.session().exitCode(), 0);
+    EXPECT_EQ(pc.pc().output(),
+              *dos::encodeText("SETUP (/NETWARE) (/SUPER) (-?)\n"
+                               "       /NETWARE A cópia apenas para ficheiro(s) de utilizador depende da rede.\n"
+                               "       /SUPER A cópia apenas para ficheiro(s) de supervisor depende da rede.\n",
+                               860));
+}
+
+TEST(DosInstaller, DiskForTheOtherFamilyIsRefused)
+{
+    DosInstallerPc pc98("family98", Hardware::Pc98);
+    pc98.makeDisks(script, "diskv");
+    pc98.start();
+    // The line runs longer than a box is wide: the box grows rather than cut it.
+    EXPECT_NE(pc98.row(5).find("Esta é a disquete de instalação para PC-AT or compatible machine. ║"),
+              std::string::npos)
+        << pc98.row(5);
+    EXPECT_NE(pc98.row(7).find("NORIK PC Series/NEC PC98 Series."), std::string::npos);
+    pc98.savePng("dosstub_other_family_pc98");
+    pc98.key(pc98.keys().enter);
+    EXPECT_EQ(pc98.session().exitCode(), 1);
+
+    DosInstallerPc at("familyat", Hardware::PcAt);
+    at.makeDisks(script, "disk98");
+    at.start();
+    EXPECT_TRUE(at.screenShows("Insira a disquete para PC-AT or compatible machine."));
+    at.key(at.keys().enter);
+    EXPECT_EQ(at.session().exitCode(), 1);
+}
+
+constexpr std::string_view floppyScript = R"([setup]
+dosapplication="aligner"
+[aligner]
+"Model"=,,first.bin,2:second.bin,2:missing.bin
+[disks]
+2=.,"Disco 2"
+)";
+
+// Installation disks in the floppy drive A:, the installer started from there.
+struct FloppyInstallation {
+    FloppyInstallation(const std::string& name, std::string_view scriptText = floppyScript)
+        : pc(name, Hardware::PcAt), disk1(fs::path(testing::TempDir()) / ("dosstub_" + name + "_disk1")),
+          disk2(fs::path(testing::TempDir()) / ("dosstub_" + name + "_disk2"))
+    {
+        for (const auto& disk : {disk1, disk2})
+            fs::remove_all(disk);
+        writeFile(disk1 / "NKSETUP.INF", scriptText);
+        writeFile(disk1 / "nkdisk1", "");
+        writeFile(disk2 / "nkdisk2", "");
+        writeFile(disk1 / "FIRST.BIN", "first");
+        writeFile(disk2 / "SECOND.BIN", "second");
+        pc.machine().insertDisk('A', disk1);
+    }
+    void start()
+    {
+        session = std::make_unique<dos::Session>(pc.pc(), dosstub::main, std::vector<std::string>{"A:\\DOSSETUP.EXE"});
+        session->key(pcAtKeys.enter);
+        session->key(pcAtKeys.enter); // C:\NKREMOTE
+    }
+    DosInstallerPc pc;
+    fs::path disk1, disk2;
+    std::unique_ptr<dos::Session> session;
+};
+
+TEST(DosInstaller, DiskPromptNamesTheDiskAndEscCancelsAtOnceEvenWithNoDiskInTheDrive)
+{
+    FloppyInstallation setup("cancel");
+    setup.start();
+    EXPECT_NE(setup.pc.row(5).find("Insira a disquete 'Disco 2' ou que contém SECOND.BIN."), std::string::npos)
+        << setup.pc.row(5);
+    EXPECT_NE(setup.pc.row(9).find("[A:\\ "), std::string::npos) << setup.pc.row(9);
+    setup.pc.savePng("dosstub_insert_disk");
+    setup.pc.machine().ejectDisk('A');
+    setup.session->key(pcAtKeys.escape);
+    EXPECT_TRUE(setup.pc.screenShows("Instalação anulada."));
+    setup.session->key(' ');
+    EXPECT_EQ(setup.session->exitCode(), 1);
+    EXPECT_EQ(setup.pc.file("NKREMOTE\\FIRST.BIN"), "first"); // nothing copied is taken back
+}
+
+TEST(DosInstaller, SwappedDiskIsReadAndTheCurrentDiskLackingAFileAsksRatherThanLoops)
+{
+    FloppyInstallation setup("swap");
+    setup.start();
+    // A wrong or unready disk offers the field again.
+    setup.pc.machine().ejectDisk('A');
+    setup.session->key(pcAtKeys.enter);
+    EXPECT_TRUE(setup.pc.screenShows("Insira a disquete 'Disco 2'"));
+    setup.pc.machine().insertDisk('A', setup.disk2);
+    setup.session->key(pcAtKeys.enter);
+    EXPECT_EQ(setup.pc.file("NKREMOTE\\SECOND.BIN"), "second");
+    // MISSING.BIN belongs on disk 2 too, which is in the drive without it: the user is asked again.
+    EXPECT_NE(setup.pc.row(5).find("Insira a disquete 'Disco 2' ou que contém MISSING.BIN."), std::string::npos)
+        << setup.pc.row(5);
+    writeFile(setup.disk2 / "MISSING.BIN", "found");
+    setup.session->key(pcAtKeys.enter);
+    EXPECT_TRUE(setup.pc.screenShows("Instalação completa."));
+    setup.session->key(' ');
+    EXPECT_EQ(setup.session->exitCode(), 0);
+    EXPECT_EQ(setup.pc.file("NKREMOTE\\MISSING.BIN"), "found");
+}
+
+TEST(DosInstaller, FullDiskLeavesTheOldFileWholeAndNoTemporaryFile)
+{
+    DosInstallerPc pc("full", Hardware::PcAt);
+    pc.makeDisks("[setup]\ndosapplication=a\n[a]\nModel=,,big.bin\n");
+    pc.putCompressed("DISKS\\DISK1\\big.bin", std::string(20000, 'n'), {0x5A21, 0x6000});
+    pc.put("NKREMOTE\\BIG.BIN", "old", {0x5A20, 0x6000});
+    pc.start();
+    pc.key(pc.keys().enter);
+    pc.machine().faults().setDiskFull(true);
+    pc.key(pc.keys().enter);
+    EXPECT_TRUE(pc.screenShows("O seu disco não tem espaço suficiente."));
+    pc.key(' ');
+    EXPECT_EQ(pc.session().exitCode(), 1);
+    EXPECT_EQ(pc.file("NKREMOTE\\BIG.BIN"), "old");
+    EXPECT_FALSE(pc.exists("NKREMOTE\\NKSETUP$.$$$"));
+}
+
+TEST(DosInstallerParts, DefaultDestinationFollowsTheCaption)
+{
+    struct Case {
+        std::string caption;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"", "D:\\NKREMOTE"},          {"doscaption=\"0:\\PRN\"", "D:\\PRN"},
+        {"doscaption=\"E:\\X\"", "E:\\X"}, {"doscaption=\"#:\\X\"", "D:\\NKREMOTE"},
+        {"doscaption=\"\\\\SRV\\X\"", "D:\\NKREMOTE"}, {"doscaption=\"NK\\DIR\"", "D:\\NK\\DIR"},
+    };
+    DosInstallerPc pc("caption", Hardware::PcAt, 'D');
+    for (const auto& c : cases) {
+        pc.put("S\\NKSETUP.INF", "[setup]\n" + c.caption + "\nx=1\n");
+        dosstub::DosScript loaded;
+        ASSERT_EQ(loaded.load(pc.pc().disk(), "D:\\S"), dosstub::DosScript::Load::Loaded);
+        EXPECT_EQ(dosstub::DefaultDestination(loaded, dosstub::InstallMode::Normal, "D:"), c.expected) << c.caption;
+    }
+}
+
+TEST(DosInstallerParts, UniqueNamesCountInHexadecimalPastTakenOnes)
+{
+    DosInstallerPc pc("unique", Hardware::PcAt);
+    pc.put("DEST\\README.TXT", "");
+    pc.put("DEST\\README00.TXT", "");
+    EXPECT_EQ(dosstub::UniqueName(pc.pc().disk(), "C:\\DEST", "readme.txt"), "readme01.txt");
+    EXPECT_EQ(dosstub::UniqueName(pc.pc().disk(), "C:\\DEST", "new.txt"), "new.txt");
+    pc.put("DEST\\LONGNAME.TXT", "");
+    EXPECT_EQ(dosstub::UniqueName(pc.pc().disk(), "C:\\DEST", "longname.txt"), "longna00.txt");
+}
+
+TEST(DosInstallerParts, PathsAreMadeAbsoluteAndCutToShortNames)
+{
+    DosInstallerPc pc("absolute", Hardware::PcAt);
+    pc.put("WORK\\x", "");
+    ASSERT_EQ(pc.machine().changeDirectory("C:\\WORK"), win::machine::DosError::None);
+    const auto& disk = pc.pc().disk();
+    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "sub\\directory.text"), "C:\\WORK\\sub\\director.tex");
+    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "..\\up"), "C:\\up");
+    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "e:\\a\\.\\b"), "E:\\a\\b");
+    std::string deep;
+    for (int k = 0; k < 30; ++k)
+        deep += "\\abcdefgh";
+    EXPECT_FALSE(dosstub::AbsoluteDestination(disk, deep).has_value());
+}
+
+TEST(DosInstallerParts, NextDiskIsTheSiblingWithTheShiftedNumberOrTheOneWithItsTag)
+{
+    DosInstallerPc pc("siblings", Hardware::PcAt);
+    pc.put("SET\\DISK01\\nkdisk1", "");
+    pc.put("SET\\DISK03\\nkdisk3", "");
+    pc.put("SET\\OTHER\\nkdisk2", "");
+    const auto& disk = pc.pc().disk();
+    EXPECT_EQ(dosstub::DiskNumberIn(disk, "C:\\SET\\DISK01"), 1);
+    EXPECT_EQ(dosstub::FindDiskDirectory(disk, "C:\\SET\\DISK01", 1, 3), "C:\\SET\\DISK03");
+    EXPECT_EQ(dosstub::FindDiskDirectory(disk, "C:\\SET\\DISK01", 1, 2), "C:\\SET\\OTHER");
+    EXPECT_FALSE(dosstub::FindDiskDirectory(disk, "C:\\SET\\DISK01", 1, 4).has_value());
+    EXPECT_FALSE(dosstub::FindDiskDirectory(disk, "C:\\", 1, 2).has_value());
+}
+
+TEST(DosInstallerParts, ProgressCountsFilesDoneAlsoPastAHundredFiles)
+{
+    EXPECT_EQ(dosstub::ProgressPercent(0, 150), 0);
+    EXPECT_EQ(dosstub::ProgressPercent(3, 150), 2);
+    EXPECT_EQ(dosstub::ProgressPercent(149, 150), 99);
+    EXPECT_EQ(dosstub::ProgressPercent(1, 3), 33);
+}
+
 } // namespace
