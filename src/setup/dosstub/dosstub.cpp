@@ -60,9 +60,16 @@ class Installer {
 public:
     Installer(dos::Pc& pc, MachineType machine) : pc_(pc), console_(pc, machine), screen_(pc.vga()) {}
 
-    int run(std::span<const std::string> arguments);
+    // Every way out ends on a clear screen with the cursor back, as DOS had it.
+    int run(std::span<const std::string> arguments)
+    {
+        const int code = runSteps(arguments);
+        screen_.leave();
+        return code;
+    }
 
 private:
+    int runSteps(std::span<const std::string> arguments);
     int failWith(Screen message, std::span<const std::string> arguments = {})
     {
         ShowMessage(console_, screen_, message, arguments);
@@ -101,7 +108,7 @@ int Installer::otherFamily()
     return failWith(Screen::ThreeLines, std::vector<std::string>{thisDisk, pc98 + ".", insert + pcAt + "."});
 }
 
-int Installer::run(std::span<const std::string> arguments)
+int Installer::runSteps(std::span<const std::string> arguments)
 {
     sourceDirectory_ = SourceDirectoryOf(arguments.empty() ? std::string() : arguments[0]);
     screen_.clear();
@@ -110,7 +117,6 @@ int Installer::run(std::span<const std::string> arguments)
 
     options_ = ParseOptions(arguments);
     if (options_.usage) {
-        screen_.leave();
         pc_.writeOutput(UsageText());
         return exitDone;
     }
@@ -147,23 +153,18 @@ int Installer::run(std::span<const std::string> arguments)
         return failWith(Screen::NothingToInstall);
 
     const auto model = chooseModel(models);
-    if (!model) {
-        screen_.leave();
+    if (!model)
         return exitFailed;
-    }
 
     screen_.clear();
     const std::vector<std::string> texts{title_, console_.acceptKeyName(), console_.cancelKeyName()};
     const auto drawn = screen_.draw(Screen::Destination, texts);
     const auto typed = EditField(console_, screen_, *drawn.field, destination, maximumPath);
-    if (!typed || typed->empty()) {
-        screen_.leave();
+    if (!typed || typed->empty())
         return exitDone;
-    }
     const auto absolute = AbsoluteDestination(pc_.disk(), *typed);
     const Outcome outcome = absolute ? install(*model, *absolute) : Outcome::DirectoryNotCreated;
     ShowMessage(console_, screen_, screenOf(outcome));
-    screen_.leave();
     return outcome == Outcome::Complete ? exitDone : exitFailed;
 }
 

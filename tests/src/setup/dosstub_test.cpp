@@ -109,6 +109,7 @@ public:
     {
         std::vector<std::string> args{drive() + "\\DISKS\\DISK1\\DOSSETUP.EXE"};
         args.insert(args.end(), options.begin(), options.end());
+        session_.reset();
         session_ = std::make_unique<dos::Session>(pc_, dosstub::main, args);
     }
     void key(std::uint16_t code) { session_->key(code); }
@@ -302,6 +303,30 @@ TEST(DosInstaller, NetworkUserModeWithoutItsSectionsHasNothingToInstall)
     EXPECT_TRUE(pc.screenShows("Não existe nenhuma aplicação para ser"));
     pc.key('x');
     EXPECT_EQ(pc.session().exitCode(), 1);
+}
+
+TEST(DosInstaller, LeavingTheModelChoiceFailsAndLeavingTheDestinationDoesNot)
+{
+    DosInstallerPc pc("leave", Hardware::PcAt);
+    pc.makeDisks();
+    pc.start();
+    pc.key(pc.keys().escape);
+    EXPECT_EQ(pc.session().exitCode(), 1);
+
+    pc.start();
+    pc.key(pc.keys().enter);
+    pc.key(pc.keys().escape);
+    EXPECT_EQ(pc.session().exitCode(), 0);
+
+    pc.start();
+    pc.key(pc.keys().enter);
+    pc.erase(20);
+    pc.key(pc.keys().enter);
+    EXPECT_EQ(pc.session().exitCode(), 0);
+    EXPECT_FALSE(pc.exists("NKREMOTE"));
+    // Back to a clear screen, the cursor shown.
+    EXPECT_TRUE(pc.pc().vga().cursorShown());
+    EXPECT_EQ(pc.row(1), "");
 }
 
 TEST(DosInstaller, UsageIsPrintedAndEndsWithZeroWhateverFollows)
