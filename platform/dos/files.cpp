@@ -132,10 +132,10 @@ std::vector<DirectoryEntry> Disk::search(std::string_view pattern, bool withDire
 {
     std::vector<DirectoryEntry> entries;
     const auto cut = pattern.find_last_of("\\/:");
-    const std::string folder = cut == std::string_view::npos           ? std::string(".")
-                               : pattern[cut] == ':'                    ? std::string(pattern.substr(0, cut + 1)) + "."
+    const std::string folder = cut == std::string_view::npos         ? std::string(".")
+                               : pattern[cut] == ':'                 ? std::string(pattern.substr(0, cut + 1)) + "."
                                : cut == 0 || pattern[cut - 1] == ':' ? std::string(pattern.substr(0, cut + 1))
-                                                                        : std::string(pattern.substr(0, cut));
+                                                                     : std::string(pattern.substr(0, cut));
     const auto names = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
     const auto wanted = win::BYTE(AttributeArchive | AttributeReadOnly | (withDirectories ? AttributeDirectory : 0));
     auto found = machine_.storage().search(machine_.resolve(folder), names, wanted);

@@ -91,15 +91,29 @@ constexpr std::array otherKeys{
 using namespace std::string_view_literals;
 
 // The PC-98 keyboard's key codes, by the character its key types unshifted.
-constexpr std::string_view pc98MainBlock = "1234567890-^\\"  // 01h-0Dh
+constexpr std::string_view pc98MainBlock = "1234567890-^\\"   // 01h-0Dh
                                            "\0\0qwertyuiop@[" // 0Eh BS, 0Fh TAB, 10h-1Bh
-                                           "\0asdfghjkl;:]"     // 1Ch RETURN, 1Dh-28h
-                                           "zxcvbnm,./_ "sv;    // 29h-34h, space
+                                           "\0asdfghjkl;:]"   // 1Ch RETURN, 1Dh-28h
+                                           "zxcvbnm,./_ "sv;  // 29h-34h, space
 
 // Host virtual keys of the PC-98's own keys: (virtual key, key code).
 constexpr std::array<std::pair<int, std::uint8_t>, 16> pc98Keys{{
-    {0x1B, 0x00}, {0x08, 0x0E}, {0x09, 0x0F}, {0x0D, 0x1C}, {0x21, 0x36}, {0x22, 0x37}, {0x2D, 0x38}, {0x2E, 0x39},
-    {0x26, 0x3A}, {0x25, 0x3B}, {0x27, 0x3C}, {0x28, 0x3D}, {0x24, 0x3E}, {0x23, 0x3F}, {0x70, 0x62}, {0x72, 0x64},
+    {0x1B, 0x00},
+    {0x08, 0x0E},
+    {0x09, 0x0F},
+    {0x0D, 0x1C},
+    {0x21, 0x36},
+    {0x22, 0x37},
+    {0x2D, 0x38},
+    {0x2E, 0x39},
+    {0x26, 0x3A},
+    {0x25, 0x3B},
+    {0x27, 0x3C},
+    {0x28, 0x3D},
+    {0x24, 0x3E},
+    {0x23, 0x3F},
+    {0x70, 0x62},
+    {0x72, 0x64},
 }};
 
 } // namespace

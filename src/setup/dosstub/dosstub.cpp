@@ -21,7 +21,8 @@ constexpr std::string_view temporaryName = "NKSETUP$.$$$";
 
 std::string upperCase(std::string text)
 {
-    std::ranges::transform(text, text.begin(), [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); });
+    std::ranges::transform(text, text.begin(),
+                           [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); });
     return text;
 }
 
@@ -273,10 +274,9 @@ bool Installer::askForDisk(const FileRecord& record)
     const auto saved = screen_.save();
     const std::string name = record.disk ? script_.diskName(record.disk) : std::string();
     const auto drawn =
-        name.empty()
-            ? screen_.draw(Screen::InsertDiskByFile, std::vector<std::string>{record.name, "Esc"})
-            : screen_.draw(Screen::InsertDiskByName,
-                           std::vector<std::string>{upperCase(record.name), "'" + name + "'", "", "Esc"});
+        name.empty() ? screen_.draw(Screen::InsertDiskByFile, std::vector<std::string>{record.name, "Esc"})
+                     : screen_.draw(Screen::InsertDiskByName,
+                                    std::vector<std::string>{upperCase(record.name), "'" + name + "'", "", "Esc"});
     console_.flushKeys();
     std::string directory = sourceDirectory_;
     for (;;) {
@@ -339,8 +339,8 @@ Outcome Installer::copy(const FileRecord& record)
     auto out = disk.open(temporary, dos::OpenMode::Write, dos::Translation::Binary);
     if (!out)
         return Outcome::FileNotCopied;
-    const bool written = out->write(std::string_view(reinterpret_cast<const char*>(source->expanded.data()),
-                                                     source->expanded.size()));
+    const bool written =
+        out->write(std::string_view(reinterpret_cast<const char*>(source->expanded.data()), source->expanded.size()));
     out.reset();
     if (!written) {
         disk.remove(temporary);

@@ -159,8 +159,7 @@ DosScript::Load DosScript::load(const dos::Disk& disk, std::string_view sourceDi
     std::vector<std::uint8_t> bytes(*size);
     if (file->read(bytes) != bytes.size())
         return Load::NoMemory;
-    const auto text =
-        setup::LoadScriptText(std::span(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
+    const auto text = setup::LoadScriptText(std::span(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
     if (!text)
         return Load::NoSetupSection;
     sections_.clear();

@@ -45,7 +45,7 @@ constexpr std::array destinationScreen{
     TemplateLine{5, 8, "$  [                                                              ]"},
 };
 constexpr std::array threeLines{
-    TemplateLine{17, 5, ".%0"}, TemplateLine{17, 6, ".%1"},          TemplateLine{17, 7, ".%2"},
+    TemplateLine{17, 5, ".%0"}, TemplateLine{17, 6, ".%1"},        TemplateLine{17, 7, ".%2"},
     TemplateLine{17, 8, ""},    TemplateLine{17, 9, returnToDos1}, TemplateLine{17, 10, returnToDos2},
 };
 constexpr std::array scriptMissing{
@@ -129,12 +129,14 @@ constexpr std::array insertDiskByName{
     TemplateLine{17, 9, "$ [                                           ]"},
 };
 constexpr std::array cancelled{
-    TemplateLine{17, 5, ""}, TemplateLine{17, 6, "Instalação anulada."}, TemplateLine{17, 7, ""},
-    TemplateLine{17, 8, "  Pressione uma tecla qualquer."}, TemplateLine{17, 9, ""},
+    TemplateLine{17, 5, ""}, TemplateLine{17, 6, "Instalação anulada."},
+    TemplateLine{17, 7, ""}, TemplateLine{17, 8, "  Pressione uma tecla qualquer."},
+    TemplateLine{17, 9, ""},
 };
 constexpr std::array complete{
-    TemplateLine{17, 5, ""}, TemplateLine{17, 6, "Instalação completa."}, TemplateLine{17, 7, ""},
-    TemplateLine{17, 8, "  Pressione uma tecla qualquer."}, TemplateLine{17, 9, ""},
+    TemplateLine{17, 5, ""}, TemplateLine{17, 6, "Instalação completa."},
+    TemplateLine{17, 7, ""}, TemplateLine{17, 8, "  Pressione uma tecla qualquer."},
+    TemplateLine{17, 9, ""},
 };
 
 bool isBox(Screen screen)

@@ -35,7 +35,7 @@ TEST(DosTextMode, CellsShowTheCodePagesGlyphsInTheirAttributesColours)
     const auto a860 = *dos::encodeText("ã", 860);
     ASSERT_EQ(a860, "\x84");
     vga.cell(0, 0) = {std::uint8_t(a860[0]), 0x1F}; // white on blue
-    vga.cell(1, 0) = {0xC4, 0x1F};                   // the horizontal line of the box set
+    vga.cell(1, 0) = {0xC4, 0x1F};                  // the horizontal line of the box set
     const auto picture = vga.picture();
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 400);

@@ -68,9 +68,9 @@ dosapplication="aligner","tools"
 class DosInstallerPc {
 public:
     DosInstallerPc(const std::string& name, Hardware hardware, char bootDrive = 'C')
-        : folder_(fs::path(testing::TempDir()) / ("dosstub_" + name)),
-          machine_(boot(folder_, hardware, bootDrive)), root_(machine_->resolve(std::string(1, bootDrive) + ":\\").host),
-          pc_(config(*machine_)), keys_(hardware == Hardware::Pc98 ? pc98Keys : pcAtKeys), bootDrive_(bootDrive)
+        : folder_(fs::path(testing::TempDir()) / ("dosstub_" + name)), machine_(boot(folder_, hardware, bootDrive)),
+          root_(machine_->resolve(std::string(1, bootDrive) + ":\\").host), pc_(config(*machine_)),
+          keys_(hardware == Hardware::Pc98 ? pc98Keys : pcAtKeys), bootDrive_(bootDrive)
     {
     }
 
@@ -82,9 +82,8 @@ public:
     }
     void putCompressed(const std::string& path, std::string_view bytes, win::machine::DosTime time = {0x5A21, 0x6000})
     {
-        const auto packed =
-            win::szdd::compress(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                path.back());
+        const auto packed = win::szdd::compress(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), path.back());
         put(dosstub::CompressedName(path), std::string(packed.begin(), packed.end()), time);
     }
     // A file the program wrote, found as DOS finds it, whatever the case.
@@ -92,7 +91,9 @@ public:
     bool exists(const std::string& path) const { return fs::exists(found(path)); }
     win::machine::DosTime time(const std::string& path) const
     {
-        return machine_->storage().time(machine_->resolve(drive() + "\\" + path)).value.value_or(win::machine::DosTime{});
+        return machine_->storage()
+            .time(machine_->resolve(drive() + "\\" + path))
+            .value.value_or(win::machine::DosTime{});
     }
 
     // Two disks in \DISKS\DISK1 and DISK2 of the boot drive, tagged for a PC/AT ("diskv") or a PC-98 ("disk98").
@@ -461,9 +462,12 @@ TEST(DosInstallerParts, DefaultDestinationFollowsTheCaption)
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"", "D:\\NKREMOTE"},          {"doscaption=\"0:\\PRN\"", "D:\\PRN"},
-        {"doscaption=\"E:\\X\"", "E:\\X"}, {"doscaption=\"#:\\X\"", "D:\\NKREMOTE"},
-        {"doscaption=\"\\\\SRV\\X\"", "D:\\NKREMOTE"}, {"doscaption=\"NK\\DIR\"", "D:\\NK\\DIR"},
+        {"", "D:\\NKREMOTE"},
+        {"doscaption=\"0:\\PRN\"", "D:\\PRN"},
+        {"doscaption=\"E:\\X\"", "E:\\X"},
+        {"doscaption=\"#:\\X\"", "D:\\NKREMOTE"},
+        {"doscaption=\"\\\\SRV\\X\"", "D:\\NKREMOTE"},
+        {"doscaption=\"NK\\DIR\"", "D:\\NK\\DIR"},
     };
     DosInstallerPc pc("caption", Hardware::PcAt, 'D');
     for (const auto& c : cases) {
