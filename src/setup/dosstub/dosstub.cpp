@@ -322,7 +322,8 @@ Outcome Installer::copy(const FileRecord& record)
             return Outcome::FileNotCopied;
         name = *unique;
     }
-    const std::string target = JoinPath(record.destination, name);
+    // Named in capitals, as DOS makes every name.
+    const std::string target = JoinPath(record.destination, upperCase(name));
     if (auto existing = disk.open(target, dos::OpenMode::Read, dos::Translation::Binary)) {
         const auto time = existing->time();
         const auto size = existing->size();

@@ -274,6 +274,8 @@ std::optional<std::string> AbsoluteDestination(const dos::Disk& disk, std::strin
         path += "\\";
     if (path.size() > maximumPath)
         return std::nullopt;
+    // As DOS spells a full path (interrupt 21h function 60h): in capitals.
+    std::ranges::transform(path, path.begin(), upper);
     return path;
 }
 

@@ -70,8 +70,8 @@ std::vector<std::string> ModelList(const DosScript& script, std::span<const std:
 // The destination offered: the boot drive's \PUBLIC for supervisor files, else what `doscaption` says.
 std::string DefaultDestination(const DosScript& script, InstallMode mode, std::string_view bootDrive);
 
-// A typed destination made absolute against the current drive and directory, each component cut to 8.3; none when
-// it is longer than 260 characters.
+// A typed destination made absolute against the current drive and directory, each component cut to 8.3, in
+// capitals as DOS spells a full path; none when it is longer than 260 characters.
 std::optional<std::string> AbsoluteDestination(const dos::Disk& disk, std::string_view typed);
 
 // One file to copy.

@@ -264,7 +264,7 @@ TEST_P(BothMachines, ChosenModelIsExpandedIntoTheTypedDestinationWithItsBatchFil
     EXPECT_EQ(pc.file(destination + "\\same.txt"), "mine");
     EXPECT_EQ(pc.file(destination + "\\other.txt"), "disk");
     EXPECT_FALSE(pc.exists(destination + "\\NKSETUP$.$$$"));
-    EXPECT_EQ(pc.file("RUNB.BAT"), "@ECHO OFF\r\n" + pc.drive() + "\r\nCD \\work\\longdire\r\n");
+    EXPECT_EQ(pc.file("RUNB.BAT"), "@ECHO OFF\r\n" + pc.drive() + "\r\nCD \\WORK\\LONGDIRE\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(DosInstaller, BothMachines, testing::Values(Hardware::PcAt, Hardware::Pc98), machineName);
@@ -495,9 +495,9 @@ TEST(DosInstallerParts, PathsAreMadeAbsoluteAndCutToShortNames)
     pc.put("WORK\\x", "");
     ASSERT_EQ(pc.machine().changeDirectory("C:\\WORK"), win::machine::DosError::None);
     const auto& disk = pc.pc().disk();
-    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "sub\\directory.text"), "C:\\WORK\\sub\\director.tex");
-    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "..\\up"), "C:\\up");
-    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "e:\\a\\.\\b"), "E:\\a\\b");
+    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "sub\\directory.text"), "C:\\WORK\\SUB\\DIRECTOR.TEX");
+    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "..\\up"), "C:\\UP");
+    EXPECT_EQ(dosstub::AbsoluteDestination(disk, "e:\\a\\.\\b"), "E:\\A\\B");
     std::string deep;
     for (int k = 0; k < 30; ++k)
         deep += "\\abcdefgh";
