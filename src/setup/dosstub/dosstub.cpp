@@ -82,7 +82,7 @@ private:
     Outcome copy(const FileRecord& record);
     std::optional<Source> openSource(const FileRecord& record, Outcome& failure);
     std::optional<Source> readSource(std::string_view directory, const FileRecord& record, Outcome& failure);
-    bool seekDisk(const FileRecord& record);
+    bool seekDisk(const FileRecord& record, std::vector<std::string>& tried);
     bool askForDisk(const FileRecord& record);
     bool makeDirectories(std::string_view directory);
     Outcome writeBatchFiles(const std::vector<FileRecord>& records);
@@ -235,6 +235,7 @@ std::optional<Source> Installer::readSource(std::string_view directory, const Fi
 
 std::optional<Source> Installer::openSource(const FileRecord& record, Outcome& failure)
 {
+    std::vector<std::string> tried{sourceDirectory_}; // directories looked in, so that the search never goes round
     for (;;) {
         failure = Outcome::Complete;
         const std::string withSubdirectory =
@@ -244,15 +245,15 @@ std::optional<Source> Installer::openSource(const FileRecord& record, Outcome& f
             source = readSource(record.subdirectory, record, failure);
         if (source || failure != Outcome::Complete)
             return source;
-        if (!seekDisk(record) && !askForDisk(record)) {
+        if (!seekDisk(record, tried) && !askForDisk(record)) {
             failure = Outcome::Cancelled;
             return std::nullopt;
         }
     }
 }
 
-// Looks for the wanted disk beside the current one; true when the source directory moved there.
-bool Installer::seekDisk(const FileRecord& record)
+// Looks for the wanted disk beside the current one; true when the source directory moved to one not tried yet.
+bool Installer::seekDisk(const FileRecord& record, std::vector<std::string>& tried)
 {
     if (!record.disk)
         return false;
@@ -262,8 +263,9 @@ bool Installer::seekDisk(const FileRecord& record)
     if (!current || *current == wanted)
         return false;
     const auto found = FindDiskDirectory(pc_.disk(), sourceDirectory_, *current, wanted);
-    if (!found)
+    if (!found || std::ranges::find(tried, *found) != tried.end())
         return false;
+    tried.push_back(*found);
     sourceDirectory_ = *found;
     return true;
 }

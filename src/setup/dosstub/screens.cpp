@@ -299,8 +299,10 @@ DrawnTemplate TextScreen::draw(Screen screen, std::span<const std::string> argum
 {
     const bool boxed = isBox(screen);
     std::vector<Prepared> lines;
+    // Full screens cut an expanded text at their 70 columns; a box grows to hold it (below), up to the screen's width.
+    const auto cut = std::size_t(boxed ? screenColumns - 4 : fullScreenWidth);
     for (const auto& line : TemplateOf(screen))
-        lines.push_back(prepare(line, arguments, std::size_t(screenColumns - 4)));
+        lines.push_back(prepare(line, arguments, cut));
 
     // A box is 50 columns wide; one whose text runs longer grows, centred, rather than lose the end of the text.
     int shift = 0;

@@ -16,12 +16,14 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using win::machine::Hardware;
 
 std::string readFile(const fs::path& file)
@@ -88,7 +90,11 @@ public:
     }
     // A file the program wrote, found as DOS finds it, whatever the case.
     std::string file(const std::string& path) const { return readFile(found(path)); }
-    bool exists(const std::string& path) const { return fs::exists(found(path)); }
+    bool exists(const std::string& path) const
+    {
+        const auto where = machine_->resolve(drive() + "\\" + path);
+        return where.ok() && where.exists;
+    }
     win::machine::DosTime time(const std::string& path) const
     {
         return machine_->storage()
@@ -453,6 +459,46 @@ TEST(DosInstaller, FullDiskLeavesTheOldFileWholeAndNoTemporaryFile)
     EXPECT_EQ(pc.session().exitCode(), 1);
     EXPECT_EQ(pc.file("NKREMOTE\\BIG.BIN"), "old");
     EXPECT_FALSE(pc.exists("NKREMOTE\\NKSETUP$.$$$"));
+}
+
+TEST(DosInstaller, EachFailureShowsItsMessageAndEndsWithOne)
+{
+    struct Case {
+        std::string name;
+        std::optional<std::string> script; // none: no script on the disk
+        std::string compressed;            // the bytes of DATA.BI_
+        int enters;                        // keys up to the message
+        std::string message;
+    };
+    const std::string oneFile = "[setup]\ndosapplication=a\n[a]\nModel=,,data.bin\n";
+    const std::vector<Case> cases{
+        {"noscript", std::nullopt, "", 0, "Falta o ficheiro OEMSETUP.INF ou não é"},
+        {"nosetup", "[other]\nx=1\n", "", 0, "Falta o ficheiro OEMSETUP.INF ou não é"},
+        {"noapplication", "[setup]\ncaption=x\n", "", 0, "Não existe nenhuma aplicação para ser"},
+        {"nomodel", "[setup]\ndosapplication=none\n", "", 0, "Não existe nenhuma aplicação para ser"},
+        {"damaged", oneFile,
+         "SZDD\x88\xF0\x27\x33\x41?\x10\0\0\0\xFF"
+         "ab"s,
+         2, "Não há ficheiros na disquete de partida ou"},
+        {"method", oneFile,
+         "SZDD\x88\xF0\x27\x33\x42?\x02\0\0\0\xFF"
+         "ab"s,
+         2, "Não há ficheiros na disquete de partida ou"},
+    };
+    for (const auto& c : cases) {
+        DosInstallerPc pc("failure_" + c.name, Hardware::PcAt);
+        pc.makeDisks(c.script.value_or(""));
+        if (!c.script)
+            std::filesystem::remove(pc.machine().resolve("C:\\DISKS\\DISK1\\NKSETUP.INF").host);
+        pc.put("DISKS\\DISK1\\DATA.BI_", c.compressed);
+        pc.start();
+        for (int k = 0; k < c.enters; ++k)
+            pc.key(pc.keys().enter);
+        EXPECT_TRUE(pc.screenShows(c.message)) << c.name << ": " << pc.row(5);
+        pc.key(pc.keys().enter);
+        EXPECT_EQ(pc.session().exitCode(), 1) << c.name;
+        EXPECT_FALSE(pc.exists("NKREMOTE\\DATA.BIN")) << c.name;
+    }
 }
 
 TEST(DosInstallerParts, DefaultDestinationFollowsTheCaption)
