@@ -336,6 +336,30 @@ TEST(DosInstaller, LeavingTheModelChoiceFailsAndLeavingTheDestinationDoesNot)
     EXPECT_EQ(pc.row(1), "");
 }
 
+TEST(DosInstaller, TheModelListScrollsByOneAtItsEdgesAndNeverWrapsAround)
+{
+    DosInstallerPc pc("scroll", Hardware::Pc98);
+    std::string lines = "[setup]\ndosapplication=a\n[a]\n";
+    for (int k = 1; k <= 7; ++k)
+        lines += "\"Model " + std::to_string(k) + "\"=,,m" + std::to_string(k) + ".bin\n";
+    lines += "\"model 1\"=,,again.bin\n"; // the same model in other capitals is listed once
+    pc.makeDisks(lines, "disk98");
+    pc.put("DISKS\\DISK1\\m7.bin", "seventh");
+    pc.start();
+    EXPECT_EQ(pc.row(15), "     │ Model 5                                                            │");
+    for (int k = 0; k < 8; ++k)
+        pc.key(pc.keys().down);
+    EXPECT_EQ(pc.row(11), "     │ Model 3                                                            │");
+    EXPECT_EQ(pc.row(15), "     │ Model 7                                                            │");
+    EXPECT_EQ(pc.pc().vga().cell(7, 15).attribute, 0x70); // highlighted
+    pc.savePng("dosstub_model_scrolled");
+    pc.key(pc.keys().enter);
+    pc.key(pc.keys().enter);
+    pc.key(pc.keys().enter);
+    EXPECT_EQ(pc.session().exitCode(), 0);
+    EXPECT_EQ(pc.file("NKREMOTE\\M7.BIN"), "seventh");
+}
+
 TEST(DosInstaller, UsageIsPrintedAndEndsWithZeroWhateverFollows)
 {
     DosInstallerPc pc("usage", Hardware::PcAt);
