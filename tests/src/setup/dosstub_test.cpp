@@ -468,6 +468,30 @@ TEST(DosInstaller, SwappedDiskIsReadAndTheCurrentDiskLackingAFileAsksRatherThanL
     EXPECT_EQ(setup.pc.file("NKREMOTE\\MISSING.BIN"), "found");
 }
 
+TEST(DosInstaller, AFileOfNoDiskIsAskedForByItsNameAndAWrongDirectoryIsOfferedAgain)
+{
+    DosInstallerPc pc("byfile", Hardware::PcAt);
+    pc.makeDisks("[setup]\ndosapplication=a\n[a]\nModel=,,extra.bin\n");
+    pc.put("ELSEWHERE\\diskv", "");
+    pc.put("ELSEWHERE\\extra.bin", "extra");
+    pc.start();
+    pc.key(pc.keys().enter);
+    pc.key(pc.keys().enter);
+    EXPECT_NE(pc.row(5).find("Por favor, insira a disquete que contém extra.bin."), std::string::npos) << pc.row(5);
+    EXPECT_NE(pc.row(7).find("pressione Esc."), std::string::npos) << pc.row(7);
+    pc.erase(20);
+    pc.type("C:\\NOWHERE");
+    pc.key(pc.keys().enter);
+    EXPECT_NE(pc.row(9).find("[C:\\NOWHERE"), std::string::npos) << pc.row(9);
+    pc.erase(7);
+    pc.type("ELSEWHERE");
+    pc.key(pc.keys().enter);
+    EXPECT_TRUE(pc.screenShows("Instalação completa."));
+    pc.key(pc.keys().enter);
+    EXPECT_EQ(pc.session().exitCode(), 0);
+    EXPECT_EQ(pc.file("NKREMOTE\\EXTRA.BIN"), "extra");
+}
+
 TEST(DosInstaller, FullDiskLeavesTheOldFileWholeAndNoTemporaryFile)
 {
     DosInstallerPc pc("full", Hardware::PcAt);
