@@ -14,16 +14,15 @@ constexpr double ticksPerSecond = 1193182.0 / 65536.0;
 
 // The screen as the monitor shows it, with the cursor put over it the way the mouse driver draws it: the screen
 // mask ANDs the pixel away, the cursor mask inverts it.
-std::vector<std::uint32_t> frameOf(Pc& pc)
+std::vector<std::uint32_t> frameOf(Pc& pc, const host::RgbImage& picture)
 {
-    const auto picture = pc.vga().picture();
     std::vector<std::uint32_t> frame(std::size_t(picture.width) * std::size_t(picture.height));
     for (std::size_t at = 0; at < frame.size(); ++at) {
         const auto* rgb = &picture.pixels[at * 3];
         frame[at] = std::uint32_t(rgb[0]) | std::uint32_t(rgb[1]) << 8 | std::uint32_t(rgb[2]) << 16;
     }
     const auto& mouse = pc.mouse();
-    if (!mouse.cursorShown())
+    if (!mouse.cursorShown() || !pc.vga().inGraphicsMode())
         return frame;
     const auto& shape = mouse.shape();
     for (int row = 0; row < 16; ++row)
@@ -100,7 +99,8 @@ private:
         }
         if (!down)
             return;
-        if (const auto word = biosKeyOf(virtualKey, held_))
+        const auto word = pc.isPc98() ? pc98KeyOf(virtualKey, held_) : biosKeyOf(virtualKey, held_);
+        if (word)
             session_.key(*word);
     }
 
@@ -113,12 +113,24 @@ private:
 
 bool runOnDisplay(Session& session, const std::string& title, int scale)
 {
-    auto display = host::Display::open(title, Vga::width, Vga::height, scale);
+    // The window takes the size of the adapter's picture, and is made anew when the program changes the mode.
+    auto picture = session.pc().vga().picture();
+    auto display = host::Display::open(title, picture.width, picture.height, scale);
     if (!display)
         return false;
+    int shownWidth = picture.width, shownHeight = picture.height;
     Person person(session);
     while (!session.finished()) {
-        display->present(frameOf(session.pc()));
+        picture = session.pc().vga().picture();
+        if (picture.width != shownWidth || picture.height != shownHeight) {
+            display.reset();
+            display = host::Display::open(title, picture.width, picture.height, scale);
+            if (!display)
+                return true;
+            shownWidth = picture.width;
+            shownHeight = picture.height;
+        }
+        display->present(frameOf(session.pc(), picture));
         const auto event = display->wait(50);
         if (!event) {
             // A program that waits on the clock (a beep, a double-click window) goes on as time passes.

@@ -85,17 +85,94 @@ bool File::rewind()
     return opened_->seek(0, SeekOrigin::Start).ok();
 }
 
+std::optional<std::uint64_t> File::size() const
+{
+    const auto size = opened_->size();
+    return size.ok() ? std::optional(*size.value) : std::nullopt;
+}
+
+std::optional<FileTime> File::time() const
+{
+    const auto time = opened_->time();
+    if (!time.ok())
+        return std::nullopt;
+    return FileTime{time.value->date, time.value->time};
+}
+
+bool Disk::setTime(std::string_view name, FileTime time) const
+{
+    const auto error = machine_.storage().setTime(machine_.resolve(name), DosTime{time.date, time.time});
+    return error == DosError::None || failWith(int(error));
+}
+
 std::unique_ptr<File> Disk::open(std::string_view name, OpenMode mode, Translation translation) const
 {
     const auto where = machine_.resolve(name);
-    if (!where.ok() || where.device)
+    if (!where.ok() || where.device) {
+        failWith(where.ok() ? DosErrorCode::AccessDenied : int(where.error));
         return nullptr;
+    }
     auto opened =
         machine_.storage().open(where, mode == OpenMode::Read ? Access::Read : Access::Write, Sharing::Compatibility,
                                 mode == OpenMode::Read ? Disposition::OpenExisting : Disposition::CreateAlways);
-    if (!opened.ok())
+    if (!opened.ok()) {
+        failWith(int(opened.error));
         return nullptr;
+    }
     return std::make_unique<File>(std::move(*opened.value), translation);
+}
+
+bool Disk::rename(std::string_view from, std::string_view to) const
+{
+    const auto error = machine_.storage().rename(machine_.resolve(from), machine_.resolve(to));
+    return error == DosError::None || failWith(int(error));
+}
+
+std::vector<DirectoryEntry> Disk::search(std::string_view pattern, bool withDirectories) const
+{
+    std::vector<DirectoryEntry> entries;
+    const auto cut = pattern.find_last_of("\\/:");
+    const std::string folder = cut == std::string_view::npos         ? std::string(".")
+                               : pattern[cut] == ':'                 ? std::string(pattern.substr(0, cut + 1)) + "."
+                               : cut == 0 || pattern[cut - 1] == ':' ? std::string(pattern.substr(0, cut + 1))
+                                                                     : std::string(pattern.substr(0, cut));
+    const auto names = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
+    const auto wanted = win::BYTE(AttributeArchive | AttributeReadOnly | (withDirectories ? AttributeDirectory : 0));
+    auto found = machine_.storage().search(machine_.resolve(folder), names, wanted);
+    if (!found.ok()) {
+        failWith(int(found.error));
+        return entries;
+    }
+    while (auto entry = found.value->next()) {
+        const bool directory = (entry->attributes & AttributeDirectory) != 0;
+        const auto& name = entry->shortName.empty() ? entry->name : entry->shortName;
+        if (name == "." || name == "..")
+            continue;
+        entries.push_back(DirectoryEntry{name, directory});
+    }
+    return entries;
+}
+
+bool Disk::isDirectory(std::string_view name) const
+{
+    const auto where = machine_.resolve(name);
+    return where.ok() && where.exists && where.isDirectory;
+}
+
+bool Disk::makeDirectory(std::string_view name) const
+{
+    const auto error = machine_.storage().makeDirectory(machine_.resolve(name));
+    return error == DosError::None || failWith(int(error));
+}
+
+char Disk::currentDrive() const
+{
+    return machine_.currentDrive();
+}
+
+std::string Disk::currentDirectory(char drive) const
+{
+    return machine_.currentDirectory(drive);
 }
 
 bool Disk::exists(std::string_view name) const

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <string_view>
+#include <utility>
 
 namespace dos {
 
@@ -86,7 +88,54 @@ constexpr std::array otherKeys{
     OtherKey{0x2D, 0x52E0}, OtherKey{0x2E, 0x53E0},
 };
 
+using namespace std::string_view_literals;
+
+// The PC-98 keyboard's key codes, by the character its key types unshifted.
+constexpr std::string_view pc98MainBlock = "1234567890-^\\"   // 01h-0Dh
+                                           "\0\0qwertyuiop@[" // 0Eh BS, 0Fh TAB, 10h-1Bh
+                                           "\0asdfghjkl;:]"   // 1Ch RETURN, 1Dh-28h
+                                           "zxcvbnm,./_ "sv;  // 29h-34h, space
+
+// Host virtual keys of the PC-98's own keys: (virtual key, key code).
+constexpr std::array<std::pair<int, std::uint8_t>, 16> pc98Keys{{
+    {0x1B, 0x00},
+    {0x08, 0x0E},
+    {0x09, 0x0F},
+    {0x0D, 0x1C},
+    {0x21, 0x36},
+    {0x22, 0x37},
+    {0x2D, 0x38},
+    {0x2E, 0x39},
+    {0x26, 0x3A},
+    {0x25, 0x3B},
+    {0x27, 0x3C},
+    {0x28, 0x3D},
+    {0x24, 0x3E},
+    {0x23, 0x3F},
+    {0x70, 0x62},
+    {0x72, 0x64},
+}};
+
 } // namespace
+
+std::optional<std::uint16_t> pc98KeyOf(int virtualKey, HeldShiftKeys held)
+{
+    const auto at = biosKeyOf(virtualKey, held);
+    if (!at)
+        return std::nullopt;
+    std::uint8_t character = std::uint8_t(*at & 0xFF);
+    if (character == 0xE0)
+        character = 0;
+    for (const auto& [key, code] : pc98Keys)
+        if (key == virtualKey)
+            return std::uint16_t(code << 8 | character);
+    if (character == 0)
+        return std::nullopt; // F2, F4 and beyond, Alt chords: not keys this service reports here
+    const char plain = char(std::tolower(character));
+    const auto place = pc98MainBlock.find(plain);
+    const std::uint8_t code = place == std::string_view::npos ? 0 : std::uint8_t(place + 1);
+    return std::uint16_t(code << 8 | character);
+}
 
 std::optional<std::uint16_t> biosKeyOf(int virtualKey, HeldShiftKeys held)
 {

@@ -1,5 +1,9 @@
 // The DOS side of the simulated PC: the BIOS services (equipment word, keyboard, tick counter, printer ports,
-// speaker gate, the 8 x 16 character set), the mouse driver, the VGA and the drive, as the DOS programs reach them.
+// speaker gate, the 8 x 16 character set), the mouse driver, the VGA and the drive, as the DOS programs reach them,
+// and the few DOS calls beyond the files: version, boot drive, clock, keyboard flush.
+//
+// A PC-98 reaches its keyboard through interrupt 18h, whose key words carry that keyboard's own key codes, and has
+// no BIOS tick counter in the data area at 0040h; its clock runs all the same.
 //
 // A DOS program is a function run on one PC at a time (`Pc::current()` inside it). When the program asks the
 // keyboard and nothing is pending, the PC is idle: the host that drives it (a window, or a test) gets the turn and
@@ -77,6 +81,14 @@ private:
     int hotX_ = 0, hotY_ = 0;
 };
 
+// Interrupt 21h function 2Ch: the time of day.
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredths = 0;
+};
+
 class Pc {
 public:
     struct Config {
@@ -101,10 +113,29 @@ public:
     // Interrupt 11h: the equipment word; bits 14-15 hold the number of parallel ports.
     std::uint16_t equipment() const;
 
+    // PC-98 rather than a PC/AT compatible, from the PC's personality.
+    bool isPc98() const;
+    // The PC's code page, whose character set the text mode shows.
+    int codePage() const;
+
     // Interrupt 16h functions 10h-12h.
     std::uint16_t readKey();
     std::optional<std::uint16_t> peekKey();
     std::uint16_t shiftFlags() const { return shift_; }
+    // Interrupt 18h function 00h of a PC-98: the next key word, waiting for it.
+    std::uint16_t readKeyPc98();
+    // Interrupt 21h function 0Ch: the keys typed ahead are dropped.
+    void flushKeyboard() { keys_.clear(); }
+
+    // The double word a program reads in the BIOS data area at 0040:offset. Only the tick count (006Ch) is kept;
+    // on a PC-98 that place holds no counter and does not change.
+    std::uint32_t biosDataDword(std::uint16_t offset) const;
+    // Interrupt 21h function 2Ch: the time of day, moving on with the clock.
+    ClockTime clock() const;
+    // Interrupt 21h function 30h: the DOS version, major in the low byte, minor in the high byte.
+    std::uint16_t dosVersion() const;
+    // Interrupt 21h function 3305h: the drive DOS started from, 1 for A:.
+    int bootDrive() const;
 
     // Interrupt 17h: functions 0 (print one byte) and 2 (status), for printer 0-2, through the PC's ports.
     std::uint8_t printByte(int printer, std::uint8_t byte);
@@ -133,6 +164,10 @@ public:
     // The program's standard error stream.
     void writeError(std::string_view text);
     const std::string& errorOutput() const { return errors_; }
+    // Its standard output (interrupt 21h function 40h on handle 1): bytes in the PC's code page, shown on the host
+    // in UTF-8.
+    void writeOutput(std::string_view bytes);
+    const std::string& output() const { return output_; }
 
     // The driving side.
     void typeKey(std::uint16_t code) { keys_.push_back(code); }
@@ -148,6 +183,7 @@ private:
     void idle();
 
     Config config_;
+    std::uint32_t startOfDayMilliseconds_ = 0;
     Vga vga_;
     MouseDriver mouse_;
     Disk disk_;
@@ -157,6 +193,7 @@ private:
     std::uint8_t speaker_ = 0;
     int beeps_ = 0;
     std::string errors_;
+    std::string output_;
     std::optional<int> printerFaultCountdown_;
 };
 

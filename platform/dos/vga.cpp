@@ -1,5 +1,7 @@
 #include "platform/dos/vga.h"
 
+#include <algorithm>
+
 namespace dos {
 
 namespace {
@@ -33,7 +35,17 @@ std::uint8_t combine(std::uint8_t value, std::uint8_t latch, int function)
 Vga::Vga()
 {
     setGraphicsMode();
-    graphics_ = false;
+    setTextMode();
+}
+
+void Vga::loadStandardPalette()
+{
+    attribute_ = standardAttributes;
+    // The EGA-compatible default: two bits of each component from the register number.
+    for (int reg = 0; reg < 64; ++reg) {
+        const auto level = [&](int high, int low) { return ((reg >> high) & 1) * 42 + ((reg >> low) & 1) * 21; };
+        dac_[std::size_t(reg)] = {std::uint8_t(level(2, 5)), std::uint8_t(level(1, 4)), std::uint8_t(level(0, 3))};
+    }
 }
 
 void Vga::setGraphicsMode()
@@ -42,13 +54,31 @@ void Vga::setGraphicsMode()
         plane.fill(0);
     gc_.fill(0);
     gc_[std::size_t(GcRegister::BitMask)] = 0xFF;
-    attribute_ = standardAttributes;
-    // The EGA-compatible default: two bits of each component from the register number.
-    for (int reg = 0; reg < 64; ++reg) {
-        const auto level = [&](int high, int low) { return ((reg >> high) & 1) * 42 + ((reg >> low) & 1) * 21; };
-        dac_[std::size_t(reg)] = {std::uint8_t(level(2, 5)), std::uint8_t(level(1, 4)), std::uint8_t(level(0, 3))};
-    }
+    loadStandardPalette();
     graphics_ = true;
+}
+
+void Vga::setTextMode()
+{
+    text_.fill(TextCell{});
+    loadStandardPalette();
+    cursorFirst_ = 14;
+    cursorLast_ = 15;
+    cursorColumn_ = 0;
+    cursorRow_ = 0;
+    graphics_ = false;
+}
+
+void Vga::setCursorShape(std::uint8_t firstLine, std::uint8_t lastLine)
+{
+    cursorFirst_ = firstLine;
+    cursorLast_ = lastLine;
+}
+
+void Vga::setCursorPosition(int column, int row)
+{
+    cursorColumn_ = std::clamp(column, 0, textColumns - 1);
+    cursorRow_ = std::clamp(row, 0, textRows - 1);
 }
 
 std::uint8_t Vga::read(std::uint32_t offset)
@@ -129,8 +159,36 @@ void Vga::plot(int x, int y, int colour, bool exclusiveOr)
     }
 }
 
+host::RgbImage Vga::textPicture() const
+{
+    constexpr int pictureHeight = textRows * cellHeight;
+    host::RgbImage image{width, pictureHeight, std::vector<std::uint8_t>(std::size_t(width) * pictureHeight * 3)};
+    const auto put = [&](int x, int y, int colour) {
+        const auto& rgb = dac_[attribute_[std::size_t(colour & 15)]];
+        auto* out = &image.pixels[(std::size_t(y) * width + std::size_t(x)) * 3];
+        for (int c = 0; c < 3; ++c)
+            out[c] = std::uint8_t(rgb[std::size_t(c)] * 255 / 63);
+    };
+    for (int row = 0; row < textRows; ++row)
+        for (int column = 0; column < textColumns; ++column) {
+            const auto& [character, attribute] = cell(column, row);
+            const std::uint8_t* glyph = characterSet_ ? characterSet_ + character * cellHeight : nullptr;
+            const bool cursorHere = cursorShown() && column == cursorColumn_ && row == cursorRow_;
+            for (int line = 0; line < cellHeight; ++line) {
+                const bool cursorLine = cursorHere && line >= (cursorFirst_ & 0x1F) && line <= cursorLast_;
+                for (int bit = 0; bit < cellWidth; ++bit) {
+                    const bool ink = cursorLine || (glyph && (glyph[line] >> (7 - bit)) & 1);
+                    put(column * cellWidth + bit, row * cellHeight + line, ink ? attribute & 15 : attribute >> 4 & 7);
+                }
+            }
+        }
+    return image;
+}
+
 host::RgbImage Vga::picture() const
 {
+    if (!graphics_)
+        return textPicture();
     host::RgbImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
     auto* out = image.pixels.data();
     for (int y = 0; y < height; ++y)

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <system_error>
 
@@ -64,6 +65,15 @@ int cellAscent(FT_Face face, int height)
 
 std::optional<CellFont> loadCellFont(const std::filesystem::path& file, int height)
 {
+    std::array<char32_t, 256> codePoints{};
+    for (unsigned code = 0; code < 256; ++code)
+        codePoints[code] = printable(code) ? code : 0;
+    return loadCellFont(file, height, codePoints);
+}
+
+std::optional<CellFont> loadCellFont(const std::filesystem::path& file, int height,
+                                     std::span<const char32_t, 256> codePoints)
+{
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
         return std::nullopt;
@@ -78,9 +88,9 @@ std::optional<CellFont> loadCellFont(const std::filesystem::path& file, int heig
     const int ascent = cellAscent(rawFace, height);
     CellFont font{height, std::vector<std::uint8_t>(256 * std::size_t(height))};
     for (unsigned code = 0; code < 256; ++code) {
-        if (!printable(code))
+        if (codePoints[code] == 0)
             continue;
-        const FT_UInt index = FT_Get_Char_Index(rawFace, code);
+        const FT_UInt index = FT_Get_Char_Index(rawFace, codePoints[code]);
         if (index == 0 || FT_Load_Glyph(rawFace, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
             continue;
         placeGlyph(rawFace->glyph, ascent, height, font.rows.data() + code * std::size_t(height));

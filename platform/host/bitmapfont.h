@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace host {
@@ -18,6 +19,9 @@ struct CellFont {
 
 // Rasterises an 8-pixel-wide monospaced font at the given cell height, or nothing when the file cannot be read.
 std::optional<CellFont> loadCellFont(const std::filesystem::path& file, int height);
+// The same with glyph i showing the character codePoints[i] (a code page's character set); 0 leaves it blank.
+std::optional<CellFont> loadCellFont(const std::filesystem::path& file, int height,
+                                     std::span<const char32_t, 256> codePoints);
 
 // The Terminus face of the system's font package, where it is installed.
 std::filesystem::path terminusFontFile();

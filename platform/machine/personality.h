@@ -30,7 +30,7 @@ struct Personality {
     Hardware hardware = Hardware::PcAt;
     bool administrator = true;
     char bootDrive = 'C';
-    WORD codePage = 437;
+    WORD codePage = 860; // the DOS code page: a Portuguese PC, as the package speaks Portuguese
 
     bool isNt() const;
     bool hasLongNames() const;

@@ -1,0 +1,96 @@
+#include "platform/dos/codepage.h"
+
+#include <algorithm>
+
+namespace dos {
+
+namespace {
+
+// The symbols of the bytes 0-31 and 127, the same in every code page.
+constexpr std::array<char32_t, 32> controlSymbols{0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                                  0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                                  0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                                  0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+
+// Bytes 0x80-0xAF, where the two code pages differ.
+constexpr std::array<char32_t, 48> letters437{
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB};
+constexpr std::array<char32_t, 48> letters860{
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E3, 0x00E0, 0x00C1, 0x00E7, 0x00EA, 0x00CA, 0x00E8, 0x00CD,
+    0x00D4, 0x00EC, 0x00C3, 0x00C2, 0x00C9, 0x00C0, 0x00C8, 0x00F4, 0x00F5, 0x00F2, 0x00DA, 0x00F9,
+    0x00CC, 0x00D5, 0x00DC, 0x00A2, 0x00A3, 0x00D9, 0x20A7, 0x00D3, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00D2, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB};
+
+// Bytes 0xB0-0xFF: shades, the box-drawing set, blocks, Greek and mathematical signs.
+constexpr std::array<char32_t, 80> graphics{
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C,
+    0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
+    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518,
+    0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321,
+    0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+CodePageTable makeTable(const std::array<char32_t, 48>& letters)
+{
+    CodePageTable table{};
+    std::copy(controlSymbols.begin(), controlSymbols.end(), table.begin());
+    for (char32_t c = 32; c < 127; ++c)
+        table[c] = c;
+    table[127] = 0x2302;
+    std::copy(letters.begin(), letters.end(), table.begin() + 0x80);
+    std::copy(graphics.begin(), graphics.end(), table.begin() + 0xB0);
+    return table;
+}
+
+// The next character of UTF-8 text, or none when the bytes are not UTF-8.
+std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at)
+{
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80)
+        return lead;
+    const int following = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (following < 0 || at + std::size_t(following) > text.size())
+        return std::nullopt;
+    char32_t c = lead & (0x3F >> following);
+    for (int k = 0; k < following; ++k) {
+        const auto byte = static_cast<unsigned char>(text[at++]);
+        if ((byte & 0xC0) != 0x80)
+            return std::nullopt;
+        c = c << 6 | (byte & 0x3F);
+    }
+    return c;
+}
+
+} // namespace
+
+const CodePageTable& codePageTable(int codePage)
+{
+    static const CodePageTable portuguese = makeTable(letters860);
+    static const CodePageTable american = makeTable(letters437);
+    return codePage == 860 ? portuguese : american;
+}
+
+std::optional<std::string> encodeText(std::string_view utf8, int codePage)
+{
+    const auto& table = codePageTable(codePage);
+    std::string bytes;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto c = nextCharacter(utf8, at);
+        if (!c)
+            return std::nullopt;
+        if ((*c >= 32 && *c < 127) || *c == '\n' || *c == '\r' || *c == '\t') {
+            bytes += char(*c);
+            continue;
+        }
+        const auto found = std::find(table.begin() + 1, table.end(), *c);
+        if (found == table.end())
+            return std::nullopt;
+        bytes += char(found - table.begin());
+    }
+    return bytes;
+}
+
+} // namespace dos
