@@ -49,34 +49,6 @@ std::vector<std::uint64_t> realizePen(PrinterDevice& p, COLORREF colour)
     return realize(p, OBJ_PEN, &pen, 0);
 }
 
-std::vector<std::uint64_t> realizeBrush(PrinterDevice& p, const DeviceContext& dc, HBRUSH handle)
-{
-    const auto* brush = find<BrushObject>(handle);
-    if (!brush || brush->logical.lbStyle == BS_NULL)
-        return {};
-    LOGBRUSH logical = brush->logical;
-    logical.lbBkColor = dc.state.backgroundColour & 0xFFFFFF;
-    // Pattern brushes go as the pattern's colours; their bitmaps stay with GDI.
-    if (logical.lbStyle == BS_PATTERN || logical.lbStyle == BS_DIBPATTERN) {
-        logical.lbStyle = BS_SOLID;
-        logical.lbColor = brush->pattern && brush->pattern->width ? brush->pattern->at(0, 0) : 0;
-    }
-    const LPARAM origin = LPARAM(MAKELONG(WORD(dc.state.brushOrigin.x), WORD(dc.state.brushOrigin.y)));
-    return realize(p, OBJ_BRUSH, &logical, origin);
-}
-
-// The clip as rectangles, each inside the printable area.
-std::vector<RECT> clipRects(const DeviceContext& dc)
-{
-    return printerArea(dc).rectangles();
-}
-
-// The DC's brush for a blit whose operation uses the pattern; none for any other.
-std::vector<std::uint64_t> blitBrush(PrinterDevice& p, const DeviceContext& dc, DWORD rop)
-{
-    return ropUsesPattern(BYTE(rop >> 16)) ? realizeBrush(p, dc, dc.state.brush) : std::vector<std::uint64_t>{};
-}
-
 // A DIB's header with its colour table, as the driver reads it.
 std::vector<BYTE> dibHeader(int width, int height, int bitCount, std::span<const RGBQUAD> colours)
 {
@@ -94,38 +66,6 @@ std::vector<BYTE> dibHeader(int width, int height, int bitCount, std::span<const
     if (!colours.empty())
         std::memcpy(info.data() + sizeof header, colours.data(), colours.size_bytes());
     return info;
-}
-
-// Pixels as a bottom-up DIB of the driver's forms: monochrome ones as 1 bit a pixel with the DC's text colour for
-// black and its background colour for white, as a blit from a monochrome bitmap shows them; others as 24 bits.
-DriverDib pixelsAsDib(const DeviceContext& dc, const Surface& pixels)
-{
-    std::vector<RGBQUAD> colours;
-    DriverDib dib;
-    const int bitCount = pixels.mono() ? 1 : 24;
-    dib.converted = encodeDib(pixels, bitCount, 0, pixels.height, colours);
-    if (pixels.mono()) {
-        const auto quad = [](COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0}; };
-        colours = {quad(dc.state.textColour), quad(dc.state.backgroundColour)};
-    }
-    dib.info = dibHeader(pixels.width, pixels.height, bitCount, colours);
-    dib.bits = dib.converted.data();
-    dib.scans = pixels.height;
-    return dib;
-}
-
-void stretchDibPieces(DeviceContext& dc, const DriverDib& dib, int x, int y, int width, int height, int xSource,
-                      int ySource, int sourceWidth, int sourceHeight, DWORD rop, std::span<const RECT> pieces)
-{
-    PrinterDevice& p = *dc.printer;
-    if (!p.stretchDIBits || dib.scans == 0)
-        return;
-    const auto brush = blitBrush(p, dc, rop);
-    const DRAWMODE mode = drawModeOf(dc, dc.state.rop2);
-    for (const RECT& piece : pieces)
-        p.stretchDIBits(p.device(), 0, SHORT(x), SHORT(y), SHORT(width), SHORT(height), SHORT(xSource), SHORT(ySource),
-                        SHORT(sourceWidth), SHORT(sourceHeight), dib.bits, dib.header(), nullptr, rop,
-                        brush.empty() ? nullptr : brush.data(), &mode, &piece);
 }
 
 // A memory bitmap in the device's format, or monochrome, as the driver's blits take it as their source. GDI owns
@@ -163,6 +103,80 @@ std::optional<DeviceBitmap> deviceBitmapOf(PrinterDevice& p, const DeviceContext
                            &mode, nullptr) <= 0)
         return std::nullopt;
     return bitmap;
+}
+
+std::vector<std::uint64_t> realizeBrush(PrinterDevice& p, const DeviceContext& dc, HBRUSH handle)
+{
+    const auto* brush = find<BrushObject>(handle);
+    if (!brush || brush->logical.lbStyle == BS_NULL)
+        return {};
+    LOGBRUSH logical = brush->logical;
+    logical.lbBkColor = dc.state.backgroundColour & 0xFFFFFF;
+    const LPARAM origin = LPARAM(MAKELONG(WORD(dc.state.brushOrigin.x), WORD(dc.state.brushOrigin.y)));
+    if (logical.lbStyle != BS_PATTERN && logical.lbStyle != BS_DIBPATTERN)
+        return realize(p, OBJ_BRUSH, &logical, origin);
+    // A pattern goes as its top left 8 × 8 pixels (a smaller one repeated), monochrome or in the device's format.
+    if (!brush->pattern || brush->pattern->width == 0 || brush->pattern->height == 0)
+        return {};
+    const Surface& pattern = *brush->pattern;
+    Surface tile = Surface::make(8, 8, pattern.format);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tile.at(x, y) = pattern.at(x % pattern.width, y % pattern.height);
+    const auto bitmap = deviceBitmapOf(p, dc, tile);
+    if (!bitmap) {
+        // A driver that cannot fill a bitmap of its own gets the pattern's first colour.
+        logical.lbStyle = BS_SOLID;
+        logical.lbColor = tile.at(0, 0);
+        return realize(p, OBJ_BRUSH, &logical, origin);
+    }
+    logical.lbStyle = BS_PATTERN;
+    logical.lbPattern = &bitmap->header;
+    return realize(p, OBJ_BRUSH, &logical, origin);
+}
+
+// The clip as rectangles, each inside the printable area.
+std::vector<RECT> clipRects(const DeviceContext& dc)
+{
+    return printerArea(dc).rectangles();
+}
+
+// The DC's brush for a blit whose operation uses the pattern; none for any other.
+std::vector<std::uint64_t> blitBrush(PrinterDevice& p, const DeviceContext& dc, DWORD rop)
+{
+    return ropUsesPattern(BYTE(rop >> 16)) ? realizeBrush(p, dc, dc.state.brush) : std::vector<std::uint64_t>{};
+}
+
+// Pixels as a bottom-up DIB of the driver's forms: monochrome ones as 1 bit a pixel with the DC's text colour for
+// black and its background colour for white, as a blit from a monochrome bitmap shows them; others as 24 bits.
+DriverDib pixelsAsDib(const DeviceContext& dc, const Surface& pixels)
+{
+    std::vector<RGBQUAD> colours;
+    DriverDib dib;
+    const int bitCount = pixels.mono() ? 1 : 24;
+    dib.converted = encodeDib(pixels, bitCount, 0, pixels.height, colours);
+    if (pixels.mono()) {
+        const auto quad = [](COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0}; };
+        colours = {quad(dc.state.textColour), quad(dc.state.backgroundColour)};
+    }
+    dib.info = dibHeader(pixels.width, pixels.height, bitCount, colours);
+    dib.bits = dib.converted.data();
+    dib.scans = pixels.height;
+    return dib;
+}
+
+void stretchDibPieces(DeviceContext& dc, const DriverDib& dib, int x, int y, int width, int height, int xSource,
+                      int ySource, int sourceWidth, int sourceHeight, DWORD rop, std::span<const RECT> pieces)
+{
+    PrinterDevice& p = *dc.printer;
+    if (!p.stretchDIBits || dib.scans == 0)
+        return;
+    const auto brush = blitBrush(p, dc, rop);
+    const DRAWMODE mode = drawModeOf(dc, dc.state.rop2);
+    for (const RECT& piece : pieces)
+        p.stretchDIBits(p.device(), 0, SHORT(x), SHORT(y), SHORT(width), SHORT(height), SHORT(xSource), SHORT(ySource),
+                        SHORT(sourceWidth), SHORT(sourceHeight), dib.bits, dib.header(), nullptr, rop,
+                        brush.empty() ? nullptr : brush.data(), &mode, &piece);
 }
 
 // Turns every row of a device bitmap round, left for right, in GDI's own copy of its bits: the driver is never asked

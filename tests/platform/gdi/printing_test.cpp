@@ -476,6 +476,56 @@ TEST_F(Printing, MemoryBitmapsGoAsBitmapsInTheDevicesFormatWhichTheDriverFillsAn
     DeleteObject(mono);
 }
 
+TEST_F(Printing, PatternBrushesGoAsEightByEightBitmapsMonochromeOrInTheDevicesFormat)
+{
+    // Four rows of a monochrome pattern of 8 × 4 pixels, repeated down to eight rows.
+    const BYTE rows[8] = {0xF0, 0, 0x0F, 0, 0xAA, 0, 0x55, 0};
+    const HBITMAP stripes = CreateBitmap(8, 4, 1, 1, rows);
+    const HBRUSH mono = CreatePatternBrush(stripes);
+    // A 2 × 2 DIB pattern of red and white, repeated over 8 × 8 pixels.
+    struct {
+        BITMAPINFOHEADER header;
+        BYTE bits[16];
+    } packed{};
+    packed.header = {sizeof packed.header, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const BYTE red[3] = {0, 0, 255}, white[3] = {255, 255, 255};
+    std::memcpy(packed.bits, red, 3);
+    std::memcpy(packed.bits + 3, white, 3);
+    std::memcpy(packed.bits + 8, white, 3);
+    std::memcpy(packed.bits + 11, red, 3);
+    const HBRUSH colour = CreateDIBPatternBrush(&packed, DIB_RGB_COLORS);
+    ASSERT_NE(mono, 0);
+    ASSERT_NE(colour, 0);
+
+    SelectObject(dc, mono);
+    taken();
+    PatBlt(dc, 0, 0, 16, 16, PATCOPY);
+    auto realized = taken("REALIZEOBJECT");
+    ASSERT_EQ(realized.size(), 1u);
+    EXPECT_EQ(realized[0].sourcePlanes, 1);
+    EXPECT_EQ(realized[0].sourceBits, 1);
+    EXPECT_TRUE(realized[0].sourceOwned);
+    EXPECT_EQ(realized[0].source,
+              (std::vector<BYTE>{0xF0, 0, 0x0F, 0, 0xAA, 0, 0x55, 0, 0xF0, 0, 0x0F, 0, 0xAA, 0, 0x55, 0}));
+
+    SelectObject(dc, colour);
+    PatBlt(dc, 0, 0, 16, 16, PATCOPY);
+    realized = taken("REALIZEOBJECT");
+    ASSERT_EQ(realized.size(), 1u);
+    EXPECT_EQ(realized[0].sourceBits, 32);
+    ASSERT_EQ(realized[0].source.size(), 8u * 8 * 4);
+    // The DIB's bottom row is red, white; its top row white, red: the bitmap's rows run top down.
+    constexpr BYTE c = recdrv::pixelClass;
+    const std::vector<BYTE> topLeft(realized[0].source.begin(), realized[0].source.begin() + 8);
+    const std::vector<BYTE> below(realized[0].source.begin() + 32, realized[0].source.begin() + 40);
+    EXPECT_EQ(topLeft, (std::vector<BYTE>{255, 255, 255, c, 0, 0, 255, c}));
+    EXPECT_EQ(below, (std::vector<BYTE>{0, 0, 255, c, 255, 255, 255, c}));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(mono);
+    DeleteObject(colour);
+    DeleteObject(stripes);
+}
+
 TEST_F(Printing, TextGoesWithAFontImageThatGdiRasterisedAtTheDevicesResolution)
 {
     const HFONT font =

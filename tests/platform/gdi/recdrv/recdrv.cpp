@@ -90,7 +90,10 @@ DWORD realize(void*, SHORT style, const void* logical, void* physical, LPARAM)
     out->kind = DWORD(style);
     out->colour = style == OBJ_PEN ? static_cast<const LOGPEN*>(logical)->lopnColor
                                    : static_cast<const LOGBRUSH*>(logical)->lbColor;
-    calls().push_back({"REALIZEOBJECT", style});
+    Call call{"REALIZEOBJECT", style};
+    if (style == OBJ_BRUSH && static_cast<const LOGBRUSH*>(logical)->lbStyle == BS_PATTERN)
+        takeSource(call, static_cast<const LOGBRUSH*>(logical)->lbPattern);
+    calls().push_back(call);
     return 1;
 }
 

@@ -27,7 +27,7 @@ struct Call {
     int scans = 0;
     std::vector<win::BYTE> rows;
     // BITBLT and STRETCHBLT: the source bitmap's form, whether it leads to the device, and its bytes (all planes);
-    // STRETCHBLT's points are the destination's corners then the source's.
+    // STRETCHBLT's points are the destination's corners then the source's. REALIZEOBJECT: a pattern brush's bitmap.
     int sourcePlanes = 0;
     int sourceBits = 0;
     bool sourceOwned = false;
