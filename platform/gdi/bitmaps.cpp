@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace win::gdi {
 
@@ -54,6 +55,12 @@ std::optional<DecodedDib> decodeFrom(const BITMAPINFO* info, const void* bits, U
     return DecodedDib{std::move(*layout), std::move(*picture), std::move(present)};
 }
 
+// The driver's entries take 16-bit coordinates; a place beyond them is far off the page.
+bool fitsDriver(std::initializer_list<int> values)
+{
+    return std::all_of(values.begin(), values.end(), [](int v) { return v >= -32768 && v <= 32767; });
+}
+
 // SetDIBitsToDevice on a printer: the source rectangle's lower-left corner (xSource, ySource) goes to the logical
 // point (x, y), so the DIB's own top left lies shifted from there, and the destination rectangle becomes the clip.
 int printDibRowsOf(DeviceContext& dc, int x, int y, int width, int height, int xSource, int ySource, UINT startScan,
@@ -70,7 +77,8 @@ int printDibRowsOf(DeviceContext& dc, int x, int y, int width, int height, int x
     const Point at = dc.toSurface(x, y);
     const int left = at.x - xSource;
     const int top = at.y + sourceLow + height - layout->height;
-    printDibRows(dc, *dib, left, top, {at.x, at.y, at.x + width, at.y + height});
+    if (fitsDriver({left, top, at.x + width, at.y + height}))
+        printDibRows(dc, *dib, left, top, {at.x, at.y, at.x + width, at.y + height});
     return dib->scans;
 }
 
@@ -92,7 +100,7 @@ int printStretchedDibOf(DeviceContext& dc, int x, int y, int width, int height, 
     }
     const Point a = dc.toSurface(x, y);
     const Point b = dc.toSurface(x + width, y + height);
-    if (a.x == b.x || a.y == b.y)
+    if (a.x == b.x || a.y == b.y || !fitsDriver({a.x, a.y, b.x - a.x, b.y - a.y, xSource, ySource}))
         return 0;
     printStretchedDib(dc, *dib, a.x, a.y, b.x - a.x, b.y - a.y, xSource, ySource, sourceWidth, sourceHeight, rop);
     return std::abs(sourceHeight);
