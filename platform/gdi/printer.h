@@ -1,6 +1,7 @@
 // Printer device contexts: the driver found through win.ini and loaded, its ENABLE and DISABLE, escapes, and the
 // drawing calls broken down into the driver's entries (scan lines for every shape, BITBLT for patterns, PIXEL,
-// DIBs in the forms the driver takes).
+// DIBs in the forms the driver takes, memory bitmaps and brush patterns as bitmaps in the device's format). The
+// driver stretches what it is given; GDI never reads anything back from it.
 #pragma once
 
 #include "platform/gdi/device.h"
