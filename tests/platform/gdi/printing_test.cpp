@@ -439,6 +439,17 @@ TEST_F(Printing, MemoryBitmapsGoAsBitmapsInTheDevicesFormatWhichTheDriverFillsAn
     EXPECT_EQ(calls[2].points[1], (POINT{13, 22}));
     EXPECT_EQ(calls[2].source, mirrored);
     EXPECT_TRUE(noReadingBack(calls));
+    // Monochrome rows turn round bit by bit, within the bitmap's width: white, then four black, comes back as four
+    // black, then white.
+    const BYTE whiteFirst[2] = {0x80, 0x00};
+    const HBITMAP narrow = CreateBitmap(5, 1, 1, 1, whiteFirst);
+    const HGDIOBJ previous = SelectObject(memory, narrow);
+    EXPECT_TRUE(StretchBlt(dc, 15, 20, -5, 1, memory, 0, 0, 5, 1, SRCCOPY));
+    calls = taken("STRETCHBLT");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].source, (std::vector<BYTE>{0x08, 0x00}));
+    SelectObject(memory, previous);
+    DeleteObject(narrow);
     refused.mirrors = false;
 
     // A source the driver refuses goes as a DIB: colour pixels of 24 bits, monochrome ones of one bit that show the
