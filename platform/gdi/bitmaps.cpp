@@ -3,9 +3,11 @@
 #include "platform/gdi/dib.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace win::gdi {
 
@@ -51,6 +53,57 @@ std::optional<DecodedDib> decodeFrom(const BITMAPINFO* info, const void* bits, U
     if (!picture)
         return std::nullopt;
     return DecodedDib{std::move(*layout), std::move(*picture), std::move(present)};
+}
+
+// The driver's entries take 16-bit coordinates; a place beyond them is far off the page.
+bool fitsDriver(std::initializer_list<int> values)
+{
+    return std::all_of(values.begin(), values.end(), [](int v) { return v >= -32768 && v <= 32767; });
+}
+
+// SetDIBitsToDevice on a printer: the source rectangle's lower-left corner (xSource, ySource) goes to the logical
+// point (x, y), so the DIB's own top left lies shifted from there, and the destination rectangle becomes the clip.
+int printDibRowsOf(DeviceContext& dc, int x, int y, int width, int height, int xSource, int ySource, UINT startScan,
+                   UINT scans, const void* bits, const BITMAPINFO* info, UINT usage)
+{
+    const auto layout = readDibLayout(info, unknownLength, usage);
+    if (!layout)
+        return 0;
+    const auto dib = driverDib(*layout, static_cast<const BYTE*>(bits), int(startScan), int(scans));
+    if (!dib)
+        return 0;
+    // A top-down DIB counts its source rectangle from the top; the driver's copy counts from the bottom.
+    const int sourceLow = layout->topDown ? layout->height - ySource - height : ySource;
+    const Point at = dc.toSurface(x, y);
+    const int left = at.x - xSource;
+    const int top = at.y + sourceLow + height - layout->height;
+    if (fitsDriver({left, top, at.x + width, at.y + height}))
+        printDibRows(dc, *dib, left, top, {at.x, at.y, at.x + width, at.y + height});
+    return dib->scans;
+}
+
+int printStretchedDibOf(DeviceContext& dc, int x, int y, int width, int height, int xSource, int ySource,
+                        int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                        DWORD rop)
+{
+    const auto layout = readDibLayout(info, unknownLength, usage);
+    if (!layout || sourceWidth == 0 || sourceHeight == 0 || width == 0 || height == 0)
+        return 0;
+    const auto dib = driverDib(*layout, static_cast<const BYTE*>(bits), 0, layout->height);
+    if (!dib)
+        return 0;
+    // Turned over, a top-down DIB's rows [low, low + n) are rows [height - low - n, height - low) from the bottom;
+    // the sign of the source height still says which way up the rectangle goes.
+    if (layout->topDown) {
+        const int low = std::min(ySource, ySource + sourceHeight);
+        ySource = sourceHeight > 0 ? layout->height - low - sourceHeight : layout->height - low;
+    }
+    const Point a = dc.toSurface(x, y);
+    const Point b = dc.toSurface(x + width, y + height);
+    if (a.x == b.x || a.y == b.y || !fitsDriver({a.x, a.y, b.x - a.x, b.y - a.y, xSource, ySource}))
+        return 0;
+    printStretchedDib(dc, *dib, a.x, a.y, b.x - a.x, b.y - a.y, xSource, ySource, sourceWidth, sourceHeight, rop);
+    return std::abs(sourceHeight);
 }
 
 Surface inFormat(Surface picture, PixelFormat format)
@@ -254,6 +307,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, int width, int height, int xSource, 
     DeviceContext* context = findDc(dc);
     if (!context || width < 0 || height < 0)
         return 0;
+    if (context->onPrinter())
+        return printDibRowsOf(*context, x, y, width, height, xSource, ySource, startScan, scans, bits, info, usage);
     auto dib = decodeFrom(info, bits, usage, startScan, scans);
     if (!dib)
         return 0;
@@ -279,6 +334,9 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
     DeviceContext* context = findDc(dc);
     if (!context)
         return 0;
+    if (context->onPrinter())
+        return printStretchedDibOf(*context, x, y, width, height, xSource, ySource, sourceWidth, sourceHeight, bits,
+                                   info, usage, rop);
     auto dib = decodeFrom(info, bits, usage, 0, 0x7FFF);
     if (!dib || sourceWidth == 0 || sourceHeight == 0 || width == 0 || height == 0)
         return 0;

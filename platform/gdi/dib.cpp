@@ -329,4 +329,61 @@ std::vector<BYTE> encodeDib(const Surface& picture, int bitCount, int firstRow, 
     return bits;
 }
 
+std::optional<DriverDib> driverDib(const DibLayout& layout, const BYTE* bits, int firstRow, int rows)
+{
+    if (!bits || firstRow < 0 || rows < 0)
+        return std::nullopt;
+    const bool rle = layout.compression == BI_RLE8 || layout.compression == BI_RLE4;
+    const bool deep = layout.bitCount == 16 || layout.bitCount == 32;
+    const int bitCount = deep ? 24 : layout.bitCount;
+    const std::size_t stride = ((std::size_t(layout.width) * bitCount + 31) / 32) * 4;
+    DriverDib dib;
+    dib.info.resize(sizeof(BITMAPINFOHEADER) + layout.colours.size() * sizeof(RGBQUAD));
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = layout.width;
+    header.biHeight = layout.height;
+    header.biPlanes = 1;
+    header.biBitCount = WORD(bitCount);
+    header.biCompression = rle ? layout.compression : BI_RGB;
+    header.biSizeImage = DWORD(rle ? layout.imageBytes : stride * std::size_t(layout.height));
+    header.biClrUsed = DWORD(layout.colours.size());
+    std::memcpy(dib.info.data(), &header, sizeof header);
+    for (std::size_t i = 0; i < layout.colours.size(); ++i) {
+        const COLORREF c = layout.colours[i];
+        const RGBQUAD entry{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+        std::memcpy(dib.info.data() + sizeof header + i * sizeof entry, &entry, sizeof entry);
+    }
+    if (rle) {
+        dib.bits = bits;
+        dib.scans = layout.height;
+        return dib;
+    }
+    rows = std::min(rows, layout.height - firstRow);
+    if (rows <= 0)
+        return dib;
+    // Rows counted from the top of a top-down DIB are, turned over, rows counted from the bottom.
+    dib.firstScan = layout.topDown ? layout.height - firstRow - rows : firstRow;
+    dib.scans = rows;
+    if (!layout.topDown && !deep) {
+        dib.bits = bits;
+        return dib;
+    }
+    if (deep) {
+        Region present;
+        const auto picture = decodeDib(layout, bits, layout.stride * std::size_t(rows), firstRow, rows, present);
+        if (!picture)
+            return std::nullopt;
+        std::vector<RGBQUAD> unused;
+        dib.converted = encodeDib(*picture, 24, dib.firstScan, rows, unused);
+    } else {
+        dib.converted.resize(stride * std::size_t(rows));
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(dib.converted.data() + std::size_t(row) * stride, bits + std::size_t(rows - 1 - row) * stride,
+                        stride);
+    }
+    dib.bits = dib.converted.data();
+    return dib;
+}
+
 } // namespace win::gdi

@@ -41,4 +41,21 @@ std::optional<Surface> decodeDib(const DibLayout& layout, const BYTE* bits, std:
 std::vector<BYTE> encodeDib(const Surface& picture, int bitCount, int firstRow, int rows,
                             std::vector<RGBQUAD>& colours);
 
+// A DIB in the form a printer driver takes: bottom-up rows of 1, 4, 8 or 24 bits or an RLE image, behind a
+// BITMAPINFOHEADER with an RGBQUAD table. Rows already in that form are the caller's own, sent as they are; GDI
+// converts the others (top-down rows turned over, 16 and 32 bits made 24), and the header is always GDI's, so core
+// headers and palette indexes reach the driver as RGB colours.
+struct DriverDib {
+    std::vector<BYTE> info;      // the header and its colour table
+    std::vector<BYTE> converted; // the rows GDI made, when the caller's could not go as they are
+    const BYTE* bits = nullptr;  // the rows to send
+    int firstScan = 0;           // the first row of `bits`, counted from the bottom
+    int scans = 0;               // rows in `bits`
+    const BITMAPINFO* header() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
+};
+
+// Rows [firstRow, firstRow + rows) of a DIB (counted as decodeDib counts them) in the driver's form; an RLE image
+// goes whole. None when the rows cannot be read; no rows when the range holds none.
+std::optional<DriverDib> driverDib(const DibLayout& layout, const BYTE* bits, int firstRow, int rows);
+
 } // namespace win::gdi

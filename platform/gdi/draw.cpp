@@ -291,8 +291,7 @@ bool blitSurface(DeviceContext& dc, const Rect& target, const Surface* source, c
 {
     if (dc.onPrinter()) {
         if (source && ropUsesSource(BYTE(rop >> 16)))
-            return printPicture(dc, *source, target.left, target.top, target.right - target.left,
-                                target.bottom - target.top, rop);
+            return printBitmap(dc, *source, target, false, false, rop);
         return printPatternBlit(dc, target.left, target.top, target.right, target.bottom, rop);
     }
     Surface* surface = dc.surface();
@@ -608,11 +607,16 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSo
         taken.bottom == taken.top)
         return TRUE;
     Region valid;
+    const bool mirrorX = (b.x < a.x) != (sb.x < sa.x);
+    const bool mirrorY = (b.y < a.y) != (sb.y < sa.y);
+    // A printer takes the source in its own format and stretches it itself.
+    if (context->onPrinter()) {
+        auto pixels = sourcePixels(*from, taken, *from, valid);
+        return pixels && printBitmap(*context, *pixels, target, mirrorX, mirrorY, rop);
+    }
     auto pixels = sourcePixels(*from, taken, *context, valid);
     if (!pixels)
         return FALSE;
-    const bool mirrorX = (b.x < a.x) != (sb.x < sa.x);
-    const bool mirrorY = (b.y < a.y) != (sb.y < sa.y);
     const int targetWidth = target.right - target.left;
     const int targetHeight = target.bottom - target.top;
     if (targetWidth != pixels->width || targetHeight != pixels->height || mirrorX || mirrorY) {

@@ -1,7 +1,8 @@
 // The entries that GDI calls in a printer driver, with their ordinals: one declaration gives the name, the ordinal
 // and the C++ type to GDI, which calls them, and to the driver, which exports them.
 //
-// The destination of a drawing entry is the driver's PDEVICE or a memory bitmap (see isBitmap in ddi.h). Physical
+// The destination of a drawing entry is the driver's PDEVICE or a memory bitmap (see isBitmap in ddi.h); the source of
+// a blit is only ever a memory bitmap, whose bmlpPDevice leads to the PDEVICE, never the device itself. Physical
 // objects are the blocks that REALIZEOBJECT filled. Colours in a DRAWMODE and in PIXEL are plain RGB, high byte 0.
 #pragma once
 
@@ -40,11 +41,16 @@ using StretchDIBitsEntry = SHORT(void* destination, WORD get, SHORT x, SHORT y, 
                                  const DRAWMODE* mode, const RECT* clip);
 // STRETCHDIBITS: `get` nonzero asks for the bits back instead of drawing them, which a printer cannot do.
 inline constexpr Export<28, "STRETCHDIBITS", StretchDIBitsEntry> STRETCHDIBITS;
-// STRETCHBLT: GDI stretches on its own side, so only a despooler replaying a journal calls it.
+// STRETCHBLT: the source is a memory bitmap in the device's format or monochrome; -1 asks GDI to send it otherwise
+// (a format the driver cannot take, or a mirror it cannot draw).
 using StretchBltEntry = SHORT(void* destination, SHORT x, SHORT y, SHORT width, SHORT height, const void* source,
                               SHORT xSource, SHORT ySource, SHORT sourceWidth, SHORT sourceHeight, DWORD rop,
                               const void* brush, const DRAWMODE* mode, const RECT* clip);
 inline constexpr Export<27, "STRETCHBLT", StretchBltEntry> STRETCHBLT;
+// DEVICEBITMAPBITS: `get` 0 fills rows of a memory bitmap in the device's format from a DIB, counted from the bottom.
+using DeviceBitmapBitsEntry = SHORT(void* bitmap, WORD get, WORD startScan, WORD scans, void* bits, BITMAPINFO* info,
+                                    const DRAWMODE* mode, const void* colourInfo);
+inline constexpr Export<19, "DEVICEBITMAPBITS", DeviceBitmapBitsEntry> DEVICEBITMAPBITS;
 
 // EXTTEXTOUT: x and y are the top left of the first cell; widths are the advances in device pixels.
 using ExtTextOutEntry = DWORD(void* destination, SHORT x, SHORT y, const RECT* clip, const char* text, SHORT count,

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 
 namespace win::gdi {
 
@@ -47,6 +49,62 @@ std::vector<std::uint64_t> realizePen(PrinterDevice& p, COLORREF colour)
     return realize(p, OBJ_PEN, &pen, 0);
 }
 
+// A DIB's header with its colour table, as the driver reads it.
+std::vector<BYTE> dibHeader(int width, int height, int bitCount, std::span<const RGBQUAD> colours)
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = WORD(bitCount);
+    header.biCompression = BI_RGB;
+    header.biSizeImage = DWORD(((std::size_t(width) * bitCount + 31) / 32) * 4 * std::size_t(height));
+    header.biClrUsed = DWORD(colours.size());
+    std::vector<BYTE> info(sizeof header + colours.size_bytes());
+    std::memcpy(info.data(), &header, sizeof header);
+    if (!colours.empty())
+        std::memcpy(info.data() + sizeof header, colours.data(), colours.size_bytes());
+    return info;
+}
+
+// A memory bitmap in the device's format, or monochrome, as the driver's blits take it as their source. GDI owns
+// the bits; the driver fills them through DEVICEBITMAPBITS, and bmlpPDevice leads it to the device whose pixels
+// they are (the device's pixels carry more than a colour, which only the device knows how to give them).
+struct DeviceBitmap {
+    BITMAP header{};
+    std::vector<BYTE> bits;
+};
+
+std::optional<DeviceBitmap> deviceBitmapOf(PrinterDevice& p, const DeviceContext& dc, const Surface& pixels)
+{
+    const int planes = pixels.mono() ? 1 : p.info.dpPlanes;
+    const int bitsPixel = pixels.mono() ? 1 : p.info.dpBitsPixel;
+    const std::size_t rowBytes = ((std::size_t(pixels.width) * std::size_t(std::max(bitsPixel, 0)) + 15) / 16) * 2;
+    if (!p.deviceBitmapBits || planes < 1 || bitsPixel < 1 || rowBytes > 0xFFFF || pixels.height > 0x7FFF)
+        return std::nullopt;
+    std::optional<DeviceBitmap> bitmap(std::in_place);
+    BITMAP& header = bitmap->header;
+    header.bmType = 0;
+    header.bmWidth = WORD(pixels.width);
+    header.bmHeight = WORD(pixels.height);
+    header.bmWidthBytes = WORD(rowBytes);
+    header.bmPlanes = BYTE(planes);
+    header.bmBitsPixel = BYTE(bitsPixel);
+    header.bmWidthPlanes = DWORD(rowBytes * std::size_t(pixels.height));
+    bitmap->bits.assign(std::size_t(header.bmWidthPlanes) * std::size_t(planes), 0);
+    header.bmBits = bitmap->bits.data();
+    header.bmlpPDevice = p.device();
+    std::vector<RGBQUAD> colours;
+    auto rows = encodeDib(pixels, pixels.mono() ? 1 : 24, 0, pixels.height, colours);
+    auto info = dibHeader(pixels.width, pixels.height, pixels.mono() ? 1 : 24, colours);
+    const DRAWMODE mode = drawModeOf(dc, R2_COPYPEN);
+    if (p.deviceBitmapBits(&header, 0, 0, WORD(pixels.height), rows.data(), reinterpret_cast<BITMAPINFO*>(info.data()),
+                           &mode, nullptr) <= 0)
+        return std::nullopt;
+    return bitmap;
+}
+
 std::vector<std::uint64_t> realizeBrush(PrinterDevice& p, const DeviceContext& dc, HBRUSH handle)
 {
     const auto* brush = find<BrushObject>(handle);
@@ -54,12 +112,26 @@ std::vector<std::uint64_t> realizeBrush(PrinterDevice& p, const DeviceContext& d
         return {};
     LOGBRUSH logical = brush->logical;
     logical.lbBkColor = dc.state.backgroundColour & 0xFFFFFF;
-    // Pattern brushes go as the pattern's colours; their bitmaps stay with GDI.
-    if (logical.lbStyle == BS_PATTERN || logical.lbStyle == BS_DIBPATTERN) {
-        logical.lbStyle = BS_SOLID;
-        logical.lbColor = brush->pattern && brush->pattern->width ? brush->pattern->at(0, 0) : 0;
-    }
     const LPARAM origin = LPARAM(MAKELONG(WORD(dc.state.brushOrigin.x), WORD(dc.state.brushOrigin.y)));
+    if (logical.lbStyle != BS_PATTERN && logical.lbStyle != BS_DIBPATTERN)
+        return realize(p, OBJ_BRUSH, &logical, origin);
+    // A pattern goes as its top left 8 × 8 pixels (a smaller one repeated), monochrome or in the device's format.
+    if (!brush->pattern || brush->pattern->width == 0 || brush->pattern->height == 0)
+        return {};
+    const Surface& pattern = *brush->pattern;
+    Surface tile = Surface::make(8, 8, pattern.format);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tile.at(x, y) = pattern.at(x % pattern.width, y % pattern.height);
+    const auto bitmap = deviceBitmapOf(p, dc, tile);
+    if (!bitmap) {
+        // A driver that cannot fill a bitmap of its own gets the pattern's first colour.
+        logical.lbStyle = BS_SOLID;
+        logical.lbColor = tile.at(0, 0);
+        return realize(p, OBJ_BRUSH, &logical, origin);
+    }
+    logical.lbStyle = BS_PATTERN;
+    logical.lbPattern = &bitmap->header;
     return realize(p, OBJ_BRUSH, &logical, origin);
 }
 
@@ -67,6 +139,74 @@ std::vector<std::uint64_t> realizeBrush(PrinterDevice& p, const DeviceContext& d
 std::vector<RECT> clipRects(const DeviceContext& dc)
 {
     return printerArea(dc).rectangles();
+}
+
+// The DC's brush for a blit whose operation uses the pattern; none for any other.
+std::vector<std::uint64_t> blitBrush(PrinterDevice& p, const DeviceContext& dc, DWORD rop)
+{
+    return ropUsesPattern(BYTE(rop >> 16)) ? realizeBrush(p, dc, dc.state.brush) : std::vector<std::uint64_t>{};
+}
+
+// Pixels as a bottom-up DIB of the driver's forms: monochrome ones as 1 bit a pixel with the DC's text colour for
+// black and its background colour for white, as a blit from a monochrome bitmap shows them; others as 24 bits.
+DriverDib pixelsAsDib(const DeviceContext& dc, const Surface& pixels)
+{
+    std::vector<RGBQUAD> colours;
+    DriverDib dib;
+    const int bitCount = pixels.mono() ? 1 : 24;
+    dib.converted = encodeDib(pixels, bitCount, 0, pixels.height, colours);
+    if (pixels.mono()) {
+        const auto quad = [](COLORREF c) { return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0}; };
+        colours = {quad(dc.state.textColour), quad(dc.state.backgroundColour)};
+    }
+    dib.info = dibHeader(pixels.width, pixels.height, bitCount, colours);
+    dib.bits = dib.converted.data();
+    dib.scans = pixels.height;
+    return dib;
+}
+
+void stretchDibPieces(DeviceContext& dc, const DriverDib& dib, int x, int y, int width, int height, int xSource,
+                      int ySource, int sourceWidth, int sourceHeight, DWORD rop, std::span<const RECT> pieces)
+{
+    PrinterDevice& p = *dc.printer;
+    if (!p.stretchDIBits || dib.scans == 0)
+        return;
+    const auto brush = blitBrush(p, dc, rop);
+    const DRAWMODE mode = drawModeOf(dc, dc.state.rop2);
+    for (const RECT& piece : pieces)
+        p.stretchDIBits(p.device(), 0, SHORT(x), SHORT(y), SHORT(width), SHORT(height), SHORT(xSource), SHORT(ySource),
+                        SHORT(sourceWidth), SHORT(sourceHeight), dib.bits, dib.header(), nullptr, rop,
+                        brush.empty() ? nullptr : brush.data(), &mode, &piece);
+}
+
+// Turns every row of a device bitmap round, left for right, in GDI's own copy of its bits: the driver is never asked
+// to read a bitmap back.
+void mirrorRows(DeviceBitmap& bitmap)
+{
+    const BITMAP& header = bitmap.header;
+    const int width = header.bmWidth;
+    const int bitsPixel = header.bmBitsPixel;
+    std::vector<BYTE> turned(header.bmWidthBytes);
+    for (int plane = 0; plane < header.bmPlanes; ++plane)
+        for (int row = 0; row < header.bmHeight; ++row) {
+            BYTE* line =
+                bitmap.bits.data() + std::size_t(plane) * header.bmWidthPlanes + std::size_t(row) * header.bmWidthBytes;
+            std::fill(turned.begin(), turned.end(), BYTE(0));
+            if (bitsPixel % 8 == 0) {
+                const std::size_t bytes = std::size_t(bitsPixel / 8);
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(turned.data() + std::size_t(width - 1 - x) * bytes, line + std::size_t(x) * bytes,
+                                bytes);
+            } else {
+                const int mask = (1 << bitsPixel) - 1;
+                for (int x = 0; x < width; ++x) {
+                    const int from = x * bitsPixel, to = (width - 1 - x) * bitsPixel;
+                    const int value = (line[from / 8] >> (8 - bitsPixel - from % 8)) & mask;
+                    turned[std::size_t(to / 8)] |= BYTE(value << (8 - bitsPixel - to % 8));
+                }
+            }
+            std::memcpy(line, turned.data(), turned.size());
+        }
 }
 
 } // namespace
@@ -112,6 +252,8 @@ std::shared_ptr<PrinterDevice> openPrinter(std::string_view driver, const char* 
     p->realize = GetProcAddress(p->module, ddi::REALIZEOBJECT);
     p->output = GetProcAddress(p->module, ddi::OUTPUT);
     p->bitblt = GetProcAddress(p->module, ddi::BITBLT);
+    p->stretchBlt = GetProcAddress(p->module, ddi::STRETCHBLT);
+    p->deviceBitmapBits = GetProcAddress(p->module, ddi::DEVICEBITMAPBITS);
     p->pixel = GetProcAddress(p->module, ddi::PIXEL);
     p->setDIBitsToDevice = GetProcAddress(p->module, ddi::SETDIBITSTODEVICE);
     p->stretchDIBits = GetProcAddress(p->module, ddi::STRETCHDIBITS);
@@ -199,35 +341,81 @@ COLORREF printPixel(DeviceContext& dc, int x, int y, COLORREF colour)
     return colour & 0xFFFFFF;
 }
 
-bool printPicture(DeviceContext& dc, const Surface& picture, int x, int y, int width, int height, DWORD rop)
+bool printBitmap(DeviceContext& dc, const Surface& pixels, const Rect& target, bool mirrorX, bool mirrorY, DWORD rop)
 {
     PrinterDevice& p = *dc.printer;
-    if (!p.stretchDIBits || picture.width == 0 || picture.height == 0)
+    if (!p.bitblt)
         return false;
-    if (dc.kind == DcKind::Information)
+    const int width = target.right - target.left;
+    const int height = target.bottom - target.top;
+    if (dc.kind == DcKind::Information || width <= 0 || height <= 0 || pixels.width == 0 || pixels.height == 0)
         return true;
-    std::vector<RGBQUAD> colours;
-    const auto bits = encodeDib(picture, 24, 0, picture.height, colours);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = picture.height; // bottom up
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = DWORD(bits.size());
-    const auto brush = realizeBrush(p, dc, dc.state.brush);
+    const auto pieces =
+        (Region::fromRect(target.left, target.top, target.right, target.bottom) & printerArea(dc)).rectangles();
+    const auto brush = blitBrush(p, dc, rop);
+    const void* brushBlock = brush.empty() ? nullptr : brush.data();
     const DRAWMODE mode = drawModeOf(dc, dc.state.rop2);
-    for (const RECT& clip : clipRects(dc)) {
-        const RECT visible{std::max<INT>(clip.left, INT(x)), std::max<INT>(clip.top, INT(y)),
-                           std::min<INT>(clip.right, INT(x + width)), std::min<INT>(clip.bottom, INT(y + height))};
-        if (visible.right <= visible.left || visible.bottom <= visible.top)
-            continue;
-        p.stretchDIBits(p.device(), 0, SHORT(x), SHORT(y), SHORT(width), SHORT(height), 0, 0, SHORT(picture.width),
-                        SHORT(picture.height), bits.data(), &info, nullptr, rop, brush.empty() ? nullptr : brush.data(),
-                        &mode, &visible);
+    const bool stretched = width != pixels.width || height != pixels.height || mirrorX || mirrorY;
+    // Sends the pieces from `first` on; the result is the piece that the driver refused with -1, or the end.
+    auto send = [&](DeviceBitmap& bitmap, std::size_t first, bool mirrored) {
+        for (std::size_t i = first; i < pieces.size(); ++i) {
+            const RECT& piece = pieces[i];
+            SHORT result = -1;
+            if (!stretched)
+                result =
+                    p.bitblt(p.device(), SHORT(piece.left), SHORT(piece.top), &bitmap.header,
+                             SHORT(piece.left - target.left), SHORT(piece.top - target.top),
+                             SHORT(piece.right - piece.left), SHORT(piece.bottom - piece.top), rop, brushBlock, &mode);
+            else if (p.stretchBlt)
+                // A negative extent mirrors: the rectangle then runs from its right or bottom edge back.
+                result = p.stretchBlt(p.device(), SHORT(mirrored ? target.right : target.left),
+                                      SHORT(mirrorY ? target.bottom : target.top), SHORT(mirrored ? -width : width),
+                                      SHORT(mirrorY ? -height : height), &bitmap.header, 0, 0, SHORT(pixels.width),
+                                      SHORT(pixels.height), rop, brushBlock, &mode, &piece);
+            if (result == -1)
+                return i;
+        }
+        return pieces.size();
+    };
+    std::size_t refused = 0;
+    if (auto bitmap = deviceBitmapOf(p, dc, pixels)) {
+        refused = send(*bitmap, 0, mirrorX);
+        // A mirror that the driver cannot draw goes as rows turned round, drawn the right way.
+        if (refused < pieces.size() && mirrorX) {
+            mirrorRows(*bitmap);
+            refused = send(*bitmap, refused, false);
+        }
     }
+    // A format that the driver does not take goes as a DIB.
+    if (refused < pieces.size())
+        stretchDibPieces(dc, pixelsAsDib(dc, pixels), mirrorX ? target.right : target.left,
+                         mirrorY ? target.bottom : target.top, mirrorX ? -width : width, mirrorY ? -height : height, 0,
+                         0, pixels.width, pixels.height, rop, std::span(pieces).subspan(refused));
     return true;
+}
+
+void printDibRows(DeviceContext& dc, const DriverDib& dib, int x, int y, const Rect& visible)
+{
+    PrinterDevice& p = *dc.printer;
+    if (!p.setDIBitsToDevice || dc.kind == DcKind::Information || dib.scans == 0)
+        return;
+    const DRAWMODE mode = drawModeOf(dc, dc.state.rop2);
+    for (const RECT& piece :
+         (Region::fromRect(visible.left, visible.top, visible.right, visible.bottom) & printerArea(dc)).rectangles())
+        // 0 may only mean that nothing of the piece was visible to the driver.
+        p.setDIBitsToDevice(p.device(), SHORT(x), SHORT(y), WORD(dib.firstScan), WORD(dib.scans), &piece, &mode,
+                            dib.bits, dib.header(), nullptr);
+}
+
+void printStretchedDib(DeviceContext& dc, const DriverDib& dib, int x, int y, int width, int height, int xSource,
+                       int ySource, int sourceWidth, int sourceHeight, DWORD rop)
+{
+    if (dc.kind == DcKind::Information)
+        return;
+    const Region target = Region::fromRect(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width),
+                                           std::max(y, y + height));
+    stretchDibPieces(dc, dib, x, y, width, height, xSource, ySource, sourceWidth, sourceHeight, rop,
+                     (target & printerArea(dc)).rectangles());
 }
 
 std::vector<BYTE> fontImage(RealizedFont& font, int dpiX, int dpiY)

@@ -1,9 +1,12 @@
 // Printer device contexts: the driver found through win.ini and loaded, its ENABLE and DISABLE, escapes, and the
 // drawing calls broken down into the driver's entries (scan lines for every shape, BITBLT for patterns, PIXEL,
-// DIBs in the forms the driver takes).
+// DIBs in the forms the driver takes, memory bitmaps and brush patterns as bitmaps in the device's format). The
+// driver stretches what it is given; GDI never reads anything back from it.
 #pragma once
 
 #include "platform/gdi/device.h"
+#include "platform/gdi/dib.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/driverentries.h"
 
 #include <memory>
@@ -20,6 +23,8 @@ struct PrinterDevice {
     ddi::RealizeEntry* realize = nullptr;
     ddi::OutputEntry* output = nullptr;
     ddi::BitBltEntry* bitblt = nullptr;
+    ddi::StretchBltEntry* stretchBlt = nullptr;
+    ddi::DeviceBitmapBitsEntry* deviceBitmapBits = nullptr;
     decltype(ddi::PIXEL)::Function pixel = nullptr;
     ddi::SetDIBitsToDeviceEntry* setDIBitsToDevice = nullptr;
     ddi::StretchDIBitsEntry* stretchDIBits = nullptr;
@@ -44,9 +49,19 @@ Region printerArea(const DeviceContext& dc);
 void printArea(DeviceContext& dc, const Region& area, HBRUSH brush, std::optional<COLORREF> penColour, int rop2);
 bool printPatternBlit(DeviceContext& dc, int left, int top, int right, int bottom, DWORD rop);
 COLORREF printPixel(DeviceContext& dc, int x, int y, COLORREF colour);
-// A picture (top-down pixels) placed at a device rectangle: sent as a bottom-up 24-bit DIB, one call a clip piece.
-bool printPicture(DeviceContext& dc, const Surface& picture, int x, int y, int width, int height, DWORD rop);
+// The pixels of a memory bitmap (in its own format) blitted to a device rectangle, mirrored if asked: they go as a
+// bitmap in the device's format (or monochrome) through BITBLT, or STRETCHBLT when the sizes differ, and the driver
+// stretches. What the driver refuses goes as rows that GDI mirrored or as a DIB.
+bool printBitmap(DeviceContext& dc, const Surface& pixels, const Rect& target, bool mirrorX, bool mirrorY, DWORD rop);
 int printerCaps(const DeviceContext& dc, int index);
+
+// A DIB's rows through SETDIBITSTODEVICE: the DIB's top left goes to (x, y) (device coordinates), and each clip piece
+// is cut to the destination rectangle `visible`. The driver draws the DIB as it is.
+void printDibRows(DeviceContext& dc, const DriverDib& dib, int x, int y, const Rect& visible);
+// A DIB through STRETCHDIBITS into the device rectangle from (x, y) with signed extents (a negative one mirrors);
+// the source rectangle is in DIB pixels, y counted from the bottom. The driver stretches.
+void printStretchedDib(DeviceContext& dc, const DriverDib& dib, int x, int y, int width, int height, int xSource,
+                       int ySource, int sourceWidth, int sourceHeight, DWORD rop);
 
 // Text through the driver's EXTTEXTOUT: the font realised by GDI as a raster font image at the device's resolution.
 // (x, y) is the top left of the first character's cell.

@@ -195,7 +195,10 @@ inline constexpr WPARAM SB_THUMBTRACK = 5;
 inline constexpr WPARAM SB_TOP = 6;
 inline constexpr WPARAM SB_BOTTOM = 7;
 inline constexpr WPARAM SB_ENDSCROLL = 8;
-// On scroll-bar controls (SB_CTL); the position is clamped to the range.
+inline constexpr LRESULT HTHSCROLL = 6;
+inline constexpr LRESULT HTVSCROLL = 7;
+// On scroll-bar controls (SB_CTL) and on a window's own bars (SB_HORZ, SB_VERT); the position is clamped to the
+// range. A window's bar shows while its range is not empty: an empty range takes it away, and a range gives it back.
 int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
 int GetScrollPos(HWND window, int bar);
 void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);

@@ -151,6 +151,45 @@ RECT barRectOf(const Window& window)
             INT(top + GetSystemMetrics(SM_CYMENU))};
 }
 
+// The bar item whose menu is open, for each window whose menu bar is being worked: it is drawn highlighted.
+std::map<HWND, std::size_t>& openBarItems()
+{
+    static std::map<HWND, std::size_t> open;
+    return open;
+}
+
+void redrawBar(HWND handle)
+{
+    const Window* window = find(handle);
+    if (!window || !reallyVisible(*window) || (window->style & WS_MINIMIZE) || !menuBarHeight(handle))
+        return;
+    if (const HDC dc = GetWindowDC(handle)) {
+        drawMenuBar(handle, dc, barRectOf(*window));
+        ReleaseDC(handle, dc);
+    }
+}
+
+// Marks the bar item whose menu is open while the bar is worked, and no item once it is left.
+class OpenBarItem {
+public:
+    explicit OpenBarItem(HWND window) : window_(window) {}
+    ~OpenBarItem()
+    {
+        openBarItems().erase(window_);
+        redrawBar(window_);
+    }
+    OpenBarItem(const OpenBarItem&) = delete;
+    OpenBarItem& operator=(const OpenBarItem&) = delete;
+    void set(std::size_t index)
+    {
+        openBarItems()[window_] = index;
+        redrawBar(window_);
+    }
+
+private:
+    HWND window_;
+};
+
 void drawMenuText(HDC dc, const std::string& text, RECT r, bool disabled, COLORREF colour)
 {
     SetBkMode(dc, TRANSPARENT);
@@ -527,10 +566,15 @@ void drawMenuBar(HWND handle, HDC dc, const RECT& bar)
     if (!menu)
         return;
     const HGDIOBJ old = SelectObject(dc, menuFont());
+    const auto open = openBarItems().find(handle);
     for (const auto& item : barLayout(handle, bar)) {
         const Item& entry = menu->items[item.index];
+        const bool highlighted = open != openBarItems().end() && open->second == item.index;
+        if (highlighted)
+            FillRect(dc, &item.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
         drawMenuText(dc, entry.text, RECT{INT(item.rect.left + 7), item.rect.top, item.rect.right, item.rect.bottom},
-                     entry.flags & (MF_GRAYED | MF_DISABLED), GetSysColor(COLOR_MENUTEXT));
+                     entry.flags & (MF_GRAYED | MF_DISABLED),
+                     GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     }
     SelectObject(dc, old);
 }
@@ -552,9 +596,11 @@ void trackMenuBar(HWND handle, int screenX, int firstItem)
     if (index < 0)
         return;
     SendMessage(handle, WM_INITMENU, bar, 0);
+    OpenBarItem open(handle);
     while (true) {
         const Item& item = findMenu(bar)->items[std::size_t(index)];
         const RECT r = layout[std::size_t(index)].rect;
+        open.set(std::size_t(index));
         if (!(item.flags & MF_POPUP)) {
             if (!(item.flags & (MF_GRAYED | MF_DISABLED)))
                 choose(handle, bar, {Outcome::Chosen, item.id}, false);

@@ -1,6 +1,7 @@
 // Visible regions, invalidation and painting; showing, moving and stacking windows; the default window procedure
 // with the frame, caption and caption buttons.
 #include "platform/gdi/device.h"
+#include "platform/user/controls.h"
 #include "platform/user/draw3d.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
@@ -297,6 +298,7 @@ void drawFrame(Window& window, bool active)
         const RECT bar{inner.left, caption.top, inner.right, INT(caption.top + height)};
         drawMenuBar(window.handle, dc, bar);
     }
+    drawWindowScrollBars(window, dc);
     ReleaseDC(window.handle, dc);
 }
 
@@ -308,6 +310,8 @@ LRESULT hitTest(const Window& window, POINT at)
         return HTCAPTION;
     if (PtInRect(&window.client, at))
         return HTCLIENT;
+    if (const LRESULT bar = scrollBarHit(window, at))
+        return bar;
     for (const auto& [kind, r] : captionButtons(window))
         if (PtInRect(&r, at))
             return kind == CaptionButton::Close ? HTCLOSE : kind == CaptionButton::Maximize ? HTMAXBUTTON : HTMINBUTTON;
@@ -756,6 +760,9 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             trackMenuBar(handle, SHORT(LOWORD(DWORD(lParam))), -1);
         else if (LRESULT(wParam) == HTSYSMENU)
             trackSystemMenu(handle);
+        else if (LRESULT(wParam) == HTHSCROLL || LRESULT(wParam) == HTVSCROLL)
+            trackWindowScrollBar(handle, LRESULT(wParam),
+                                 {INT(SHORT(LOWORD(DWORD(lParam)))), INT(SHORT(HIWORD(DWORD(lParam))))});
         else
             startNonClientAction(handle, LRESULT(wParam));
         return 0;

@@ -120,8 +120,12 @@ void placeWindow(Window& window, const RECT& screenRect)
     const int dy = screenRect.top - window.rect.top;
     window.rect = screenRect;
     RECT insets = (window.style & WS_MINIMIZE) ? RECT{} : clientInsets(window.style, window.exStyle);
-    if (!(window.style & WS_MINIMIZE))
+    if (!(window.style & WS_MINIMIZE)) {
         insets.top = INT(insets.top + menuBarHeight(window.handle));
+        const RECT bars = scrollBarInsets(window);
+        insets.right = INT(insets.right + bars.right);
+        insets.bottom = INT(insets.bottom + bars.bottom);
+    }
     window.client = {INT(screenRect.left + insets.left), INT(screenRect.top + insets.top),
                      INT(std::max<int>(screenRect.left + insets.left, screenRect.right - insets.right)),
                      INT(std::max<int>(screenRect.top + insets.top, screenRect.bottom - insets.bottom))};

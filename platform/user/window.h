@@ -18,6 +18,13 @@ struct WindowClass {
     std::vector<BYTE> extra;
 };
 
+// The range and position of a window's own horizontal or vertical scroll bar.
+struct ScrollBarState {
+    int minimum = 0;
+    int maximum = 100;
+    int position = 0;
+};
+
 struct Window {
     HWND handle = 0;
     std::shared_ptr<WindowClass> windowClass;
@@ -40,7 +47,9 @@ struct Window {
     gdi::Region painting; // what BeginPaint gave out and EndPaint has not yet closed, screen coordinates
     RECT normalRect;      // where a minimised or maximised window goes back to
     bool destroying = false;
-    HWND lastActivePopup = 0; // of a top-level window: the window it owns that was active last
+    HWND lastActivePopup = 0;  // of a top-level window: the window it owns that was active last
+    ScrollBarState horizontal; // the scroll bars of WS_HSCROLL and WS_VSCROLL
+    ScrollBarState vertical;
 };
 
 Window* find(HWND window);
@@ -85,6 +94,14 @@ void sendSizeAndMoveOf(Window& window);
 LRESULT startNonClientAction(HWND window, LRESULT hit);
 // A window that went out of sight gives up the focus and, at the top, the activation.
 void noteHidden(HWND window);
+
+// A window's own scroll bars (WS_HSCROLL, WS_VSCROLL), below and right of its client area: the room they take from
+// it, their pictures in the frame, the part of the window a point is on (HTHSCROLL, HTVSCROLL, or HTNOWHERE), and a
+// press on them, which the window hears as WM_HSCROLL or WM_VSCROLL until the button is let go.
+RECT scrollBarInsets(const Window& window);
+void drawWindowScrollBars(const Window& window, HDC windowDc);
+LRESULT scrollBarHit(const Window& window, POINT screenPoint);
+void trackWindowScrollBar(HWND window, LRESULT hit, POINT screenPoint);
 
 // Activation and focus bookkeeping, for the input router.
 HWND topLevelOf(HWND window);

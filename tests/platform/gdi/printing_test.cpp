@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -200,31 +203,338 @@ TEST_F(Printing, LongRowsAreSplitAndBlitsArePiecesOfTheClip)
     EXPECT_EQ(taken("PIXEL").size(), 1u);
 }
 
-TEST_F(Printing, DibsReachTheDriverBottomUpAnd24Bit)
+// A DIB as an application hands it over: the header with its colour table (or palette indexes), and the rows.
+struct AppDib {
+    std::vector<BYTE> header;
+    std::vector<BYTE> rows;
+    UINT usage = DIB_RGB_COLORS;
+    const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(header.data()); }
+};
+
+AppDib infoDib(int width, int height, int bitCount, std::vector<BYTE> rows, std::vector<RGBQUAD> colours = {},
+               DWORD compression = BI_RGB)
 {
-    // A top-down 1-bit DIB of 2 × 2 pixels.
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = WORD(bitCount);
+    header.biCompression = compression;
+    header.biSizeImage = compression == BI_RGB ? 0 : DWORD(rows.size());
+    header.biClrUsed = DWORD(colours.size());
+    AppDib dib;
+    dib.header.resize(sizeof header + colours.size() * sizeof(RGBQUAD));
+    std::memcpy(dib.header.data(), &header, sizeof header);
+    std::memcpy(dib.header.data() + sizeof header, colours.data(), colours.size() * sizeof(RGBQUAD));
+    dib.rows = std::move(rows);
+    return dib;
+}
+
+TEST_F(Printing, DibsReachTheDriverInTheirOwnFormOrConvertedToOneItTakes)
+{
+    const RGBQUAD black{0, 0, 0, 0}, white{255, 255, 255, 0}, red{0, 0, 255, 0}, blue{255, 0, 0, 0};
+    AppDib core; // a 4-bit DIB with the old core header: its table is of three-byte entries
+    {
+        const BITMAPCOREHEADER header{sizeof(BITMAPCOREHEADER), 2, 1, 1, 4};
+        core.header.resize(sizeof header + 16 * sizeof(RGBTRIPLE));
+        std::memcpy(core.header.data(), &header, sizeof header);
+        const RGBTRIPLE green{0, 255, 0};
+        std::memcpy(core.header.data() + sizeof header + sizeof(RGBTRIPLE), &green, sizeof green);
+        core.rows = {0x01, 0, 0, 0};
+    }
+    AppDib indexes = infoDib(2, 1, 8, {1, 0, 0, 0}, {black, black}); // palette indexes 13 and 16: red and blue
+    indexes.header.resize(sizeof(BITMAPINFOHEADER) + 4);
+    const WORD entries[2] = {13, 16};
+    std::memcpy(indexes.header.data() + sizeof(BITMAPINFOHEADER), entries, sizeof entries);
+    indexes.usage = DIB_PAL_COLORS;
+
+    struct Case {
+        const char* name;
+        AppDib dib;
+        int height;
+        int bitCount; // what the driver gets
+        DWORD compression;
+        std::vector<BYTE> rows;
+        std::vector<COLORREF> colours;
+    } const cases[] = {
+        {"bottom-up 1-bit rows go as they are",
+         infoDib(2, 2, 1, {0x40, 0, 0, 0, 0x80, 0, 0, 0}, {black, white}),
+         2,
+         1,
+         BI_RGB,
+         {0x40, 0, 0, 0, 0x80, 0, 0, 0},
+         {RGB(0, 0, 0), RGB(255, 255, 255)}},
+        {"top-down rows are turned over",
+         infoDib(2, -2, 1, {0x40, 0, 0, 0, 0x80, 0, 0, 0}, {black, white}),
+         2,
+         1,
+         BI_RGB,
+         {0x80, 0, 0, 0, 0x40, 0, 0, 0},
+         {RGB(0, 0, 0), RGB(255, 255, 255)}},
+        {"16-bit pixels become 24-bit ones",
+         infoDib(2, 1, 16, {0x00, 0x7C, 0x1F, 0x00}),
+         1,
+         24,
+         BI_RGB,
+         {0, 0, 255, 255, 0, 0, 0, 0},
+         {}},
+        {"top-down 32-bit pixels become bottom-up 24-bit ones",
+         infoDib(1, -2, 32, {0, 0, 255, 0, 255, 0, 0, 0}),
+         2,
+         24,
+         BI_RGB,
+         {255, 0, 0, 0, 0, 0, 255, 0},
+         {}},
+        {"a core header's table becomes RGBQUADs", core, 1, 4, BI_RGB, {0x01, 0, 0, 0}, {RGB(0, 0, 0), RGB(0, 255, 0)}},
+        {"palette indexes become the palette's colours",
+         indexes,
+         1,
+         8,
+         BI_RGB,
+         {1, 0, 0, 0},
+         {RGB(255, 0, 0), RGB(0, 0, 255)}},
+        {"RLE goes as it is, with its size",
+         infoDib(2, 2, 8, {2, 1, 0, 0, 1, 1, 1, 0, 0, 1}, {red, blue}, BI_RLE8),
+         2,
+         8,
+         BI_RLE8,
+         {2, 1, 0, 0, 1, 1, 1, 0, 0, 1},
+         {RGB(255, 0, 0), RGB(0, 0, 255)}},
+    };
+    for (const Case& c : cases) {
+        taken();
+        const int height = c.height;
+        EXPECT_EQ(
+            StretchDIBits(dc, 20, 30, 4, 4, 0, 0, 2, height, c.dib.rows.data(), c.dib.info(), c.dib.usage, SRCCOPY),
+            height)
+            << c.name;
+        const auto sent = taken("STRETCHDIBITS");
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        const Call& call = sent[0];
+        EXPECT_EQ(call.style, 0) << "GDI draws the bits; it never asks for them back";
+        EXPECT_EQ(call.bitCount, c.bitCount) << c.name;
+        EXPECT_EQ(call.compression, c.compression) << c.name;
+        EXPECT_EQ(call.rows, c.rows) << c.name;
+        if (c.compression != BI_RGB) {
+            EXPECT_EQ(call.sizeImage, c.rows.size()) << c.name;
+        }
+        if (!c.colours.empty()) {
+            EXPECT_EQ(std::vector<COLORREF>(call.colours.begin(), call.colours.begin() + 2), c.colours) << c.name;
+        }
+        // The driver stretches: the destination and the source go as the application gave them.
+        EXPECT_EQ(call.points[0], (POINT{20, 30})) << c.name;
+        EXPECT_EQ(call.points[1], (POINT{24, 34})) << c.name;
+        EXPECT_EQ(call.points[2], (POINT{0, 0})) << c.name;
+        EXPECT_EQ(call.points[3], (POINT{2, INT(height)})) << c.name;
+        EXPECT_EQ(call.rect, (RECT{20, 30, 24, 34})) << c.name;
+        EXPECT_EQ(call.rop, SRCCOPY) << c.name;
+    }
+    // A DIB that cannot be read reaches nobody.
+    AppDib impossible = infoDib(2, 2, 1, {0, 0, 0, 0, 0, 0, 0, 0}, {black, white});
+    reinterpret_cast<BITMAPINFOHEADER*>(impossible.header.data())->biClrUsed = 3;
+    EXPECT_EQ(
+        StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, impossible.rows.data(), impossible.info(), DIB_RGB_COLORS, SRCCOPY),
+        0);
+    EXPECT_EQ(taken().size(), 0u);
+}
+
+TEST_F(Printing, ASourceRectangleOfSetDIBitsToDeviceIsAShiftedPlaceAndAClip)
+{
+    // 8 × 6 pixels of 8 bits; the application gives rows 2 to 4 (from the bottom) of them.
+    std::vector<BYTE> rows(8 * 3);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = BYTE(i);
+    std::vector<RGBQUAD> grey(256);
+    for (int i = 0; i < 256; ++i)
+        grey[std::size_t(i)] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    const AppDib dib = infoDib(8, 6, 8, rows, grey);
+    // The 3 × 2 pixels from (2, 1) (lower left, from the bottom) go to (100, 50): the DIB's own top left lies at
+    // (98, 47), since the source rectangle's top row is the DIB's fourth from the top.
+    taken();
+    EXPECT_EQ(SetDIBitsToDevice(dc, 100, 50, 3, 2, 2, 1, 2, 3, dib.rows.data(), dib.info(), DIB_RGB_COLORS), 3);
+    auto sent = taken("SETDIBITSTODEVICE");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].points[0], (POINT{98, 47}));
+    EXPECT_EQ(sent[0].rect, (RECT{100, 50, 103, 52}));
+    EXPECT_EQ(sent[0].firstScan, 2);
+    EXPECT_EQ(sent[0].scans, 3);
+    EXPECT_EQ(sent[0].rows, rows) << "the rows go as the application gave them";
+
+    // A clip of two pieces gives two calls; a destination outside the clip none, and is no failure.
+    IntersectClipRect(dc, 0, 0, 102, 100);
+    ExcludeClipRect(dc, 0, 0, 101, 51);
+    SetDIBitsToDevice(dc, 100, 50, 3, 2, 2, 1, 2, 3, dib.rows.data(), dib.info(), DIB_RGB_COLORS);
+    sent = taken("SETDIBITSTODEVICE");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].rect, (RECT{101, 50, 102, 51}));
+    EXPECT_EQ(sent[1].rect, (RECT{100, 51, 102, 52}));
+    EXPECT_EQ(SetDIBitsToDevice(dc, 300, 50, 3, 2, 2, 1, 2, 3, dib.rows.data(), dib.info(), DIB_RGB_COLORS), 3);
+    EXPECT_EQ(taken("SETDIBITSTODEVICE").size(), 0u);
+}
+
+TEST_F(Printing, MemoryBitmapsGoAsBitmapsInTheDevicesFormatWhichTheDriverFillsAndStretches)
+{
+    auto& refused = *GetProcAddress(driver, recdrv::REFUSALS)();
+    const HDC memory = CreateCompatibleDC(dc);
+    const HBITMAP colour = CreateCompatibleBitmap(dc, 3, 2);
+    SelectObject(memory, colour);
+    const RECT all{0, 0, 3, 2};
+    FillRect(memory, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    SetPixel(memory, 0, 0, RGB(255, 0, 0));
+    SetPixel(memory, 1, 0, RGB(0, 255, 0));
+    SetPixel(memory, 2, 0, RGB(0, 0, 255));
+    // The device's pixels: blue, green, red and the class byte that only the device gives them; rows top down.
+    constexpr BYTE c = recdrv::pixelClass;
+    const std::vector<BYTE> pixels{0,   0,   255, c, 0,   255, 0,   c, 255, 0,   0,   c,
+                                   255, 255, 255, c, 255, 255, 255, c, 255, 255, 255, c};
+    const std::vector<BYTE> mirrored{255, 0,   0,   c, 0,   255, 0,   c, 0,   0,   255, c,
+                                     255, 255, 255, c, 255, 255, 255, c, 255, 255, 255, c};
+    const auto noReadingBack = [](const std::vector<Call>& calls) {
+        return std::none_of(calls.begin(), calls.end(),
+                            [](const Call& call) { return call.entry == "DEVICEBITMAPBITS" && call.style != 0; });
+    };
+
+    taken();
+    EXPECT_TRUE(BitBlt(dc, 10, 20, 3, 2, memory, 0, 0, SRCCOPY));
+    auto calls = taken();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].entry, "DEVICEBITMAPBITS");
+    EXPECT_EQ(calls[0].bitCount, 24);
+    ASSERT_EQ(calls[1].entry, "BITBLT");
+    EXPECT_EQ(calls[1].rect, (RECT{10, 20, 13, 22}));
+    EXPECT_EQ(calls[1].sourcePlanes, 1);
+    EXPECT_EQ(calls[1].sourceBits, 32);
+    EXPECT_TRUE(calls[1].sourceOwned) << "bmlpPDevice leads to the device";
+    EXPECT_EQ(calls[1].source, pixels);
+
+    // BITBLT takes no clip: a piece of the rectangle goes with its source moved along.
+    SaveDC(dc);
+    IntersectClipRect(dc, 11, 0, 1000, 100);
+    BitBlt(dc, 10, 20, 3, 2, memory, 0, 0, SRCCOPY);
+    RestoreDC(dc, -1);
+    calls = taken("BITBLT");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rect, (RECT{11, 20, 13, 22}));
+    EXPECT_EQ(calls[0].points[0], (POINT{1, 0}));
+
+    // The driver stretches, and mirrors when it can; when it cannot, the rows come turned round.
+    EXPECT_TRUE(StretchBlt(dc, 10, 20, 6, 4, memory, 0, 0, 3, 2, SRCCOPY));
+    calls = taken("STRETCHBLT");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].points, (std::vector<POINT>{{10, 20}, {16, 24}, {0, 0}, {3, 2}}));
+    EXPECT_EQ(calls[0].rect, (RECT{10, 20, 16, 24}));
+    EXPECT_EQ(calls[0].source, pixels);
+    EXPECT_TRUE(StretchBlt(dc, 13, 20, -3, 2, memory, 0, 0, 3, 2, SRCCOPY));
+    calls = taken("STRETCHBLT");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].points[0], (POINT{13, 20}));
+    EXPECT_EQ(calls[0].points[1], (POINT{10, 22}));
+    refused.mirrors = true;
+    EXPECT_TRUE(StretchBlt(dc, 13, 20, -3, 2, memory, 0, 0, 3, 2, SRCCOPY));
+    calls = taken();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].points[1], (POINT{10, 22})) << "refused";
+    EXPECT_EQ(calls[2].points[0], (POINT{10, 20}));
+    EXPECT_EQ(calls[2].points[1], (POINT{13, 22}));
+    EXPECT_EQ(calls[2].source, mirrored);
+    EXPECT_TRUE(noReadingBack(calls));
+    // Monochrome rows turn round bit by bit, within the bitmap's width: white, then four black, comes back as four
+    // black, then white.
+    const BYTE whiteFirst[2] = {0x80, 0x00};
+    const HBITMAP narrow = CreateBitmap(5, 1, 1, 1, whiteFirst);
+    const HGDIOBJ previous = SelectObject(memory, narrow);
+    EXPECT_TRUE(StretchBlt(dc, 15, 20, -5, 1, memory, 0, 0, 5, 1, SRCCOPY));
+    calls = taken("STRETCHBLT");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].source, (std::vector<BYTE>{0x08, 0x00}));
+    SelectObject(memory, previous);
+    DeleteObject(narrow);
+    refused.mirrors = false;
+
+    // A source the driver refuses goes as a DIB: colour pixels of 24 bits, monochrome ones of one bit that show the
+    // text and background colours.
+    refused.sourceBlits = true;
+    EXPECT_TRUE(BitBlt(dc, 10, 20, 3, 2, memory, 0, 0, SRCCOPY));
+    calls = taken("STRETCHDIBITS");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].bitCount, 24);
+    EXPECT_EQ(calls[0].rows, (std::vector<BYTE>{255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0,
+                                                0,   0,   255, 0,   255, 0,   255, 0,   0,   0, 0, 0}));
+    EXPECT_EQ(calls[0].points, (std::vector<POINT>{{10, 20}, {13, 22}, {0, 0}, {3, 2}}));
+    const BYTE monoBits[2] = {0x0F, 0x00};
+    const HBITMAP mono = CreateBitmap(8, 1, 1, 1, monoBits);
+    SelectObject(memory, mono);
+    SetTextColor(dc, RGB(255, 0, 0));
+    SetBkColor(dc, RGB(0, 0, 255));
+    EXPECT_TRUE(BitBlt(dc, 10, 20, 8, 1, memory, 0, 0, SRCCOPY));
+    calls = taken();
+    refused.sourceBlits = false;
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].bitCount, 1) << "the device bitmap is filled from one bit a pixel";
+    EXPECT_EQ(calls[1].sourceBits, 1);
+    EXPECT_EQ(calls[1].source, (std::vector<BYTE>{0x0F, 0x00}));
+    EXPECT_EQ(calls[2].entry, "STRETCHDIBITS");
+    EXPECT_EQ(calls[2].bitCount, 1);
+    EXPECT_EQ(calls[2].rows, (std::vector<BYTE>{0x0F, 0, 0, 0}));
+    EXPECT_EQ(calls[2].colours, (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255)}));
+
+    // The printer is never a source.
+    EXPECT_FALSE(BitBlt(memory, 0, 0, 3, 2, dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(taken().size(), 0u);
+    DeleteDC(memory);
+    DeleteObject(colour);
+    DeleteObject(mono);
+}
+
+TEST_F(Printing, PatternBrushesGoAsEightByEightBitmapsMonochromeOrInTheDevicesFormat)
+{
+    // Four rows of a monochrome pattern of 8 × 4 pixels, repeated down to eight rows.
+    const BYTE rows[8] = {0xF0, 0, 0x0F, 0, 0xAA, 0, 0x55, 0};
+    const HBITMAP stripes = CreateBitmap(8, 4, 1, 1, rows);
+    const HBRUSH mono = CreatePatternBrush(stripes);
+    // A 2 × 2 DIB pattern of red and white, repeated over 8 × 8 pixels.
     struct {
         BITMAPINFOHEADER header;
-        RGBQUAD colours[2];
-    } info{};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = 2;
-    info.header.biHeight = -2;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.colours[1] = {255, 255, 255, 0};
-    const BYTE bits[8] = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
+        BYTE bits[16];
+    } packed{};
+    packed.header = {sizeof packed.header, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const BYTE red[3] = {0, 0, 255}, white[3] = {255, 255, 255};
+    std::memcpy(packed.bits, red, 3);
+    std::memcpy(packed.bits + 3, white, 3);
+    std::memcpy(packed.bits + 8, white, 3);
+    std::memcpy(packed.bits + 11, red, 3);
+    const HBRUSH colour = CreateDIBPatternBrush(&packed, DIB_RGB_COLORS);
+    ASSERT_NE(mono, 0);
+    ASSERT_NE(colour, 0);
+
+    SelectObject(dc, mono);
     taken();
-    EXPECT_EQ(StretchDIBits(dc, 20, 30, 4, 4, 0, 0, 2, 2, bits, reinterpret_cast<const BITMAPINFO*>(&info),
-                            DIB_RGB_COLORS, SRCCOPY),
-              2);
-    const auto sent = taken("STRETCHDIBITS");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].style, 0) << "GDI draws the bits; it never asks for them back";
-    EXPECT_EQ(sent[0].bitCount, 24);
-    EXPECT_EQ(sent[0].points[0], (POINT{20, 30}));
-    EXPECT_EQ(sent[0].points[1], (POINT{24, 34}));
-    EXPECT_EQ(sent[0].rop, SRCCOPY);
+    PatBlt(dc, 0, 0, 16, 16, PATCOPY);
+    auto realized = taken("REALIZEOBJECT");
+    ASSERT_EQ(realized.size(), 1u);
+    EXPECT_EQ(realized[0].sourcePlanes, 1);
+    EXPECT_EQ(realized[0].sourceBits, 1);
+    EXPECT_TRUE(realized[0].sourceOwned);
+    EXPECT_EQ(realized[0].source,
+              (std::vector<BYTE>{0xF0, 0, 0x0F, 0, 0xAA, 0, 0x55, 0, 0xF0, 0, 0x0F, 0, 0xAA, 0, 0x55, 0}));
+
+    SelectObject(dc, colour);
+    PatBlt(dc, 0, 0, 16, 16, PATCOPY);
+    realized = taken("REALIZEOBJECT");
+    ASSERT_EQ(realized.size(), 1u);
+    EXPECT_EQ(realized[0].sourceBits, 32);
+    ASSERT_EQ(realized[0].source.size(), 8u * 8 * 4);
+    // The DIB's bottom row is red, white; its top row white, red: the bitmap's rows run top down.
+    constexpr BYTE c = recdrv::pixelClass;
+    const std::vector<BYTE> topLeft(realized[0].source.begin(), realized[0].source.begin() + 8);
+    const std::vector<BYTE> below(realized[0].source.begin() + 32, realized[0].source.begin() + 40);
+    EXPECT_EQ(topLeft, (std::vector<BYTE>{255, 255, 255, c, 0, 0, 255, c}));
+    EXPECT_EQ(below, (std::vector<BYTE>{0, 0, 255, c, 255, 255, 255, c}));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(mono);
+    DeleteObject(colour);
+    DeleteObject(stripes);
 }
 
 TEST_F(Printing, TextGoesWithAFontImageThatGdiRasterisedAtTheDevicesResolution)

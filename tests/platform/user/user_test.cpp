@@ -559,8 +559,13 @@ TEST_F(User, MenusWorkWithTheMouseTheKeyboardAndAccelerators)
     ClientToScreen(window, &origin);
     user::click(origin.x + 12, origin.y - GetSystemMetrics(SM_CYMENU) / 2);
     gdi::savePng(gdi::screen(), testing::TempDir() + "menu.png");
+    // While its menu is open, Job is highlighted on the bar, and only Job.
+    const POINT besideJob{INT(origin.x + 4), INT(origin.y - 2)};
+    EXPECT_EQ(gdi::screen().at(besideJob.x, besideJob.y), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(gdi::screen().at(besideJob.x + 60, besideJob.y), GetSysColor(COLOR_MENU));
     user::click(origin.x + 30, origin.y + 3 + 18 + 8 + 9);
     EXPECT_EQ(commands, (std::vector<UINT>{102}));
+    EXPECT_EQ(gdi::screen().at(besideJob.x, besideJob.y), GetSysColor(COLOR_MENU));
 
     // The keyboard: Alt+J, down past the separator, Enter; then Alt+J and Esc chooses nothing.
     user::keyEvent(VK_MENU, true);
@@ -591,6 +596,95 @@ TEST_F(User, MenusWorkWithTheMouseTheKeyboardAndAccelerators)
     keyboard::noteKey(VK_CONTROL, false);
     EXPECT_EQ(TranslateAccelerator(window, accelerators, &press), 0);
     EXPECT_EQ(commands, (std::vector<UINT>{102, 102, 102}));
+}
+
+struct Scroll {
+    UINT message;
+    WPARAM code;
+    int position;
+    friend bool operator==(const Scroll&, const Scroll&) = default;
+};
+std::vector<Scroll> scrolls;
+std::vector<int> clientHeights;
+
+LRESULT scrollingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HSCROLL || message == WM_VSCROLL) {
+        EXPECT_EQ(HIWORD(DWORD(lParam)), 0) << "a window's own bar is no control";
+        scrolls.push_back({message, wParam, int(LOWORD(DWORD(lParam)))});
+        return 0;
+    }
+    if (message == WM_SIZE)
+        clientHeights.push_back(HIWORD(DWORD(lParam)));
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(User, AWindowsOwnScrollBarsTellItWhatIsPressedAndShowWhileTheirRangeIsNotEmpty)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = scrollingProcedure;
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = "Scrolling";
+    RegisterClass(&wc);
+    scrolls.clear();
+    HWND window = 0;
+    runProgram(
+        [] {
+            return CreateWindow("Scrolling", "Journal", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_VISIBLE, 20,
+                                20, 300, 200, 0, 0, 0, nullptr);
+        },
+        &window);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 300 - 2 * frame - bar);
+    EXPECT_EQ(client.bottom, 200 - 2 * frame - GetSystemMetrics(SM_CYCAPTION) - bar);
+
+    // The range clamps the position.
+    SetScrollRange(window, SB_VERT, 0, 10, TRUE);
+    EXPECT_EQ(SetScrollPos(window, SB_VERT, 3, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 3);
+    EXPECT_EQ(SetScrollPos(window, SB_VERT, 50, TRUE), 3);
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 10);
+    SetScrollPos(window, SB_VERT, 0, TRUE);
+    gdi::savePng(gdi::screen(), testing::TempDir() + "scrollbars.png");
+    POINT corner{client.right, client.bottom}; // where the two bars meet, in screen coordinates
+    ClientToScreen(window, &corner);
+    EXPECT_EQ(gdi::screen().at(corner.x + bar / 2, corner.y + bar / 2), GetSysColor(COLOR_BTNFACE));
+
+    // Presses on the vertical bar: its lower arrow, the track below the thumb, and the thumb dragged past the end.
+    const int x = corner.x + bar / 2;
+    const int top = corner.y - client.bottom;
+    user::click(x, corner.y - bar / 2);
+    user::click(x, top + 2 * bar + 10);
+    user::mouseButton(x, top + bar + bar / 2, user::MouseButton::Left, true);
+    user::mouseMove(x, corner.y + 40);
+    user::mouseButton(x, corner.y + 40, user::MouseButton::Left, false);
+    // The horizontal bar's left arrow.
+    user::click(corner.x - client.right + bar / 2, corner.y + bar / 2);
+    EXPECT_EQ(scrolls, (std::vector<Scroll>{{WM_VSCROLL, SB_LINEDOWN, 0},
+                                            {WM_VSCROLL, SB_ENDSCROLL, 0},
+                                            {WM_VSCROLL, SB_PAGEDOWN, 0},
+                                            {WM_VSCROLL, SB_ENDSCROLL, 0},
+                                            {WM_VSCROLL, SB_THUMBTRACK, 10},
+                                            {WM_VSCROLL, SB_THUMBPOSITION, 10},
+                                            {WM_VSCROLL, SB_ENDSCROLL, 0},
+                                            {WM_HSCROLL, SB_LINEUP, 0},
+                                            {WM_HSCROLL, SB_ENDSCROLL, 0}}));
+
+    // An empty range takes the horizontal bar away and gives its room to the client area; a range brings it back.
+    clientHeights.clear();
+    SetScrollRange(window, SB_HORZ, 0, 0, TRUE);
+    kernel::runUntilIdle();
+    EXPECT_EQ(clientHeights, (std::vector<int>{int(client.bottom + bar)}));
+    EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, LPARAM(MAKELONG(WORD(x - bar), WORD(corner.y + bar / 2)))),
+              HTCLIENT);
+    SetScrollRange(window, SB_HORZ, 0, 5, TRUE);
+    kernel::runUntilIdle();
+    EXPECT_EQ(clientHeights.back(), client.bottom);
+    EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, LPARAM(MAKELONG(WORD(x - bar), WORD(corner.y + bar / 2)))),
+              HTHSCROLL);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/platform/gdi/recdrv/recdrv.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace recdrv {
@@ -12,6 +14,23 @@ std::vector<Call>& calls()
 {
     static std::vector<Call> recorded;
     return recorded;
+}
+
+Refusals& refusals()
+{
+    static Refusals refused;
+    return refused;
+}
+
+void takeSource(Call& call, const void* source)
+{
+    if (!source)
+        return;
+    const auto& bitmap = *static_cast<const BITMAP*>(source);
+    call.sourcePlanes = bitmap.bmPlanes;
+    call.sourceBits = bitmap.bmBitsPixel;
+    call.sourceOwned = bitmap.bmType == 0 && bitmap.bmlpPDevice && !isBitmap(bitmap.bmlpPDevice);
+    call.source.assign(bitmap.bmBits, bitmap.bmBits + std::size_t(bitmap.bmWidthPlanes) * bitmap.bmPlanes);
 }
 
 // A physical pen or brush of the recorder: its kind and its colour.
@@ -37,7 +56,7 @@ WORD enable(void* device, WORD style, const char*, const char*, const DEVMODE*)
         info->dpVertRes = pageHeight;
         info->dpLogPixelsX = dotsPerInch;
         info->dpLogPixelsY = dotsPerInch;
-        info->dpBitsPixel = 24;
+        info->dpBitsPixel = 32;
         info->dpPlanes = 1;
         info->dpDEVICEsize = 16;
         info->dpRaster = RC_BITBLT | RC_DIBTODEV | RC_STRETCHDIB;
@@ -71,7 +90,10 @@ DWORD realize(void*, SHORT style, const void* logical, void* physical, LPARAM)
     out->kind = DWORD(style);
     out->colour = style == OBJ_PEN ? static_cast<const LOGPEN*>(logical)->lopnColor
                                    : static_cast<const LOGBRUSH*>(logical)->lbColor;
-    calls().push_back({"REALIZEOBJECT", style});
+    Call call{"REALIZEOBJECT", style};
+    if (style == OBJ_BRUSH && static_cast<const LOGBRUSH*>(logical)->lbStyle == BS_PATTERN)
+        takeSource(call, static_cast<const LOGBRUSH*>(logical)->lbPattern);
+    calls().push_back(call);
     return 1;
 }
 
@@ -89,15 +111,56 @@ SHORT output(void*, SHORT style, SHORT count, const POINT* points, const void* p
     return 1;
 }
 
-SHORT bitblt(void*, SHORT x, SHORT y, const void*, SHORT, SHORT, SHORT cx, SHORT cy, DWORD rop, const void* brush,
-             const DRAWMODE*)
+SHORT bitblt(void*, SHORT x, SHORT y, const void* source, SHORT xs, SHORT ys, SHORT cx, SHORT cy, DWORD rop,
+             const void* brush, const DRAWMODE*)
 {
     Call call{"BITBLT"};
     call.rect = {x, y, INT(x + cx), INT(y + cy)};
+    call.points = {{xs, ys}};
     call.rop = rop;
     call.brush = colourOf(brush);
+    takeSource(call, source);
     calls().push_back(call);
-    return 1;
+    return source && refusals().sourceBlits ? -1 : 1;
+}
+
+SHORT stretchBlt(void*, SHORT x, SHORT y, SHORT cx, SHORT cy, const void* source, SHORT xs, SHORT ys, SHORT cxs,
+                 SHORT cys, DWORD rop, const void*, const DRAWMODE*, const RECT* clip)
+{
+    Call call{"STRETCHBLT"};
+    call.points = {{x, y}, {INT(x + cx), INT(y + cy)}, {xs, ys}, {INT(xs + cxs), INT(ys + cys)}};
+    call.rect = clip ? *clip : RECT{};
+    call.rop = rop;
+    takeSource(call, source);
+    calls().push_back(call);
+    return refusals().sourceBlits || (refusals().mirrors && (cx < 0) != (cxs < 0)) ? -1 : 1;
+}
+
+// Fills a memory bitmap from a DIB of 1 or 24 bits: monochrome rows as they are, colour pixels with their class.
+SHORT deviceBitmapBits(void* destination, WORD get, WORD firstScan, WORD scans, void* bits, BITMAPINFO* info,
+                       const DRAWMODE*, const void*)
+{
+    Call call{"DEVICEBITMAPBITS", get};
+    call.bitCount = info->bmiHeader.biBitCount;
+    calls().push_back(call);
+    auto& bitmap = *static_cast<BITMAP*>(destination);
+    if (get || !isBitmap(destination))
+        return 0;
+    const std::size_t stride = (std::size_t(info->bmiHeader.biWidth) * info->bmiHeader.biBitCount + 31) / 32 * 4;
+    const auto* rows = static_cast<const BYTE*>(bits);
+    for (int s = 0; s < scans; ++s) {
+        const BYTE* from = rows + std::size_t(s) * stride;
+        BYTE* to = bitmap.bmBits + std::size_t(bitmap.bmHeight - 1 - (firstScan + s)) * bitmap.bmWidthBytes;
+        if (bitmap.bmBitsPixel == 1) {
+            std::memcpy(to, from, std::min<std::size_t>(stride, bitmap.bmWidthBytes));
+            continue;
+        }
+        for (int x = 0; x < bitmap.bmWidth; ++x) {
+            std::memcpy(to + 4 * x, from + 3 * x, 3);
+            to[4 * x + 3] = pixelClass;
+        }
+    }
+    return SHORT(scans);
 }
 
 DWORD pixel(void*, SHORT x, SHORT y, DWORD colour, const DRAWMODE*)
@@ -109,14 +172,44 @@ DWORD pixel(void*, SHORT x, SHORT y, DWORD colour, const DRAWMODE*)
     return colour;
 }
 
-SHORT stretchDIBits(void*, WORD get, SHORT x, SHORT y, SHORT cx, SHORT cy, SHORT, SHORT, SHORT, SHORT, const void*,
-                    const BITMAPINFO* info, const void*, DWORD rop, const void*, const DRAWMODE*, const RECT* clip)
+// What a DIB call hands over: the header's fields, the colour table, and the bytes of the rows given.
+void takeDib(Call& call, const BITMAPINFO* info, const void* bits, int firstScan, int scans)
+{
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    call.bitCount = header.biHeight < 0 ? -header.biBitCount : header.biBitCount;
+    call.compression = header.biCompression;
+    call.sizeImage = header.biSizeImage;
+    const DWORD count = header.biBitCount > 8 ? 0 : header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount;
+    for (DWORD i = 0; i < count; ++i)
+        call.colours.push_back(RGB(info->bmiColors[i].rgbRed, info->bmiColors[i].rgbGreen, info->bmiColors[i].rgbBlue));
+    call.firstScan = firstScan;
+    call.scans = scans;
+    const std::size_t stride = (std::size_t(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+    const std::size_t bytes = header.biCompression != BI_RGB ? header.biSizeImage : stride * std::size_t(scans);
+    const auto* from = static_cast<const BYTE*>(bits);
+    call.rows.assign(from, from + bytes);
+}
+
+SHORT setDIBitsToDevice(void*, SHORT x, SHORT y, WORD firstScan, WORD scans, const RECT* clip, const DRAWMODE*,
+                        const void* bits, const BITMAPINFO* info, const void*)
+{
+    Call call{"SETDIBITSTODEVICE"};
+    call.points = {{x, y}};
+    call.rect = clip ? *clip : RECT{};
+    takeDib(call, info, bits, firstScan, scans);
+    calls().push_back(call);
+    return SHORT(scans);
+}
+
+SHORT stretchDIBits(void*, WORD get, SHORT x, SHORT y, SHORT cx, SHORT cy, SHORT xs, SHORT ys, SHORT cxs, SHORT cys,
+                    const void* bits, const BITMAPINFO* info, const void*, DWORD rop, const void*, const DRAWMODE*,
+                    const RECT* clip)
 {
     Call call{"STRETCHDIBITS", get};
-    call.points = {{x, y}, {INT(x + cx), INT(y + cy)}};
+    call.points = {{x, y}, {INT(x + cx), INT(y + cy)}, {xs, ys}, {INT(xs + cxs), INT(ys + cys)}};
     call.rect = clip ? *clip : RECT{};
     call.rop = rop;
-    call.bitCount = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biBitCount : info->bmiHeader.biBitCount;
+    takeDib(call, info, bits, 0, std::abs(info->bmiHeader.biHeight));
     calls().push_back(call);
     return cy;
 }
@@ -154,6 +247,11 @@ std::vector<Call>* recorded()
     return &calls();
 }
 
+Refusals* refusalsOf()
+{
+    return &refusals();
+}
+
 } // namespace
 
 } // namespace recdrv
@@ -163,4 +261,8 @@ CORVEX_MODULE_EXPORTS(
     win::exported(win::ddi::CONTROL, &recdrv::control), win::exported(win::ddi::REALIZEOBJECT, &recdrv::realize),
     win::exported(win::ddi::OUTPUT, &recdrv::output), win::exported(win::ddi::BITBLT, &recdrv::bitblt),
     win::exported(win::ddi::PIXEL, &recdrv::pixel), win::exported(win::ddi::STRETCHDIBITS, &recdrv::stretchDIBits),
-    win::exported(win::ddi::EXTTEXTOUT, &recdrv::extTextOut), win::exported(recdrv::RECORDED, &recdrv::recorded))
+    win::exported(win::ddi::SETDIBITSTODEVICE, &recdrv::setDIBitsToDevice),
+    win::exported(win::ddi::STRETCHBLT, &recdrv::stretchBlt),
+    win::exported(win::ddi::DEVICEBITMAPBITS, &recdrv::deviceBitmapBits),
+    win::exported(win::ddi::EXTTEXTOUT, &recdrv::extTextOut), win::exported(recdrv::RECORDED, &recdrv::recorded),
+    win::exported(recdrv::REFUSALS, &recdrv::refusalsOf))

@@ -134,6 +134,65 @@ TEST_F(Record, AJobsDrawingGoesIntoTheJournalTheManagerMade)
     EXPECT_EQ(Manager::heard, (std::vector<UINT>{spool::SPL_NEWJOB, spool::SPL_JOBPAGE, spool::SPL_JOBSPOOLED}));
 }
 
+// Pictures go into the journal as the application gave them and the driver stretches them when the page is printed,
+// so a small picture shown large keeps a small journal. Memory bitmaps go as the device's own bitmaps, mirrored ones
+// too.
+TEST_F(Record, PicturesAreRecordedInTheirOwnSizeAndForm)
+{
+    const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);
+    ASSERT_NE(dc, 0);
+    DOCINFO document;
+    document.lpszDocName = "Pictures";
+    ASSERT_GT(StartDoc(dc, &document), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    // 200 × 200 pixels of 4 bits in stripes, shown 2000 × 2000 dots large.
+    constexpr int side = 200, stride = side / 2;
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[16];
+    } info{};
+    info.header = {sizeof info.header, side, side, 1, 4, BI_RGB, 0, 0, 0, 16, 0};
+    for (int i = 0; i < 16; ++i)
+        info.colours[i] = {BYTE(i * 16), BYTE(255 - i * 16), BYTE(i * 8), 0};
+    std::vector<BYTE> rows(std::size_t(stride) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < stride; ++x)
+            rows[std::size_t(y * stride + x)] = BYTE(((x + y) / 8 % 16) * 0x11);
+    const auto* picture = reinterpret_cast<const BITMAPINFO*>(&info);
+    EXPECT_EQ(StretchDIBits(dc, 100, 100, 2000, 2000, 0, 0, side, side, rows.data(), picture, DIB_RGB_COLORS, SRCCOPY),
+              side);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 100, 2200, side, side, 0, 0, 0, side, rows.data(), picture, DIB_RGB_COLORS), side);
+    // A memory bitmap, drawn straight and mirrored.
+    const HDC memory = CreateCompatibleDC(dc);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, 64, 32);
+    SelectObject(memory, bitmap);
+    const RECT left{0, 0, 32, 32}, right{32, 0, 64, 32};
+    FillRect(memory, &left, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    FillRect(memory, &right, HBRUSH(GetStockObject(GRAY_BRUSH)));
+    EXPECT_TRUE(BitBlt(dc, 2400, 100, 64, 32, memory, 0, 0, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dc, 2400 + 640, 300, -640, 320, memory, 0, 0, 64, 32, SRCCOPY));
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    kernel::runUntilIdle();
+
+    drainer::JobHeader header;
+    const auto records = recordsOf(kJournalPath, header);
+    EXPECT_EQ(records.at(spool::RecordType::SetDIBits), 1);
+    const auto blits = [&](spool::RecordType type) { return records.count(type) ? records.at(type) : 0; };
+    // The picture, and the memory bitmap under the page's colour analysis, as stretched DIBs; or the bitmap as
+    // the device's own source blits.
+    EXPECT_EQ(blits(spool::RecordType::StretchDIB) + blits(spool::RecordType::SrcBlt) +
+                  blits(spool::RecordType::StretchBlt),
+              3);
+    // The two pictures' 20,000 bytes of rows; stretched to the page's dots they would be 12 million.
+    const auto journal = readFile(kJournalPath);
+    ASSERT_TRUE(journal);
+    EXPECT_LT(journal->size(), 60000u);
+}
+
 TEST_F(Record, AResetBetweenPagesCarriesTheJobOnWithTheNewSettings)
 {
     const HDC dc = CreateDC("INKDRV", kPrinter, "LPT1:", nullptr);

@@ -173,8 +173,49 @@ struct PaletteImage {
     }
 };
 
+// An RLE DIB of 8 bits, 16 x 8 pixels of four colours: runs, literal pixels, and in one row a jump over pixels that
+// stay unpainted.
+struct RleImage {
+#pragma pack(push, 1)
+    struct {
+        win::BITMAPINFOHEADER header{};
+        win::RGBQUAD colours[4];
+    } info{};
+#pragma pack(pop)
+    std::vector<std::uint8_t> bits;
+    RleImage()
+    {
+        for (int r = 0; r < 8; ++r) {
+            const auto a = std::uint8_t(r % 4), b = std::uint8_t((r + 1) % 4);
+            if (r == 5)
+                bits.insert(bits.end(), {4, a, 0, 2, 8, 0, 4, b});
+            else
+                bits.insert(bits.end(), {6, a, 0, 4, 0, 1, 2, 3, 6, b});
+            bits.insert(bits.end(), {0, 0});
+        }
+        bits.insert(bits.end(), {0, 1});
+        info.header.biSize = sizeof(win::BITMAPINFOHEADER);
+        info.header.biWidth = 16;
+        info.header.biHeight = 8;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 8;
+        info.header.biCompression = win::BI_RLE8;
+        info.header.biSizeImage = win::DWORD(bits.size());
+        info.header.biClrUsed = 4;
+        info.colours[0] = {0, 0, 255, 0};
+        info.colours[1] = {0, 200, 0, 0};
+        info.colours[2] = {255, 0, 0, 0};
+        info.colours[3] = {0, 0, 0, 0};
+    }
+    const win::BITMAPINFO& bitmapInfo() const
+    {
+        return *reinterpret_cast<const win::BITMAPINFO*>(&info);
+    }
+};
+
 void drawPage(const Calls& calls, const Image& image, const PaletteImage& palette)
 {
+    static const RleImage rle;
     calls.blit(360, 360, 360, 180, win::BLACKNESS, 0);
     calls.blit(400, 600, 500, 90, win::PATCOPY, 0x0000FF);
     calls.blit(120, 800, 200, 300, win::PATCOPY, 0x808080);
@@ -189,6 +230,7 @@ void drawPage(const Calls& calls, const Image& image, const PaletteImage& palett
     calls.hatch(1200, 800, 300, 200, win::HS_DIAGCROSS);
     calls.hatch(1550, 800, 150, 200, win::HS_FDIAGONAL);
     calls.stretch(0, 1980, 1728, 1080, image.info, image.rows.data());
+    calls.stretch(1300, 1100, 160, 80, rle.bitmapInfo(), rle.bits.data());
 }
 
 class EndToEnd : public DespoolerTest {
