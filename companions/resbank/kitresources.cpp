@@ -52,6 +52,22 @@ DialogTemplate customSizeDialog()
     return d;
 }
 
+// The frame of the tabbed settings dialog: its buttons in one row; the control library puts the tab strip and the
+// pages above them.
+DialogTemplate tabbedFrame(const char* caption)
+{
+    DialogTemplate d = dialogShape(caption, 266, 26);
+    const auto button = [](int x, win::WORD id, const char* text, bool isDefault = false) {
+        return control(x, 6, 38, 14, id, (isDefault ? win::BS_DEFPUSHBUTTON : win::BS_PUSHBUTTON) | win::WS_TABSTOP,
+                       ControlClass::Button, text);
+    };
+    d.items = {
+        button(6, 20106, "&About..."),  button(48, 20104, "&Defaults"), button(90, 20107, "&Restore"),
+        button(138, 20102, "OK", true), button(180, 20103, "Cancel"),   button(222, 20105, "&Help"),
+    };
+    return d;
+}
+
 // ---- the default pages: every control of the kit's items, each item on one page ----
 
 constexpr win::DWORD kTab = win::WS_TABSTOP;
@@ -379,6 +395,8 @@ CORVEX_RESOURCES
         script.bitmap(win::WORD(20020 + n), halftonePicture(n % 3).picture());
     for (int n = 2; n <= 4; ++n)
         script.bitmap(win::WORD(20030 + n), halftonePicture(n % 3).picture());
+    script.dialog(IDD_TABBED_FRAME, tabbedFrame("Printer Settings"));
+    script.dialog(IDD_DEFAULT_FRAME, tabbedFrame("Printer Settings"));
     script.dialog(IDD_ABOUT, aboutDialog());
     script.dialog(IDD_CUSTOM_SIZE, customSizeDialog());
     script.dialog(IDD_DEFAULT_PAGE_BASE + 0, sourcePage());

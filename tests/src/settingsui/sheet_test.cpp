@@ -1,5 +1,6 @@
 // The settings kit as a driver uses it: a sheet of pages over a settings record, on the PC with the real modules.
 #include "companions/inklang/pages.h"
+#include "companions/widgetry/widgetry.h"
 #include "platform/commctrl/commctrl.h"
 #include "platform/gdi/device.h"
 #include "platform/kernel/loader.h"
@@ -91,9 +92,9 @@ protected:
     HWND sheetFrame() const { return GetActiveWindow(); }
 
     // Chooses a tab of the sheet as the keyboard does: the strip takes the focus, the arrows move along it.
-    void chooseTab(int index)
+    void chooseTab(int index, int stripId = IDC_SHEET_TABS)
     {
-        const HWND tabs = GetDlgItem(sheetFrame(), IDC_SHEET_TABS);
+        const HWND tabs = GetDlgItem(sheetFrame(), stripId);
         RECT strip;
         GetWindowRect(tabs, &strip);
         user::click(strip.left + 6, (strip.top + strip.bottom) / 2);
@@ -167,6 +168,59 @@ TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
     ASSERT_NE(paper, 0);
     user::clickWindow(GetDlgItem(paper, 21103));
     user::clickWindow(GetDlgItem(frame, IDOK));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
+}
+
+// The page of the frame that holds a control, among those shown.
+HWND shownPageWith(HWND frame, int id)
+{
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, id))
+            return child;
+    return 0;
+}
+
+// Without the system sheet the pages run in the control library's tabbed dialog: the frame's own buttons restore,
+// cancel and end it, the tab strip goes from page to page, and the titles are those of the kit's default pages.
+TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
+{
+    TestDriver driver;
+    driver.hook = nullptr;
+    driver.descriptor.flags = 0;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+    open(driver);
+    const HWND frame = sheetFrame();
+    ASSERT_NE(frame, 0);
+    const HWND strip = GetDlgItem(frame, widgetry::kTabStripId);
+    ASSERT_NE(strip, 0);
+    char caption[64]{};
+    GetWindowText(frame, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Corvex COLOR 5290");
+    const char* names[] = {"tabbed-source.png",   "tabbed-paper.png",  "tabbed-graphics.png",
+                           "tabbed-document.png", "tabbed-colour.png", "tabbed-about.png"};
+    for (int tab = 0; tab < 6; ++tab) {
+        chooseTab(tab, widgetry::kTabStripId);
+        keepPicture(names[tab]);
+    }
+    // Every frame button lies inside the frame, below the pages.
+    RECT frameBox, pageBox, okBox;
+    GetWindowRect(frame, &frameBox);
+    GetWindowRect(shownPageWith(frame, 21001), &pageBox);
+    GetWindowRect(GetDlgItem(frame, 20102), &okBox);
+    EXPECT_GT(okBox.top, pageBox.bottom);
+    EXPECT_LT(okBox.bottom, frameBox.bottom);
+    // Landscape on the paper page; Cancel gives nothing back, OK the new orientation.
+    chooseTab(1, widgetry::kTabStripId);
+    const HWND paper = shownPageWith(frame, 21103);
+    ASSERT_NE(paper, 0);
+    user::clickWindow(GetDlgItem(paper, 21103));
+    EXPECT_EQ(SendMessage(GetDlgItem(paper, 21103), BM_GETCHECK, 0, 0), 1);
+    user::clickWindow(GetDlgItem(frame, 20102));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
 }
