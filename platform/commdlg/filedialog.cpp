@@ -264,6 +264,9 @@ BOOL fileDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
             return TRUE;
+        case pshHelp:
+            SendMessage(r.hwndOwner, RegisterWindowMessage(HELPMSGSTRING), dialog, reinterpret_cast<LPARAM>(&r));
+            return TRUE;
         case lst1:
             if (code == LBN_SELCHANGE)
                 SetDlgItemText(dialog, edt1, listText(dialog, lst1).c_str());

@@ -136,6 +136,8 @@ BOOL fontDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
                 *r.lpLogFont = *font;
             r.iPointSize = INT(GetDlgItemInt(dialog, cmb3, nullptr, FALSE) * 10);
             EndDialog(dialog, IDOK);
+        } else if (wParam == pshHelp) {
+            SendMessage(r.hwndOwner, RegisterWindowMessage(HELPMSGSTRING), dialog, reinterpret_cast<LPARAM>(&r));
         } else if (wParam == IDCANCEL) {
             EndDialog(dialog, IDCANCEL);
         } else if ((wParam == cmb1 || wParam == cmb2 || wParam == cmb3) &&

@@ -9,6 +9,7 @@
 #include "src/spool/manager/spooler.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     int run();
 
     win::HWND window() const { return window_; }
+    // The directory picker, starting in `start`; the folder chosen, or nothing.
+    std::optional<std::string> pickDirectory(win::HWND owner, win::UINT title, const std::string& start, int help);
     SpoolManager& manager() { return *manager_; }
 
 private:
