@@ -4,8 +4,11 @@
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+#include "platform/user/winhelp.h"
 #include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +111,93 @@ TEST_F(JobdeskProgram, TheDefaultPrintersLineShowsItsWholeNameAndAPlainStatus)
     EXPECT_LT(longestInStatus, 12);
     win::PostMessage(window, win::WM_COMMAND, 13003, 0);
     settle();
+}
+
+// Saves the screen where the tests are asked to keep their pictures.
+void keepPicture(const char* name)
+{
+    if (const char* folder = std::getenv("CORVEX_SHOT_DIR"))
+        win::gdi::savePng(win::gdi::screen(), std::filesystem::path(folder) / name);
+}
+
+// With the control library on the PC the dialogs take their look and helpers from it: the queue setup runs in its
+// dialog runner, the directory picker in the program's own template with its help, and the timer fields take no
+// more than a minute.
+TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
+{
+    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "widgetry.dll",
+                               hostPathOf(pc().systemDirectory()) / "widgetry.dll");
+    writeFile(pc().windowsDirectory() + "\\JOBHELP.HLP",
+              "#30 The spool manager\r\nQueues and jobs.\r\n#32 Queue setup\r\nWhere jobs wait.\r\n"
+              "#35 Timers and fonts\r\nHow often.\r\n");
+    win::user::setScreenWatched(true);
+    ASSERT_GE(win::WinExec("jobdesk.exe", win::SW_SHOWNORMAL), 32);
+    settle();
+    const win::HWND window = win::FindWindow("SPLMGRCLASS", nullptr);
+    ASSERT_NE(window, 0);
+    const win::HWND list = win::GetWindow(window, win::GW_CHILD);
+    // The queue of this family's printer has the setup; the other printer's line opens nothing.
+    win::HWND setup = 0;
+    for (int line = 0; line < 2 && !setup; ++line) {
+        win::SendMessage(list, win::LB_SETCURSEL, static_cast<win::WPARAM>(line), 0);
+        win::PostMessage(window, win::WM_COMMAND, 13002, 0);
+        settle();
+        if (win::GetActiveWindow() != window)
+            setup = win::GetActiveWindow();
+    }
+    ASSERT_NE(setup, 0);
+    char caption[64] = {};
+    win::GetWindowText(setup, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Queue Setup");
+    keepPicture("jobdesk-queue-setup.png");
+    // The spool directory's Browse button opens the picker, which shows folders only and has help for the queue.
+    win::user::clickWindow(win::GetDlgItem(setup, 10107));
+    settle();
+    const win::HWND picker = win::GetActiveWindow();
+    ASSERT_NE(picker, setup);
+    EXPECT_NE(win::GetDlgItem(picker, 0x0461), 0);
+    EXPECT_FALSE(win::IsWindowVisible(win::GetDlgItem(picker, 0x0480)));
+    keepPicture("jobdesk-directory-picker.png");
+    win::user::clickWindow(win::GetDlgItem(picker, 0x040E));
+    settle();
+    const auto help = win::user::shownHelp();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->context, 32u);
+    win::PostMessage(picker, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+    win::PostMessage(setup, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+
+    win::PostMessage(window, win::WM_COMMAND, 13014, 0);
+    settle();
+    const win::HWND timers = win::GetActiveWindow();
+    ASSERT_NE(timers, window);
+    const win::HWND update = win::GetDlgItem(timers, 10602);
+    win::SetWindowText(update, "");
+    win::user::clickWindow(update);
+    win::user::typeText("75");
+    settle();
+    char typed[16] = {};
+    win::GetWindowText(update, typed, sizeof typed);
+    EXPECT_STREQ(typed, "7");
+    keepPicture("jobdesk-timers.png");
+    win::PostMessage(timers, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+
+    win::PostMessage(window, win::WM_COMMAND, 13015, 0);
+    settle();
+    const win::HWND font = win::GetActiveWindow();
+    ASSERT_NE(font, window);
+    win::GetWindowText(font, caption, sizeof caption);
+    EXPECT_STREQ(caption, "List Font");
+    keepPicture("jobdesk-font.png");
+    win::PostMessage(font, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+
+    win::PostMessage(window, win::WM_COMMAND, 13003, 0);
+    settle();
+    win::user::setScreenWatched(false);
+    EXPECT_TRUE(win::kernel::liveTasks().empty());
 }
 
 // Closed, it starts again in the same session, as the journal writer starts it for every job.
