@@ -547,9 +547,15 @@ void QueueWindow::drawPicture(win::HDC dc, OwnPicture strip, int index, int size
 {
     const win::HRSRC found = win::FindResource(instance_, static_cast<win::WORD>(strip), win::RT_BITMAP);
     const win::HGLOBAL loaded = found ? win::LoadResource(instance_, found) : 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(loaded ? win::LockResource(loaded) : nullptr);
-    if (!bytes)
-        return;
+    if (const auto* bytes = static_cast<const std::uint8_t*>(loaded ? win::LockResource(loaded) : nullptr))
+        drawStripPicture(dc, bytes, index, size, x, y, background);
+    if (loaded)
+        win::FreeResource(loaded);
+}
+
+void QueueWindow::drawStripPicture(win::HDC dc, const std::uint8_t* bytes, int index, int size, int x, int y,
+                                   win::COLORREF background)
+{
     // Pure blue in the strip's palette stands for the line's background.
     const auto* header = reinterpret_cast<const win::BITMAPINFOHEADER*>(bytes);
     const int colours = header->biClrUsed ? static_cast<int>(header->biClrUsed) : 1 << header->biBitCount;
@@ -563,15 +569,19 @@ void QueueWindow::drawPicture(win::HDC dc, OwnPicture strip, int index, int size
     win::SetDIBitsToDevice(dc, x, y, size, size, 0, rows - (index + 1) * size, 0, static_cast<win::UINT>(rows),
                            bytes + info.size(), reinterpret_cast<const win::BITMAPINFO*>(info.data()),
                            win::DIB_RGB_COLORS);
-    win::FreeResource(loaded);
 }
 
 void QueueWindow::drawQueueLine(win::HDC dc, const QueueRecord& queue, const win::RECT& box, bool selected)
 {
     const win::COLORREF background = win::GetSysColor(selected ? win::COLOR_HIGHLIGHT : win::COLOR_WINDOW);
     const int pictureTop = box.top + (box.bottom - box.top - kQueuePictureSize) / 2;
-    drawPicture(dc, OwnPicture::QueuePictures, static_cast<int>(queue.status), kQueuePictureSize,
-                box.left + kPictureLeft, pictureTop, background);
+    // The driver's pictures of its queue, when it gave some, else the program's own.
+    if (!queue.picture.empty())
+        drawStripPicture(dc, queue.picture.data(), static_cast<int>(queue.status), kQueuePictureSize,
+                         box.left + kPictureLeft, pictureTop, background);
+    else
+        drawPicture(dc, OwnPicture::QueuePictures, static_cast<int>(queue.status), kQueuePictureSize,
+                    box.left + kPictureLeft, pictureTop, background);
     // Only the name of the default printer is underlined; its status is plain like every other.
     const win::HGDIOBJ oldFont = win::SelectObject(dc, queue.defaultPrinter ? underlinedFont_ : font_);
     const std::string name = queueName(queue);

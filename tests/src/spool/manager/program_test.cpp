@@ -125,8 +125,9 @@ void keepPicture(const char* name)
 // more than a minute.
 TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
 {
-    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "widgetry.dll",
-                               hostPathOf(pc().systemDirectory()) / "widgetry.dll");
+    for (const char* file : {"widgetry.dll", "inkdrv.drv", "inklang.dll"})
+        std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
+                                   hostPathOf(pc().systemDirectory()) / file);
     writeFile(pc().windowsDirectory() + "\\JOBHELP.HLP",
               "#30 The spool manager\r\nQueues and jobs.\r\n#32 Queue setup\r\nWhere jobs wait.\r\n"
               "#35 Timers and fonts\r\nHow often.\r\n");
@@ -136,6 +137,22 @@ TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
     const win::HWND window = win::FindWindow("SPLMGRCLASS", nullptr);
     ASSERT_NE(window, 0);
     const win::HWND list = win::GetWindow(window, win::GW_CHILD);
+    // The driver gives its queue's pictures: the printer's grey body is in the line, which the program's own
+    // pictures, in the 16 standard colours, do not have.
+    keepPicture("jobdesk-driver-pictures.png");
+    {
+        win::RECT line{};
+        win::SendMessage(list, win::LB_GETITEMRECT, 0, reinterpret_cast<win::LPARAM>(&line));
+        win::POINT origin{0, 0};
+        win::ClientToScreen(list, &origin);
+        const win::HDC screen = win::GetDC(0);
+        int body = 0;
+        for (int y = line.top; y < line.bottom; ++y)
+            for (int x = 2; x < 22; ++x)
+                body += win::GetPixel(screen, origin.x + x, origin.y + y) == win::RGB(0xC8, 0xC8, 0xC0);
+        win::ReleaseDC(0, screen);
+        EXPECT_GT(body, 20);
+    }
     // The queue of this family's printer has the setup; the other printer's line opens nothing.
     win::HWND setup = 0;
     for (int line = 0; line < 2 && !setup; ++line) {
