@@ -51,11 +51,13 @@ struct TabbedDialog {
     int current = -1;
     RECT area{};               // the page area in the frame's client pixels
     bool pagesStarted = false; // the pages' procedure calls wait for the frame's WM_INITDIALOG
+    bool modal = false;
 };
 
 struct Dialogs {
     std::map<HWND, std::unique_ptr<TabbedDialog>> byFrame;
     std::unique_ptr<TabbedDialog> creating; // its first messages come before the map knows the window
+    bool failed = false;                    // the window that stays could not make its pages
 };
 
 Dialogs& dialogs()
@@ -434,8 +436,14 @@ void paintPageBorder(const TabbedDialog& dialog, HDC dc)
 
 BOOL initialiseFrame(TabbedDialog& dialog, WPARAM wParam)
 {
-    if (!dialog.pages.empty() && !makePages(dialog))
+    // A page that cannot be made (a control class missing, say) fails the whole dialog.
+    if (!dialog.pages.empty() && !makePages(dialog)) {
+        if (dialog.modal)
+            EndDialog(dialog.frame, -1);
+        else
+            dialogs().failed = true;
         return FALSE;
+    }
     const LRESULT answer = callProcedure(dialog, dialog.frame, WM_INITDIALOG, wParam, dialog.block.user);
     dialog.pagesStarted = true;
     for (const Page& page : dialog.pages)
@@ -480,7 +488,7 @@ BOOL frameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // The block checked and its dialog's template ready, with its pages grown into the frame.
-std::optional<std::vector<BYTE>> prepare(const DialogBlock* block)
+std::optional<std::vector<BYTE>> prepare(const DialogBlock* block, bool modal)
 {
     if (!block || block->version != DialogBlock::kVersion || !block->procedure || block->frameTemplate == 0)
         return std::nullopt;
@@ -489,6 +497,7 @@ std::optional<std::vector<BYTE>> prepare(const DialogBlock* block)
         return std::nullopt;
     auto made = std::make_unique<TabbedDialog>();
     made->block = *block;
+    made->modal = modal;
     made->pages = listedPages(*block);
     const auto bytes = res::encodeDialog(made->pages.empty() ? *frame : grownFrame(*frame, made->pages));
     dialogs().creating = std::move(made);
@@ -544,7 +553,7 @@ void unregisterTabStripClass(HINSTANCE instance)
 
 INT runDialog(const DialogBlock* block)
 {
-    const auto bytes = prepare(block);
+    const auto bytes = prepare(block, true);
     if (!bytes)
         return -1;
     const int result = DialogBoxIndirectParam(libraryFor(*block, block->frameTemplate), *bytes, block->owner,
@@ -555,12 +564,17 @@ INT runDialog(const DialogBlock* block)
 
 HWND createFramedWindow(const DialogBlock* block)
 {
-    const auto bytes = prepare(block);
+    const auto bytes = prepare(block, false);
     if (!bytes)
         return 0;
-    const HWND window = CreateDialogIndirectParam(libraryFor(*block, block->frameTemplate), *bytes, block->owner,
-                                                  &frameProcedure, block->user);
+    dialogs().failed = false;
+    HWND window = CreateDialogIndirectParam(libraryFor(*block, block->frameTemplate), *bytes, block->owner,
+                                            &frameProcedure, block->user);
     dialogs().creating.reset();
+    if (window && dialogs().failed) {
+        DestroyWindow(window);
+        window = 0;
+    }
     return window;
 }
 
