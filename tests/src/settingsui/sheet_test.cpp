@@ -187,7 +187,7 @@ TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
 {
     TestDriver driver;
     driver.hook = nullptr;
-    driver.descriptor.flags = 0;
+    driver.descriptor.flags = settingsui::descriptor_flag::HelpTips;
     driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
     driver.descriptor.gridA = 2;
     driver.descriptor.gridB = 3;
@@ -220,6 +220,17 @@ TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
     ASSERT_NE(paper, 0);
     user::clickWindow(GetDlgItem(paper, 21103));
     EXPECT_EQ(SendMessage(GetDlgItem(paper, 21103), BM_GETCHECK, 0, 0), 1);
+    // A tip comes when the pointer rests on a control and goes when it moves on; then the PC comes to rest.
+    RECT radio;
+    GetWindowRect(GetDlgItem(paper, 21102), &radio);
+    user::mouseMove(radio.left + 5, radio.top + 4);
+    const HWND tip = FindWindow("HelpTip", nullptr);
+    ASSERT_NE(tip, 0);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    keepPicture("tabbed-tip.png");
+    user::mouseMove((okBox.left + okBox.right) / 2, okBox.top + 2);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_EQ(kernel::runUntilIdle(), kernel::RunResult::AllWait);
     user::clickWindow(GetDlgItem(frame, 20102));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
