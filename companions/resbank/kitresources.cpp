@@ -121,8 +121,7 @@ DialogTemplate paperPage()
                 "&Portrait"),
         control(14, 86, 80, 10, 21103, win::BS_AUTORADIOBUTTON, ControlClass::Button, "&Landscape"),
         control(113, 58, 132, 120, 20415, 0, ControlClass::Static), // the preview, painted by the page
-        groupBox(7, 108, 100, 70, ""),
-        control(7, 108, 100, 70, 20405, 0, ControlClass::Static),
+        control(7, 108, 100, 70, 20405, 0, ControlClass::Static),   // the custom-size group, framed by the page
         text(14, 122, 40, 21113, "&Width:"),
         control(14, 132, 50, 13, 20403, win::ES_LEFT | win::WS_BORDER | kTab | win::WS_GROUP, ControlClass::Edit),
         text(68, 134, 30, 20406, "mm"),
@@ -133,7 +132,7 @@ DialogTemplate paperPage()
     // The preview is painted by the page in this static's place; the custom-size group and its fields show only
     // while the custom size is chosen.
     d.items[7].style &= ~win::WS_VISIBLE;
-    for (int i = 8; i < 16; ++i)
+    for (int i = 8; i < 15; ++i)
         d.items[std::size_t(i)].style &= ~win::WS_VISIBLE;
     return d;
 }

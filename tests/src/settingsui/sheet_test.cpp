@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -231,6 +232,33 @@ TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
     user::mouseMove((okBox.left + okBox.right) / 2, okBox.top + 2);
     EXPECT_FALSE(IsWindowVisible(tip));
     EXPECT_EQ(kernel::runUntilIdle(), kernel::RunResult::AllWait);
+    // The custom size shows its fields in a raised group with a stippled shadow on its right.
+    const HWND sizes = GetDlgItem(paper, 20402);
+    int custom = -1;
+    for (int i = 0; i < int(SendMessage(sizes, CB_GETCOUNT, 0, 0)); ++i) {
+        char entry[64]{};
+        SendMessage(sizes, CB_GETLBTEXT, WPARAM(i), LPARAM(entry));
+        if (std::string_view(entry).starts_with("Custom"))
+            custom = i;
+    }
+    ASSERT_GE(custom, 0);
+    SendMessage(paper, WM_NEXTDLGCTL, WPARAM(sizes), 1);
+    SendMessage(sizes, CB_SETCURSEL, WPARAM(custom), 0);
+    SendMessage(paper, WM_COMMAND, 20402, LPARAM(MAKELONG(sizes, CBN_SELCHANGE)));
+    kernel::runUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(paper, 20403)));
+    keepPicture("tabbed-custom-size.png");
+    RECT group;
+    GetWindowRect(GetDlgItem(paper, 20405), &group);
+    const HDC screen = GetDC(0);
+    const int x = group.right - 4, y = (group.top + group.bottom) / 2;
+    EXPECT_NE(GetPixel(screen, x, y), GetPixel(screen, x + 1, y));
+    EXPECT_EQ(GetPixel(screen, x, y), GetPixel(screen, x + 1, y + 1));
+    ReleaseDC(0, screen);
+    // Back to a standard paper for the settings given back.
+    SendMessage(sizes, CB_SETCURSEL, 0, 0);
+    SendMessage(paper, WM_COMMAND, 20402, LPARAM(MAKELONG(sizes, CBN_SELCHANGE)));
+    kernel::runUntilIdle();
     user::clickWindow(GetDlgItem(frame, 20102));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
