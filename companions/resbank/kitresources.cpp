@@ -179,15 +179,24 @@ DialogTemplate colourPage()
 {
     DialogTemplate d = dialogShape("Colour", 252, 218, true);
     const char* names[] = {"&Brightness", "&Contrast", "&Saturation", "&Red", "&Green", "Bl&ue"};
+    // Saturation and the balances name, beside the bar, what its left end gives.
+    const char* leftEnds[] = {"Grey", "Cyan", "Magenta", "Yellow"};
     // Brightness and contrast stay in view; saturation and the balances share the lower group with the colour
     // matching radios, and the mode button shows one set or the other there.
     d.items.push_back(groupBox(7, 4, 150, 48, "Adjustments"));
-    for (int i = 0; i < 6; ++i) {
-        const int y = i < 2 ? 18 + 15 * i : 100 + 15 * (i - 2);
-        const win::WORD label = win::WORD(i < 2 ? 0xFFFF : 21121 + (i - 2));
-        d.items.push_back(text(14, y + 1, 42, label, names[i]));
+    for (int i = 0; i < 2; ++i) {
+        const int y = 18 + 15 * i;
+        d.items.push_back(text(14, y + 1, 42, 0xFFFF, names[i]));
         d.items.push_back(control(58, y, 70, 10, win::WORD(20900 + i), win::SBS_HORZ | kTab, ControlClass::ScrollBar));
         d.items.push_back(text(132, y + 1, 22, win::WORD(20970 + i), "0%"));
+    }
+    for (int i = 2; i < 6; ++i) {
+        const int y = 100 + 15 * (i - 2);
+        d.items.push_back(text(14, y + 1, 44, win::WORD(21121 + (i - 2)), names[i]));
+        d.items.push_back(control(60, y + 1, 34, 8, win::WORD(20992 + (i - 2)), win::SS_RIGHT, ControlClass::Static,
+                                  leftEnds[i - 2]));
+        d.items.push_back(control(98, y, 100, 10, win::WORD(20900 + i), win::SBS_HORZ | kTab, ControlClass::ScrollBar));
+        d.items.push_back(text(204, y + 1, 26, win::WORD(20970 + i), "0%"));
     }
     d.items.push_back(control(164, 10, 80, 64, 20980, 0, ControlClass::Static)); // the sample, painted by the page
     d.items.back().style &= ~win::WS_VISIBLE;
@@ -195,7 +204,7 @@ DialogTemplate colourPage()
         control(14, 58, 140, 10, 21118, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button, "&Dot size for the paper"));
     d.items.push_back(control(14, 72, 140, 10, 21119, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button,
                               "Colour &matched by the driver"));
-    d.items.push_back(control(7, 88, 150, 74, 21120, win::BS_GROUPBOX, ControlClass::Button, "Colour matching"));
+    d.items.push_back(control(7, 88, 238, 74, 21120, win::BS_GROUPBOX, ControlClass::Button, "Colour matching"));
     const char* methods[] = {"By the &system", "By the dri&ver", "By the &printer"};
     const char* intents[] = {"&Vivid", "&Exact", "&Photographic"};
     for (int i = 0; i < 3; ++i) {
