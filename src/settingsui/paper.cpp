@@ -653,10 +653,16 @@ void checkCustomSize(HWND page, SheetRecord& r)
                         (r.paperSize.window && focus && IsChild(r.paperSize.window, focus) && customPaperChosen(r));
     if (wanted == r.customFieldsShown)
         return;
+    // On the control library's tabbed dialog the dialog shows and enables them; on the system sheet the page does.
     for (const int id : kCustomGroupControls)
         if (const HWND control = GetDlgItem(page, id)) {
-            ShowWindow(control, wanted ? win::SW_SHOW : win::SW_HIDE);
-            EnableWindow(control, wanted);
+            if (r.systemPath) {
+                ShowWindow(control, wanted ? win::SW_SHOW : win::SW_HIDE);
+                EnableWindow(control, wanted);
+            } else {
+                SendMessage(page, widgetry::TDM_SHOWCONTROL, WPARAM(id), wanted);
+                SendMessage(page, widgetry::TDM_ENABLECONTROL, WPARAM(id), wanted);
+            }
         }
     r.customFieldsShown = wanted;
     InvalidateRect(page, &r.preview, FALSE);

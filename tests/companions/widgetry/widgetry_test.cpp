@@ -264,6 +264,16 @@ TEST_F(Widgetry, TheTabbedDialogMakesEveryPageAtOnceAndReachesTheirControlsFromT
             return win::LRESULT(1);
         };
         EXPECT_EQ(win::GetProcAddress(library, widgetry::RunDialog)(&block), 7);
+        // The same as a window that stays, as a despooler's composite status window is made.
+        seen.push_back("window");
+        block.procedure = [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM, win::LPARAM) {
+            return win::LRESULT(message == win::WM_INITDIALOG);
+        };
+        const win::HWND window = win::GetProcAddress(library, widgetry::CreateFramedWindow)(&block);
+        ASSERT_TRUE(win::IsWindow(window));
+        EXPECT_NE(win::GetDlgItem(window, widgetry::kTabStripId), 0);
+        EXPECT_NE(win::GetProcAddress(library, widgetry::DlgItem)(window, 20700), 0);
+        win::DestroyWindow(window);
         // A page that cannot be made, here for a class of another library, fails the dialog.
         static const win::WORD foreign[] = {20200, 0};
         block.pageTemplates = foreign;
@@ -271,7 +281,7 @@ TEST_F(Widgetry, TheTabbedDialogMakesEveryPageAtOnceAndReachesTheirControlsFromT
         EXPECT_EQ(win::GetProcAddress(library, widgetry::CreateFramedWindow)(&block), 0);
         win::FreeLibrary(resbank);
     });
-    EXPECT_EQ(seen, (std::vector<std::string>{"frame", "landscape found", "page", "page"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"frame", "landscape found", "page", "page", "window"}));
 }
 
 } // namespace
