@@ -417,6 +417,8 @@ bool makePages(TabbedDialog& dialog)
                                                 dialog.block.user);
         if (!page.window)
             return false;
+        // Tab goes through the page shown as through the frame's own controls.
+        SetWindowLong(page.window, GWL_EXSTYLE, GetWindowLong(page.window, GWL_EXSTYLE) | LONG(WS_EX_CONTROLPARENT));
         MoveWindow(page.window, area.left + 2, area.top + 2, area.right - area.left - 4, area.bottom - area.top - 4,
                    FALSE);
     }

@@ -219,6 +219,9 @@ TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
     chooseTab(1, widgetry::kTabStripId);
     const HWND paper = shownPageWith(frame, 21103);
     ASSERT_NE(paper, 0);
+    // Tab goes on from the tab strip into the page shown.
+    user::pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(paper, 20402));
     user::clickWindow(GetDlgItem(paper, 21103));
     EXPECT_EQ(SendMessage(GetDlgItem(paper, 21103), BM_GETCHECK, 0, 0), 1);
     // A tip comes when the pointer rests on a control and goes when it moves on; then the PC comes to rest.
