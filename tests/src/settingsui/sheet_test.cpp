@@ -138,9 +138,8 @@ TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
     driver.descriptor.gridB = 3;
     for (auto& page : driver.descriptor.pages)
         page.templateId = 0;
-    // Without titles of its own the pages are named by their templates.
+    // The model's page titles name the driver's own pages: the default pages keep the titles of their templates.
     auto& header = *reinterpret_cast<inkdrv::model::ModelHeader*>(driver.model.data());
-    std::fill(std::begin(header.pageTextIds) + 12, std::begin(header.pageTextIds) + 18, 0);
     header.aboutPictureId = 2103; // a picture of the language library
     open(driver);
     const HWND frame = sheetFrame();
