@@ -99,25 +99,49 @@ DialogTemplate dialog(std::string caption, win::INT cx, win::INT cy, std::vector
     return made;
 }
 
+// The queue setup runs in the control library's dialog runner: the frame holds the buttons, and the library puts
+// the two pages, with a tab each, above them.
 DialogTemplate queueSetup()
 {
-    return dialog("Queue Setup", 260, 176,
+    return dialog("Queue Setup", 252, 26,
                   {
-                      group(6, 4, 248, 40, "Jobs of this queue"),
-                      radio(14, 16, 150, IDC_PRINT_LOCALLY, "&Print on this computer", true),
-                      radio(14, 28, 150, IDC_SPOOL_REMOTELY, "&Spool for another computer", false),
-                      label(8, 52, 120, 10, "Spool &directory:"),
-                      field(8, 63, 186, IDC_SPOOL_DIR),
-                      button(200, 62, 54, IDC_BROWSE_SPOOL_DIR, "&Browse..."),
-                      checkBox(8, 82, 240, IDC_DESPOOL_REMOTE, "Print jobs &found in a remote directory"),
-                      label(20, 96, 120, 10, "&Remote directory:"),
-                      field(20, 107, 174, IDC_REMOTE_DIR),
-                      button(200, 106, 54, IDC_BROWSE_REMOTE_DIR, "Bro&wse..."),
-                      checkBox(8, 128, 240, IDC_THROUGH_SPOOLER, "Send output through the Windows print &spooler"),
-                      button(86, 154, 54, win::IDOK, "OK", true),
-                      button(144, 154, 54, win::IDCANCEL, "Cancel"),
-                      button(202, 154, 52, IDC_QUEUE_HELP, "&Help"),
+                      button(80, 6, 54, win::IDOK, "OK", true),
+                      button(138, 6, 54, win::IDCANCEL, "Cancel"),
+                      button(196, 6, 50, IDC_QUEUE_HELP, "&Help"),
                   });
+}
+
+DialogTemplate queuePage(std::string title, std::vector<DialogItem> items)
+{
+    DialogTemplate page = dialog(std::move(title), 246, 104, std::move(items));
+    page.style = win::WS_CHILD;
+    page.x = page.y = 0;
+    return page;
+}
+
+DialogTemplate spoolingPage()
+{
+    return queuePage("Spooling",
+                     {
+                         group(6, 4, 234, 40, "Jobs of this queue"),
+                         radio(14, 16, 200, IDC_PRINT_LOCALLY, "&Print on this computer", true),
+                         radio(14, 28, 200, IDC_SPOOL_REMOTELY, "&Spool for another computer", false),
+                         label(8, 52, 160, 10, "Spool &directory:"),
+                         field(8, 63, 174, IDC_SPOOL_DIR),
+                         button(186, 62, 54, IDC_BROWSE_SPOOL_DIR, "&Browse..."),
+                         checkBox(8, 84, 232, IDC_THROUGH_SPOOLER, "Send output through the Windows print &spooler"),
+                     });
+}
+
+DialogTemplate remotePage()
+{
+    return queuePage("Remote Directory",
+                     {
+                         checkBox(8, 8, 232, IDC_DESPOOL_REMOTE, "Print jobs &found in a remote directory"),
+                         label(20, 26, 160, 10, "&Remote directory:"),
+                         field(20, 37, 162, IDC_REMOTE_DIR),
+                         button(186, 36, 54, IDC_BROWSE_REMOTE_DIR, "Bro&wse..."),
+                     });
 }
 
 DialogTemplate jobSettings()
@@ -358,6 +382,8 @@ CORVEX_RESOURCES
                                     }),
                           });
     script.dialog(IDD_QUEUE_SETUP, queueSetup());
+    script.dialog(IDD_QUEUE_SPOOLING, spoolingPage());
+    script.dialog(IDD_QUEUE_REMOTE, remotePage());
     script.dialog(IDD_JOB_SETTINGS, jobSettings());
     script.dialog(IDD_ABOUT, about());
     script.dialog(IDD_TIMERS, timers());

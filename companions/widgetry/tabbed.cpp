@@ -360,14 +360,14 @@ std::optional<LRESULT> dialogMessage(TabbedDialog& dialog, UINT message, WPARAM 
         if (const HWND control = findControl(dialog.frame, WORD(wParam)))
             EnableWindow(control, lParam != 0);
         return 1;
-    case TDM_SHOWTAB:
+    case TDM_HIDETAB:
     case TDM_SETTAB: {
         const auto* state = reinterpret_cast<const TabState*>(lParam);
         if (!state || state->tab >= dialog.pages.size())
             return 0;
         Page& page = dialog.pages[state->tab];
-        if (message == TDM_SHOWTAB)
-            page.shown = state->state != 0;
+        if (message == TDM_HIDETAB)
+            page.shown = state->state == 0;
         else
             page.enabled = state->state != 0;
         if (message == TDM_SETTAB && state->title)

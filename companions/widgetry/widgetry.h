@@ -165,8 +165,8 @@ inline constexpr WORD kTabStripId = 0xFFF8; // -8
 inline constexpr UINT TDM_SHOWCONTROL = WM_USER + 106; // 1130
 // Enable (lParam nonzero) or disable the control with id wParam, on whichever page it lies.
 inline constexpr UINT TDM_ENABLECONTROL = WM_USER + 109; // 1133
-// lParam a TabState: show (state nonzero) or hide the tab.
-inline constexpr UINT TDM_SHOWTAB = WM_USER + 118; // 1142
+// lParam a TabState: hide (state nonzero) or show the tab.
+inline constexpr UINT TDM_HIDETAB = WM_USER + 118; // 1142
 // lParam a TabState: enable (state nonzero) or grey the tab, and give it the title when there is one.
 inline constexpr UINT TDM_SETTAB = WM_USER + 119; // 1143
 struct TabState {

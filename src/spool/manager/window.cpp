@@ -966,11 +966,11 @@ void enableQueueControls(win::HWND dialog, const QueueDialog& state)
     controls.enable(dialog, text::IDC_BROWSE_REMOTE_DIR, local && state.despoolRemote);
 }
 
-// The second page, with the remote directory, is there; it can be chosen while the queue prints locally.
+// The second page, with the remote directory, is shown; it can be chosen while the queue prints locally.
 void markQueuePages(win::HWND dialog, const QueueDialog& state)
 {
     const widgetry::TabState shown{1, 0, nullptr};
-    win::SendMessage(dialog, widgetry::TDM_SHOWTAB, 0, reinterpret_cast<win::LPARAM>(&shown));
+    win::SendMessage(dialog, widgetry::TDM_HIDETAB, 0, reinterpret_cast<win::LPARAM>(&shown));
     const widgetry::TabState usable{1, win::WORD(state.remote ? 0 : 1), nullptr};
     win::SendMessage(dialog, widgetry::TDM_SETTAB, 0, reinterpret_cast<win::LPARAM>(&usable));
 }
@@ -1095,8 +1095,8 @@ void QueueWindow::runQueueSetup(QueueRecord* queue)
                       queue->spoolDir,
                       queue->remoteDir};
     const bool wasPaused = queue->status == QueueStatus::Paused;
-    // The dialog runner's block: the frame 10100 with its two pages, when the library has them.
-    static constexpr win::WORD kPages[] = {10000, 10001, 0};
+    // The dialog runner's block: the frame with its two pages.
+    static constexpr win::WORD kPages[] = {text::IDD_QUEUE_SPOOLING, text::IDD_QUEUE_REMOTE, 0};
     static constexpr win::BYTE kPageFlags[] = {1, 1};
     widgetry::DialogBlock block;
     block.style = 33 | 92u << 16;

@@ -168,7 +168,7 @@ TEST_F(Widgetry, TheDialogRunnerRunsAFrameWithoutPagesAndHandsItsProcedureTheUse
     inProgram([](win::HINSTANCE library) {
         const auto run = win::GetProcAddress(library, widgetry::RunDialog);
         const win::HINSTANCE resbank = win::LoadLibrary("RESBANK.DLL");
-        static const win::WORD pages[] = {10000, 10001, 0}; // no such templates: the frame runs alone
+        static const win::WORD pages[] = {9998, 9999, 0}; // no such templates: the frame runs alone
         widgetry::DialogBlock block;
         block.resources = resbank;
         block.frameTemplate = resbank::manager::IDD_QUEUE_SETUP;

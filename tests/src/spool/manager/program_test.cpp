@@ -167,8 +167,21 @@ TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
     win::GetWindowText(setup, caption, sizeof caption);
     EXPECT_STREQ(caption, "Queue Setup");
     keepPicture("jobdesk-queue-setup.png");
+    // Its two pages lie under a tab strip; the first holds the spool directory, the second the remote one.
+    EXPECT_NE(win::GetDlgItem(setup, 0xFFF8), 0);
+    const auto pageWith = [&](int id) {
+        for (win::HWND page = win::GetWindow(setup, win::GW_CHILD); page; page = win::GetWindow(page, win::GW_HWNDNEXT))
+            if (win::GetDlgItem(page, id))
+                return page;
+        return win::HWND(0);
+    };
+    const win::HWND spooling = pageWith(10107);
+    ASSERT_NE(spooling, 0);
+    EXPECT_TRUE(win::IsWindowVisible(spooling));
+    ASSERT_NE(pageWith(10210), 0);
+    EXPECT_FALSE(win::IsWindowVisible(pageWith(10210)));
     // The spool directory's Browse button opens the picker, which shows folders only and has help for the queue.
-    win::user::clickWindow(win::GetDlgItem(setup, 10107));
+    win::user::clickWindow(win::GetDlgItem(spooling, 10107));
     settle();
     const win::HWND picker = win::GetActiveWindow();
     ASSERT_NE(picker, setup);
@@ -182,6 +195,21 @@ TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
     EXPECT_EQ(help->context, 32u);
     win::PostMessage(picker, win::WM_COMMAND, win::IDCANCEL, 0);
     settle();
+    // Spooling for another computer greys the remote directory's tab; printing here makes it usable again.
+    const win::HWND remote = pageWith(10210);
+    const auto tryRemoteTab = [&] {
+        win::RECT strip;
+        win::GetWindowRect(win::GetDlgItem(setup, 0xFFF8), &strip);
+        win::user::click(strip.left + 8, (strip.top + strip.bottom) / 2);
+        win::user::pressKey(win::VK_RIGHT);
+        settle();
+        return win::IsWindowVisible(remote) != 0;
+    };
+    win::user::clickWindow(win::GetDlgItem(spooling, 10102));
+    EXPECT_FALSE(tryRemoteTab());
+    win::user::clickWindow(win::GetDlgItem(spooling, 10101));
+    EXPECT_TRUE(tryRemoteTab());
+    keepPicture("jobdesk-queue-remote.png");
     win::PostMessage(setup, win::WM_COMMAND, win::IDCANCEL, 0);
     settle();
 
