@@ -12,7 +12,7 @@ namespace {
 
 enum PictureId : win::WORD {
     IDB_PRINTER = 2000,       // the settings pages' printer, feeder at (44, 6)-(92, 22)
-    IDB_SPOOL_PRINTER = 2001, // the spool manager's window
+    IDB_SPOOL_PRINTER = 2001, // the spool manager's pictures of a queue
     IDB_DESPOOL_PRINTER = 2005,
     IDI_PRINTER_IDLE = 3000,
     IDI_PRINTER_PRINTING = 3001,
@@ -89,12 +89,53 @@ Canvas printer(int width, int height, win::DWORD background, int feederTop, bool
     return canvas;
 }
 
+// The spool manager's pictures of a queue, four 20 x 20 pictures one above the other in 16 colours: ready,
+// printing, paused, spooling for another computer. Pure blue is the background the list line gives them.
+Picture queuePictures()
+{
+    constexpr win::DWORD kListBackground = 0x0000FF;
+    constexpr int kSize = 20;
+    Canvas strip(kSize, 4 * kSize, kListBackground);
+    for (int status = 0; status < 4; ++status) {
+        const Canvas one = printer(kSize, kSize, kListBackground, 3, status == 1);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const auto* pixel = &one.picture().rows[std::size_t(y)][std::size_t(x) * 3];
+                strip.fill({x, status * kSize + y, x + 1, status * kSize + y + 1},
+                           win::DWORD(pixel[0]) << 16 | win::DWORD(pixel[1]) << 8 | pixel[2]);
+            }
+    }
+    const int paused = 2 * kSize, remote = 3 * kSize;
+    strip.fill({1, paused + 1, 4, paused + 8}, 0xC08000); // two bars: held
+    strip.fill({5, paused + 1, 8, paused + 8}, 0xC08000);
+    for (int i = 0; i < 5; ++i) // an arrow out to the right: the jobs go elsewhere
+        strip.fill({1 + i, remote + 1 + i, 2 + i, remote + 10 - i}, 0x008000);
+    // Down to 16 colours: each one the drawing uses gets an entry.
+    const Picture& full = strip.picture();
+    Picture made;
+    made.width = full.width;
+    made.height = full.height;
+    made.bitsPerPixel = 4;
+    made.rows.assign(std::size_t(made.height), std::vector<win::BYTE>(std::size_t(made.width)));
+    for (int y = 0; y < made.height; ++y)
+        for (int x = 0; x < made.width; ++x) {
+            const auto* pixel = &full.rows[std::size_t(y)][std::size_t(x) * 3];
+            const win::DWORD colour = win::DWORD(pixel[0]) << 16 | win::DWORD(pixel[1]) << 8 | pixel[2];
+            auto entry = std::find(made.palette.begin(), made.palette.end(), colour);
+            if (entry == made.palette.end())
+                entry = made.palette.insert(made.palette.end(), colour);
+            made.rows[std::size_t(y)][std::size_t(x)] = win::BYTE(entry - made.palette.begin());
+        }
+    made.palette.resize(16, 0);
+    return made;
+}
+
 } // namespace
 
 CORVEX_RESOURCES
 {
     script.bitmap(IDB_PRINTER, printer(136, 72, kBackground, 6, false).picture());
-    script.bitmap(IDB_SPOOL_PRINTER, printer(64, 48, kBackground, 4, false).picture());
+    script.bitmap(IDB_SPOOL_PRINTER, queuePictures());
     script.bitmap(IDB_DESPOOL_PRINTER, printer(64, 48, kBackground, 4, true).picture());
     script.icon(IDI_PRINTER_IDLE, printer(32, 32, transparentColour, 2, false).picture());
     script.icon(IDI_PRINTER_PRINTING, printer(32, 32, transparentColour, 2, true).picture());

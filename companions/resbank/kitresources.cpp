@@ -52,6 +52,22 @@ DialogTemplate customSizeDialog()
     return d;
 }
 
+// The frame of the tabbed settings dialog: its buttons in one row; the control library puts the tab strip and the
+// pages above them.
+DialogTemplate tabbedFrame(const char* caption)
+{
+    DialogTemplate d = dialogShape(caption, 266, 26);
+    const auto button = [](int x, win::WORD id, const char* text, bool isDefault = false) {
+        return control(x, 6, 38, 14, id, (isDefault ? win::BS_DEFPUSHBUTTON : win::BS_PUSHBUTTON) | win::WS_TABSTOP,
+                       ControlClass::Button, text);
+    };
+    d.items = {
+        button(6, 20106, "&About..."),  button(48, 20104, "&Defaults"), button(90, 20107, "&Restore"),
+        button(138, 20102, "OK", true), button(180, 20103, "Cancel"),   button(222, 20105, "&Help"),
+    };
+    return d;
+}
+
 // ---- the default pages: every control of the kit's items, each item on one page ----
 
 constexpr win::DWORD kTab = win::WS_TABSTOP;
@@ -105,8 +121,7 @@ DialogTemplate paperPage()
                 "&Portrait"),
         control(14, 86, 80, 10, 21103, win::BS_AUTORADIOBUTTON, ControlClass::Button, "&Landscape"),
         control(113, 58, 132, 120, 20415, 0, ControlClass::Static), // the preview, painted by the page
-        groupBox(7, 108, 100, 70, ""),
-        control(7, 108, 100, 70, 20405, 0, ControlClass::Static),
+        control(7, 108, 100, 70, 20405, 0, ControlClass::Static),   // the custom-size group, framed by the page
         text(14, 122, 40, 21113, "&Width:"),
         control(14, 132, 50, 13, 20403, win::ES_LEFT | win::WS_BORDER | kTab | win::WS_GROUP, ControlClass::Edit),
         text(68, 134, 30, 20406, "mm"),
@@ -117,7 +132,7 @@ DialogTemplate paperPage()
     // The preview is painted by the page in this static's place; the custom-size group and its fields show only
     // while the custom size is chosen.
     d.items[7].style &= ~win::WS_VISIBLE;
-    for (int i = 8; i < 16; ++i)
+    for (int i = 8; i < 15; ++i)
         d.items[std::size_t(i)].style &= ~win::WS_VISIBLE;
     return d;
 }
@@ -164,15 +179,24 @@ DialogTemplate colourPage()
 {
     DialogTemplate d = dialogShape("Colour", 252, 218, true);
     const char* names[] = {"&Brightness", "&Contrast", "&Saturation", "&Red", "&Green", "Bl&ue"};
+    // Saturation and the balances name, beside the bar, what its left end gives.
+    const char* leftEnds[] = {"Grey", "Cyan", "Magenta", "Yellow"};
     // Brightness and contrast stay in view; saturation and the balances share the lower group with the colour
     // matching radios, and the mode button shows one set or the other there.
     d.items.push_back(groupBox(7, 4, 150, 48, "Adjustments"));
-    for (int i = 0; i < 6; ++i) {
-        const int y = i < 2 ? 18 + 15 * i : 100 + 15 * (i - 2);
-        const win::WORD label = win::WORD(i < 2 ? 0xFFFF : 21121 + (i - 2));
-        d.items.push_back(text(14, y + 1, 42, label, names[i]));
+    for (int i = 0; i < 2; ++i) {
+        const int y = 18 + 15 * i;
+        d.items.push_back(text(14, y + 1, 42, 0xFFFF, names[i]));
         d.items.push_back(control(58, y, 70, 10, win::WORD(20900 + i), win::SBS_HORZ | kTab, ControlClass::ScrollBar));
         d.items.push_back(text(132, y + 1, 22, win::WORD(20970 + i), "0%"));
+    }
+    for (int i = 2; i < 6; ++i) {
+        const int y = 100 + 15 * (i - 2);
+        d.items.push_back(text(14, y + 1, 44, win::WORD(21121 + (i - 2)), names[i]));
+        d.items.push_back(control(60, y + 1, 34, 8, win::WORD(20992 + (i - 2)), win::SS_RIGHT, ControlClass::Static,
+                                  leftEnds[i - 2]));
+        d.items.push_back(control(98, y, 100, 10, win::WORD(20900 + i), win::SBS_HORZ | kTab, ControlClass::ScrollBar));
+        d.items.push_back(text(204, y + 1, 26, win::WORD(20970 + i), "0%"));
     }
     d.items.push_back(control(164, 10, 80, 64, 20980, 0, ControlClass::Static)); // the sample, painted by the page
     d.items.back().style &= ~win::WS_VISIBLE;
@@ -180,7 +204,7 @@ DialogTemplate colourPage()
         control(14, 58, 140, 10, 21118, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button, "&Dot size for the paper"));
     d.items.push_back(control(14, 72, 140, 10, 21119, win::BS_AUTOCHECKBOX | kTab, ControlClass::Button,
                               "Colour &matched by the driver"));
-    d.items.push_back(control(7, 88, 150, 74, 21120, win::BS_GROUPBOX, ControlClass::Button, "Colour matching"));
+    d.items.push_back(control(7, 88, 238, 74, 21120, win::BS_GROUPBOX, ControlClass::Button, "Colour matching"));
     const char* methods[] = {"By the &system", "By the dri&ver", "By the &printer"};
     const char* intents[] = {"&Vivid", "&Exact", "&Photographic"};
     for (int i = 0; i < 3; ++i) {
@@ -379,6 +403,8 @@ CORVEX_RESOURCES
         script.bitmap(win::WORD(20020 + n), halftonePicture(n % 3).picture());
     for (int n = 2; n <= 4; ++n)
         script.bitmap(win::WORD(20030 + n), halftonePicture(n % 3).picture());
+    script.dialog(IDD_TABBED_FRAME, tabbedFrame("Printer Settings"));
+    script.dialog(IDD_DEFAULT_FRAME, tabbedFrame("Printer Settings"));
     script.dialog(IDD_ABOUT, aboutDialog());
     script.dialog(IDD_CUSTOM_SIZE, customSizeDialog());
     script.dialog(IDD_DEFAULT_PAGE_BASE + 0, sourcePage());

@@ -1,5 +1,6 @@
 // The spool manager's menu, dialogs and texts in resbank.dll.
 #include "companions/resbank/managertexts.h"
+#include "platform/commdlg/commdlg.h"
 #include "platform/kernel/resourcescript.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
@@ -36,6 +37,13 @@ DialogItem field(win::INT x, win::INT y, win::INT cx, win::WORD id, win::DWORD e
             kChild | win::WS_BORDER | win::WS_TABSTOP | win::ES_AUTOHSCROLL | extra,
             ControlClass::Edit,
             std::string(),
+            {}};
+}
+
+// A field for whole numbers of the control library, which the program tells its upper limit.
+DialogItem numericField(win::INT x, win::INT y, win::INT cx, win::WORD id)
+{
+    return {x, y, cx, 12, id, kChild | win::WS_BORDER | win::WS_TABSTOP, std::string("widgetry_NumEdit"), std::string(),
             {}};
 }
 
@@ -91,25 +99,49 @@ DialogTemplate dialog(std::string caption, win::INT cx, win::INT cy, std::vector
     return made;
 }
 
+// The queue setup runs in the control library's dialog runner: the frame holds the buttons, and the library puts
+// the two pages, with a tab each, above them.
 DialogTemplate queueSetup()
 {
-    return dialog("Queue Setup", 260, 176,
+    return dialog("Queue Setup", 252, 26,
                   {
-                      group(6, 4, 248, 40, "Jobs of this queue"),
-                      radio(14, 16, 150, IDC_PRINT_LOCALLY, "&Print on this computer", true),
-                      radio(14, 28, 150, IDC_SPOOL_REMOTELY, "&Spool for another computer", false),
-                      label(8, 52, 120, 10, "Spool &directory:"),
-                      field(8, 63, 186, IDC_SPOOL_DIR),
-                      button(200, 62, 54, IDC_BROWSE_SPOOL_DIR, "&Browse..."),
-                      checkBox(8, 82, 240, IDC_DESPOOL_REMOTE, "Print jobs &found in a remote directory"),
-                      label(20, 96, 120, 10, "&Remote directory:"),
-                      field(20, 107, 174, IDC_REMOTE_DIR),
-                      button(200, 106, 54, IDC_BROWSE_REMOTE_DIR, "Bro&wse..."),
-                      checkBox(8, 128, 240, IDC_THROUGH_SPOOLER, "Send output through the Windows print &spooler"),
-                      button(86, 154, 54, win::IDOK, "OK", true),
-                      button(144, 154, 54, win::IDCANCEL, "Cancel"),
-                      button(202, 154, 52, IDC_QUEUE_HELP, "&Help"),
+                      button(80, 6, 54, win::IDOK, "OK", true),
+                      button(138, 6, 54, win::IDCANCEL, "Cancel"),
+                      button(196, 6, 50, IDC_QUEUE_HELP, "&Help"),
                   });
+}
+
+DialogTemplate queuePage(std::string title, std::vector<DialogItem> items)
+{
+    DialogTemplate page = dialog(std::move(title), 246, 104, std::move(items));
+    page.style = win::WS_CHILD;
+    page.x = page.y = 0;
+    return page;
+}
+
+DialogTemplate spoolingPage()
+{
+    return queuePage("Spooling",
+                     {
+                         group(6, 4, 234, 40, "Jobs of this queue"),
+                         radio(14, 16, 200, IDC_PRINT_LOCALLY, "&Print on this computer", true),
+                         radio(14, 28, 200, IDC_SPOOL_REMOTELY, "&Spool for another computer", false),
+                         label(8, 52, 160, 10, "Spool &directory:"),
+                         field(8, 63, 174, IDC_SPOOL_DIR),
+                         button(186, 62, 54, IDC_BROWSE_SPOOL_DIR, "&Browse..."),
+                         checkBox(8, 84, 232, IDC_THROUGH_SPOOLER, "Send output through the Windows print &spooler"),
+                     });
+}
+
+DialogTemplate remotePage()
+{
+    return queuePage("Remote Directory",
+                     {
+                         checkBox(8, 8, 232, IDC_DESPOOL_REMOTE, "Print jobs &found in a remote directory"),
+                         label(20, 26, 160, 10, "&Remote directory:"),
+                         field(20, 37, 162, IDC_REMOTE_DIR),
+                         button(186, 36, 54, IDC_BROWSE_REMOTE_DIR, "Bro&wse..."),
+                     });
 }
 
 DialogTemplate jobSettings()
@@ -166,13 +198,88 @@ DialogTemplate timers()
     return dialog("Timers", 200, 86,
                   {
                       label(8, 10, 130, 10, "&Look at the queues every (seconds):"),
-                      field(150, 8, 40, IDC_UPDATE_PERIOD, win::ES_NUMBER),
+                      numericField(150, 8, 40, IDC_UPDATE_PERIOD),
                       label(8, 28, 130, 10, "Look in &remote directories every:"),
-                      field(150, 26, 40, IDC_REMOTE_PERIOD, win::ES_NUMBER),
+                      numericField(150, 26, 40, IDC_REMOTE_PERIOD),
                       button(18, 62, 54, win::IDOK, "OK", true),
                       button(76, 62, 54, win::IDCANCEL, "Cancel"),
                       button(134, 62, 54, IDC_TIMER_HELP, "&Help"),
                   });
+}
+
+// The directory picker: the common open dialog with the standard control ids, its file name and file lists hidden,
+// since a folder is chosen.
+DialogTemplate directoryPicker()
+{
+    const auto hidden = [](DialogItem item) {
+        item.style &= ~win::WS_VISIBLE;
+        return item;
+    };
+    constexpr win::DWORD list = win::LBS_SORT | win::LBS_NOTIFY | win::WS_VSCROLL | win::WS_BORDER | win::WS_TABSTOP;
+    constexpr win::DWORD dropList = win::CBS_DROPDOWNLIST | win::WS_VSCROLL | win::WS_TABSTOP;
+    return dialog(
+        "Choose a Directory", 210, 134,
+        {
+            label(6, 6, 140, 9, "&Directories:", win::WORD(win::stc3)),
+            {6,
+             17,
+             140,
+             10,
+             win::WORD(win::stc1),
+             kChild | win::SS_LEFTNOWORDWRAP | win::SS_NOPREFIX,
+             ControlClass::Static,
+             std::string(),
+             {}},
+            {6, 30, 140, 68, win::WORD(win::lst2), kChild | list, ControlClass::ListBox, std::string(), {}},
+            label(6, 104, 140, 9, "Dri&ves:", win::WORD(win::stc4)),
+            {6, 114, 140, 60, win::WORD(win::cmb2), kChild | dropList, ControlClass::ComboBox, std::string(), {}},
+            button(154, 6, 50, win::IDOK, "OK", true),
+            button(154, 24, 50, win::IDCANCEL, "Cancel"),
+            button(154, 46, 50, win::WORD(win::pshHelp), "&Help"),
+            hidden(field(6, 120, 40, win::WORD(win::edt1))),
+            hidden({6, 120, 40, 20, win::WORD(win::lst1), kChild | list, ControlClass::ListBox, std::string(), {}}),
+            hidden(
+                {6, 120, 40, 40, win::WORD(win::cmb1), kChild | dropList, ControlClass::ComboBox, std::string(), {}}),
+            hidden(label(6, 120, 40, 9, "", win::WORD(win::stc2))),
+            hidden(checkBox(6, 120, 40, win::WORD(win::chx1), "")),
+        });
+}
+
+// The list font: face, style and size, with a sample; no effects, since the list has none.
+DialogTemplate fontPicker()
+{
+    constexpr win::DWORD simple = win::CBS_SIMPLE | win::WS_VSCROLL | win::WS_TABSTOP;
+    return dialog(
+        "List Font", 264, 134,
+        {
+            label(6, 6, 94, 9, "&Font:", win::WORD(win::stc1)),
+            {6,
+             16,
+             94,
+             76,
+             win::WORD(win::cmb1),
+             kChild | simple | win::CBS_SORT,
+             ControlClass::ComboBox,
+             std::string(),
+             {}},
+            label(108, 6, 64, 9, "Font st&yle:", win::WORD(win::stc2)),
+            {108, 16, 64, 76, win::WORD(win::cmb2), kChild | simple, ControlClass::ComboBox, std::string(), {}},
+            label(180, 6, 32, 9, "&Size:", win::WORD(win::stc3)),
+            {180, 16, 32, 76, win::WORD(win::cmb3), kChild | simple, ControlClass::ComboBox, std::string(), {}},
+            button(218, 6, 40, win::IDOK, "OK", true),
+            button(218, 24, 40, win::IDCANCEL, "Cancel"),
+            button(218, 46, 40, win::WORD(win::pshHelp), "&Help"),
+            group(6, 96, 252, 34, "Sample"),
+            {12,
+             106,
+             240,
+             20,
+             win::WORD(win::stc5),
+             kChild | win::SS_CENTER | win::SS_NOPREFIX,
+             ControlClass::Static,
+             std::string("AaBbYyZz"),
+             {}},
+        });
 }
 
 // The default list font as jobdesk.ini keeps it: the 50 bytes of a LOGFONT, two upper-case digits a byte.
@@ -275,7 +382,11 @@ CORVEX_RESOURCES
                                     }),
                           });
     script.dialog(IDD_QUEUE_SETUP, queueSetup());
+    script.dialog(IDD_QUEUE_SPOOLING, spoolingPage());
+    script.dialog(IDD_QUEUE_REMOTE, remotePage());
     script.dialog(IDD_JOB_SETTINGS, jobSettings());
     script.dialog(IDD_ABOUT, about());
     script.dialog(IDD_TIMERS, timers());
+    script.dialog(IDD_PICK_DIRECTORY, directoryPicker());
+    script.dialog(IDD_FONT, fontPicker());
 }

@@ -76,7 +76,9 @@ enum Command : win::WORD {
 
 // Dialogs and their controls.
 enum Dialog : win::WORD {
-    IDD_QUEUE_SETUP = 10100,
+    IDD_QUEUE_SETUP = 10100, // the frame; its pages follow
+    IDD_QUEUE_SPOOLING = 10000,
+    IDD_QUEUE_REMOTE = 10001,
     IDD_JOB_SETTINGS = 10200,
     IDD_ABOUT = 10300,
     IDD_PICK_DIRECTORY = 10400,

@@ -2,6 +2,7 @@
 #include "companions/widgetry/widgetry.h"
 
 #include "companions/widgetry/controls.h"
+#include "companions/widgetry/tabbed.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
@@ -170,7 +171,7 @@ int libraryEntry(HINSTANCE instance)
     state() = State{};
     state().instance = instance;
     registerClasses(instance);
-    return registerControlClasses(instance) ? 1 : 0;
+    return registerControlClasses(instance) && registerTabStripClass(instance) ? 1 : 0;
 }
 
 int libraryExit(int)
@@ -179,6 +180,7 @@ int libraryExit(int)
     UnregisterClass(kBitmapImageClass, state().instance);
     UnregisterClass(kFrameClass, state().instance);
     unregisterControlClasses(state().instance);
+    unregisterTabStripClass(state().instance);
     return 1;
 }
 
@@ -450,23 +452,23 @@ WORD dibColourCount(HGLOBAL dib)
 
 WORD controlOnShownPage(HWND page, WORD id)
 {
-    return GetDlgItem(page, id) ? 1 : 0;
+    return onShownPage(page, id) ? 1 : 0;
 }
 
-WORD currentTab(HWND)
+WORD currentTab(HWND window)
 {
-    return 0;
+    return shownTab(window);
 }
 
 void enableControl(HWND page, WORD id, WORD enable)
 {
-    if (const HWND control = GetDlgItem(page, id))
+    if (const HWND control = findControl(page, id))
         EnableWindow(control, enable != 0);
 }
 
 void showControl(HWND page, WORD id, WORD show)
 {
-    if (const HWND control = GetDlgItem(page, id))
+    if (const HWND control = findControl(page, id))
         ShowWindow(control, show ? SW_SHOW : SW_HIDE);
 }
 
@@ -482,22 +484,26 @@ void swapControls(const ControlSwap* swap)
 
 HWND dlgItem(HWND dialog, WORD id)
 {
-    return GetDlgItem(dialog, id);
+    return findControl(dialog, id);
 }
 
+// A radio group lies on one page: the one that holds its first button.
 void checkRadio(HWND dialog, WORD first, WORD last, WORD chosen)
 {
-    CheckRadioButton(dialog, first, last, chosen);
+    const HWND button = findControl(dialog, first);
+    CheckRadioButton(button ? GetParent(button) : dialog, first, last, chosen);
 }
 
 WORD isChecked(HWND dialog, WORD id)
 {
-    return WORD(IsDlgButtonChecked(dialog, id));
+    const HWND button = findControl(dialog, id);
+    return button ? WORD(SendMessage(button, BM_GETCHECK, 0, 0)) : 0;
 }
 
 void checkButton(HWND dialog, WORD id, WORD check)
 {
-    CheckDlgButton(dialog, id, check);
+    if (const HWND button = findControl(dialog, id))
+        SendMessage(button, BM_SETCHECK, check, 0);
 }
 
 } // namespace widgetry
@@ -541,5 +547,6 @@ CORVEX_MODULE_EXPORTS(
     win::exported(widgetry::DlgItem, &widgetry::dlgItem), win::exported(widgetry::CheckRadio, &widgetry::checkRadio),
     win::exported(widgetry::IsChecked, &widgetry::isChecked),
     win::exported(widgetry::CheckButton, &widgetry::checkButton),
-    win::exported(widgetry::RunDialog, &widgetry::runDialog),
+    win::exported(widgetry::RunDialog, &widgetry::runDialog), win::exported(widgetry::SelectTab, &widgetry::selectTab),
+    win::exported(widgetry::TabOfControl, &widgetry::tabOfControl),
     win::exported(widgetry::CreateFramedWindow, &widgetry::createFramedWindow))

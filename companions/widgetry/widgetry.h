@@ -134,8 +134,9 @@ inline constexpr int kButtonImages = 4;
 // A numeric field takes the message registered under this name: wParam 0, lParam the largest value it accepts.
 inline constexpr const char* kNumericLimitsMessage = "NumEditClassLimits";
 
-// The dialog runner's block: a frame dialog, with the pages of a page set when there are any. The frame's and the
-// pages' procedure gets the block's user value as a fifth argument.
+// The tabbed dialog's block: a frame dialog and the pages of its tab strip. The frame's and the pages' procedure
+// gets the block's user value as a fifth argument; the frame's own messages come with the frame's window, a page's
+// with the page's.
 using PageProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, LPARAM user);
 
 struct DialogBlock {
@@ -151,9 +152,27 @@ struct DialogBlock {
     WORD titleString = 0;
     const WORD* pageTemplates = nullptr; // ended by 0
     const BYTE* pageFlags = nullptr;     // one byte per page
-    WORD columns = 1;                    // the page grid
+    WORD columns = 1;                    // the page grid: at most columns x rows pages are shown
     WORD rows = 1;
     LPARAM user = 0;
+};
+
+// The tab strip's control id, in the frame.
+inline constexpr WORD kTabStripId = 0xFFF8; // -8
+
+// Messages the frame and its pages take from their procedure.
+// Show (lParam nonzero) or hide the control with id wParam, on whichever page it lies.
+inline constexpr UINT TDM_SHOWCONTROL = WM_USER + 106; // 1130
+// Enable (lParam nonzero) or disable the control with id wParam, on whichever page it lies.
+inline constexpr UINT TDM_ENABLECONTROL = WM_USER + 109; // 1133
+// lParam a TabState: hide (state nonzero) or show the tab.
+inline constexpr UINT TDM_HIDETAB = WM_USER + 118; // 1142
+// lParam a TabState: enable (state nonzero) or grey the tab, and give it the title when there is one.
+inline constexpr UINT TDM_SETTAB = WM_USER + 119; // 1143
+struct TabState {
+    WORD tab = 0;
+    WORD state = 1;
+    const char* title = nullptr; // none: the title stays
 };
 
 // Runs the block's dialog modally: the code it ended with, -1 when it could not be made. Without its pages in the
@@ -161,8 +180,13 @@ struct DialogBlock {
 CORVEX_API INT runDialog(const DialogBlock* block);
 // The same dialog as a window that stays, such as a status window; 0 when it could not be made.
 CORVEX_API HWND createFramedWindow(const DialogBlock* block);
+// The tab that holds a control (0 on a plain dialog), and choosing a tab as a click on it would.
+CORVEX_API WORD tabOfControl(HWND window, HWND control);
+CORVEX_API void selectTab(HWND window, WORD tab);
 
 inline constexpr Export<21, "", INT(const DialogBlock*)> RunDialog;
+inline constexpr Export<24, "", void(HWND, WORD)> SelectTab;
+inline constexpr Export<42, "", WORD(HWND, HWND)> TabOfControl;
 inline constexpr Export<110, "", HWND(const DialogBlock*)> CreateFramedWindow;
 
 } // namespace widgetry

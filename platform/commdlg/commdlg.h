@@ -43,6 +43,11 @@ inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 inline constexpr DWORD OFN_CREATEPROMPT = 0x00002000;
 inline constexpr DWORD OFN_NOREADONLYRETURN = 0x00008000;
+inline constexpr DWORD OFN_NOTESTFILECREATE = 0x00010000; // no file is made to test the name (none ever is here)
+
+// With OFN_SHOWHELP or CF_SHOWHELP the Help button sends the owner this registered message (wParam the dialog,
+// lParam the request).
+inline constexpr const char* HELPMSGSTRING = "commdlg_help";
 
 // The standard controls' ids, which a replacement template keeps.
 inline constexpr int chx1 = 0x0410; // read-only
@@ -92,6 +97,7 @@ inline constexpr DWORD CF_ENABLETEMPLATE = 0x00000010;
 inline constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
 inline constexpr DWORD CF_EFFECTS = 0x00000100;
 inline constexpr DWORD CF_LIMITSIZE = 0x00002000;
+inline constexpr DWORD CF_FORCEFONTEXIST = 0x00010000; // only fonts that exist can be chosen (the lists hold no other)
 
 BOOL ChooseFont(CHOOSEFONT* request);
 

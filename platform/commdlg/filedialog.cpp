@@ -245,9 +245,11 @@ BOOL fileDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
     OPENFILENAME& r = *d->request;
     // The program's hook sees every message first; at WM_INITDIALOG it gets the request itself.
-    if ((r.Flags & OFN_ENABLEHOOK) && r.lpfnHook &&
-        r.lpfnHook(dialog, message, wParam, message == WM_INITDIALOG ? reinterpret_cast<LPARAM>(&r) : lParam))
-        return TRUE;
+    // Its answer stands for the dialog's own: for WM_CTLCOLOR that is the brush.
+    if ((r.Flags & OFN_ENABLEHOOK) && r.lpfnHook)
+        if (const UINT answer =
+                r.lpfnHook(dialog, message, wParam, message == WM_INITDIALOG ? reinterpret_cast<LPARAM>(&r) : lParam))
+            return BOOL(answer);
     switch (message) {
     case WM_INITDIALOG:
         initialise(dialog, *d);
@@ -263,6 +265,9 @@ BOOL fileDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             return TRUE;
         case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        case pshHelp:
+            SendMessage(r.hwndOwner, RegisterWindowMessage(HELPMSGSTRING), dialog, reinterpret_cast<LPARAM>(&r));
             return TRUE;
         case lst1:
             if (code == LBN_SELCHANGE)

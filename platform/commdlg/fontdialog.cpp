@@ -111,9 +111,11 @@ BOOL fontDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     if (!d)
         return FALSE;
     CHOOSEFONT& r = *d->request;
-    if ((r.Flags & CF_ENABLEHOOK) && r.lpfnHook &&
-        r.lpfnHook(dialog, message, wParam, message == WM_INITDIALOG ? reinterpret_cast<LPARAM>(&r) : lParam))
-        return TRUE;
+    // Its answer stands for the dialog's own: for WM_CTLCOLOR that is the brush.
+    if ((r.Flags & CF_ENABLEHOOK) && r.lpfnHook)
+        if (const UINT answer =
+                r.lpfnHook(dialog, message, wParam, message == WM_INITDIALOG ? reinterpret_cast<LPARAM>(&r) : lParam))
+            return BOOL(answer);
     switch (message) {
     case WM_INITDIALOG:
         initialise(dialog, *d);
@@ -136,6 +138,8 @@ BOOL fontDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
                 *r.lpLogFont = *font;
             r.iPointSize = INT(GetDlgItemInt(dialog, cmb3, nullptr, FALSE) * 10);
             EndDialog(dialog, IDOK);
+        } else if (wParam == pshHelp) {
+            SendMessage(r.hwndOwner, RegisterWindowMessage(HELPMSGSTRING), dialog, reinterpret_cast<LPARAM>(&r));
         } else if (wParam == IDCANCEL) {
             EndDialog(dialog, IDCANCEL);
         } else if ((wParam == cmb1 || wParam == cmb2 || wParam == cmb3) &&

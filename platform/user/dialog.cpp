@@ -702,11 +702,27 @@ void CheckRadioButton(HWND dialog, int first, int last, int check)
         CheckDlgButton(dialog, id, id == check ? 1 : 0);
 }
 
+namespace {
+
+// The dialog's controls in tab order; a visible child with WS_EX_CONTROLPARENT, such as a page, gives its own.
+void collectTabOrder(HWND parent, std::vector<HWND>& order)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (DWORD(GetWindowLong(child, GWL_EXSTYLE)) & WS_EX_CONTROLPARENT) {
+            if (IsWindowVisible(child))
+                collectTabOrder(child, order);
+        } else {
+            order.push_back(child);
+        }
+    }
+}
+
+} // namespace
+
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
     std::vector<HWND> order;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        order.push_back(child);
+    collectTabOrder(dialog, order);
     if (order.empty())
         return 0;
     if (previous)

@@ -156,6 +156,7 @@ inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 inline constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000; // its controls are in its dialog's tab order
 
 inline constexpr int CW_USEDEFAULT = int(SHORT(0x8000));
 

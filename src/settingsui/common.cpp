@@ -113,6 +113,8 @@ void reportInvalidField(HWND page, SheetRecord& r, HWND field)
     const int focusId = focus ? GetDlgCtrlID(focus) : 0;
     if (focusId == win::IDCANCEL || focusId == 20103)
         return;
+    if (!r.systemPath && WORD(focusId) == widgetry::kTabStripId)
+        wg::selectTab(page, wg::tabOfControl(page, field));
     r.validationPending = true;
     PostMessage(page, win::WM_COMMAND, WORD(GetDlgCtrlID(field)), LPARAM(MAKELONG(field, 0xFFFF)));
 }

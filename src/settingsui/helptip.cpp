@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace settingsui {
 
@@ -15,6 +16,7 @@ struct HelpTip {
     win::HBRUSH brush = 0;
     win::COLORREF textColour = 0;
     bool shown = false;
+    bool ticking = false; // the rest timer runs while the pointer moves; a pointer at rest needs no more steps
     win::POINT last{};
 };
 
@@ -39,8 +41,34 @@ win::HHOOK& mouseHook()
     return hook;
 }
 
+// Every tip object, for the hook that wakes their timers.
+std::vector<HelpTip*>& liveTips()
+{
+    static std::vector<HelpTip*> tips;
+    return tips;
+}
+
+void startTicking(HelpTip& tip)
+{
+    if (!tip.ticking && tip.popup)
+        tip.ticking = win::SetTimer(tip.popup, kTimer, kPeriod, nullptr) != 0;
+}
+
+void stopTicking(HelpTip& tip)
+{
+    if (tip.ticking)
+        win::KillTimer(tip.popup, kTimer);
+    tip.ticking = false;
+}
+
+// The mouse moving wakes the tips' timers, and a move away or a click takes the tip shown away. Without a mouse
+// that moves no timer runs, so a program whose pages nobody points at comes to rest.
 win::LRESULT helpTipMouseHook(int code, WPARAM wParam, LPARAM lParam)
 {
+    if (code >= 0 && wParam == win::WM_MOUSEMOVE)
+        for (HelpTip* each : liveTips())
+            if (!each->shown)
+                startTicking(*each);
     HelpTip* tip = currentTip();
     if (code >= 0 && tip) {
         const auto* mouse = reinterpret_cast<const win::MOUSEHOOKSTRUCT*>(lParam);
@@ -109,20 +137,22 @@ void showTip(HelpTip& tip, const std::string& text, win::POINT cursor)
     SetWindowPos(tip.popup, 0, x, y, size.cx, size.cy, win::SWP_NOACTIVATE | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
     tip.shown = true;
     currentTip() = &tip;
-    if (!mouseHook())
-        mouseHook() = win::SetWindowsHookEx(win::WH_MOUSE, helpTipMouseHook, kitInstance(), 0);
 }
 
 void timerStep(HelpTip& tip)
 {
-    if (tip.shown || !tip.owner)
+    if (tip.shown || !tip.owner) {
+        stopTicking(tip);
         return;
+    }
     win::POINT cursor;
     GetCursorPos(&cursor);
     if (cursor.x != tip.last.x || cursor.y != tip.last.y) {
         tip.last = cursor;
         return;
     }
+    // The pointer rests: this step shows the tip or finds none; either way the next comes when it moves.
+    stopTicking(tip);
     win::RECT owner;
     GetWindowRect(tip.owner, &owner);
     const HWND under = WindowFromPoint(cursor);
@@ -195,7 +225,10 @@ HelpTipHandle createHelpTip(HWND owner)
     tip->text =
         CreateWindow("Static", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 9, 9, tip->popup, 0, kitInstance(), nullptr);
     SendMessage(tip->text, win::WM_SETFONT, SendMessage(owner, win::WM_GETFONT, 0, 0), 0);
-    win::SetTimer(tip->popup, kTimer, kPeriod, nullptr);
+    startTicking(*tip);
+    liveTips().push_back(tip.get());
+    if (!mouseHook())
+        mouseHook() = win::SetWindowsHookEx(win::WH_MOUSE, helpTipMouseHook, kitInstance(), 0);
     return tip;
 }
 
@@ -208,9 +241,6 @@ void hideHelpTip(HelpTip* tip)
         ShowWindow(tip->text, win::SW_HIDE);
         tip->shown = false;
         currentTip() = nullptr;
-        if (mouseHook())
-            win::UnhookWindowsHookEx(mouseHook());
-        mouseHook() = 0;
     }
     tip->last = {0, 0};
 }
@@ -230,7 +260,12 @@ void HelpTipDeleter::operator()(HelpTip* tip) const
     if (!tip)
         return;
     hideHelpTip(tip);
-    win::KillTimer(tip->popup, kTimer);
+    stopTicking(*tip);
+    std::erase(liveTips(), tip);
+    if (liveTips().empty() && mouseHook()) {
+        win::UnhookWindowsHookEx(mouseHook());
+        mouseHook() = 0;
+    }
     DestroyWindow(tip->text);
     DestroyWindow(tip->popup);
     win::DeleteObject(tip->brush);

@@ -101,6 +101,8 @@ struct SheetRecord {
 
     ChoiceList paperSource, paperSize, resolution, colourFormat, paperType, quality, documentType, halftoning;
     HWND printerPicture = 0;
+    bool defaultPages = false; // the kit's own pages, not the driver's
+    HWND shownPage = 0;        // on the control library's tabbed dialog: the page last activated
 
     std::vector<std::string> pageTitles;
     struct PageLink* link = nullptr;

@@ -39,6 +39,18 @@ constexpr HelpPair kPageHelp[] = {
     {20230, 103}, {20231, 15},  {20232, 106}, {20233, 16},  {0, 1},
 };
 
+// On the control library's tabbed dialog the frame's own messages come with the frame's window; the items then
+// work on the page shown.
+bool isTabbedFrame(HWND window, const SheetRecord& r)
+{
+    return !r.systemPath && !(GetWindowLong(window, win::GWL_STYLE) & win::WS_CHILD);
+}
+
+HWND workPage(HWND window, const SheetRecord& r)
+{
+    return isTabbedFrame(window, r) && r.shownPage && IsWindow(r.shownPage) ? r.shownPage : window;
+}
+
 const Item* const kItemsInOrder[] = {&paperSourceItem(),  &paperSizeItem(), &resolutionItem(),
                                      &colourFormatItem(), &paperTypeItem(), &qualityItem(),
                                      &halftoningItem(),   &colourItem(),    &documentTypeItem()};
@@ -53,6 +65,15 @@ WORD askHook(HWND page, SheetRecord& r, UINT message, WPARAM wParam, LPARAM lPar
 void setPageTexts(HWND page, SheetRecord& r)
 {
     const auto& ids = r.model.header().pageTextIds;
+    // The tab titles, once, to the frame of the tabbed dialog. The model's titles name the driver's own pages, so
+    // the default pages keep the titles of their templates.
+    if (isTabbedFrame(page, r) && !r.defaultPages)
+        for (int k = 12; k <= 20; ++k)
+            if (ids[std::size_t(k)]) {
+                const std::string title = loadString(r.templates, ids[std::size_t(k)], 40);
+                const widgetry::TabState tab{WORD(k - 12), 1, title.c_str()};
+                SendMessage(page, widgetry::TDM_SETTAB, 0, reinterpret_cast<LPARAM>(&tab));
+            }
     for (int k = 0; k <= 40; ++k) {
         if (k >= 12 && k <= 20)
             continue;
@@ -252,7 +273,7 @@ win::LRESULT command(HWND page, SheetRecord& r, WORD id, WORD code, HWND control
     switch (id) {
     case win::IDOK:
     case kOkButton:
-        if (!validateFields(page, r))
+        if (!validateFields(workPage(page, r), r))
             return 1;
         apply(page, r);
         reset(r);
@@ -266,10 +287,10 @@ win::LRESULT command(HWND page, SheetRecord& r, WORD id, WORD code, HWND control
         EndDialog(page, 0);
         return 1;
     case kRestoreAllButton:
-        restore(page, r, true);
+        restore(workPage(page, r), r, true);
         return 1;
     case kRestorePageButton:
-        restore(page, r, false);
+        restore(workPage(page, r), r, false);
         return 1;
     case kHelpButton:
         pageHelp(page, r, userValue);
@@ -286,6 +307,7 @@ win::LRESULT notify(HWND page, SheetRecord& r, const win::NMHDR& header, LPARAM 
 {
     switch (header.code) {
     case win::PSN_SETACTIVE:
+        r.shownPage = page;
         setHelpTipOwner(r.tip.get(), page);
         r.dirty = true;
         return 0;
@@ -326,6 +348,10 @@ void paintPage(HWND page, SheetRecord& r)
 {
     win::PAINTSTRUCT paint;
     const win::HDC dc = BeginPaint(page, &paint);
+    if (isTabbedFrame(page, r)) {
+        EndPaint(page, &paint); // the items paint on their pages
+        return;
+    }
     for (const Item* item : kItemsInOrder)
         if (item->paint)
             item->paint(page, r, dc);
@@ -485,6 +511,7 @@ WORD pageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, LPARA
     // The page may have gone with its sheet, and the record with the pages.
     if (link->record != r || r->refreshing || !IsWindow(page))
         return WORD(result);
+    page = workPage(page, *r);
     if (r->dirty || r->eventCode < 0)
         runConstraintLoop(page, *r, r->dirty);
     if (r->dirty || (r->working.flags & inkdrv::settings_flag::PageChanged))

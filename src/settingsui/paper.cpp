@@ -353,6 +353,10 @@ void fillPaperList(HWND page, SheetRecord& r)
 
 void initialise(HWND page, SheetRecord& r)
 {
+    // The record's paper state belongs to the page that holds the item; the others leave it alone (the control
+    // library's tabbed dialog makes every page at once).
+    if (!exists(page, PaperList) && !exists(page, Preview) && !exists(page, CustomGroup) && !exists(page, Portrait))
+        return;
     fillPaperList(page, r);
     r.inches = wg::measurementUnits() == WORD(widgetry::Units::Inches);
     computePreviewScale(page, r);
@@ -385,10 +389,77 @@ void show(HWND page, SheetRecord& r)
         InvalidateRect(page, &r.preview, FALSE);
 }
 
+// The custom-size group's rectangle in page coordinates, as the control library adjusts it; empty without one.
+win::RECT customGroupRect(HWND page)
+{
+    win::RECT box{};
+    const HWND group = GetDlgItem(page, CustomGroup);
+    if (!group)
+        return box;
+    GetWindowRect(group, &box);
+    win::MapWindowPoints(0, page, reinterpret_cast<win::POINT*>(&box), 2);
+    wg::adjustGroupRect(&box);
+    return box;
+}
+
+// The raised frame of the custom-size group, with a stippled shadow 8 pixels wide along its right and bottom.
+void paintCustomGroup(HWND page, SheetRecord& r, win::HDC dc)
+{
+    const win::RECT g = customGroupRect(page);
+    if (g.right - g.left <= 16 || g.bottom - g.top <= 16)
+        return;
+    constexpr int kShadow = 8;
+    const win::RECT box{g.left, g.top, SHORT(g.right - kShadow), SHORT(g.bottom - kShadow)};
+    win::SaveDC(dc);
+    win::SelectObject(dc, wg::framePen());
+    win::SelectObject(dc, wg::faceBrush());
+    win::Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    win::SelectObject(dc, wg::lightPen());
+    win::MoveTo(dc, box.left + 1, box.bottom - 2);
+    win::LineTo(dc, box.left + 1, box.top + 1);
+    win::LineTo(dc, box.right - 1, box.top + 1);
+    win::SelectObject(dc, wg::darkPen());
+    win::MoveTo(dc, box.right - 2, box.top + 1);
+    win::LineTo(dc, box.right - 2, box.bottom - 2);
+    win::LineTo(dc, box.left + 1, box.bottom - 2);
+    // The shadow: where the 50% stipple is set the shadow colour, elsewhere what lies below (DSPDxax).
+    const int width = g.right - g.left, height = g.bottom - g.top;
+    const int rowBytes = (width + 15) / 16 * 2;
+    std::vector<BYTE> bits(std::size_t(rowBytes * height));
+    for (int y = 0; y < height; ++y)
+        std::fill_n(bits.begin() + y * rowBytes, rowBytes, BYTE(y % 2 ? 0x55 : 0xAA));
+    const win::HBITMAP stipple = win::CreateBitmap(width, height, 1, 1, bits.data());
+    const win::HDC source = win::CreateCompatibleDC(dc);
+    const win::HGDIOBJ old = win::SelectObject(source, stipple);
+    const win::HBRUSH shadow = win::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNSHADOW));
+    win::SelectObject(dc, shadow);
+    win::SetTextColor(dc, RGB(0, 0, 0));
+    win::SetBkColor(dc, RGB(255, 255, 255));
+    win::BitBlt(dc, box.right, g.top + kShadow, kShadow, height - kShadow, source, width - kShadow, kShadow,
+                win::DSPDxax);
+    win::BitBlt(dc, g.left + kShadow, box.bottom, width - 2 * kShadow, kShadow, source, kShadow, height - kShadow,
+                win::DSPDxax);
+    win::RestoreDC(dc, -1);
+    win::SelectObject(source, old);
+    win::DeleteDC(source);
+    win::DeleteObject(stipple);
+    win::DeleteObject(shadow);
+    for (const int id : kCustomGroupControls)
+        if (const HWND control = GetDlgItem(page, id))
+            InvalidateRect(control, nullptr, TRUE);
+    if (wg::look3D()) {
+        wg::frameControl(page, CustomLength, 1);
+        wg::frameControl(page, CustomWidth, 1);
+    }
+    (void)r;
+}
+
 void paint(HWND page, SheetRecord& r, win::HDC dc)
 {
     paintListFrame(r.paperSize, dc);
     paintPreview(page, r, dc);
+    if (r.customGroupPresent && r.customFieldsShown)
+        paintCustomGroup(page, r, dc);
 }
 
 void destroy(HWND page, SheetRecord& r)
@@ -582,13 +653,21 @@ void checkCustomSize(HWND page, SheetRecord& r)
                         (r.paperSize.window && focus && IsChild(r.paperSize.window, focus) && customPaperChosen(r));
     if (wanted == r.customFieldsShown)
         return;
+    // On the control library's tabbed dialog the dialog shows and enables them; on the system sheet the page does.
     for (const int id : kCustomGroupControls)
         if (const HWND control = GetDlgItem(page, id)) {
-            ShowWindow(control, wanted ? win::SW_SHOW : win::SW_HIDE);
-            EnableWindow(control, wanted);
+            if (r.systemPath) {
+                ShowWindow(control, wanted ? win::SW_SHOW : win::SW_HIDE);
+                EnableWindow(control, wanted);
+            } else {
+                SendMessage(page, widgetry::TDM_SHOWCONTROL, WPARAM(id), wanted);
+                SendMessage(page, widgetry::TDM_ENABLECONTROL, WPARAM(id), wanted);
+            }
         }
     r.customFieldsShown = wanted;
     InvalidateRect(page, &r.preview, FALSE);
+    const win::RECT group = customGroupRect(page);
+    InvalidateRect(page, &group, TRUE); // the group's frame is drawn, or erased, with the page
 }
 
 void unitsChanged(HWND page, SheetRecord& r, const char* section)

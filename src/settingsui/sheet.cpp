@@ -164,8 +164,10 @@ int buildSettingsSheet(HWND parent, HINSTANCE driver, HINSTANCE templates, Drive
 {
     if (!settings || !model || !descriptor || !acceptable(parent, model, *descriptor))
         return int(SheetResult::Cancelled);
+    const bool defaultPages = defaultPageSet(model, *descriptor);
     prepareDescriptor(model, *descriptor);
     auto r = makeRecord(driver, templates, *settings, model, descriptor, hook, handlers);
+    r->defaultPages = defaultPages;
     if (descriptor->flags & descriptor_flag::SystemSheet)
         r->look3D = true;
     else
@@ -239,7 +241,8 @@ int runSystemPropertySheet(HWND parent, SheetRecord& r, win::LPFNADDPROPSHEETPAG
         page.pszTemplate = templateId;
         page.pfnDlgProc = systemPageProc;
         page.lParam = reinterpret_cast<LPARAM>(newPageLink(&r, templateId));
-        if (const WORD title = r.model.header().pageTextIds[12 + i]) {
+        // The model's titles name the driver's own pages; the default pages keep those of their templates.
+        if (const WORD title = r.defaultPages ? 0 : r.model.header().pageTextIds[12 + i]) {
             r.pageTitles[std::size_t(i)] = loadString(r.templates, title, 80);
             if (!r.pageTitles[std::size_t(i)].empty()) {
                 page.dwFlags |= win::PSP_USETITLE;
@@ -267,14 +270,43 @@ int runSystemPropertySheet(HWND parent, SheetRecord& r, win::LPFNADDPROPSHEETPAG
     return result;
 }
 
+// The control library's tabbed dialog, run modally; what the page procedure ended it with.
+int runTabbedDialog(HWND parent, SheetRecord& r)
+{
+    const PageSetDescriptor& d = *r.descriptor;
+    std::vector<WORD> templates;
+    std::vector<BYTE> flags;
+    for (WORD i = 0; i < std::min<WORD>(d.entryCount, 6); ++i) {
+        templates.push_back(d.pages[i].templateId);
+        flags.push_back(BYTE(d.pages[i].present));
+    }
+    templates.push_back(0);
+    widgetry::DialogBlock block;
+    block.style = DWORD(d.style) | DWORD(d.colouringMask) << 16; // the descriptor's double word at 42
+    if (r.defaultPages)
+        block.style &= ~DWORD(0x7 | 1u << 21);
+    block.firstPage = d.firstPage;
+    block.resources = resourceLibrary();
+    block.templates = r.templates;
+    block.owner = parent;
+    block.procedure = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, LPARAM user) {
+        return win::LRESULT(pageDialogProc(window, message, wParam, lParam, user));
+    };
+    block.frameTemplate = r.defaultPages ? IDD_DEFAULT_FRAME : IDD_TABBED_FRAME;
+    block.titleString = IDS_SHEET_TITLE;
+    block.pageTemplates = templates.data();
+    block.pageFlags = flags.data();
+    block.columns = d.gridA;
+    block.rows = d.gridB;
+    block.user = reinterpret_cast<LPARAM>(newPageLink(&r, 0));
+    return wg::runDialog(&block);
+}
+
 int runShowing(HWND parent, SheetRecord& r, win::LPFNADDPROPSHEETPAGE addPage, LPARAM addPageData)
 {
-    if (r.systemPath)
+    if (r.systemPath || r.pageSetMode)
         return runSystemPropertySheet(parent, r, addPage, addPageData);
-    // The tabbed dialog of the control library is not offered by this kit's control library: the pages are shown
-    // on the system property sheet instead.
-    r.systemPath = true;
-    return runSystemPropertySheet(parent, r, addPage, addPageData);
+    return runTabbedDialog(parent, r);
 }
 
 } // namespace

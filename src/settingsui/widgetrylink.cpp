@@ -225,4 +225,19 @@ void checkButton(HWND dialog, WORD id, WORD check)
     callVoid(widgetry::CheckButton, dialog, id, check);
 }
 
+INT runDialog(const widgetry::DialogBlock* block)
+{
+    return call(widgetry::RunDialog, INT(-1), block);
+}
+
+WORD tabOfControl(HWND window, HWND control)
+{
+    return call(widgetry::TabOfControl, WORD(0), window, control);
+}
+
+void selectTab(HWND window, WORD tab)
+{
+    callVoid(widgetry::SelectTab, window, tab);
+}
+
 } // namespace settingsui::wg

@@ -48,5 +48,8 @@ HWND dlgItem(HWND dialog, WORD id);
 void checkRadio(HWND dialog, WORD first, WORD last, WORD chosen);
 WORD isChecked(HWND dialog, WORD id);
 void checkButton(HWND dialog, WORD id, WORD check);
+INT runDialog(const widgetry::DialogBlock* block);
+WORD tabOfControl(HWND window, HWND control);
+void selectTab(HWND window, WORD tab);
 
 } // namespace settingsui::wg

@@ -476,18 +476,23 @@ struct DespoolerUiRequest {
     DespoolAbortProc* abortProc = nullptr;
 };
 
-// A window made by the control library from several panes; handed to it whole when columns x rows exceeds 1.
+// A window made by the control library from a frame and its pages (the control library's dialog block); handed
+// to it whole when columns x rows exceeds 1. The procedure gets `user` as a fifth argument.
 struct CompositeWindowBlock {
-    std::uint8_t reserved0[8];
-    win::HINSTANCE templateInstance; // the instance holding the dialog template, copied from sourceInstance
+    std::uint16_t version = 0; // the control library's block version
+    std::uint32_t style = 0;
+    std::uint16_t firstPage = 0;
+    win::HINSTANCE templateInstance; // the instance holding the dialog templates, copied from sourceInstance
     win::HINSTANCE sourceInstance;
-    std::uint16_t zero;                                                        // written 0 by the despooler
-    win::LRESULT (*procedure)(win::HWND, win::UINT, win::WPARAM, win::LPARAM); // the status handler
-    std::uint16_t templateId; // the status window's dialog; 0: the resource library's own
-    std::uint8_t reserved1[10];
+    std::uint16_t zero; // the owner: written 0 by the despooler
+    win::LRESULT (*procedure)(win::HWND, win::UINT, win::WPARAM, win::LPARAM, win::LPARAM user); // the status handler
+    std::uint16_t templateId; // the status window's dialog (the frame); 0: the resource library's own
+    std::uint16_t titleString;
+    const std::uint16_t* pageTemplates; // ended by 0
+    const std::uint8_t* pageFlags;
     std::uint16_t columns;
     std::uint16_t rows;
-    std::uint8_t reserved2[4];
+    win::LPARAM user;
 };
 
 // Output of DESPOOLUIINFO: the status window as the driver wants it. The despooler zero-fills it and presets the

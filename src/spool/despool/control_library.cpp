@@ -28,6 +28,8 @@ bool ControlLibrary::bind()
     bindEntry(module, 41, defaultIsFlat);
     bindEntry(module, 64, lookMessage);
     bindEntry(module, 75, coloursChanged);
+    bindEntry(module, 101, item);
+    bindEntry(module, 110, createFramedWindow);
     return true;
 }
 

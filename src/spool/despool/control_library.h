@@ -3,6 +3,7 @@
 // window itself.
 #pragma once
 
+#include "companions/widgetry/widgetry.h"
 #include "platform/win/types.h"
 
 namespace drainer {
@@ -23,6 +24,10 @@ struct ControlLibrary {
                                 win::WORD style) = nullptr;
     // 75: the system colours changed.
     void (*coloursChanged)() = nullptr;
+    // 101: a control of a dialog of the library, on whichever of its pages it lies.
+    win::HWND (*item)(win::HWND dialog, win::WORD id) = nullptr;
+    // 110: a window made of a frame and its pages, from the control library's dialog block.
+    win::HWND (*createFramedWindow)(const widgetry::DialogBlock*) = nullptr;
 
     // Loads the library and binds what it offers; false when it is not there.
     bool bind();

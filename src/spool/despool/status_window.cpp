@@ -43,10 +43,9 @@ win::BOOL dialogResult(win::HWND dialog, win::UINT message, win::LRESULT result)
     return win::TRUE;
 }
 
-win::RECT controlRect(win::HWND dialog, int id)
+win::RECT controlRect(win::HWND dialog, win::HWND control)
 {
     win::RECT r{};
-    const auto control = win::GetDlgItem(dialog, id);
     if (!control)
         return r;
     win::GetWindowRect(control, &r);
@@ -140,11 +139,16 @@ bool StatusWindow::create(const StatusWindowSetup& setup, JobController& control
             return false;
         }
     }
-    const win::WORD templateId = setup_.ui->composite.templateId ? setup_.ui->composite.templateId : ids::StatusDialog;
-    const win::HINSTANCE templates =
-        setup_.ui->composite.templateId ? setup_.ui->composite.sourceInstance : setup_.resources;
-    setup_.ui->composite.templateInstance = setup_.ui->composite.sourceInstance;
-    window_ = win::CreateDialog(templates, templateId, 0, &StatusWindow::dialogProcedure);
+    if (setup_.ui->composite.columns * setup_.ui->composite.rows > 1) {
+        createComposite();
+    } else {
+        const win::WORD templateId =
+            setup_.ui->composite.templateId ? setup_.ui->composite.templateId : ids::StatusDialog;
+        const win::HINSTANCE templates =
+            setup_.ui->composite.templateId ? setup_.ui->composite.sourceInstance : setup_.resources;
+        setup_.ui->composite.templateInstance = setup_.ui->composite.sourceInstance;
+        window_ = win::CreateDialog(templates, templateId, 0, &StatusWindow::dialogProcedure);
+    }
     if (!window_) {
         win::MessageBox(0, text(ids::WindowFailed).c_str(), text(ids::MessageCaption).c_str(), win::MB_ICONHAND);
         return false;
@@ -154,6 +158,52 @@ bool StatusWindow::create(const StatusWindowSetup& setup, JobController& control
             registerDespool(setup_.device.c_str(), setup_.port.c_str(), window_);
     win::ShowWindow(window_, setup_.ui->showCommand ? setup_.ui->showCommand : setup_.showCommand);
     return true;
+}
+
+// The driver's composite window: the control library makes it from the block the driver filled, with the status
+// handler as its procedure. The frame's messages are the status window's; of its pages', the commands and the
+// colouring reach it too, as the frame's.
+bool StatusWindow::createComposite()
+{
+    auto& block = setup_.ui->composite;
+    block.zero = 0;
+    block.procedure = &StatusWindow::compositeProcedure;
+    if (!controls_.createFramedWindow)
+        return false;
+    widgetry::DialogBlock made;
+    made.version = block.version;
+    made.style = block.style;
+    made.firstPage = block.firstPage;
+    made.resources = block.templateInstance;
+    made.templates = block.sourceInstance;
+    made.owner = 0;
+    made.procedure = block.procedure;
+    made.frameTemplate = block.templateId;
+    made.titleString = block.titleString;
+    made.pageTemplates = block.pageTemplates;
+    made.pageFlags = block.pageFlags;
+    made.columns = block.columns;
+    made.rows = block.rows;
+    made.user = block.user;
+    window_ = controls_.createFramedWindow(&made);
+    return window_ != 0;
+}
+
+win::LRESULT StatusWindow::compositeProcedure(win::HWND window, win::UINT message, win::WPARAM wParam,
+                                              win::LPARAM lParam, win::LPARAM)
+{
+    const bool page = (win::GetWindowLong(window, win::GWL_STYLE) & win::WS_CHILD) != 0;
+    if (page) {
+        if (message != win::WM_COMMAND && message != win::WM_CTLCOLOR)
+            return win::FALSE;
+        window = win::GetParent(window);
+    }
+    return dialogProcedure(window, message, wParam, lParam);
+}
+
+win::HWND StatusWindow::control(int id) const
+{
+    return controls_.item ? controls_.item(window_, win::WORD(id)) : win::GetDlgItem(window_, id);
 }
 
 void StatusWindow::release()
@@ -191,8 +241,8 @@ void StatusWindow::setUp(win::HWND window)
                       win::GetSystemMetrics(win::SM_CYFULLSCREEN) + win::GetSystemMetrics(win::SM_CYCAPTION) - height,
                       0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
     startTick_ = win::GetTickCount();
-    hasBar_ = win::GetDlgItem(window, ids::ProgressBar) != 0;
-    bar_ = controlRect(window, ids::ProgressBar);
+    hasBar_ = control(ids::ProgressBar) != 0;
+    bar_ = controlRect(window, control(ids::ProgressBar));
     setJobMode(false);
     showPaused(false);
     task_ = win::GetCurrentTask();
@@ -413,7 +463,7 @@ void StatusWindow::onCommand(int id)
 // A driver's template may give the pause button a font of its own, which the button does not delete.
 void StatusWindow::rememberPauseFont()
 {
-    if (const auto pause = win::GetDlgItem(window_, ids::PauseButton))
+    if (const auto pause = control(ids::PauseButton))
         if (const auto font = win::HFONT(win::SendMessage(pause, win::WM_GETFONT, 0, 0)))
             pauseFont_ = font;
 }
@@ -528,7 +578,7 @@ int StatusWindow::runDialog(win::WORD id, const char* question)
 void StatusWindow::setControlText(int id, const std::string& value)
 {
     if (window_)
-        win::SetDlgItemText(window_, id, value.c_str());
+        win::SetWindowText(control(id), value.c_str());
 }
 
 void StatusWindow::setJobMode(bool job)
@@ -646,7 +696,7 @@ void StatusWindow::showCounters(std::uint16_t page, std::uint16_t pages, std::ui
 void StatusWindow::showPaused(bool paused)
 {
     const char* family = paused ? ids::PlayImages : ids::PauseImages;
-    const auto button = win::GetDlgItem(window_, ids::PauseButton);
+    const auto button = control(ids::PauseButton);
     if (!button)
         return;
     const std::pair<char, win::WPARAM> images[] = {{'1', 0}, {'2', 1}, {'4', 3}};
@@ -669,7 +719,7 @@ void StatusWindow::showError(FailedStep step, Error error)
 void StatusWindow::disableButtons()
 {
     for (int id : {ids::CancelButton, ids::PauseButton, ids::OptionsButton, ids::AboutButton, ids::HelpButton})
-        if (const auto control = win::GetDlgItem(window_, id))
+        if (const auto control = StatusWindow::control(id))
             win::EnableWindow(control, win::FALSE);
 }
 
@@ -710,9 +760,9 @@ void StatusWindow::paint()
 
 void StatusWindow::paintPicture(win::HDC dc)
 {
-    if (!win::GetDlgItem(window_, ids::PictureFrame))
+    if (!control(ids::PictureFrame))
         return;
-    const win::RECT frame = controlRect(window_, ids::PictureFrame);
+    const win::RECT frame = controlRect(window_, control(ids::PictureFrame));
     int pictureWidth = 0, pictureHeight = 0;
     const auto* dib = picture_ ? static_cast<const win::BITMAPINFOHEADER*>(win::LockResource(picture_)) : nullptr;
     if (dib) {

@@ -60,6 +60,10 @@ private:
     enum class Mode { None, Idle, Job };
 
     static win::BOOL dialogProcedure(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+    static win::LRESULT compositeProcedure(win::HWND, win::UINT, win::WPARAM, win::LPARAM, win::LPARAM user);
+    // A control of the window, also on a page of a composite window.
+    win::HWND control(int id) const;
+    bool createComposite();
     static win::LRESULT keyboardHook(int code, win::WPARAM wParam, win::LPARAM lParam);
     win::LRESULT handle(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam, bool& handled);
 

@@ -1,7 +1,10 @@
 #include "src/spool/manager/family.h"
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
+#include "platform/kernel/resources.h"
 #include "src/driver/driver.h"
+#include "src/driver/info/printer_info.h"
 #include "src/spool/manager/profile.h"
 
 #include <cctype>
@@ -49,6 +52,46 @@ bool driverFamilyTest(std::string_view driver)
     }
     win::SetErrorMode(oldMode);
     return false;
+}
+
+namespace {
+
+// The bytes of a packed DIB of four square pictures one above the other, 20 pixels wide, as its header gives them;
+// 0 when the header describes no such picture.
+std::size_t queuePictureSize(const win::BITMAPINFOHEADER& header)
+{
+    const int bits = header.biBitCount;
+    if (header.biSize != sizeof header || header.biWidth != 20 || header.biHeight != 80 || header.biCompression != 0 ||
+        (bits != 1 && bits != 4 && bits != 8))
+        return 0;
+    const std::size_t colours = header.biClrUsed && header.biClrUsed <= (1u << bits) ? header.biClrUsed : 1u << bits;
+    const std::size_t stride = (20u * std::size_t(bits) + 31) / 32 * 4;
+    return header.biSize + 4 * colours + stride * 80;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> fetchPrinterPicture(std::string_view driver, std::string_view device)
+{
+    const win::UINT oldMode = win::SetErrorMode(win::SEM_FAILCRITICALERRORS | win::SEM_NOOPENFILEERRORBOX);
+    const win::HINSTANCE module = win::LoadLibrary(std::string(driver.substr(0, 8)) + ".drv");
+    win::SetErrorMode(oldMode);
+    if (module < 32)
+        return {};
+    std::vector<std::uint8_t> copy;
+    if (const auto image = win::GetProcAddress(module, inkdrv::GETDRIVERIMAGE)) {
+        const std::string name(device);
+        if (const win::HANDLE picture = image(name.c_str(), 0)) {
+            if (const auto* bytes = static_cast<const std::uint8_t*>(win::LockResource(picture))) {
+                const auto* header = reinterpret_cast<const win::BITMAPINFOHEADER*>(bytes);
+                if (const std::size_t size = queuePictureSize(*header))
+                    copy.assign(bytes, bytes + size);
+            }
+            win::FreeResource(picture);
+        }
+    }
+    win::FreeLibrary(module);
+    return copy;
 }
 
 } // namespace jobdesk

@@ -50,7 +50,10 @@ bool portNamesMatch(std::string_view a, std::string_view b)
     return compareWithoutCase(withoutColon(a), withoutColon(b)) == 0;
 }
 
-QueueBook::QueueBook(std::function<bool(std::string_view driver)> familyTest) : familyTest_(std::move(familyTest)) {}
+QueueBook::QueueBook(std::function<bool(std::string_view driver)> familyTest, PictureSource pictures)
+    : familyTest_(std::move(familyTest)), pictures_(std::move(pictures))
+{
+}
 
 bool QueueBook::initQueues(std::string_view environment)
 {
@@ -150,6 +153,8 @@ QueueRecord* QueueBook::createQueue(std::string_view device, std::string_view dr
     queue.spoolDir = getQueueString(device, port, OwnString::SpoolDirKey).substr(0, kMostPathCharacters);
     queue.remoteDir = getQueueString(device, port, OwnString::RemoteDirKey).substr(0, kMostPathCharacters);
     queue.ofThisFamily = familyTest_ && familyTest_(queue.driver);
+    if (queue.ofThisFamily && pictures_)
+        queue.picture = pictures_(queue.driver, queue.device);
     queue.despoolRemote = getQueueInt(device, port, OwnString::DespoolRemoteKey, 0) != 0;
     // Only remote spooling outlasts a run; a queue left printing or paused starts ready.
     if (getQueueInt(device, port, OwnString::StatusKey, 0) == static_cast<int>(QueueStatus::RemoteSpooling))

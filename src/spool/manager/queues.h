@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jobdesk {
 
@@ -67,6 +68,8 @@ struct QueueRecord {
     bool defaultPrinter = false;
     QueueStatus status = QueueStatus::Ready;
     std::list<JobRecord> jobs;
+    // The driver's queue pictures, a packed DIB of four 20 x 20 pictures one above the other; empty: the program's.
+    std::vector<std::uint8_t> picture;
 
     bool remoteRole() const { return status == QueueStatus::RemoteSpooling || despoolRemote; }
 };
@@ -85,7 +88,8 @@ bool portNamesMatch(std::string_view a, std::string_view b);
 class QueueBook {
 public:
     // `familyTest` answers whether a driver belongs to this printing system.
-    explicit QueueBook(std::function<bool(std::string_view driver)> familyTest);
+    using PictureSource = std::function<std::vector<std::uint8_t>(std::string_view driver, std::string_view device)>;
+    explicit QueueBook(std::function<bool(std::string_view driver)> familyTest, PictureSource pictures = {});
 
     // The start: the default spool directory (from `environment`, the DOS environment block, when jobdesk.ini names
     // none), the timer periods, the queues of jobdesk.ini, then those of win.ini, and the default printer.
@@ -142,6 +146,7 @@ private:
     std::optional<std::uint16_t> freeJobId() const;
 
     std::function<bool(std::string_view)> familyTest_;
+    PictureSource pictures_;
     std::list<QueueRecord> queues_;
     std::list<PortRecord> ports_; // newest first
     std::string defaultDirectory_;

@@ -83,7 +83,9 @@ std::vector<JobRecord*> jobsOf(QueueRecord& queue)
 } // namespace
 
 SpoolManager::SpoolManager(win::HWND window, ManagerView view)
-    : window_(window), view_(std::move(view)), book_([](std::string_view driver) { return driverFamilyTest(driver); })
+    : window_(window), view_(std::move(view)),
+      book_([](std::string_view driver) { return driverFamilyTest(driver); },
+            [](std::string_view driver, std::string_view device) { return fetchPrinterPicture(driver, device); })
 {
     runningManager = this;
 }

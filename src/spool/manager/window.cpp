@@ -2,13 +2,19 @@
 
 #include "companions/resbank/managertexts.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/kernel/loader.h"
+#include "platform/kernel/profiles.h"
 #include "platform/kernel/resources.h"
+#include "platform/kernel/tasks.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/storage.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/menu.h"
 #include "platform/user/winhelp.h"
+#include "src/settingsui/settingsui.h"
+#include "src/spool/manager/controls.h"
 #include "src/spool/manager/profile.h"
 
 #include <algorithm>
@@ -35,6 +41,30 @@ enum HelpContext : int { MainWindowHelp = 30, QueueSetupHelp = 32, TimerHelp = 3
 // The one window of the program, for the window procedures.
 QueueWindow* theWindow = nullptr;
 win::WNDPROC systemListProcedure = nullptr;
+
+// The common dialogs ask for help with this registered message; it is answered with the context of the dialog open.
+constexpr const char* kCommonDialogHelp = "commdlg_help";
+win::UINT commonDialogHelp = 0;
+int openDialogHelp = 0;
+
+// F1 without Shift, Ctrl or Alt reaches the active window as a key press, so that dialogs see it.
+win::HHOOK keyboardHook = 0;
+
+win::LRESULT forwardF1(int code, win::WPARAM wParam, win::LPARAM lParam)
+{
+    constexpr win::LPARAM kReleased = win::LPARAM(0x80000000u);
+    const bool modified =
+        (win::GetKeyState(win::VK_SHIFT) | win::GetKeyState(win::VK_CONTROL) | win::GetKeyState(win::VK_MENU)) & 0x8000;
+    if (code >= 0 && wParam == win::VK_F1 && !(lParam & kReleased) && !modified)
+        if (const win::HWND active = win::GetActiveWindow())
+            win::SendMessage(active, win::WM_KEYDOWN, wParam, lParam);
+    return win::CallNextHookEx(keyboardHook, code, wParam, lParam);
+}
+
+void helpContext(win::HWND window, int context)
+{
+    win::WinHelp(window, std::string(ownString(OwnString::HelpFile)).c_str(), win::HELP_CONTEXT, context);
+}
 
 std::string formatted(const std::string& format, auto... values)
 {
@@ -107,6 +137,14 @@ bool QueueWindow::create()
     if (!win::RegisterClass(&mainClass))
         return false;
 
+    ControlLibrary& controls = controlLibrary();
+    controls.bind();
+    const std::string lookSection = text(text::IDS_3D_SECTION), lookKey = text(text::IDS_3D_KEY);
+    controls.setLook3D(
+        lookSection.empty() || lookKey.empty()
+            ? controls.defaultLook3D()
+            : win::GetProfileInt(lookSection.c_str(), lookKey.c_str(), controls.defaultLook3D() ? 1 : 0) != 0);
+
     formats_ = loadIntlFormats();
     show_ = readShowOptions();
     const auto font = readListFont(text(text::IDS_DEFAULT_FONT));
@@ -163,11 +201,20 @@ int QueueWindow::run()
     } else
         win::ShowWindow(window_, static_cast<win::UINT>(showCommand_));
     win::UpdateWindow(window_);
+    // A control library that is there but refuses to start ends the program; without one the dialogs are plain.
+    ControlLibrary& controls = controlLibrary();
+    if (controls.present() && !controls.start(resources_)) {
+        win::DestroyWindow(window_);
+        controls.release();
+        return 1;
+    }
+    commonDialogHelp = win::RegisterWindowMessage(kCommonDialogHelp);
     win::MSG message;
     while (win::GetMessage(&message, 0, 0, 0)) {
         win::TranslateMessage(&message);
         win::DispatchMessage(&message);
     }
+    controls.release();
     return static_cast<int>(message.wParam);
 }
 
@@ -242,6 +289,9 @@ win::LRESULT QueueWindow::onMessage(win::UINT message, win::WPARAM wParam, win::
     case win::WM_DESTROY:
         if (helpUsed_)
             win::WinHelp(window_, std::string(ownString(OwnString::HelpFile)).c_str(), win::HELP_QUIT, 0);
+        if (keyboardHook)
+            win::UnhookWindowsHookEx(keyboardHook);
+        keyboardHook = 0;
         win::PostQuitMessage(0);
         return 0;
     case win::WM_KEYDOWN:
@@ -249,6 +299,10 @@ win::LRESULT QueueWindow::onMessage(win::UINT message, win::WPARAM wParam, win::
             showHelp(MainWindowHelp);
         return 0;
     default:
+        if (message == commonDialogHelp && commonDialogHelp != 0) {
+            showHelp(openDialogHelp ? openDialogHelp : MainWindowHelp);
+            return 1;
+        }
         if (message >= spool::SPL_JOBABORTED && message <= spool::SPL_DESPOOLDONE && manager_)
             return manager_->handleSpoolMessage(message, wParam, lParam);
         return win::DefWindowProc(window_, message, wParam, lParam);
@@ -264,6 +318,7 @@ void QueueWindow::onCreate()
     win::RECT client;
     win::GetClientRect(window_, &client);
     onSize(client.right, client.bottom);
+    keyboardHook = win::SetWindowsHookEx(win::WH_KEYBOARD, &forwardF1, instance_, win::GetCurrentTask());
 }
 
 void QueueWindow::onSize(int width, int height)
@@ -492,9 +547,15 @@ void QueueWindow::drawPicture(win::HDC dc, OwnPicture strip, int index, int size
 {
     const win::HRSRC found = win::FindResource(instance_, static_cast<win::WORD>(strip), win::RT_BITMAP);
     const win::HGLOBAL loaded = found ? win::LoadResource(instance_, found) : 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(loaded ? win::LockResource(loaded) : nullptr);
-    if (!bytes)
-        return;
+    if (const auto* bytes = static_cast<const std::uint8_t*>(loaded ? win::LockResource(loaded) : nullptr))
+        drawStripPicture(dc, bytes, index, size, x, y, background);
+    if (loaded)
+        win::FreeResource(loaded);
+}
+
+void QueueWindow::drawStripPicture(win::HDC dc, const std::uint8_t* bytes, int index, int size, int x, int y,
+                                   win::COLORREF background)
+{
     // Pure blue in the strip's palette stands for the line's background.
     const auto* header = reinterpret_cast<const win::BITMAPINFOHEADER*>(bytes);
     const int colours = header->biClrUsed ? static_cast<int>(header->biClrUsed) : 1 << header->biBitCount;
@@ -508,15 +569,19 @@ void QueueWindow::drawPicture(win::HDC dc, OwnPicture strip, int index, int size
     win::SetDIBitsToDevice(dc, x, y, size, size, 0, rows - (index + 1) * size, 0, static_cast<win::UINT>(rows),
                            bytes + info.size(), reinterpret_cast<const win::BITMAPINFO*>(info.data()),
                            win::DIB_RGB_COLORS);
-    win::FreeResource(loaded);
 }
 
 void QueueWindow::drawQueueLine(win::HDC dc, const QueueRecord& queue, const win::RECT& box, bool selected)
 {
     const win::COLORREF background = win::GetSysColor(selected ? win::COLOR_HIGHLIGHT : win::COLOR_WINDOW);
     const int pictureTop = box.top + (box.bottom - box.top - kQueuePictureSize) / 2;
-    drawPicture(dc, OwnPicture::QueuePictures, static_cast<int>(queue.status), kQueuePictureSize,
-                box.left + kPictureLeft, pictureTop, background);
+    // The driver's pictures of its queue, when it gave some, else the program's own.
+    if (!queue.picture.empty())
+        drawStripPicture(dc, queue.picture.data(), static_cast<int>(queue.status), kQueuePictureSize,
+                         box.left + kPictureLeft, pictureTop, background);
+    else
+        drawPicture(dc, OwnPicture::QueuePictures, static_cast<int>(queue.status), kQueuePictureSize,
+                    box.left + kPictureLeft, pictureTop, background);
     // Only the name of the default printer is underlined; its status is plain like every other.
     const win::HGDIOBJ oldFont = win::SelectObject(dc, queue.defaultPrinter ? underlinedFont_ : font_);
     const std::string name = queueName(queue);
@@ -785,6 +850,8 @@ struct JobDialog {
 
 win::BOOL jobDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
+    if (const auto answer = controlLibrary().lookMessage(dialog, message, wParam, lParam))
+        return win::BOOL(*answer);
     auto* state = reinterpret_cast<JobDialog*>(win::GetWindowLongPtr(dialog, win::DWL_USER));
     switch (message) {
     case win::WM_INITDIALOG: {
@@ -875,6 +942,7 @@ void QueueWindow::runJobSettings(JobRecord* job)
 namespace {
 
 struct QueueDialog {
+    QueueWindow* owner;
     QueueRecord* queue;
     std::string defaultDirectory;
     bool remote;
@@ -884,21 +952,33 @@ struct QueueDialog {
     std::string spoolDir, remoteDir;
 };
 
+// The dialog runs in the control library's dialog runner, whose controls may lie on pages of the frame: they are
+// reached through the library.
 void enableQueueControls(win::HWND dialog, const QueueDialog& state)
 {
+    const ControlLibrary& controls = controlLibrary();
     const bool local = !state.remote;
-    win::EnableWindow(win::GetDlgItem(dialog, text::IDC_PRINT_LOCALLY), !state.hasJobs);
-    win::EnableWindow(win::GetDlgItem(dialog, text::IDC_SPOOL_REMOTELY), !state.hasJobs);
-    win::EnableWindow(win::GetDlgItem(dialog, text::IDC_DESPOOL_REMOTE), local);
-    win::EnableWindow(win::GetDlgItem(dialog, text::IDC_THROUGH_SPOOLER), local);
-    win::EnableWindow(win::GetDlgItem(dialog, text::IDC_REMOTE_DIR), local && state.despoolRemote);
-    win::EnableWindow(win::GetDlgItem(dialog, text::IDC_BROWSE_REMOTE_DIR), local && state.despoolRemote);
+    controls.enable(dialog, text::IDC_PRINT_LOCALLY, !state.hasJobs);
+    controls.enable(dialog, text::IDC_SPOOL_REMOTELY, !state.hasJobs);
+    controls.enable(dialog, text::IDC_DESPOOL_REMOTE, local);
+    controls.enable(dialog, text::IDC_THROUGH_SPOOLER, local);
+    controls.enable(dialog, text::IDC_REMOTE_DIR, local && state.despoolRemote);
+    controls.enable(dialog, text::IDC_BROWSE_REMOTE_DIR, local && state.despoolRemote);
+}
+
+// The second page, with the remote directory, is shown; it can be chosen while the queue prints locally.
+void markQueuePages(win::HWND dialog, const QueueDialog& state)
+{
+    const widgetry::TabState shown{1, 0, nullptr};
+    win::SendMessage(dialog, widgetry::TDM_HIDETAB, 0, reinterpret_cast<win::LPARAM>(&shown));
+    const widgetry::TabState usable{1, win::WORD(state.remote ? 0 : 1), nullptr};
+    win::SendMessage(dialog, widgetry::TDM_SETTAB, 0, reinterpret_cast<win::LPARAM>(&usable));
 }
 
 std::string dialogText(win::HWND dialog, int id)
 {
     char buffer[256] = {};
-    win::GetDlgItemText(dialog, id, buffer, sizeof buffer);
+    win::GetWindowText(controlLibrary().item(dialog, win::WORD(id)), buffer, sizeof buffer);
     return buffer;
 }
 
@@ -912,52 +992,80 @@ bool isDirectory(const std::string& path)
     return attributes.ok() && (*attributes.value & 0x10) != 0;
 }
 
-win::BOOL queueDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+void initialiseQueueDialog(win::HWND dialog, QueueDialog& state)
 {
-    auto* state = reinterpret_cast<QueueDialog*>(win::GetWindowLongPtr(dialog, win::DWL_USER));
+    const ControlLibrary& controls = controlLibrary();
+    controls.checkRadio(dialog, text::IDC_PRINT_LOCALLY, text::IDC_SPOOL_REMOTELY,
+                        state.remote ? text::IDC_SPOOL_REMOTELY : text::IDC_PRINT_LOCALLY);
+    win::SetWindowText(controls.item(dialog, text::IDC_SPOOL_DIR),
+                       (state.spoolDir.empty() ? state.defaultDirectory : state.spoolDir).c_str());
+    controls.check(dialog, text::IDC_DESPOOL_REMOTE, state.despoolRemote);
+    win::SetWindowText(controls.item(dialog, text::IDC_REMOTE_DIR), state.remoteDir.c_str());
+    controls.check(dialog, text::IDC_THROUGH_SPOOLER, state.throughSpooler);
+    enableQueueControls(dialog, state);
+    markQueuePages(dialog, state);
+    controls.dialogLook(dialog);
+}
+
+void acceptQueueDialog(win::HWND dialog, QueueDialog& state)
+{
+    const std::string spool = dialogText(dialog, text::IDC_SPOOL_DIR);
+    if (spool.size() == state.defaultDirectory.size() &&
+        std::ranges::equal(spool, state.defaultDirectory,
+                           [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
+        state.spoolDir.clear();
+    else if (isDirectory(spool))
+        state.spoolDir = spool;
+    const std::string remote = dialogText(dialog, text::IDC_REMOTE_DIR);
+    if (isDirectory(remote))
+        state.remoteDir = remote;
+    state.throughSpooler = controlLibrary().isChecked(dialog, text::IDC_THROUGH_SPOOLER);
+}
+
+win::LRESULT queueSetupProcedure(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                                 win::LPARAM user)
+{
+    if (const auto answer = controlLibrary().lookMessage(dialog, message, wParam, lParam))
+        return *answer;
+    auto& state = *reinterpret_cast<QueueDialog*>(user);
+    const ControlLibrary& controls = controlLibrary();
+    if (message == commonDialogHelp && commonDialogHelp != 0) {
+        helpContext(dialog, QueueSetupHelp);
+        return win::TRUE;
+    }
     switch (message) {
     case win::WM_INITDIALOG:
-        state = reinterpret_cast<QueueDialog*>(lParam);
-        win::SetWindowLongPtr(dialog, win::DWL_USER, lParam);
-        win::CheckRadioButton(dialog, text::IDC_PRINT_LOCALLY, text::IDC_SPOOL_REMOTELY,
-                              state->remote ? text::IDC_SPOOL_REMOTELY : text::IDC_PRINT_LOCALLY);
-        win::SetDlgItemText(dialog, text::IDC_SPOOL_DIR,
-                            (state->spoolDir.empty() ? state->defaultDirectory : state->spoolDir).c_str());
-        win::CheckDlgButton(dialog, text::IDC_DESPOOL_REMOTE, state->despoolRemote);
-        win::SetDlgItemText(dialog, text::IDC_REMOTE_DIR, state->remoteDir.c_str());
-        win::CheckDlgButton(dialog, text::IDC_THROUGH_SPOOLER, state->throughSpooler);
-        enableQueueControls(dialog, *state);
+        initialiseQueueDialog(dialog, state);
         return win::TRUE;
     case win::WM_COMMAND:
         switch (static_cast<win::WORD>(wParam)) {
         case text::IDC_PRINT_LOCALLY:
         case text::IDC_SPOOL_REMOTELY:
-            state->remote = static_cast<win::WORD>(wParam) == text::IDC_SPOOL_REMOTELY;
-            enableQueueControls(dialog, *state);
+            state.remote = static_cast<win::WORD>(wParam) == text::IDC_SPOOL_REMOTELY;
+            enableQueueControls(dialog, state);
+            markQueuePages(dialog, state);
             return win::TRUE;
         case text::IDC_DESPOOL_REMOTE:
-            state->despoolRemote = win::IsDlgButtonChecked(dialog, text::IDC_DESPOOL_REMOTE) != 0;
-            enableQueueControls(dialog, *state);
+            state.despoolRemote = controls.isChecked(dialog, text::IDC_DESPOOL_REMOTE);
+            enableQueueControls(dialog, state);
             return win::TRUE;
-        case text::IDC_QUEUE_HELP:
-            win::WinHelp(dialog, std::string(ownString(OwnString::HelpFile)).c_str(), win::HELP_CONTEXT,
-                         QueueSetupHelp);
-            return win::TRUE;
-        case win::IDOK: {
-            const std::string spool = dialogText(dialog, text::IDC_SPOOL_DIR);
-            if (spool.size() == state->defaultDirectory.size() &&
-                std::ranges::equal(spool, state->defaultDirectory,
-                                   [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
-                state->spoolDir.clear();
-            else if (isDirectory(spool))
-                state->spoolDir = spool;
-            const std::string remote = dialogText(dialog, text::IDC_REMOTE_DIR);
-            if (isDirectory(remote))
-                state->remoteDir = remote;
-            state->throughSpooler = win::IsDlgButtonChecked(dialog, text::IDC_THROUGH_SPOOLER) != 0;
-            win::EndDialog(dialog, win::IDOK);
+        case text::IDC_BROWSE_SPOOL_DIR:
+        case text::IDC_BROWSE_REMOTE_DIR: {
+            const bool spool = static_cast<win::WORD>(wParam) == text::IDC_BROWSE_SPOOL_DIR;
+            const win::WORD field = spool ? text::IDC_SPOOL_DIR : text::IDC_REMOTE_DIR;
+            if (const auto chosen =
+                    state.owner->pickDirectory(dialog, spool ? text::IDS_PICK_SPOOL_DIR : text::IDS_PICK_REMOTE_DIR,
+                                               dialogText(dialog, field), QueueSetupHelp))
+                win::SetWindowText(controls.item(dialog, field), chosen->c_str());
             return win::TRUE;
         }
+        case text::IDC_QUEUE_HELP:
+            helpContext(dialog, QueueSetupHelp);
+            return win::TRUE;
+        case win::IDOK:
+            acceptQueueDialog(dialog, state);
+            win::EndDialog(dialog, win::IDOK);
+            return win::TRUE;
         case win::IDCANCEL:
             win::EndDialog(dialog, win::IDCANCEL);
             return win::TRUE;
@@ -966,8 +1074,7 @@ win::BOOL queueDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM 
         }
     case win::WM_KEYDOWN:
         if (wParam == win::VK_F1)
-            win::WinHelp(dialog, std::string(ownString(OwnString::HelpFile)).c_str(), win::HELP_CONTEXT,
-                         QueueSetupHelp);
+            helpContext(dialog, QueueSetupHelp);
         return win::TRUE;
     default:
         return win::FALSE;
@@ -978,7 +1085,8 @@ win::BOOL queueDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM 
 
 void QueueWindow::runQueueSetup(QueueRecord* queue)
 {
-    QueueDialog state{queue,
+    QueueDialog state{this,
+                      queue,
                       manager_->book().defaultSpoolDirectory(),
                       queue->status == QueueStatus::RemoteSpooling,
                       queue->despoolRemote,
@@ -987,8 +1095,24 @@ void QueueWindow::runQueueSetup(QueueRecord* queue)
                       queue->spoolDir,
                       queue->remoteDir};
     const bool wasPaused = queue->status == QueueStatus::Paused;
-    const int result = win::DialogBoxParam(resources_, text::IDD_QUEUE_SETUP, window_, &queueDialogProcedure,
-                                           reinterpret_cast<win::LPARAM>(&state));
+    // The dialog runner's block: the frame with its two pages.
+    static constexpr win::WORD kPages[] = {text::IDD_QUEUE_SPOOLING, text::IDD_QUEUE_REMOTE, 0};
+    static constexpr win::BYTE kPageFlags[] = {1, 1};
+    widgetry::DialogBlock block;
+    block.style = 33 | 92u << 16;
+    block.firstPage = 0;
+    block.resources = resources_;
+    block.templates = 0;
+    block.owner = window_;
+    block.procedure = &queueSetupProcedure;
+    block.frameTemplate = text::IDD_QUEUE_SETUP;
+    block.titleString = text::IDS_COLUMN_STATUS;
+    block.pageTemplates = kPages;
+    block.pageFlags = kPageFlags;
+    block.columns = 1;
+    block.rows = 2;
+    block.user = reinterpret_cast<win::LPARAM>(&state);
+    const int result = controlLibrary().runDialog(block);
     if (result != win::IDOK || !manager_->holds(queue))
         return;
     if (state.remote && queue->jobs.empty())
@@ -1012,31 +1136,51 @@ void QueueWindow::runQueueSetup(QueueRecord* queue)
 
 namespace {
 
+constexpr win::UINT kLongestPeriod = 60; // seconds
+
 struct TimerDialog {
     TimerPeriods periods;
     std::optional<TimerPeriods> chosen;
 };
 
+win::UINT numericLimitsMessage()
+{
+    static const win::UINT message = win::RegisterWindowMessage(widgetry::kNumericLimitsMessage);
+    return message;
+}
+
 win::BOOL timerDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
+    if (const auto answer = controlLibrary().lookMessage(dialog, message, wParam, lParam))
+        return win::BOOL(*answer);
     auto* state = reinterpret_cast<TimerDialog*>(win::GetWindowLongPtr(dialog, win::DWL_USER));
     switch (message) {
     case win::WM_INITDIALOG:
         state = reinterpret_cast<TimerDialog*>(lParam);
         win::SetWindowLongPtr(dialog, win::DWL_USER, lParam);
+        // Up to a minute each.
+        for (const int field : {text::IDC_UPDATE_PERIOD, text::IDC_REMOTE_PERIOD})
+            win::SendDlgItemMessage(dialog, field, numericLimitsMessage(), 0, kLongestPeriod);
         win::SetDlgItemInt(dialog, text::IDC_UPDATE_PERIOD, static_cast<win::UINT>(state->periods.update / 1000),
                            win::FALSE);
         win::SetDlgItemInt(dialog, text::IDC_REMOTE_PERIOD, static_cast<win::UINT>(state->periods.remote / 1000),
                            win::FALSE);
         return win::TRUE;
+    case win::WM_PAINT: {
+        win::PAINTSTRUCT paint;
+        win::BeginPaint(dialog, &paint);
+        win::EndPaint(dialog, &paint);
+        controlLibrary().drawNumericField(dialog, text::IDC_UPDATE_PERIOD);
+        controlLibrary().drawNumericField(dialog, text::IDC_REMOTE_PERIOD);
+        return win::TRUE;
+    }
     case win::WM_COMMAND:
         switch (static_cast<win::WORD>(wParam)) {
         case win::IDOK: {
             win::BOOL updateValid = win::FALSE, remoteValid = win::FALSE;
             const win::UINT update = win::GetDlgItemInt(dialog, text::IDC_UPDATE_PERIOD, &updateValid, win::FALSE);
             const win::UINT remote = win::GetDlgItemInt(dialog, text::IDC_REMOTE_PERIOD, &remoteValid, win::FALSE);
-            // Up to a minute each.
-            if (!updateValid || !remoteValid || update > 60 || remote > 60)
+            if (!updateValid || !remoteValid || update > kLongestPeriod || remote > kLongestPeriod)
                 return win::TRUE;
             state->chosen = writeTimerPeriods(long(update) * 1000, long(remote) * 1000);
             win::EndDialog(dialog, win::IDOK);
@@ -1046,23 +1190,42 @@ win::BOOL timerDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM 
             win::EndDialog(dialog, win::IDCANCEL);
             return win::TRUE;
         case text::IDC_TIMER_HELP:
-            win::WinHelp(dialog, std::string(ownString(OwnString::HelpFile)).c_str(), win::HELP_CONTEXT, TimerHelp);
+            helpContext(dialog, TimerHelp);
             return win::TRUE;
         default:
             return win::FALSE;
         }
+    case win::WM_KEYDOWN:
+        if (wParam == win::VK_F1)
+            helpContext(dialog, TimerHelp);
+        return win::TRUE;
     default:
         return win::FALSE;
     }
 }
 
-win::BOOL aboutDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM)
+// The versions of the package's files, as pagekit lists them.
+std::string packageVersions()
 {
+    const win::HINSTANCE kit = win::LoadLibrary("pagekit.dll");
+    if (kit < 32)
+        return {};
+    std::string versions;
+    if (const auto text = win::GetProcAddress(kit, settingsui::GetPackageVersionText))
+        if (const char* got = text(0, 0))
+            versions = got;
+    win::FreeLibrary(kit);
+    return versions;
+}
+
+win::BOOL aboutDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (const auto answer = controlLibrary().lookMessage(dialog, message, wParam, lParam))
+        return win::BOOL(*answer);
     switch (message) {
-    case win::WM_INITDIALOG: {
-        win::SetDlgItemText(dialog, text::IDC_VERSION_TEXT, "Version 1.0");
+    case win::WM_INITDIALOG:
+        win::SetDlgItemText(dialog, text::IDC_VERSION_TEXT, packageVersions().c_str());
         return win::TRUE;
-    }
     case win::WM_COMMAND:
         if (static_cast<win::WORD>(wParam) == win::IDOK || static_cast<win::WORD>(wParam) == win::IDCANCEL) {
             win::EndDialog(dialog, win::IDOK);
@@ -1072,6 +1235,18 @@ win::BOOL aboutDialogProcedure(win::HWND dialog, win::UINT message, win::WPARAM 
     default:
         return win::FALSE;
     }
+}
+
+// The common dialogs' hook: the program's look, and F1 for the help of the dialog open.
+win::UINT commonDialogHook(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (const auto answer = controlLibrary().lookMessage(dialog, message, wParam, lParam))
+        return win::UINT(*answer);
+    if (message == win::WM_KEYDOWN && wParam == win::VK_F1 && openDialogHelp) {
+        helpContext(dialog, openDialogHelp);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -1088,26 +1263,42 @@ void QueueWindow::runAbout()
     win::DialogBoxParam(resources_, text::IDD_ABOUT, window_, &aboutDialogProcedure, 0);
 }
 
-void QueueWindow::chooseDefaultDirectory()
+std::optional<std::string> QueueWindow::pickDirectory(win::HWND owner, win::UINT title, const std::string& start,
+                                                      int help)
 {
     char file[256] = "a$$&####.&$$";
-    const std::string title = text(text::IDS_PICK_DEFAULT_DIR);
-    const std::string start = manager_->book().defaultSpoolDirectory();
+    const std::string caption = text(title);
     win::OPENFILENAME request;
-    request.hwndOwner = window_;
+    request.hwndOwner = owner;
+    request.hInstance = resources_;
+    request.lpTemplateName = "#10400"; // text::IDD_PICK_DIRECTORY
+    request.lpfnHook = &commonDialogHook;
     request.lpstrFile = file;
     request.nMaxFile = sizeof file;
     request.lpstrInitialDir = start.c_str();
-    request.lpstrTitle = title.c_str();
-    request.Flags = win::OFN_HIDEREADONLY | win::OFN_NOVALIDATE;
-    if (!win::GetOpenFileName(&request))
-        return;
+    request.lpstrTitle = caption.c_str();
+    request.Flags = win::OFN_HIDEREADONLY | win::OFN_SHOWHELP | win::OFN_ENABLEHOOK | win::OFN_ENABLETEMPLATE |
+                    win::OFN_NOTESTFILECREATE;
+    const int outer = std::exchange(openDialogHelp, help);
+    const bool chosen = win::GetOpenFileName(&request);
+    openDialogHelp = outer;
+    if (!chosen)
+        return std::nullopt;
     // The chosen folder is the path up to the file name, without the backslash unless a colon comes before it.
     std::string folder(file, request.nFileOffset);
     if (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] != ':')
         folder.pop_back();
-    writeDefaultSpoolDirectory(folder);
-    manager_->book().setDefaultSpoolDirectory(folder);
+    return folder;
+}
+
+void QueueWindow::chooseDefaultDirectory()
+{
+    const auto folder =
+        pickDirectory(window_, text::IDS_PICK_DEFAULT_DIR, manager_->book().defaultSpoolDirectory(), TimerHelp);
+    if (!folder)
+        return;
+    writeDefaultSpoolDirectory(*folder);
+    manager_->book().setDefaultSpoolDirectory(*folder);
 }
 
 void QueueWindow::chooseFont()
@@ -1115,11 +1306,18 @@ void QueueWindow::chooseFont()
     win::LOGFONT chosen = logFont_;
     win::CHOOSEFONT request;
     request.hwndOwner = window_;
+    request.hInstance = resources_;
+    request.lpTemplateName = "#10500"; // text::IDD_FONT
+    request.lpfnHook = &commonDialogHook;
     request.lpLogFont = &chosen;
-    request.Flags = win::CF_SCREENFONTS | win::CF_INITTOLOGFONTSTRUCT | win::CF_LIMITSIZE;
+    request.Flags = win::CF_SCREENFONTS | win::CF_INITTOLOGFONTSTRUCT | win::CF_LIMITSIZE | win::CF_FORCEFONTEXIST |
+                    win::CF_SHOWHELP | win::CF_ENABLEHOOK | win::CF_ENABLETEMPLATE;
     request.nSizeMin = 6;
     request.nSizeMax = 18;
-    if (!win::ChooseFont(&request))
+    const int outer = std::exchange(openDialogHelp, int(TimerHelp));
+    const bool accepted = win::ChooseFont(&request);
+    openDialogHelp = outer;
+    if (!accepted)
         return;
     setListFont(chosen);
     writeListFont(chosen);

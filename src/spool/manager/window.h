@@ -9,6 +9,7 @@
 #include "src/spool/manager/spooler.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     int run();
 
     win::HWND window() const { return window_; }
+    // The directory picker, starting in `start`; the folder chosen, or nothing.
+    std::optional<std::string> pickDirectory(win::HWND owner, win::UINT title, const std::string& start, int help);
     SpoolManager& manager() { return *manager_; }
 
 private:
@@ -66,6 +69,8 @@ private:
     const Line* selectedLine() const;
     std::string text(win::UINT id) const;
     void drawPicture(win::HDC dc, OwnPicture strip, int index, int size, int x, int y, win::COLORREF background);
+    static void drawStripPicture(win::HDC dc, const std::uint8_t* strip, int index, int size, int x, int y,
+                                 win::COLORREF background);
     void drawQueueLine(win::HDC dc, const QueueRecord& queue, const win::RECT& box, bool selected);
     void drawJobLine(win::HDC dc, const JobRecord& job, const win::RECT& box, bool selected);
     std::string jobStatusText(const JobRecord& job) const;

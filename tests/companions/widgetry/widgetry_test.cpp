@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -167,7 +168,7 @@ TEST_F(Widgetry, TheDialogRunnerRunsAFrameWithoutPagesAndHandsItsProcedureTheUse
     inProgram([](win::HINSTANCE library) {
         const auto run = win::GetProcAddress(library, widgetry::RunDialog);
         const win::HINSTANCE resbank = win::LoadLibrary("RESBANK.DLL");
-        static const win::WORD pages[] = {10000, 10001, 0}; // no such templates: the frame runs alone
+        static const win::WORD pages[] = {9998, 9999, 0}; // no such templates: the frame runs alone
         widgetry::DialogBlock block;
         block.resources = resbank;
         block.frameTemplate = resbank::manager::IDD_QUEUE_SETUP;
@@ -197,6 +198,90 @@ TEST_F(Widgetry, TheDialogRunnerRunsAFrameWithoutPagesAndHandsItsProcedureTheUse
         win::FreeLibrary(resbank);
     });
     EXPECT_EQ(seen, (std::vector<win::LPARAM>{0x1234, 0, 0x1235}));
+}
+
+// A frame with two pages: the frame's procedure call comes first and already reaches every page's controls; the
+// tab helpers find, show and switch pages; a greyed tab cannot be chosen.
+TEST_F(Widgetry, TheTabbedDialogMakesEveryPageAtOnceAndReachesTheirControlsFromTheFrame)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    inProgram([](win::HINSTANCE library) {
+        static win::HINSTANCE widgetry = library;
+        widgetry = library;
+        const win::HINSTANCE resbank = win::LoadLibrary("RESBANK.DLL");
+        static const win::WORD pages[] = {20201, 20202, 20203, 0}; // the grid shows the first two
+        widgetry::DialogBlock block;
+        block.resources = resbank;
+        block.frameTemplate = 20000;
+        block.pageTemplates = pages;
+        block.columns = 1;
+        block.rows = 2;
+        block.procedure = [](win::HWND window, win::UINT message, win::WPARAM, win::LPARAM, win::LPARAM) {
+            constexpr win::UINT kCheck = win::WM_USER + 500;
+            const auto item = win::GetProcAddress(widgetry, widgetry::DlgItem);
+            const bool frame = !(win::GetWindowLong(window, win::GWL_STYLE) & win::WS_CHILD);
+            if (message == win::WM_INITDIALOG) {
+                seen.push_back(frame ? "frame" : "page");
+                if (frame) {
+                    seen.push_back(item(window, 21103) ? "landscape found" : "landscape missing");
+                    win::PostMessage(window, kCheck, 0, 0);
+                }
+                return win::LRESULT(1);
+            }
+            if (message != kCheck)
+                return win::LRESULT(0);
+            const auto tab = win::GetProcAddress(widgetry, widgetry::CurrentTab);
+            const auto shown = win::GetProcAddress(widgetry, widgetry::ControlOnShownPage);
+            const win::HWND landscape = item(window, 21103);  // on the paper page, the first
+            const win::HWND halftoning = item(window, 20700); // on the graphics page
+            EXPECT_EQ(tab(window), 0);
+            EXPECT_EQ(shown(window, 21103), 1);
+            EXPECT_EQ(shown(window, 20700), 0);
+            EXPECT_EQ(shown(window, 20102), 1) << "the frame's own buttons are always there";
+            EXPECT_EQ(win::GetProcAddress(widgetry, widgetry::TabOfControl)(window, halftoning), 1);
+            win::GetProcAddress(widgetry, widgetry::CheckRadio)(window, 21102, 21103, 21103);
+            EXPECT_EQ(win::SendMessage(landscape, win::BM_GETCHECK, 0, 0), 1);
+            EXPECT_EQ(win::GetProcAddress(widgetry, widgetry::IsChecked)(window, 21103), 1);
+            win::GetProcAddress(widgetry, widgetry::SelectTab)(window, 1);
+            EXPECT_EQ(tab(window), 1);
+            EXPECT_EQ(shown(window, 20700), 1);
+            EXPECT_TRUE(win::IsWindowVisible(halftoning));
+            EXPECT_FALSE(win::IsWindowVisible(landscape));
+            // A greyed tab gives its place to another and cannot be chosen again until it is usable.
+            const widgetry::TabState grey{1, 0, "Sheet"};
+            win::SendMessage(window, widgetry::TDM_SETTAB, 0, reinterpret_cast<win::LPARAM>(&grey));
+            EXPECT_EQ(tab(window), 0);
+            win::GetProcAddress(widgetry, widgetry::SelectTab)(window, 1);
+            EXPECT_EQ(tab(window), 0);
+            const widgetry::TabState usable{1, 1, nullptr};
+            win::SendMessage(window, widgetry::TDM_SETTAB, 0, reinterpret_cast<win::LPARAM>(&usable));
+            win::GetProcAddress(widgetry, widgetry::SelectTab)(window, 1);
+            EXPECT_EQ(tab(window), 1);
+            win::SendMessage(window, widgetry::TDM_ENABLECONTROL, 21103, 0);
+            EXPECT_FALSE(win::IsWindowEnabled(landscape));
+            win::EndDialog(window, 7);
+            return win::LRESULT(1);
+        };
+        EXPECT_EQ(win::GetProcAddress(library, widgetry::RunDialog)(&block), 7);
+        // The same as a window that stays, as a despooler's composite status window is made.
+        seen.push_back("window");
+        block.procedure = [](win::HWND, win::UINT message, win::WPARAM, win::LPARAM, win::LPARAM) {
+            return win::LRESULT(message == win::WM_INITDIALOG);
+        };
+        const win::HWND window = win::GetProcAddress(library, widgetry::CreateFramedWindow)(&block);
+        ASSERT_TRUE(win::IsWindow(window));
+        EXPECT_NE(win::GetDlgItem(window, widgetry::kTabStripId), 0);
+        EXPECT_NE(win::GetProcAddress(library, widgetry::DlgItem)(window, 20700), 0);
+        win::DestroyWindow(window);
+        // A page that cannot be made, here for a class of another library, fails the dialog.
+        static const win::WORD foreign[] = {20200, 0};
+        block.pageTemplates = foreign;
+        EXPECT_EQ(win::GetProcAddress(library, widgetry::RunDialog)(&block), -1);
+        EXPECT_EQ(win::GetProcAddress(library, widgetry::CreateFramedWindow)(&block), 0);
+        win::FreeLibrary(resbank);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"frame", "landscape found", "page", "page", "window"}));
 }
 
 } // namespace

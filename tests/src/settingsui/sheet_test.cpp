@@ -1,5 +1,6 @@
 // The settings kit as a driver uses it: a sheet of pages over a settings record, on the PC with the real modules.
 #include "companions/inklang/pages.h"
+#include "companions/widgetry/widgetry.h"
 #include "platform/commctrl/commctrl.h"
 #include "platform/gdi/device.h"
 #include "platform/kernel/loader.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -91,9 +93,9 @@ protected:
     HWND sheetFrame() const { return GetActiveWindow(); }
 
     // Chooses a tab of the sheet as the keyboard does: the strip takes the focus, the arrows move along it.
-    void chooseTab(int index)
+    void chooseTab(int index, int stripId = IDC_SHEET_TABS)
     {
-        const HWND tabs = GetDlgItem(sheetFrame(), IDC_SHEET_TABS);
+        const HWND tabs = GetDlgItem(sheetFrame(), stripId);
         RECT strip;
         GetWindowRect(tabs, &strip);
         user::click(strip.left + 6, (strip.top + strip.bottom) / 2);
@@ -136,9 +138,8 @@ TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
     driver.descriptor.gridB = 3;
     for (auto& page : driver.descriptor.pages)
         page.templateId = 0;
-    // Without titles of its own the pages are named by their templates.
+    // The model's page titles name the driver's own pages: the default pages keep the titles of their templates.
     auto& header = *reinterpret_cast<inkdrv::model::ModelHeader*>(driver.model.data());
-    std::fill(std::begin(header.pageTextIds) + 12, std::begin(header.pageTextIds) + 18, 0);
     header.aboutPictureId = 2103; // a picture of the language library
     open(driver);
     const HWND frame = sheetFrame();
@@ -167,6 +168,100 @@ TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
     ASSERT_NE(paper, 0);
     user::clickWindow(GetDlgItem(paper, 21103));
     user::clickWindow(GetDlgItem(frame, IDOK));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
+}
+
+// The page of the frame that holds a control, among those shown.
+HWND shownPageWith(HWND frame, int id)
+{
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && GetDlgItem(child, id))
+            return child;
+    return 0;
+}
+
+// Without the system sheet the pages run in the control library's tabbed dialog: the frame's own buttons restore,
+// cancel and end it, the tab strip goes from page to page, and the titles are those of the kit's default pages.
+TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
+{
+    TestDriver driver;
+    driver.hook = nullptr;
+    driver.descriptor.flags = settingsui::descriptor_flag::HelpTips;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+    open(driver);
+    const HWND frame = sheetFrame();
+    ASSERT_NE(frame, 0);
+    const HWND strip = GetDlgItem(frame, widgetry::kTabStripId);
+    ASSERT_NE(strip, 0);
+    char caption[64]{};
+    GetWindowText(frame, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Corvex COLOR 5290");
+    const char* names[] = {"tabbed-source.png",   "tabbed-paper.png",  "tabbed-graphics.png",
+                           "tabbed-document.png", "tabbed-colour.png", "tabbed-about.png"};
+    for (int tab = 0; tab < 6; ++tab) {
+        chooseTab(tab, widgetry::kTabStripId);
+        keepPicture(names[tab]);
+    }
+    // Every frame button lies inside the frame, below the pages.
+    RECT frameBox, pageBox, okBox;
+    GetWindowRect(frame, &frameBox);
+    GetWindowRect(shownPageWith(frame, 21001), &pageBox);
+    GetWindowRect(GetDlgItem(frame, 20102), &okBox);
+    EXPECT_GT(okBox.top, pageBox.bottom);
+    EXPECT_LT(okBox.bottom, frameBox.bottom);
+    // Landscape on the paper page; Cancel gives nothing back, OK the new orientation.
+    chooseTab(1, widgetry::kTabStripId);
+    const HWND paper = shownPageWith(frame, 21103);
+    ASSERT_NE(paper, 0);
+    // Tab goes on from the tab strip into the page shown.
+    user::pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(paper, 20402));
+    user::clickWindow(GetDlgItem(paper, 21103));
+    EXPECT_EQ(SendMessage(GetDlgItem(paper, 21103), BM_GETCHECK, 0, 0), 1);
+    // A tip comes when the pointer rests on a control and goes when it moves on; then the PC comes to rest.
+    RECT radio;
+    GetWindowRect(GetDlgItem(paper, 21102), &radio);
+    user::mouseMove(radio.left + 5, radio.top + 4);
+    const HWND tip = FindWindow("HelpTip", nullptr);
+    ASSERT_NE(tip, 0);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    keepPicture("tabbed-tip.png");
+    user::mouseMove((okBox.left + okBox.right) / 2, okBox.top + 2);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    EXPECT_EQ(kernel::runUntilIdle(), kernel::RunResult::AllWait);
+    // The custom size shows its fields in a raised group with a stippled shadow on its right.
+    const HWND sizes = GetDlgItem(paper, 20402);
+    int custom = -1;
+    for (int i = 0; i < int(SendMessage(sizes, CB_GETCOUNT, 0, 0)); ++i) {
+        char entry[64]{};
+        SendMessage(sizes, CB_GETLBTEXT, WPARAM(i), LPARAM(entry));
+        if (std::string_view(entry).starts_with("Custom"))
+            custom = i;
+    }
+    ASSERT_GE(custom, 0);
+    SendMessage(paper, WM_NEXTDLGCTL, WPARAM(sizes), 1);
+    SendMessage(sizes, CB_SETCURSEL, WPARAM(custom), 0);
+    SendMessage(paper, WM_COMMAND, 20402, LPARAM(MAKELONG(sizes, CBN_SELCHANGE)));
+    kernel::runUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(paper, 20403)));
+    keepPicture("tabbed-custom-size.png");
+    RECT group;
+    GetWindowRect(GetDlgItem(paper, 20405), &group);
+    const HDC screen = GetDC(0);
+    const int x = group.right - 4, y = (group.top + group.bottom) / 2;
+    EXPECT_NE(GetPixel(screen, x, y), GetPixel(screen, x + 1, y));
+    EXPECT_EQ(GetPixel(screen, x, y), GetPixel(screen, x + 1, y + 1));
+    ReleaseDC(0, screen);
+    // Back to a standard paper for the settings given back.
+    SendMessage(sizes, CB_SETCURSEL, 0, 0);
+    SendMessage(paper, WM_COMMAND, 20402, LPARAM(MAKELONG(sizes, CBN_SELCHANGE)));
+    kernel::runUntilIdle();
+    user::clickWindow(GetDlgItem(frame, 20102));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
 }

@@ -220,8 +220,8 @@ TEST_F(PrinterInfo, PicturesAreBitmapResourcesAndTheRestIcons)
 {
     const struct {
         win::WORD index;
-        std::int32_t width, height; // of a bitmap; 0 for an icon
-    } cases[] = {{0, 64, 48}, {1, 64, 48}, {2, 0, 0}, {10, 0, 0}};
+        std::int32_t width, height;                                // of a bitmap; 0 for an icon
+    } cases[] = {{0, 20, 80}, {1, 64, 48}, {2, 0, 0}, {10, 0, 0}}; // 0: the four queue pictures of the spool manager
     for (const auto& c : cases) {
         const auto image = GetDriverImage(info, kModel, c.index);
         ASSERT_NE(image, 0) << c.index;

@@ -4,8 +4,11 @@
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 #include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+#include "platform/user/winhelp.h"
 #include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +111,150 @@ TEST_F(JobdeskProgram, TheDefaultPrintersLineShowsItsWholeNameAndAPlainStatus)
     EXPECT_LT(longestInStatus, 12);
     win::PostMessage(window, win::WM_COMMAND, 13003, 0);
     settle();
+}
+
+// Saves the screen where the tests are asked to keep their pictures.
+void keepPicture(const char* name)
+{
+    if (const char* folder = std::getenv("CORVEX_SHOT_DIR"))
+        win::gdi::savePng(win::gdi::screen(), std::filesystem::path(folder) / name);
+}
+
+// With the control library on the PC the dialogs take their look and helpers from it: the queue setup runs in its
+// dialog runner, the directory picker in the program's own template with its help, and the timer fields take no
+// more than a minute.
+TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
+{
+    for (const char* file : {"widgetry.dll", "inkdrv.drv", "inklang.dll"})
+        std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
+                                   hostPathOf(pc().systemDirectory()) / file);
+    writeFile(pc().windowsDirectory() + "\\JOBHELP.HLP",
+              "#30 The spool manager\r\nQueues and jobs.\r\n#32 Queue setup\r\nWhere jobs wait.\r\n"
+              "#35 Timers and fonts\r\nHow often.\r\n");
+    win::user::setScreenWatched(true);
+    ASSERT_GE(win::WinExec("jobdesk.exe", win::SW_SHOWNORMAL), 32);
+    settle();
+    const win::HWND window = win::FindWindow("SPLMGRCLASS", nullptr);
+    ASSERT_NE(window, 0);
+    const win::HWND list = win::GetWindow(window, win::GW_CHILD);
+    // The driver gives its queue's pictures: the printer's grey body is in the line, which the program's own
+    // pictures, in the 16 standard colours, do not have.
+    keepPicture("jobdesk-driver-pictures.png");
+    {
+        win::RECT line{};
+        win::SendMessage(list, win::LB_GETITEMRECT, 0, reinterpret_cast<win::LPARAM>(&line));
+        win::POINT origin{0, 0};
+        win::ClientToScreen(list, &origin);
+        const win::HDC screen = win::GetDC(0);
+        int body = 0;
+        for (int y = line.top; y < line.bottom; ++y)
+            for (int x = 2; x < 22; ++x)
+                body += win::GetPixel(screen, origin.x + x, origin.y + y) == win::RGB(0xC8, 0xC8, 0xC0);
+        win::ReleaseDC(0, screen);
+        EXPECT_GT(body, 20);
+    }
+    // The queue of this family's printer has the setup; the other printer's line opens nothing.
+    win::HWND setup = 0;
+    for (int line = 0; line < 2 && !setup; ++line) {
+        win::SendMessage(list, win::LB_SETCURSEL, static_cast<win::WPARAM>(line), 0);
+        win::PostMessage(window, win::WM_COMMAND, 13002, 0);
+        settle();
+        if (win::GetActiveWindow() != window)
+            setup = win::GetActiveWindow();
+    }
+    ASSERT_NE(setup, 0);
+    char caption[64] = {};
+    win::GetWindowText(setup, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Queue Setup");
+    keepPicture("jobdesk-queue-setup.png");
+    // Its two pages lie under a tab strip; the first holds the spool directory, the second the remote one.
+    EXPECT_NE(win::GetDlgItem(setup, 0xFFF8), 0);
+    const auto pageWith = [&](int id) {
+        for (win::HWND page = win::GetWindow(setup, win::GW_CHILD); page; page = win::GetWindow(page, win::GW_HWNDNEXT))
+            if (win::GetDlgItem(page, id))
+                return page;
+        return win::HWND(0);
+    };
+    const win::HWND spooling = pageWith(10107);
+    ASSERT_NE(spooling, 0);
+    EXPECT_TRUE(win::IsWindowVisible(spooling));
+    ASSERT_NE(pageWith(10210), 0);
+    EXPECT_FALSE(win::IsWindowVisible(pageWith(10210)));
+    // The spool directory's Browse button opens the picker, which shows folders only and has help for the queue.
+    win::user::clickWindow(win::GetDlgItem(spooling, 10107));
+    settle();
+    const win::HWND picker = win::GetActiveWindow();
+    ASSERT_NE(picker, setup);
+    EXPECT_NE(win::GetDlgItem(picker, 0x0461), 0);
+    EXPECT_FALSE(win::IsWindowVisible(win::GetDlgItem(picker, 0x0480)));
+    keepPicture("jobdesk-directory-picker.png");
+    win::user::clickWindow(win::GetDlgItem(picker, 0x040E));
+    settle();
+    const auto help = win::user::shownHelp();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->context, 32u);
+    win::PostMessage(picker, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+    // Spooling for another computer greys the remote directory's tab; printing here makes it usable again.
+    const win::HWND remote = pageWith(10210);
+    const auto tryRemoteTab = [&] {
+        win::RECT strip;
+        win::GetWindowRect(win::GetDlgItem(setup, 0xFFF8), &strip);
+        win::user::click(strip.left + 8, (strip.top + strip.bottom) / 2);
+        win::user::pressKey(win::VK_RIGHT);
+        settle();
+        return win::IsWindowVisible(remote) != 0;
+    };
+    win::user::clickWindow(win::GetDlgItem(spooling, 10102));
+    EXPECT_FALSE(tryRemoteTab());
+    win::user::clickWindow(win::GetDlgItem(spooling, 10101));
+    EXPECT_TRUE(tryRemoteTab());
+    keepPicture("jobdesk-queue-remote.png");
+    win::PostMessage(setup, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+
+    win::PostMessage(window, win::WM_COMMAND, 13014, 0);
+    settle();
+    const win::HWND timers = win::GetActiveWindow();
+    ASSERT_NE(timers, window);
+    const win::HWND update = win::GetDlgItem(timers, 10602);
+    win::SetWindowText(update, "");
+    win::user::clickWindow(update);
+    win::user::typeText("75");
+    settle();
+    char typed[16] = {};
+    win::GetWindowText(update, typed, sizeof typed);
+    EXPECT_STREQ(typed, "7");
+    keepPicture("jobdesk-timers.png");
+    win::PostMessage(timers, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+
+    win::PostMessage(window, win::WM_COMMAND, 13015, 0);
+    settle();
+    const win::HWND font = win::GetActiveWindow();
+    ASSERT_NE(font, window);
+    win::GetWindowText(font, caption, sizeof caption);
+    EXPECT_STREQ(caption, "List Font");
+    keepPicture("jobdesk-font.png");
+    win::PostMessage(font, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+
+    // The default directory picked with OK is the folder shown, kept in jobdesk.ini.
+    win::PostMessage(window, win::WM_COMMAND, 13013, 0);
+    settle();
+    const win::HWND folders = win::GetActiveWindow();
+    ASSERT_NE(folders, window);
+    win::PostMessage(folders, win::WM_COMMAND, win::IDOK, 0);
+    settle();
+    EXPECT_EQ(win::GetActiveWindow(), window);
+    const auto ini = readFile(pc().windowsDirectory() + "\\JOBDESK.INI");
+    ASSERT_TRUE(ini);
+    EXPECT_NE(ini->find("Default Dir=C:\\WINDOWS"), std::string::npos) << *ini;
+
+    win::PostMessage(window, win::WM_COMMAND, 13003, 0);
+    settle();
+    win::user::setScreenWatched(false);
+    EXPECT_TRUE(win::kernel::liveTasks().empty());
 }
 
 // Closed, it starts again in the same session, as the journal writer starts it for every job.
