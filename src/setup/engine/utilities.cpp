@@ -65,7 +65,7 @@ std::string systemDirectory()
 }
 
 // The built-in texts of the ids that the engine shows or returns, as the package's string table holds them.
-constexpr std::array<std::pair<std::uint16_t, std::string_view>, 66> kMessages{{
+constexpr std::array<std::pair<std::uint16_t, std::string_view>, 67> kMessages{{
     {402, "Software de impressão %1"},
     {405, "NORIK"},
     {500, "Não existe nenhuma aplicação para ser instalada.\nUma opção de instalação dará origem à condição, mas "
@@ -140,6 +140,8 @@ constexpr std::array<std::pair<std::uint16_t, std::string_view>, 66> kMessages{{
     {578, "Não é possível encontrar uma porta válida para esta impressora."},
     {590, "Não é possível apagar o controlador da impressora."},
     {591, "A impressora especificada não pode ser apagada."},
+    {592, "Alguns ficheiros associados a %2 na directoria %1 não podem ser apagados porque estão a ser executados "
+          "ou usados com outra aplicação.\nFeche a aplicação e tente novamente."},
 }};
 
 } // namespace
