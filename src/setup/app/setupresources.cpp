@@ -1,4 +1,5 @@
-// The installer's dialog templates, the texts of its dialogs and windows, and its two icons. The templates carry no
+// The installer's dialog templates, the texts of its dialogs and windows (beside OK, Cancel and the agreement's
+// title, which the application's string table holds), and its two icons. The templates carry no
 // texts: every caption and control text is set when the dialog opens, from the string table below.
 #include "platform/kernel/resourcescript.h"
 #include "platform/user/controls.h"
@@ -223,15 +224,12 @@ CORVEX_RESOURCES
         {setup::StrNo, "&Não"},
         {setup::StrReplaceAll, "Substituir &Todos"},
         {setup::StrDialogFace, "MS Sans Serif"},
-        {setup::StrOk, "OK"},
-        {setup::StrCancel, "Cancelar"},
         {setup::StrBrowseTitle, "Pesquisa"},
         {setup::StrDirectories, "&Directorias:"},
         {setup::StrDrives, "Supor&tes:"},
         {setup::StrNetwork, "&Rede..."},
         {setup::StrReplaceQuestion, "O seu computador tem %1 com a mesma versão ou actualização."},
         {setup::StrReplaceQuestionSecondLine, "Quer usar os ficheiros actuais sem fazer a substituição?"},
-        {setup::StrAgreementTitle, "Acordo de licença de software da NORIK"},
         {setup::StrAgreementIntro,
          "Terá de aceitar o acordo de licença seguinte antes de usar o software incluído neste suporte."},
         {setup::StrAccept, "Aceitar"},
