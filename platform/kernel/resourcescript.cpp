@@ -363,8 +363,15 @@ std::string codePage1252(std::string_view utf8)
     std::string out;
     for (std::size_t at = 0; at < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-        if (length == 1 || at + length > utf8.size()) {
+        const std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+        const auto continued = [&] {
+            for (std::size_t i = 1; i < length; ++i)
+                if ((static_cast<unsigned char>(utf8[at + i]) & 0xC0) != 0x80)
+                    return false;
+            return true;
+        };
+        // A byte that starts no sequence stays as it is: the text is in the code page already.
+        if (length == 1 || at + length > utf8.size() || !continued()) {
             out += char(lead);
             ++at;
             continue;

@@ -131,7 +131,7 @@ std::vector<BYTE> encodeIcon(const Picture& picture, POINT hotSpot = {});
 // ---- the script ----
 
 // Texts are written in UTF-8 and kept in code page 1252, as the system shows them; a character that the code page
-// lacks becomes "?".
+// lacks becomes "?", and a byte that begins no UTF-8 sequence stays, so text in the code page already passes as it is.
 std::string codePage1252(std::string_view utf8);
 
 class Script {

@@ -288,8 +288,7 @@ void CCopyProgressWnd::drawGauge(win::HDC dc)
         win::SetTextColor(dc, win::GetSysColor(ink));
         win::ExtTextOut(dc, x, y, win::ETO_CLIPPED, &area, label.c_str(), win::UINT(label.size()), nullptr);
     };
-    part(rect(r.left, r.top, std::max<int>(split, r.left), r.bottom), win::COLOR_ACTIVECAPTION,
-         win::COLOR_CAPTIONTEXT);
+    part(rect(r.left, r.top, std::max<int>(split, r.left), r.bottom), win::COLOR_ACTIVECAPTION, win::COLOR_CAPTIONTEXT);
     part(rect(std::max<int>(split, r.left), r.top, r.right, r.bottom), win::COLOR_CAPTIONTEXT,
          win::COLOR_ACTIVECAPTION);
     win::SetTextColor(dc, oldText);

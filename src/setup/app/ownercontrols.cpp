@@ -159,7 +159,7 @@ void COwnerComboBox::DrawItem(const win::DRAWITEMSTRUCT& item)
     const std::string right = tab == std::string::npos ? std::string() : text.substr(tab + 1);
 
     const bool selected = item.itemState & win::ODS_SELECTED;
-    const int foreground = selected                           ? win::COLOR_HIGHLIGHTTEXT
+    const int foreground = selected                             ? win::COLOR_HIGHLIGHTTEXT
                            : (item.itemState & win::ODS_GRAYED) ? win::COLOR_GRAYTEXT
                                                                 : win::COLOR_WINDOWTEXT;
     const win::COLORREF oldText = win::SetTextColor(item.hDC, win::GetSysColor(foreground));
@@ -259,8 +259,7 @@ bool COwnerListBox::onKeyDown(win::WPARAM key, int repeat)
         return false;
     int moved = -1;
     // Back from the target toward the caret, strictly between the two.
-    for (int index = target - direction; index != caret && index >= 0 && index < count && moved < 0;
-         index -= direction)
+    for (int index = target - direction; index != caret && index >= 0 && index < count && moved < 0; index -= direction)
         if (!IsItemDisabled(index))
             moved = index;
     // Else onward beyond the target; at the list's end the caret stays.
@@ -322,8 +321,8 @@ void COwnerListBox::DrawItem(const win::DRAWITEMSTRUCT& item)
                 win::BitBlt(item.hDC, x, item.rcItem.top + dy, cellWidth_, cellHeight_, memory, column * cellWidth_, 0,
                             win::SRCCOPY);
             else
-                win::StretchBlt(item.hDC, x, item.rcItem.top, cellWidth_, h, memory, column * cellWidth_, 0,
-                                cellWidth_, cellHeight_, win::SRCCOPY);
+                win::StretchBlt(item.hDC, x, item.rcItem.top, cellWidth_, h, memory, column * cellWidth_, 0, cellWidth_,
+                                cellHeight_, win::SRCCOPY);
             win::SetTextColor(item.hDC, cellText);
             win::SetBkColor(item.hDC, cellBack);
             win::SelectObject(memory, previous);
@@ -365,8 +364,8 @@ win::HGLOBAL LoadDialogTemplate(win::WORD id)
         at = textEnd(at);
     at = textEnd(textEnd(at));
     std::size_t itemsAt = at;
-    const win::DWORD style = win::DWORD(source[0]) | win::DWORD(source[1]) << 8 | win::DWORD(source[2]) << 16 |
-                             win::DWORD(source[3]) << 24;
+    const win::DWORD style =
+        win::DWORD(source[0]) | win::DWORD(source[1]) << 8 | win::DWORD(source[2]) << 16 | win::DWORD(source[3]) << 24;
     if (style & win::DS_SETFONT)
         itemsAt = textEnd(at + 2);
     // The new face may be at most 32 bytes longer than the template's own.

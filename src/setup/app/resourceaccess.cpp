@@ -11,7 +11,23 @@ win::HINSTANCE& installerInstance()
     return instance;
 }
 
+std::string& installerTitle()
+{
+    static std::string title;
+    return title;
+}
+
 } // namespace
+
+const std::string& InstallerTitle()
+{
+    return installerTitle();
+}
+
+void SetInstallerTitle(std::string title)
+{
+    installerTitle() = std::move(title);
+}
 
 win::HINSTANCE InstallerInstance()
 {

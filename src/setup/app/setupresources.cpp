@@ -1,10 +1,11 @@
 // The installer's dialog templates, the texts of its dialogs and windows (beside OK, Cancel and the agreement's
 // title, which the application's string table holds), and its two icons. The templates carry no
 // texts: every caption and control text is set when the dialog opens, from the string table below.
+#include "src/setup/app/setupresources.h"
+
 #include "platform/kernel/resourcescript.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
-#include "src/setup/app/setupresources.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ DialogItem control(ControlClass kind, win::WORD id, win::DWORD style, int x, int
 
 DialogItem button(win::WORD id, int x, int y, int cx, int cy, bool isDefault = false)
 {
-    return control(ControlClass::Button, id,
-                   win::WS_TABSTOP | (isDefault ? win::BS_DEFPUSHBUTTON : win::BS_PUSHBUTTON), x, y, cx, cy);
+    return control(ControlClass::Button, id, win::WS_TABSTOP | (isDefault ? win::BS_DEFPUSHBUTTON : win::BS_PUSHBUTTON),
+                   x, y, cx, cy);
 }
 
 DialogItem text(win::WORD id, int x, int y, int cx, int cy, win::DWORD style = win::SS_LEFT)
@@ -61,13 +62,13 @@ DialogTemplate dialog(int cx, int cy, win::DWORD extraStyle, std::vector<DialogI
 
 DialogTemplate sourcePathDialog()
 {
-    return dialog(200, 58, win::WS_SYSMENU,
-                  {text(setup::IdMessage, 4, 4, 147, 32),
-                   control(ControlClass::ComboBox, setup::IdPathBox,
-                           win::WS_TABSTOP | win::WS_VSCROLL | win::CBS_DROPDOWN | win::CBS_AUTOHSCROLL, 5, 40, 146,
-                           60),
-                   button(win::IDOK, 154, 5, 40, 12, true), button(win::IDCANCEL, 154, 19, 40, 12),
-                   button(setup::IdNoteButton, 154, 33, 40, 12)});
+    return dialog(
+        200, 58, win::WS_SYSMENU,
+        {text(setup::IdMessage, 4, 4, 147, 32),
+         control(ControlClass::ComboBox, setup::IdPathBox,
+                 win::WS_TABSTOP | win::WS_VSCROLL | win::CBS_DROPDOWN | win::CBS_AUTOHSCROLL, 5, 40, 146, 60),
+         button(win::IDOK, 154, 5, 40, 12, true), button(win::IDCANCEL, 154, 19, 40, 12),
+         button(setup::IdNoteButton, 154, 33, 40, 12)});
 }
 
 // The directory choice: the common dialog's own controls that a directory needs no part of lie outside.
@@ -89,8 +90,7 @@ DialogTemplate browseDirectoryDialog()
                        5, 62, 92, 64),
                text(setup::IdBrowseDrivesLabel, 5, 135, 92, 9),
                control(ControlClass::ComboBox, win::cmb2,
-                       win::WS_TABSTOP | win::WS_VSCROLL | win::CBS_DROPDOWNLIST | win::CBS_HASSTRINGS, 5, 145, 92,
-                       68),
+                       win::WS_TABSTOP | win::WS_VSCROLL | win::CBS_DROPDOWNLIST | win::CBS_HASSTRINGS, 5, 145, 92, 68),
                button(win::IDOK, 104, 63, 50, 14, true),
                button(win::IDCANCEL, 104, 81, 50, 14),
                button(setup::IdHelpButton, 104, 121, 50, 14),
@@ -104,9 +104,9 @@ DialogTemplate browseDirectoryDialog()
 
 DialogTemplate infoBox()
 {
-    return dialog(200, 56, 0,
-                  {icon(4, 18), text(setup::IdMessage, 24, 4, 174, 36),
-                   button(setup::IdNoteButton, 80, 40, 40, 12, true)});
+    return dialog(
+        200, 56, 0,
+        {icon(4, 18), text(setup::IdMessage, 24, 4, 174, 36), button(setup::IdNoteButton, 80, 40, 40, 12, true)});
 }
 
 DialogTemplate replaceFileDialog()

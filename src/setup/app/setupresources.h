@@ -18,11 +18,11 @@ enum class DialogId : win::WORD {
 
 // Control ids of the templates. The directory dialog keeps the common dialog's own ids.
 enum ControlId : int {
-    IdMessage = 121,     // the prompt or message static
-    IdPathBox = 122,     // the source path combo box
-    IdNoteButton = 138,  // the info box's button, the Browse and Replace-all buttons
-    IdCopyText = 121,    // the progress window's text line placeholder
-    IdCopyGauge = 122,   // and its gauge placeholder
+    IdMessage = 121,    // the prompt or message static
+    IdPathBox = 122,    // the source path combo box
+    IdNoteButton = 138, // the info box's button, the Browse and Replace-all buttons
+    IdCopyText = 121,   // the progress window's text line placeholder
+    IdCopyGauge = 122,  // and its gauge placeholder
     IdIconScrollBar = 143,
     IdBrowsePrompt = 1280,
     IdBrowseDirectoriesLabel = 1281,
@@ -67,6 +67,10 @@ enum IconId : win::WORD {
 // The module whose resources the installer's windows use: setup.exe itself, once the application has said so.
 win::HINSTANCE InstallerInstance();
 void SetInstallerInstance(win::HINSTANCE instance);
+
+// The installer's title, the caption of its questions; set by the application.
+const std::string& InstallerTitle();
+void SetInstallerTitle(std::string title);
 
 // A text of the installer's string table (code page 1252), empty when it has none.
 std::string LoadInstallerString(win::UINT id);
