@@ -1,5 +1,5 @@
 // The texts of the custom, application and removal pages, by their string ids: the pages' code and setup.exe's
-// string table both take them from here. Written in UTF-8; the resource build turns them into the code page.
+// string table both take them from here (the tabs' captions are the application's). Written in UTF-8; the resource build turns them into the code page.
 #pragma once
 
 #include <array>
@@ -29,7 +29,7 @@ enum class PageString : std::uint16_t {
     DestinationRefused = 465, // a destination that cannot be stored
 };
 
-inline constexpr std::array<std::pair<PageString, std::string_view>, 17> kPageTexts{{
+inline constexpr std::array<std::pair<PageString, std::string_view>, 15> kPageTexts{{
     {PageString::LocalPort, "Porta &Local:"},
     {PageString::NetworkPort, "Porta de &Rede:"},
     {PageString::DefaultPrinter, "Impressora &Padrão"},
@@ -37,13 +37,11 @@ inline constexpr std::array<std::pair<PageString, std::string_view>, 17> kPageTe
     {PageString::Browse, "&Pesquisa..."},
     {PageString::NtCopySuffix, "-%1"},
     {PageString::Description, "Descrição"},
-    {PageString::CustomPageTab, "Personalizar"},
     {PageString::LocalPortPresent, "Porta Local"},
     {PageString::LocalPortAbsent, "Porta Local Ausente"},
     {PageString::PrinterNameLabel, "Nome da &Impressora:"},
     {PageString::DefaultPrinterName, "%1"},
     {PageString::CopySuffix, " (Copiar %1)"},
-    {PageString::ApplicationPageTab, "Utilitários"},
     {PageString::DestinationLabel, "&Directoria:"},
     {PageString::StartupGroup, "Acrescentar ao Grupo &Inicial"},
     {PageString::DestinationRefused, "O nome da directoria não pode conter vírgulas, sinais de igual nem aspas.\n"
