@@ -1,5 +1,6 @@
 // The texts of the custom, application and removal pages, by their string ids: the pages' code and setup.exe's
-// string table both take them from here (the tabs' captions are the application's). Written in UTF-8; the resource build turns them into the code page.
+// string table both take them from here (the tabs' captions are the application's). Written in UTF-8; the resource
+// build turns them into the code page.
 #pragma once
 
 #include <array>
