@@ -1,6 +1,7 @@
 #include "src/setup/app/customchoices.h"
 
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/resourcescript.h"
 #include "platform/kernel/version.h"
 #include "platform/ports/network.h"
 #include "platform/ports/serial.h"
@@ -59,7 +60,7 @@ std::optional<std::uint16_t> numberField(std::string_view text)
 std::string messageText(const SetupContext& context, PageString id)
 {
     return FindMessageText(int(id), {}, context.scriptVersion, context.systemWords(), context.scriptSections)
-        .value_or(std::string(PageText(id)));
+        .value_or(win::res::codePage1252(PageText(id)));
 }
 
 } // namespace
@@ -104,7 +105,8 @@ std::string DecoratePortName(std::string_view name)
     const bool present = id >= 0;
     if (present)
         win::CloseComm(id);
-    return port + '\t' + std::string(PageText(present ? PageString::LocalPortPresent : PageString::LocalPortAbsent));
+    return port + '\t' +
+           win::res::codePage1252(PageText(present ? PageString::LocalPortPresent : PageString::LocalPortAbsent));
 }
 
 std::string MakeUniquePrinterName(std::string_view name, const SetupContext& context)
