@@ -3,6 +3,7 @@
 // the chosen applications, then the chosen printers, each printer's companion program started before it goes.
 // Whenever a step starts another program, the run waits on a one-second timer until it has unloaded.
 #include "platform/kernel/files.h"
+#include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/systeminfo.h"
 #include "platform/winspool/winspool.h"
@@ -99,10 +100,24 @@ std::pair<std::string, std::string> chosenPrinters(CSetupSheet& sheet)
     return {printers, page->selectedPorts()};
 }
 
-setup::PrinterChoices printerChoices()
+// The custom page's choices; without that page, the script's: its printer becomes the default printer when its
+// "printerinfo" line asks for it.
+setup::PrinterChoices printerChoices(std::string_view printer)
 {
     CSetupApp& app = TheSetupApp();
-    return app.customPage ? app.customPage->GetPrinterChoices() : setup::PrinterChoices{};
+    if (app.customPage)
+        return app.customPage->GetPrinterChoices();
+    setup::PrinterChoices choices;
+    std::string line;
+    std::string key(printer);
+    if (CSetupPage::FindPrinterLine(line, app.sections("setupinfo"), printer))
+        if (std::string named; setup::GetScriptField(line, 3, named))
+            key = named;
+    std::string flags;
+    if (CSetupPage::FindPrinterLine(line, app.sections("printerinfo"), key) && setup::GetScriptField(line, 14, flags) &&
+        (setup::ParseScriptNumber(flags) & 0x04))
+        choices.defaultPrinter = 2;
+    return choices;
 }
 
 bool isNt3(std::uint16_t flags)
@@ -275,7 +290,8 @@ int RunInstall(CSetupSheet& sheet)
     }
     if (sheet.resultId != SetupResultId::Complete)
         return 1;
-    const auto outcome = setup::InstallPrinterDriver(sheet.installPrinter, printerChoices(), request, app, app.ui());
+    const auto outcome =
+        setup::InstallPrinterDriver(sheet.installPrinter, printerChoices(sheet.installPrinter), request, app, app.ui());
     sheet.resultId = outcome.result;
     if (sheet.resultId != SetupResultId::Complete && sheet.resultId != SetupResultId::CompleteRestart)
         return 1;
@@ -419,7 +435,8 @@ bool KickModulesAfterInstall(CSetupSheet& sheet)
             for (int index = 1; setup::GetScriptFieldString(line, index, field); ++index) {
                 std::string module;
                 setup::GetScriptField(field, 1, module);
-                std::string entry = setup::ExpandLogicalDirectory(setup::ExpandPathSpec(module, app.baseDirectory), app);
+                std::string entry =
+                    setup::ExpandLogicalDirectory(setup::ExpandPathSpec(module, app.baseDirectory), app);
                 for (int sub = 2; sub <= 4; ++sub) {
                     std::string part;
                     setup::GetScriptField(field, sub, part);
@@ -477,9 +494,10 @@ bool KickModules(CSetupSheet& sheet)
                     if (named && !selected)
                         break;
                 }
-                std::string folder = directory.empty() ? app.baseDirectory
-                                                       : setup::ExpandLogicalDirectory(
-                                                             setup::ExpandPathSpec(directory, app.baseDirectory), app);
+                std::string folder =
+                    directory.empty()
+                        ? app.baseDirectory
+                        : setup::ExpandLogicalDirectory(setup::ExpandPathSpec(directory, app.baseDirectory), app);
                 std::string program = setup::UpperCase(setup::CombinePath(folder, fileName));
                 bool found = setup::FileExists(program);
                 while (!found) {
@@ -487,8 +505,8 @@ bool KickModules(CSetupSheet& sheet)
                     if (!newPath) {
                         if ((flags & 0x10) || app.has(setup::OptionNoDisplay))
                             break;
-                        newPath = app.ui().askForSourceDisk(
-                            setup::FormatMessageText(app.MessageText(501), fileName), folder);
+                        newPath =
+                            app.ui().askForSourceDisk(setup::FormatMessageText(app.MessageText(501), fileName), folder);
                         if (!newPath)
                             break;
                     }
@@ -611,7 +629,8 @@ int RemoveSelectedPrinters(std::vector<std::string>* removedFiles, bool first, C
             if (StartCompanionModule(printer, sheet))
                 return 0;
         }
-        takeOverFailure(sheet, printer, setup::RemoveInstalledPrinter(printer, port, *state.removedFiles, app, app.ui()));
+        takeOverFailure(sheet, printer,
+                        setup::RemoveInstalledPrinter(printer, port, *state.removedFiles, app, app.ui()));
         if (state.printerInfoBox)
             state.printerInfoBox->ShowWindow(win::SW_HIDE);
     }
