@@ -100,10 +100,24 @@ std::pair<std::string, std::string> chosenPrinters(CSetupSheet& sheet)
     return {printers, page->selectedPorts()};
 }
 
-setup::PrinterChoices printerChoices()
+// The custom page's choices; without that page, the script's: its printer becomes the default printer when its
+// "printerinfo" line asks for it.
+setup::PrinterChoices printerChoices(std::string_view printer)
 {
     CSetupApp& app = TheSetupApp();
-    return app.customPage ? app.customPage->GetPrinterChoices() : setup::PrinterChoices{};
+    if (app.customPage)
+        return app.customPage->GetPrinterChoices();
+    setup::PrinterChoices choices;
+    std::string line;
+    std::string key(printer);
+    if (CSetupPage::FindPrinterLine(line, app.sections("setupinfo"), printer))
+        if (std::string named; setup::GetScriptField(line, 3, named))
+            key = named;
+    std::string flags;
+    if (CSetupPage::FindPrinterLine(line, app.sections("printerinfo"), key) && setup::GetScriptField(line, 14, flags) &&
+        (setup::ParseScriptNumber(flags) & 0x04))
+        choices.defaultPrinter = 2;
+    return choices;
 }
 
 bool isNt3(std::uint16_t flags)
@@ -281,8 +295,8 @@ int RunInstall(CSetupSheet& sheet)
     for (const auto& page : app.applicationPages)
         if (auto* application = dynamic_cast<setup::CApplicationInstall*>(page.get()))
             applications.push_back(application);
-    const auto outcome =
-        setup::InstallPrinterDriver(sheet.installPrinter, printerChoices(), request, app, app.ui(), applications);
+    const auto outcome = setup::InstallPrinterDriver(sheet.installPrinter, printerChoices(sheet.installPrinter),
+                                                     request, app, app.ui(), applications);
     sheet.resultId = outcome.result;
     if (sheet.resultId != SetupResultId::Complete && sheet.resultId != SetupResultId::CompleteRestart)
         return 1;

@@ -71,9 +71,10 @@ APPFRAME_BEGIN_MESSAGE_MAP(CPrinterPage, CSetupPage)
 appframe::OnMessage<&CPrinterPage::OnActivate>(win::WM_ACTIVATE),
     appframe::OnCommand<&CPrinterPage::OnViewOK>(win::WORD(win::IDOK)),
     appframe::OnCommand<&CPrinterPage::OnViewOK>(win::WORD(IDC_PRINTER_LIST), win::LBN_DBLCLK),
-APPFRAME_END_MESSAGE_MAP()
+    APPFRAME_END_MESSAGE_MAP()
 
-CPrinterPage::CPrinterPage(std::string_view specifiedPrinter, std::string_view specifiedPort, win::UINT captionId)
+        CPrinterPage::CPrinterPage(std::string_view specifiedPrinter, std::string_view specifiedPort,
+                                   win::UINT captionId)
     : CSetupPage(IDD_PRINTER_PAGE, captionId)
 {
     const CSetupApp& app = TheSetupApp();
@@ -191,8 +192,8 @@ void CPrinterPage::fillForRemoval()
     setup::CInstallLog log;
     for (const auto& printer : *printers) {
         char attributes[48];
-        std::snprintf(attributes, sizeof attributes, "0x%08lX,%lu,%lu",
-                      static_cast<unsigned long>(printer.attributes), 0ul, 0ul);
+        std::snprintf(attributes, sizeof attributes, "0x%08lX,%lu,%lu", static_cast<unsigned long>(printer.attributes),
+                      0ul, 0ul);
         log.LogEntry(LogText::InstallPrinter,
                      std::string_view(printer.serverName + "," + printer.name + ",," + printer.port + "," +
                                       printer.driverName + ",,,,,,,,," + attributes));
@@ -253,14 +254,14 @@ win::BOOL CPrinterPage::OnInitDialog()
 std::string CPrinterPage::noticeText(win::HWND notice) const
 {
     CSetupApp& app = TheSetupApp();
-    if (const auto replaced = setup::FindMessageText(IDS_PROGRAM_NAME, {}, app.scriptVersion, app.systemWords(),
-                                                     app.scriptSections))
+    if (const auto replaced =
+            setup::FindMessageText(IDS_PROGRAM_NAME, {}, app.scriptVersion, app.systemWords(), app.scriptSections))
         return *replaced;
     std::string text = app.LoadResourceText(IDS_PROGRAM_NAME) + " " + app.MessageText(IDS_VERSION);
     text += app.MessageText(IDS_VERSION_SUFFIX);
     text += "\n";
-    if (std::string line, copyright; FindSetupLine("setup", "copyright", line, true) &&
-                                     setup::GetScriptField(line, 1, copyright))
+    if (std::string line, copyright;
+        FindSetupLine("setup", "copyright", line, true) && setup::GetScriptField(line, 1, copyright))
         return text + copyright;
     const std::string rights = app.MessageText(IDS_RIGHTS);
     const std::string suffix = app.MessageText(IDS_RIGHTS_SUFFIX);
