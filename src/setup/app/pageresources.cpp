@@ -107,6 +107,8 @@ CORVEX_RESOURCES
     script.dialog(win::WORD(IDD_CUSTOM_PAGE), customPage());
     script.dialog(win::WORD(IDD_APPLICATION_PAGE), applicationPage());
     script.dialog(win::WORD(IDD_REMOVAL_PAGE), removalPage());
+    // The browse button's text is the dialogs' own.
     for (const auto& [id, text] : setup::kPageTexts)
-        script.strings({{win::WORD(id), text}});
+        if (id != PageString::Browse)
+            script.strings({{win::WORD(id), text}});
 }

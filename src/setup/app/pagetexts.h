@@ -27,7 +27,7 @@ enum class PageString : std::uint16_t {
     ApplicationPageTab = 462, // tab of the application and removal pages
     DestinationLabel = 463,   // static
     StartupGroup = 464,       // check box
-    DestinationRefused = 465, // a destination that cannot be stored
+    DestinationRefused = 469, // a destination that cannot be stored
 };
 
 inline constexpr std::array<std::pair<PageString, std::string_view>, 15> kPageTexts{{

@@ -39,7 +39,7 @@ constexpr std::string_view kScript =
     "[printerinfo]\r\n"
     "\"NORIK Corvex COLOR 5290\"=,\"NORIK Corvex COLOR 5290\",,\"LPT2:,15,45\"\r\n"
     "[startup]\r\n"
-    "ALIGN.EXE=,\"Alinhamento\",ALIGN\r\n"
+    "ALIGN.EXE=ALIGN,\"Alinhamento\"\r\n"
     "[ALIGN]\r\n"
     "=.,,ALIGN.EXE\r\n";
 
@@ -127,6 +127,8 @@ TEST_F(SetupPagesView, TheCustomPageOffersThePrintersOwnPortAndName)
     save("setup-application-page.png");
     EXPECT_EQ(textOf(win::GetDlgItem(application, 137)), "&Instalar");
     EXPECT_EQ(win::IsDlgButtonChecked(application, 137), 1u);
+    EXPECT_TRUE(win::IsWindowVisible(win::GetDlgItem(application, 155)));
+    EXPECT_EQ(win::IsDlgButtonChecked(application, 155), 1u);
     EXPECT_EQ(textOf(win::GetDlgItem(application, 122)), pc().windowsDirectory() + "\\ALIGN");
     EXPECT_EQ(textOf(win::GetDlgItem(application, 154)), "Alinha as cabe\xE7"
                                                          "as de impress\xE3o. \xC9 preciso papel A4 na impressora.");
