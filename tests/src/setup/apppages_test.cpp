@@ -429,6 +429,25 @@ TEST_F(ApplicationTest, TheCustomChoicesComeFromThePrinterInfoAndTheForcedSettin
     }
 }
 
+TEST_F(ApplicationTest, ThePrinterIsAddedUnderThePersonsNameOnThePortOfTheScript)
+{
+    prepare(WindowsVersion::Win95);
+    CCustomChoices custom(context_);
+    custom.chosenPrinter = [] { return std::optional<std::string>("NORIK Test"); };
+    custom.GetPortName({});
+    custom.printerName = "A minha Corvex";
+    CInstallRequest request(context_);
+    const auto outcome = InstallPrinterDriver("NORIK Test", custom.Choices(), request, context_, ui_);
+    ASSERT_EQ(outcome.result, SetupResultId::Complete);
+    EXPECT_EQ(outcome.addedName, "A minha Corvex");
+    const auto printer = pc().printers().printer("A minha Corvex");
+    ASSERT_TRUE(printer);
+    EXPECT_EQ(printer->port, "LPT2:");
+    char device[128] = {};
+    win::GetProfileString("windows", "device", "", device, sizeof device);
+    EXPECT_EQ(std::string(device), "A minha Corvex,TESTDRV,LPT2:"); // the first printer becomes the default
+}
+
 TEST_F(ApplicationTest, ASecondPrinterOfALongNameGetsACopyNumberWithinThirtyOneCharacters)
 {
     prepare(WindowsVersion::Win95);

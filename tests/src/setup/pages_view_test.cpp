@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,32 @@ TEST_F(SetupPagesView, TheCustomPageOffersThePrintersOwnPortAndName)
     EXPECT_EQ(textOf(win::GetDlgItem(application, 122)), pc().windowsDirectory() + "\\ALIGN");
     EXPECT_EQ(textOf(win::GetDlgItem(application, 154)), "Alinha as cabe\xE7"
                                                          "as de impress\xE3o. \xC9 preciso papel A4 na impressora.");
+    win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+}
+
+TEST_F(SetupPagesView, OnWindows31TheCustomPageListsWinIniPortsWithWhetherTheyAreThere)
+{
+    start(WindowsVersion::Win31);
+    const win::HWND printers = pageWith(130);
+    ASSERT_NE(printers, 0);
+    win::SendDlgItemMessage(printers, 130, win::LB_SETCURSEL, 0, 0);
+    chooseTab(1);
+    const win::HWND custom = pageWith(132);
+    ASSERT_NE(custom, 0);
+    save("setup-custom-page-31.png");
+    const auto count = win::SendDlgItemMessage(custom, 132, win::CB_GETCOUNT, 0, 0);
+    ASSERT_GE(count, 3);
+    std::vector<std::string> entries;
+    for (int index = 0; index < count; ++index) {
+        char entry[64] = {};
+        win::SendDlgItemMessage(custom, 132, win::CB_GETLBTEXT, win::WPARAM(index),
+                                reinterpret_cast<win::LPARAM>(entry));
+        entries.emplace_back(entry);
+    }
+    EXPECT_EQ(entries[0], "LPT1:\tPorta Local");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "LPT3:\tPorta Local Ausente"), entries.end());
+    EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(custom, 135)));
     win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
     settle();
 }
