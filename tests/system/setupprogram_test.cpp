@@ -1,9 +1,12 @@
 // setup.exe run from the installation disks on fresh PCs, as the launcher and a person's batch file run it.
 #include "launcher/run.h"
+#include "platform/gdi/device.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/printerstore.h"
+#include "platform/user/dialog.h"
 #include "src/setup/engine/installlog.h"
 #include "tests/support/pcfixture.h"
 
@@ -165,6 +168,70 @@ TEST(LauncherInstall, ANewWindows31PcGetsThePackageFromTheDisksAndPrintsAPage)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path() / "pc" / "c"))
         EXPECT_NE(lower(entry.path().filename().string()), "fakedrv.drv");
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "pc" / "c" / "WINDOWS" / "NKSTPLOG.TXT"));
+}
+
+} // namespace
+
+namespace {
+
+void settle()
+{
+    while (win::kernel::runUntilIdle() == win::kernel::RunResult::StillPolling) {
+    }
+}
+
+std::filesystem::path picturePath(const char* name)
+{
+    return std::filesystem::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") / name;
+}
+
+// The top-level window of the installer's task that is shown, other than the one given.
+win::HWND shownWindowOtherThan(win::HWND other)
+{
+    struct Search {
+        win::HWND other;
+        win::HWND found = 0;
+    } search{other};
+    win::EnumWindows(
+        [](win::HWND window, win::LPARAM data) -> win::BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            if (window != s.other && win::IsWindowVisible(window)) {
+                s.found = window;
+                return win::FALSE;
+            }
+            return win::TRUE;
+        },
+        reinterpret_cast<win::LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(SetupProgramTest, AnInteractiveRunShowsTheSheetWithThePrinterAndInstallsAfterTheAgreement)
+{
+    bootWithDisks(WindowsVersion::Win95);
+    const auto started = win::kernel::startProgram(kSetup, win::SW_SHOWNORMAL, true);
+    ASSERT_TRUE(std::holds_alternative<win::PROCESS_INFORMATION>(started));
+    const auto process = std::get<win::PROCESS_INFORMATION>(started);
+    win::ResumeThread(process.process);
+    settle();
+
+    const win::HWND sheet = win::FindWindow(nullptr, "Instalacao da NORIK Corvex COLOR 5290");
+    ASSERT_NE(sheet, 0);
+    EXPECT_TRUE(win::IsWindowVisible(sheet));
+    EXPECT_TRUE(win::gdi::savePng(win::gdi::screen(), picturePath("setup-sheet.png")));
+    char text[64] = {};
+    win::GetDlgItemText(sheet, win::IDCANCEL, text, sizeof text);
+    EXPECT_STREQ(text, "Cancelar");
+
+    // OK asks for the agreement first; accepting it installs the printer.
+    win::PostMessage(sheet, win::WM_COMMAND, win::IDOK, 0);
+    settle();
+    const win::HWND agreement = shownWindowOtherThan(sheet);
+    ASSERT_NE(agreement, 0);
+    EXPECT_TRUE(win::gdi::savePng(win::gdi::screen(), picturePath("setup-agreement.png")));
+    win::PostMessage(agreement, win::WM_COMMAND, win::IDOK, 0);
+    settle();
+    ASSERT_EQ(win::kernel::exitCodeOf(process.process), std::optional<int>(0));
+    EXPECT_TRUE(pc().printers().printer(kModel));
 }
 
 } // namespace
