@@ -49,6 +49,18 @@ bool isInstalled(win::machine::Machine& pc, const std::filesystem::path& disks)
     return std::filesystem::last_write_time(log.host, error) >= newestOf(disks);
 }
 
+// A PC whose Windows came without printing set up lists its ports in win.ini, as Windows' own setup leaves them.
+void listPorts()
+{
+    char present[16] = {};
+    if (win::GetProfileString("ports", nullptr, "", present, sizeof present) > 0)
+        return;
+    for (const auto& [port, settings] :
+         {std::pair{"LPT1:", ""}, std::pair{"LPT2:", ""}, std::pair{"LPT3:", ""}, std::pair{"COM1:", "9600,n,8,1,x"},
+          std::pair{"COM2:", "9600,n,8,1,x"}, std::pair{"FILE:", ""}})
+        win::WriteProfileString("ports", port, settings);
+}
+
 } // namespace
 
 std::string installPackage()
@@ -62,6 +74,7 @@ std::string installPackage()
         return "the installation disks are not built: " + disks.string();
     if (isInstalled(*pc, disks))
         return {};
+    listPorts();
     pc->mapDrive({kDiskDrive, win::machine::DriveKind::CdRom, disks, {}, true});
     const std::string setup = std::string(1, kDiskDrive) + ":\\DISK1\\SETUP.EXE";
     // Unattended, for this printer; a printer that is there already is not added a second time.

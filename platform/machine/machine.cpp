@@ -222,17 +222,11 @@ void Machine::prepareDisk()
     if (boot == drives_.end() || boot->second.root.empty())
         throw MachineError("the PC in " + folder_.string() + " has no boot drive");
     fs::create_directories(boot->second.root, error);
-    const auto windows = resolve(windowsDirectory());
-    const bool newWindows = windows.ok() && !windows.exists;
     for (const auto& folder : {windowsDirectory(), systemDirectory(), tempDirectory()}) {
         const auto where = resolve(folder);
         if (where.ok() && !where.exists)
             fs::create_directories(where.host, error);
     }
-    // Windows comes with the ports of a PC listed in win.ini, for the programs that print.
-    if (newWindows)
-        host::replaceFileAtomically(windows.host / "WIN.INI", "[ports]\r\nLPT1:=\r\nLPT2:=\r\nLPT3:=\r\n"
-                                                              "COM1:=9600,n,8,1,x\r\nCOM2:=9600,n,8,1,x\r\nFILE:=\r\n");
 }
 
 Registry& Machine::registry()

@@ -28,8 +28,8 @@ namespace {
 
 // What the run keeps across its timers.
 struct RunState {
-    std::unique_ptr<appframe::CDialog> applicationInfoBox;
-    std::unique_ptr<appframe::CDialog> printerInfoBox;
+    std::unique_ptr<setup::CInfoBox> applicationInfoBox;
+    std::unique_ptr<setup::CInfoBox> printerInfoBox;
     std::unique_ptr<std::vector<std::string>> removedFiles;
     bool applicationsLeft = true;
 };
@@ -69,12 +69,16 @@ void takeOverFailure(CSetupSheet& sheet, std::string_view name, SetupResultId re
     }
 }
 
-std::unique_ptr<appframe::CDialog> showInfoBox(CSetupSheet& sheet, std::string_view text)
+// An information box over the sheet while a step runs; none under nodisp.
+std::unique_ptr<setup::CInfoBox> showInfoBox(CSetupSheet& sheet, std::string_view text)
 {
     CSetupApp& app = TheSetupApp();
-    if (app.has(setup::OptionNoDisplay) || !RegisteredParts().makeInfoBox)
+    if (app.has(setup::OptionNoDisplay))
         return nullptr;
-    return RegisteredParts().makeInfoBox(&sheet, app.appName(), text);
+    auto box = std::make_unique<setup::CInfoBox>(app.appName(), std::string(text), std::string());
+    if (!box->Show(sheet.m_hWnd, win::SW_SHOWNORMAL))
+        return nullptr;
+    return box;
 }
 
 bool askYesNo(CSetupSheet& sheet, std::string_view question)
@@ -630,14 +634,14 @@ int RemoveSelectedPrinters(std::vector<std::string>* removedFiles, bool first, C
             if (!state.printerInfoBox)
                 state.printerInfoBox = showInfoBox(sheet, app.MessageText(519));
             if (state.printerInfoBox)
-                state.printerInfoBox->ShowWindow(win::SW_SHOWNORMAL);
+                win::ShowWindow(state.printerInfoBox->GetSafeHwnd(), win::SW_SHOWNORMAL);
             if (StartCompanionModule(printer, sheet))
                 return 0;
         }
         takeOverFailure(sheet, printer,
                         setup::RemoveInstalledPrinter(printer, port, *state.removedFiles, app, app.ui()));
         if (state.printerInfoBox)
-            state.printerInfoBox->ShowWindow(win::SW_HIDE);
+            win::ShowWindow(state.printerInfoBox->GetSafeHwnd(), win::SW_HIDE);
     }
     setup::CPrinterComponent(app, app.ui()).EnsureDefaultPrinter();
     takeOverFailure(sheet, {}, setup::CShellLinkBuilder(app).RemoveShellLinks(*state.removedFiles));
@@ -814,15 +818,7 @@ bool ShowAgreement(CSetupSheet& sheet)
     std::string file;
     setup::GetScriptField(line, 1, file);
     const std::string path = setup::CombinePath(app.baseDirectory, file);
-    if (RegisteredParts().showAgreement)
-        return RegisteredParts().showAgreement(&sheet, path);
-    // Without the text viewer, the text itself is the question.
-    const auto text = setup::readFileText(path);
-    if (!text)
-        return true;
-    const std::string question = app.MessageText(522) + "\n\n" + *text;
-    return win::MessageBox(sheet.m_hWnd, question.c_str(), app.MessageText(521).c_str(),
-                           win::MB_OKCANCEL | win::MB_ICONINFORMATION) == win::IDOK;
+    return setup::CTextViewDlg(path, sheet.m_hWnd).DoModal() == win::IDOK;
 }
 
 } // namespace setupapp

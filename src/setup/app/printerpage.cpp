@@ -1,6 +1,5 @@
 // The printer page: the printers to install or remove, and the installer's version and rights notice.
 //
-// The printers are listed in the template's list box; the page keeps the entries (name, port, picture) itself.
 #include "src/setup/app/printerpage.h"
 
 #include "platform/kernel/registry.h"
@@ -82,6 +81,11 @@ appframe::OnMessage<&CPrinterPage::OnActivate>(win::WM_ACTIVATE),
         fillForRemoval();
     else
         fillForInstall();
+    view_ = std::make_unique<setup::CPrinterWnd>(app.has(setup::OptionUninstall));
+    for (const PrinterEntry& entry : entries_)
+        view_->AddItem(entry.label, entry.secondText.empty() ? nullptr : entry.secondText.c_str(),
+                       entry.iconFile.empty() ? setup::CIconResource::Source(win::WORD(IDI_PRINTER))
+                                              : setup::CIconResource::Source(entry.iconFile));
     if (specifiedPrinter.empty())
         return;
     for (const PrinterEntry& entry : entries_) {
@@ -233,13 +237,29 @@ win::BOOL CPrinterPage::OnInitDialog()
         if (!present && entry.label == first)
             chosen = index;
     }
-    // The icon view of the models takes the list box's place where the installer has one; this page shows the
-    // list box in every mode.
-    const bool multiple = list && (win::GetWindowLong(list, win::GWL_STYLE) & win::LBS_MULTIPLESEL);
-    if (multiple)
-        SendDlgItemMsg(IDC_PRINTER_LIST, win::LB_SETSEL, win::TRUE, win::LPARAM(chosen));
-    else
-        SendDlgItemMsg(IDC_PRINTER_LIST, win::LB_SETCURSEL, win::WPARAM(chosen));
+    if (viewMode_ >= 4 && list) {
+        win::RECT area;
+        win::GetWindowRect(list, &area);
+        ScreenToClient(area);
+        win::DestroyWindow(list);
+        if (view_->Create(win::WS_CHILD | win::WS_VISIBLE | win::WS_TABSTOP, area, m_hWnd, IDC_PRINTER_VIEW)) {
+            if (const int grow = view_->GrowToFirstRow(); grow > 0 && ShiftControls(view_->GetSafeHwnd(), 0, grow))
+                if (auto* sheet = dynamic_cast<CSetupSheet*>(GetSheet()))
+                    sheet->GrowBy(0, grow);
+            win::ShowWindow(view_->GetSafeHwnd(), win::SW_SHOWNA);
+            int index = 0;
+            for (int item = 0; item < view_->GetItemCount(); ++item)
+                if (view_->GetItem(item)->name() == first)
+                    index = item;
+            view_->SelectItem(index, false);
+        }
+    } else {
+        const bool multiple = list && (win::GetWindowLong(list, win::GWL_STYLE) & win::LBS_MULTIPLESEL);
+        if (multiple)
+            SendDlgItemMsg(IDC_PRINTER_LIST, win::LB_SETSEL, win::TRUE, win::LPARAM(chosen));
+        else
+            SendDlgItemMsg(IDC_PRINTER_LIST, win::LB_SETCURSEL, win::WPARAM(chosen));
+    }
 
     const win::HWND notice = GetDlgItem(IDC_VERSION_NOTICE);
     if (notice) {
@@ -292,6 +312,12 @@ win::BOOL CPrinterPage::OnKillActive()
 {
     selectedPrinter.clear();
     selectedPorts_.clear();
+    if (view_ && view_->GetSafeHwnd()) {
+        for (int index = 0; index < view_->GetItemCount(); ++index)
+            if (const setup::CIconItem* item = view_->GetItem(index); item->selected && !item->name().empty())
+                appendChoice(selectedPrinter, selectedPorts_, item->name(), item->secondText());
+        return CSetupPage::OnKillActive();
+    }
     const win::HWND list = GetDlgItem(IDC_PRINTER_LIST);
     std::vector<int> chosen;
     if (list && (win::GetWindowLong(list, win::GWL_STYLE) & win::LBS_MULTIPLESEL)) {
@@ -326,9 +352,12 @@ void CPrinterPage::OnViewOK()
     OnOK();
 }
 
-win::LRESULT CPrinterPage::OnActivate(win::WPARAM, win::LPARAM)
+win::LRESULT CPrinterPage::OnActivate(win::WPARAM wParam, win::LPARAM lParam)
 {
-    return Default();
+    const win::LRESULT result = Default();
+    if (view_ && view_->GetSafeHwnd())
+        win::SendMessage(view_->GetSafeHwnd(), win::WM_ACTIVATE, wParam, lParam);
+    return result;
 }
 
 } // namespace setupapp

@@ -6,8 +6,10 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/systeminfo.h"
+#include "src/setup/app/dialogsetupui.h"
 #include "src/setup/app/printerpage.h"
 #include "src/setup/app/setuppage.h"
+#include "src/setup/app/setupresources.h"
 #include "src/setup/app/setupsheet.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/script.h"
@@ -133,7 +135,8 @@ win::BOOL CSetupApp::InitInstance()
     if (has(setup::OptionNoDuplicate) && has(setup::OptionDuplicate))
         options &= ~std::uint32_t(setup::OptionNoDuplicate);
     options |= setup::OptionLog;
-    ui_ = RegisteredParts().makeUi ? RegisteredParts().makeUi(*this) : std::make_unique<setup::SetupUi>();
+    setup::SetInstallerInstance(m_hInstance);
+    ui_ = std::make_unique<setup::DialogSetupUi>(*this, win::HWND(0));
 
     setup::StartInstallLog(setup::GetLocalDateTime());
     runPasses();
@@ -519,6 +522,12 @@ SetupResultId CSetupApp::runSheet()
 // ---- Titles and scripts ----
 
 void CSetupApp::BuildAppTitle()
+{
+    setTitle();
+    setup::SetInstallerTitle(title);
+}
+
+void CSetupApp::setTitle()
 {
     if (has(setup::OptionUninstall)) {
         uninstallKeyPath.clear();
