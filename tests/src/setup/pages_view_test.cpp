@@ -64,6 +64,9 @@ protected:
     {
         if (fresh)
             boot(windows);
+        // The ports that Windows lists, as a PC set up for printing has them.
+        writeFile(pc().windowsDirectory() + "\\WIN.INI",
+                  "[ports]\r\nLPT1:=\r\nLPT2:=\r\nLPT3:=\r\nCOM1:=9600,n,8,1,x\r\nFILE:=\r\n");
         const auto disk = newHostFolder();
         for (const char* file : {"setup.exe", "setup32.dll"})
             std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file, disk / file);
