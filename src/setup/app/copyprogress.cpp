@@ -147,6 +147,13 @@ win::LRESULT CCopyProgressWnd::procedure(win::HWND window, win::UINT message, wi
         win::SetTextColor(win::HDC(wParam), win::GetSysColor(win::COLOR_BTNTEXT));
         win::SetBkMode(win::HDC(wParam), win::TRANSPARENT);
         return win::LRESULT(win::GetSysColorBrush(win::COLOR_BTNFACE));
+    case win::WM_KEYDOWN:
+    case win::WM_CHAR: {
+        // A loop that does not ask the window first (a modal dialog's) still delivers its keys here.
+        const win::MSG key{window, message, wParam, lParam};
+        self.PreTranslateMessage(key);
+        return 0;
+    }
     case win::WM_QUERYDRAGICON:
         return win::LRESULT(self.icon_);
     case win::WM_NCDESTROY:

@@ -71,7 +71,7 @@ win::RECT makeRect(int left, int top, int right, int bottom)
 
 bool keyHeld(int key)
 {
-    return win::GetKeyState(key) < 0;
+    return (win::GetKeyState(key) & 0x8000) != 0;
 }
 
 // A memory device context of the display's kind, with a bitmap selected, released with the object.

@@ -47,6 +47,14 @@ void letMessagesThrough()
     }
 }
 
+// The focus goes to a control once the dialog is shown and active: showing a dialog gives the focus to its first
+// control.
+void focusLater(win::HWND control)
+{
+    win::SetFocus(control);
+    win::PostMessage(win::GetParent(control), win::WM_NEXTDLGCTL, win::WPARAM(control), 1);
+}
+
 int dialogBaseWidth()
 {
     return win::LOWORD(win::DWORD(win::GetDialogBaseUnits()));
@@ -379,6 +387,17 @@ win::UINT BrowseDirectoryHook(win::HWND dialog, win::UINT message, win::WPARAM w
             setItemText(dialog, IdNetworkButton, LoadInstallerString(StrNetwork));
         setItemText(dialog, IdHelpButton, LoadInstallerString(StrHelp));
         FitStaticText(dialog, IdBrowsePrompt);
+        // Centred over the question that opened it.
+        win::RECT frame, over;
+        win::GetWindowRect(dialog, &frame);
+        win::GetWindowRect(request && request->hwndOwner ? request->hwndOwner : win::GetDesktopWindow(), &over);
+        const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+        win::SetWindowPos(dialog, 0,
+                          std::clamp((over.left + over.right - width) / 2, 0,
+                                     std::max(0, win::GetSystemMetrics(win::SM_CXSCREEN) - width)),
+                          std::clamp((over.top + over.bottom - height) / 2, 0,
+                                     std::max(0, win::GetSystemMetrics(win::SM_CYSCREEN) - height)),
+                          0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
         return 0;
     }
     case win::WM_COMMAND:
@@ -443,7 +462,7 @@ bool CReplaceFileDlg::OnInitDialog()
     setItemText(dialog, win::IDNO, LoadInstallerString(StrNo));
     setItemText(dialog, IdNoteButton, LoadInstallerString(StrReplaceAll));
     setItemText(dialog, win::IDCANCEL, LoadInstallerString(StrCancel));
-    win::SetFocus(win::GetDlgItem(dialog, win::IDYES));
+    focusLater(win::GetDlgItem(dialog, win::IDYES));
     CenterWindow();
     return false;
 }
@@ -509,7 +528,7 @@ bool CTextViewDlg::OnInitDialog()
                     text[got] = 0;
                 setItemText(dialog, IdAgreementText, text);
                 CenterWindow();
-                win::SetFocus(win::GetDlgItem(dialog, win::IDOK));
+                focusLater(win::GetDlgItem(dialog, win::IDOK));
                 shown = true;
             }
             win::GlobalUnlock(block);

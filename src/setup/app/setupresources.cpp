@@ -3,6 +3,7 @@
 // texts: every caption and control text is set when the dialog opens, from the string table below.
 #include "src/setup/app/setupresources.h"
 
+#include "platform/commdlg/commdlg.h"
 #include "platform/kernel/resourcescript.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
