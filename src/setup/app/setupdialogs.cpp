@@ -521,11 +521,15 @@ bool CTextViewDlg::OnInitDialog()
         if (auto* text = static_cast<char*>(block ? win::GlobalLock(block) : nullptr)) {
             const win::LONG got = win::_hread(file, text, win::LONG(size));
             if (got > 0) {
-                // A closing control character (the last line feed) gives way to the end of the text.
-                if (static_cast<unsigned char>(text[got - 1]) < 0x20)
+                // A closing control character (the last line feed) gives way to the end of the text, and so does
+                // the carriage return of a closing DOS line end, which the text box would show as a character.
+                if (static_cast<unsigned char>(text[got - 1]) < 0x20) {
+                    if (got >= 2 && text[got - 1] == '\n' && text[got - 2] == '\r')
+                        text[got - 2] = 0;
                     text[got - 1] = 0;
-                else
+                } else {
                     text[got] = 0;
+                }
                 setItemText(dialog, IdAgreementText, text);
                 CenterWindow();
                 focusLater(win::GetDlgItem(dialog, win::IDOK));

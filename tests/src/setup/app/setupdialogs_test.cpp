@@ -194,7 +194,7 @@ TEST_F(SetupDialogs, TheAgreementShowsTheFileWithoutItsClosingLineFeed)
         const char* file;
         std::string shown;
     } cases[] = {
-        {"C:\\ACORDO.TXT", cp1252("Acordo de licença\r\nO software é fornecido como está.\r")},
+        {"C:\\ACORDO.TXT", cp1252("Acordo de licença\r\nO software é fornecido como está.")},
         {"C:\\CURTO.TXT", "Sem fim de linha."},
     };
     for (const auto& c : cases) {
