@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -192,7 +193,7 @@ public:
     APPFRAME_DECLARE_RUNTIME_CLASS(CCmdTarget)
 
     // The handler of a message, the derived class's map first; null when no map has one.
-    const MessageMapEntry* FindMessageEntry(UINT message, WPARAM wParam) const;
+    const MessageMapEntry* FindMessageEntry(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     static const MessageMap* ThisMessageMap();
 
@@ -248,6 +249,8 @@ public:
     int RunModalLoop();
     void EndModalLoop(int result);
     bool ContinueModal() const { return modal_; }
+    // The result the last modal loop ended with; -1 before one ended.
+    int lastModalResult() const { return modalResult_; }
     virtual BOOL SuppressInitialShow() { return FALSE; }
 
     // The calls of the window's handle.
@@ -313,6 +316,8 @@ public:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // A top-level dialog's keyboard: its controls are walked with Tab, Enter and Escape.
+    BOOL PreTranslateMessage(MSG* message) override;
 
     UINT templateId() const { return templateId_; }
     CWnd* parentWindow() const { return parent_; }
@@ -331,6 +336,9 @@ private:
 
 // The dialog procedure that the framework's dialogs are made with.
 BOOL FrameworkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// A dialog window of a template for an object, which receives its messages from the first one on; 0 when it could
+// not be made (also when a handler of WM_NCCREATE answered 0).
+HWND CreateFrameworkDialog(CWnd& object, std::span<const BYTE> dialogTemplate, HWND owner);
 
 // ---- Property sheets ----
 
@@ -437,12 +445,17 @@ public:
     LRESULT OnTabChosen(WPARAM index, LPARAM lParam);
     LRESULT OnClose(WPARAM wParam, LPARAM lParam);
 
-protected:
-    LRESULT OnSetFocus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    // Where the pages lie, in the sheet's client coordinates.
+    RECT pageArea() const;
+    RECT dialogUnits(int x, int y, int cx, int cy) const;
+    HWND okButton() const { return okButton_; }
+    HWND cancelButton() const { return cancelButton_; }
 
 private:
     bool createPage(CPropertyPage& page);
-    RECT pageArea() const;
+    std::vector<BYTE> sheetTemplate() const;
+    void updateTabs();
     std::string caption_;
     CWnd* parent_ = nullptr;
     std::vector<CPropertyPage*> pages_;
@@ -451,7 +464,6 @@ private:
     CTabStrip tabs_;
     HWND okButton_ = 0;
     HWND cancelButton_ = 0;
-    win::HFONT font_ = 0;
 };
 
 // ---- The application ----
@@ -496,6 +508,7 @@ private:
     friend int RunApplication(HINSTANCE, HINSTANCE, const char*, int);
     std::string appName_;
     win::HBRUSH dialogBrush_ = 0;
+    COLORREF dialogBackground_ = 0;
     COLORREF dialogText_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "src/setup/engine/setup32call.h"
 #include "src/setup/engine/setupcontext.h"
 #include "src/setup/engine/setuplibrary.h"
+#include "src/setup/engine/utilities.h"
 
 #include <cstdint>
 #include <memory>
@@ -104,6 +105,10 @@ public:
 
     // The text of a string of the installer's resources, as the script's [message] section may replace it.
     std::string MessageText(win::UINT id) const;
+    // The text of a string of the installer's resources.
+    std::string LoadResourceText(win::UINT id) const;
+    // Nothing is asked and no box is shown: nodisp, /I, /S or cdr.
+    bool silentRun() const;
     // The engine's questions and progress.
     setup::SetupUi& ui() { return *ui_; }
     // The wait cursor, counted: on while any step that asked for it still runs.
@@ -129,15 +134,14 @@ public:
 private:
     void runPasses();
     bool activateRunningCopy() const;
-    void startLog();
     void logPassInformation(setup::SetupResultId result);
     setup::SetupResultId bindSetupLibraries();
     void chooseSourcePath();
     std::optional<setup::SetupResultId> answerStartMessage();
     setup::SetupResultId runSheet();
-    std::string commandLineOf() const;
 
     std::unique_ptr<setup::SetupUi> ui_;
+    setup::CModuleWatch moduleWatch_;
     int waitCursor_ = 0;
     win::HCURSOR savedCursor_ = 0;
 };

@@ -44,18 +44,20 @@ public:
     // Of the removal page: the installed applications found (their number), whether one of them is shown to the
     // user (its record has no "invisible" mark), whether some are chosen for removal, and the next removal: the
     // chosen applications without an uninstall program are removed, from index on, and the first one that has one
-    // is handed out (its caption and command); more tells whether applications are left.
+    // is handed out (its caption and command); more tells whether applications are left. The answer is 536, or 592
+    // when files of an application could not be deleted.
     virtual int CollectInstalledApps() { return 0; }
     virtual bool HasShownApplication() const { return false; }
     virtual bool HasChosenApplications() const { return false; }
-    virtual void NextApplicationRemoval(std::vector<std::string>& removedFiles, std::uint16_t& index, bool& more,
-                                        std::string& caption, std::string& uninstallCommand)
+    virtual setup::SetupResultId NextApplicationRemoval(std::vector<std::string>& removedFiles, std::uint16_t& index,
+                                                        bool& more, std::string& caption, std::string& uninstallCommand)
     {
         (void)removedFiles;
         (void)index;
         (void)caption;
         (void)uninstallCommand;
         more = false;
+        return setup::SetupResultId::RemovalComplete;
     }
 
     // Operations that all pages use.
