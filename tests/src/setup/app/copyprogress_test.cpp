@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace setup::test {
 namespace {
@@ -165,6 +166,54 @@ TEST_F(CopyProgress, EscInTheProgressWindowStopsTheCopy)
     EXPECT_FALSE(IsWindow(gauge));
     EXPECT_FALSE(readFile("C:\\DEST\\PAGEKIT.DLL"));
     EXPECT_FALSE(readFile("C:\\DEST\\INKDRV.DRV"));
+}
+
+// The silent options keep every question and note off the screen, with the answers of an unattended run;
+// nocopygauge keeps only the progress window away, and the copy still counts its steps.
+TEST_F(CopyProgress, SilentRunsAskNothingAndNoCopyGaugeShowsNoProgress)
+{
+    for (const auto option : {OptionNoDisplay, OptionCalledByInstaller}) {
+        SetupContext context;
+        context.options = OptionLog | option;
+        std::optional<std::string> disk = "A:\\";
+        ReplaceAnswer answer = ReplaceAnswer::Cancel;
+        bool yes = false;
+        runTask([&] {
+            DialogSetupUi ui(context, 0);
+            disk = ui.askForSourceDisk("Disco 2", "A:\\");
+            answer = ui.askReplace("Substituir?\nMesmo?");
+            yes = ui.askYesNo("Apagar?");
+            ui.showMessage("Pronto.");
+        });
+        EXPECT_FALSE(disk);
+        EXPECT_EQ(answer, ReplaceAnswer::KeepCurrent);
+        EXPECT_TRUE(yes);
+        EXPECT_EQ(GetActiveWindow(), 0) << "nothing was shown";
+    }
+    SetupContext context;
+    context.options = OptionLog | OptionNoCopyGauge;
+    bool cancelled = true;
+    HWND gauge = 1;
+    int position = 0;
+    runTask([&] {
+        DialogSetupUi ui(context, 0);
+        ui.beginProgress(3, false);
+        cancelled = ui.step("C:\\A.DLL");
+        gauge = FindWindow("SetupCopyProgress", nullptr);
+        position = ui.progress()->position();
+        ui.endProgress();
+    });
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(gauge, 0);
+    EXPECT_EQ(position, 1);
+}
+
+TEST(DisplayTextTest, TheEnginesOwnTextsAndTheScriptsComeOutInTheCodePage)
+{
+    // The engine writes its texts in UTF-8; a script's text is in the code page already and passes unchanged.
+    EXPECT_EQ(DisplayText("Instala\xC3\xA7\xC3\xA3o anulada."), "Instala\xE7\xE3o anulada.");
+    EXPECT_EQ(DisplayText("Instala\xE7\xE3o anulada."), "Instala\xE7\xE3o anulada.");
+    EXPECT_EQ(DisplayText("\xC3\x89 \xE9"), "\xC9 \xE9");
 }
 
 } // namespace

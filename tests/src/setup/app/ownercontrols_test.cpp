@@ -173,7 +173,7 @@ std::vector<BYTE> listDialog()
 {
     res::DialogTemplate t;
     t.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
-    t.caption = "Utilitários";
+    t.caption = res::codePage1252("Utilitários");
     t.cx = 200;
     t.cy = 110;
     t.pointSize = 10;
@@ -224,7 +224,8 @@ protected:
                 combo_->SubclassDlgItem(131, dialog_);
                 const HWND list = GetDlgItem(dialog_, 130);
                 for (const auto& [line, disabled] : items) {
-                    const LRESULT index = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+                    const std::string text = res::codePage1252(line);
+                    const LRESULT index = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
                     SendMessage(list, LB_SETITEMDATA, WPARAM(index), disabled ? 1 : 0);
                 }
                 SendMessage(list, LB_SETCARETINDEX, 0, 0);
