@@ -73,7 +73,7 @@ void drawEdge(win::HDC dc, const win::RECT& r, win::COLORREF outerTopLeft, win::
 
 } // namespace
 
-CCopyProgressWnd::CCopyProgressWnd(bool cancelAllowed) : cancelAllowed_(cancelAllowed)
+CCopyProgressWnd::CCopyProgressWnd(bool cancelAllowed, const CSetup32* setup32) : cancelAllowed_(cancelAllowed)
 {
     icon_ = win::LoadIcon(InstallerInstance(), win::WORD(IconInstaller));
     const win::DWORD units = win::DWORD(win::GetDialogBaseUnits());
@@ -88,7 +88,7 @@ CCopyProgressWnd::CCopyProgressWnd(bool cancelAllowed) : cancelAllowed_(cancelAl
     gaugeRect_ = rect(gaugeLeft, gaugeTop, gaugeLeft + g + 2, gaugeTop + by + 4);
     clientWidth_ = std::max<int>(textRect_.right, gaugeRect_.right) + bx;
     clientHeight_ = gaugeRect_.bottom + hy;
-    font_ = GetMetricsFont(nullptr, "CaptionFont");
+    font_ = GetMetricsFont(setup32, "CaptionFont");
 }
 
 CCopyProgressWnd::~CCopyProgressWnd()

@@ -60,7 +60,7 @@ void DialogSetupUi::showMessage(std::string_view message)
 
 void DialogSetupUi::beginProgress(std::size_t fileCount, bool cancellable)
 {
-    progress_ = std::make_unique<CCopyProgressWnd>(cancellable);
+    progress_ = std::make_unique<CCopyProgressWnd>(cancellable, setup32_);
     progress_->maximum = win::WORD(std::min<std::size_t>(fileCount, 0xFFFF));
     if (context_.has(OptionNoCopyGauge))
         return;

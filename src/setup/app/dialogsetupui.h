@@ -14,7 +14,10 @@ namespace setup {
 class DialogSetupUi : public SetupUi {
 public:
     // The dialogs are owned by the window given (the setup sheet), or by none.
-    DialogSetupUi(const SetupContext& context, win::HWND owner) : context_(context), owner_(owner) {}
+    DialogSetupUi(const SetupContext& context, win::HWND owner, const CSetup32* setup32 = nullptr)
+        : context_(context), owner_(owner), setup32_(setup32)
+    {
+    }
 
     std::optional<std::string> askForSourceDisk(std::string_view message, std::string_view currentPath) override;
     ReplaceAnswer askReplace(std::string_view message) override;
@@ -31,6 +34,7 @@ public:
 private:
     const SetupContext& context_;
     win::HWND owner_;
+    const CSetup32* setup32_;
     std::unique_ptr<CCopyProgressWnd> progress_;
 };
 

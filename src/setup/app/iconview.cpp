@@ -326,9 +326,9 @@ void CIconItem::DrawLabelLine(win::HDC dc, int x, int y, const char* text, int l
 
 // ---- the view ----
 
-CIconWnd::CIconWnd(bool multipleSelection) : multiple_(multipleSelection)
+CIconWnd::CIconWnd(bool multipleSelection, const CSetup32* setup32) : multiple_(multipleSelection)
 {
-    font_ = GetMetricsFont(nullptr, "IconFont");
+    font_ = GetMetricsFont(setup32, "IconFont");
 }
 
 CIconWnd::~CIconWnd()
