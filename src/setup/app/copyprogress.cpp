@@ -73,7 +73,7 @@ void drawEdge(win::HDC dc, const win::RECT& r, win::COLORREF outerTopLeft, win::
 
 } // namespace
 
-CCopyProgressWnd::CCopyProgressWnd(bool cancelAllowed) : cancelAllowed_(cancelAllowed)
+CCopyProgressWnd::CCopyProgressWnd(bool cancelAllowed, const CSetup32* setup32) : cancelAllowed_(cancelAllowed)
 {
     icon_ = win::LoadIcon(InstallerInstance(), win::WORD(IconInstaller));
     const win::DWORD units = win::DWORD(win::GetDialogBaseUnits());
@@ -88,7 +88,7 @@ CCopyProgressWnd::CCopyProgressWnd(bool cancelAllowed) : cancelAllowed_(cancelAl
     gaugeRect_ = rect(gaugeLeft, gaugeTop, gaugeLeft + g + 2, gaugeTop + by + 4);
     clientWidth_ = std::max<int>(textRect_.right, gaugeRect_.right) + bx;
     clientHeight_ = gaugeRect_.bottom + hy;
-    font_ = GetMetricsFont(nullptr, "CaptionFont");
+    font_ = GetMetricsFont(setup32, "CaptionFont");
 }
 
 CCopyProgressWnd::~CCopyProgressWnd()
@@ -147,6 +147,13 @@ win::LRESULT CCopyProgressWnd::procedure(win::HWND window, win::UINT message, wi
         win::SetTextColor(win::HDC(wParam), win::GetSysColor(win::COLOR_BTNTEXT));
         win::SetBkMode(win::HDC(wParam), win::TRANSPARENT);
         return win::LRESULT(win::GetSysColorBrush(win::COLOR_BTNFACE));
+    case win::WM_KEYDOWN:
+    case win::WM_CHAR: {
+        // A loop that does not ask the window first (a modal dialog's) still delivers its keys here.
+        const win::MSG key{window, message, wParam, lParam};
+        self.PreTranslateMessage(key);
+        return 0;
+    }
     case win::WM_QUERYDRAGICON:
         return win::LRESULT(self.icon_);
     case win::WM_NCDESTROY:

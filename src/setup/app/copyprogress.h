@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/user/user.h"
+#include "src/setup/engine/setup32call.h"
 
 #include <string>
 
@@ -12,7 +13,9 @@ namespace setup {
 
 class CCopyProgressWnd {
 public:
-    explicit CCopyProgressWnd(bool cancelAllowed);
+    // The text line's font is the caption font of the user's window metrics, read through the 32-bit companion when
+    // the installer has bound it.
+    explicit CCopyProgressWnd(bool cancelAllowed, const CSetup32* setup32 = nullptr);
     ~CCopyProgressWnd();
     CCopyProgressWnd(const CCopyProgressWnd&) = delete;
     CCopyProgressWnd& operator=(const CCopyProgressWnd&) = delete;

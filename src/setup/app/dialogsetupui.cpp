@@ -2,6 +2,7 @@
 
 #include "platform/kernel/resourcescript.h"
 #include "src/setup/app/setupdialogs.h"
+#include "src/setup/app/setupresources.h"
 
 namespace setup {
 
@@ -14,7 +15,7 @@ std::optional<std::string> DialogSetupUi::askForSourceDisk(std::string_view mess
 {
     if (context_.silent())
         return SetupUi::askForSourceDisk(message, currentPath);
-    CSourcePathDlg dialog(DisplayText(context_.title), DisplayText(message), std::string(currentPath), owner_);
+    CSourcePathDlg dialog(DisplayText(context_.title), DisplayText(message), std::string(currentPath), owner_());
     if (dialog.DoModal() != win::IDOK)
         return std::nullopt;
     return dialog.path();
@@ -28,7 +29,8 @@ ReplaceAnswer DialogSetupUi::askReplace(std::string_view message)
     const std::size_t split = message.find('\n');
     const std::string first = DisplayText(message.substr(0, split));
     const std::string second = split == std::string_view::npos ? std::string() : DisplayText(message.substr(split + 1));
-    CReplaceFileDlg dialog(first, second, owner_);
+    SetInstallerTitle(DisplayText(context_.title));
+    CReplaceFileDlg dialog(first, second, owner_());
     if (dialog.DoModal() != win::IDOK)
         return ReplaceAnswer::Cancel;
     switch (dialog.answer()) {
@@ -46,7 +48,7 @@ bool DialogSetupUi::askYesNo(std::string_view message)
 {
     if (context_.silent())
         return SetupUi::askYesNo(message);
-    return win::MessageBox(owner_, DisplayText(message).c_str(), DisplayText(context_.title).c_str(),
+    return win::MessageBox(owner_(), DisplayText(message).c_str(), DisplayText(context_.title).c_str(),
                            win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES;
 }
 
@@ -54,17 +56,17 @@ void DialogSetupUi::showMessage(std::string_view message)
 {
     if (context_.silent())
         return SetupUi::showMessage(message);
-    win::MessageBox(owner_, DisplayText(message).c_str(), DisplayText(context_.title).c_str(),
+    win::MessageBox(owner_(), DisplayText(message).c_str(), DisplayText(context_.title).c_str(),
                     win::MB_OK | win::MB_ICONINFORMATION);
 }
 
 void DialogSetupUi::beginProgress(std::size_t fileCount, bool cancellable)
 {
-    progress_ = std::make_unique<CCopyProgressWnd>(cancellable);
+    progress_ = std::make_unique<CCopyProgressWnd>(cancellable, setup32_);
     progress_->maximum = win::WORD(std::min<std::size_t>(fileCount, 0xFFFF));
     if (context_.has(OptionNoCopyGauge))
         return;
-    if (progress_->Create(owner_))
+    if (progress_->Create(owner_()))
         win::ShowWindow(progress_->GetSafeHwnd(), win::SW_SHOW);
 }
 

@@ -7,6 +7,7 @@
 #include "src/setup/app/copyprogress.h"
 #include "src/setup/engine/setupcontext.h"
 
+#include <functional>
 #include <memory>
 
 namespace setup {
@@ -14,7 +15,16 @@ namespace setup {
 class DialogSetupUi : public SetupUi {
 public:
     // The dialogs are owned by the window given (the setup sheet), or by none.
-    DialogSetupUi(const SetupContext& context, win::HWND owner) : context_(context), owner_(owner) {}
+    DialogSetupUi(const SetupContext& context, win::HWND owner, const CSetup32* setup32 = nullptr)
+        : DialogSetupUi(
+              context, [owner] { return owner; }, setup32)
+    {
+    }
+    // The owner asked for at each question: the window that is the installer's main one at that moment.
+    DialogSetupUi(const SetupContext& context, std::function<win::HWND()> owner, const CSetup32* setup32 = nullptr)
+        : context_(context), owner_(std::move(owner)), setup32_(setup32)
+    {
+    }
 
     std::optional<std::string> askForSourceDisk(std::string_view message, std::string_view currentPath) override;
     ReplaceAnswer askReplace(std::string_view message) override;
@@ -30,7 +40,8 @@ public:
 
 private:
     const SetupContext& context_;
-    win::HWND owner_;
+    std::function<win::HWND()> owner_;
+    const CSetup32* setup32_;
     std::unique_ptr<CCopyProgressWnd> progress_;
 };
 

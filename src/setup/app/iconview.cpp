@@ -71,7 +71,7 @@ win::RECT makeRect(int left, int top, int right, int bottom)
 
 bool keyHeld(int key)
 {
-    return win::GetKeyState(key) < 0;
+    return (win::GetKeyState(key) & 0x8000) != 0;
 }
 
 // A memory device context of the display's kind, with a bitmap selected, released with the object.
@@ -326,9 +326,9 @@ void CIconItem::DrawLabelLine(win::HDC dc, int x, int y, const char* text, int l
 
 // ---- the view ----
 
-CIconWnd::CIconWnd(bool multipleSelection) : multiple_(multipleSelection)
+CIconWnd::CIconWnd(bool multipleSelection, const CSetup32* setup32) : multiple_(multipleSelection)
 {
-    font_ = GetMetricsFont(nullptr, "IconFont");
+    font_ = GetMetricsFont(setup32, "IconFont");
 }
 
 CIconWnd::~CIconWnd()

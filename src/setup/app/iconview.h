@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/user/user.h"
+#include "src/setup/engine/setup32call.h"
 
 #include <memory>
 #include <string>
@@ -74,7 +75,9 @@ private:
 
 class CIconWnd {
 public:
-    explicit CIconWnd(bool multipleSelection);
+    // The labels' font is the icon font of the user's window metrics, read through the 32-bit companion when the
+    // installer has bound it.
+    explicit CIconWnd(bool multipleSelection, const CSetup32* setup32 = nullptr);
     virtual ~CIconWnd();
     CIconWnd(const CIconWnd&) = delete;
     CIconWnd& operator=(const CIconWnd&) = delete;

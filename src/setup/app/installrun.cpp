@@ -28,8 +28,8 @@ namespace {
 
 // What the run keeps across its timers.
 struct RunState {
-    std::unique_ptr<setup::CInfoBox> applicationInfoBox;
-    std::unique_ptr<setup::CInfoBox> printerInfoBox;
+    std::unique_ptr<appframe::CDialog> applicationInfoBox;
+    std::unique_ptr<appframe::CDialog> printerInfoBox;
     std::unique_ptr<std::vector<std::string>> removedFiles;
     bool applicationsLeft = true;
 };
@@ -70,15 +70,12 @@ void takeOverFailure(CSetupSheet& sheet, std::string_view name, SetupResultId re
 }
 
 // An information box over the sheet while a step runs; none under nodisp.
-std::unique_ptr<setup::CInfoBox> showInfoBox(CSetupSheet& sheet, std::string_view text)
+std::unique_ptr<appframe::CDialog> showInfoBox(CSetupSheet& sheet, std::string_view text)
 {
     CSetupApp& app = TheSetupApp();
-    if (app.has(setup::OptionNoDisplay))
+    if (app.has(setup::OptionNoDisplay) || !RegisteredParts().makeInfoBox)
         return nullptr;
-    auto box = std::make_unique<setup::CInfoBox>(app.appName(), std::string(text), std::string());
-    if (!box->Show(sheet.m_hWnd, win::SW_SHOWNORMAL))
-        return nullptr;
-    return box;
+    return RegisteredParts().makeInfoBox(&sheet, app.appName(), text);
 }
 
 bool askYesNo(CSetupSheet& sheet, std::string_view question)
@@ -634,14 +631,14 @@ int RemoveSelectedPrinters(std::vector<std::string>* removedFiles, bool first, C
             if (!state.printerInfoBox)
                 state.printerInfoBox = showInfoBox(sheet, app.MessageText(519));
             if (state.printerInfoBox)
-                win::ShowWindow(state.printerInfoBox->GetSafeHwnd(), win::SW_SHOWNORMAL);
+                state.printerInfoBox->ShowWindow(win::SW_SHOWNORMAL);
             if (StartCompanionModule(printer, sheet))
                 return 0;
         }
         takeOverFailure(sheet, printer,
                         setup::RemoveInstalledPrinter(printer, port, *state.removedFiles, app, app.ui()));
         if (state.printerInfoBox)
-            win::ShowWindow(state.printerInfoBox->GetSafeHwnd(), win::SW_HIDE);
+            state.printerInfoBox->ShowWindow(win::SW_HIDE);
     }
     setup::CPrinterComponent(app, app.ui()).EnsureDefaultPrinter();
     takeOverFailure(sheet, {}, setup::CShellLinkBuilder(app).RemoveShellLinks(*state.removedFiles));
@@ -818,7 +815,8 @@ bool ShowAgreement(CSetupSheet& sheet)
     std::string file;
     setup::GetScriptField(line, 1, file);
     const std::string path = setup::CombinePath(app.baseDirectory, file);
-    return setup::CTextViewDlg(path, sheet.m_hWnd).DoModal() == win::IDOK;
+    // Without the text viewer there is nothing to accept.
+    return !RegisteredParts().showAgreement || RegisteredParts().showAgreement(&sheet, path);
 }
 
 } // namespace setupapp

@@ -135,8 +135,7 @@ win::BOOL CSetupApp::InitInstance()
     if (has(setup::OptionNoDuplicate) && has(setup::OptionDuplicate))
         options &= ~std::uint32_t(setup::OptionNoDuplicate);
     options |= setup::OptionLog;
-    setup::SetInstallerInstance(m_hInstance);
-    ui_ = std::make_unique<setup::DialogSetupUi>(*this, win::HWND(0));
+    ui_ = RegisteredParts().makeUi ? RegisteredParts().makeUi(*this) : std::make_unique<setup::SetupUi>();
 
     setup::StartInstallLog(setup::GetLocalDateTime());
     runPasses();
@@ -522,12 +521,6 @@ SetupResultId CSetupApp::runSheet()
 // ---- Titles and scripts ----
 
 void CSetupApp::BuildAppTitle()
-{
-    setTitle();
-    setup::SetInstallerTitle(title);
-}
-
-void CSetupApp::setTitle()
 {
     if (has(setup::OptionUninstall)) {
         uninstallKeyPath.clear();

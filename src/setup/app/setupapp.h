@@ -35,8 +35,11 @@ class CSetupApp;
 using MessageExtra = std::variant<std::monostate, std::vector<std::string>, std::uint32_t>;
 
 // The parts of the installer that their own source files provide register here when the program is loaded (a static
-// object's constructor). A page that is not registered is left out.
+// object's constructor). A part that is not registered is left out: no such page, unattended answers to questions,
+// no information box, no agreement to accept.
 struct SetupAppParts {
+    // The engine's questions and progress, answered by the installer's dialogs.
+    std::unique_ptr<setup::SetupUi> (*makeUi)(CSetupApp& app) = nullptr;
     // The custom page (tab caption id).
     std::unique_ptr<CSetupPage> (*makeCustomPage)(win::UINT captionId) = nullptr;
     // An application page for an application word; fromCommandLine when the word came from /A.
@@ -45,6 +48,11 @@ struct SetupAppParts {
     // The removal page; with printers (a comma list of quoted "name,port" entries) it removes the applications
     // linked to them, else those the user chooses.
     std::unique_ptr<CSetupPage> (*makeRemovalPage)(win::UINT captionId, std::string_view printers) = nullptr;
+    // An information box over the owner, with the title as caption, shown until it is destroyed.
+    std::unique_ptr<appframe::CDialog> (*makeInfoBox)(appframe::CWnd* owner, std::string_view title,
+                                                      std::string_view text) = nullptr;
+    // The text viewer of the licence agreement: true when it closed with OK.
+    bool (*showAgreement)(appframe::CWnd* owner, std::string_view textFile) = nullptr;
 };
 SetupAppParts& RegisteredParts();
 
@@ -125,7 +133,6 @@ public:
 
 private:
     void runPasses();
-    void setTitle();
     bool activateRunningCopy() const;
     void logPassInformation(setup::SetupResultId result);
     setup::SetupResultId bindSetupLibraries();

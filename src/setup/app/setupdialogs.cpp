@@ -47,6 +47,14 @@ void letMessagesThrough()
     }
 }
 
+// The focus goes to a control once the dialog is shown and active: showing a dialog gives the focus to its first
+// control.
+void focusLater(win::HWND control)
+{
+    win::SetFocus(control);
+    win::PostMessage(win::GetParent(control), win::WM_NEXTDLGCTL, win::WPARAM(control), 1);
+}
+
 int dialogBaseWidth()
 {
     return win::LOWORD(win::DWORD(win::GetDialogBaseUnits()));
@@ -379,6 +387,17 @@ win::UINT BrowseDirectoryHook(win::HWND dialog, win::UINT message, win::WPARAM w
             setItemText(dialog, IdNetworkButton, LoadInstallerString(StrNetwork));
         setItemText(dialog, IdHelpButton, LoadInstallerString(StrHelp));
         FitStaticText(dialog, IdBrowsePrompt);
+        // Centred over the question that opened it.
+        win::RECT frame, over;
+        win::GetWindowRect(dialog, &frame);
+        win::GetWindowRect(request && request->hwndOwner ? request->hwndOwner : win::GetDesktopWindow(), &over);
+        const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+        win::SetWindowPos(dialog, 0,
+                          std::clamp((over.left + over.right - width) / 2, 0,
+                                     std::max(0, win::GetSystemMetrics(win::SM_CXSCREEN) - width)),
+                          std::clamp((over.top + over.bottom - height) / 2, 0,
+                                     std::max(0, win::GetSystemMetrics(win::SM_CYSCREEN) - height)),
+                          0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
         return 0;
     }
     case win::WM_COMMAND:
@@ -443,7 +462,7 @@ bool CReplaceFileDlg::OnInitDialog()
     setItemText(dialog, win::IDNO, LoadInstallerString(StrNo));
     setItemText(dialog, IdNoteButton, LoadInstallerString(StrReplaceAll));
     setItemText(dialog, win::IDCANCEL, LoadInstallerString(StrCancel));
-    win::SetFocus(win::GetDlgItem(dialog, win::IDYES));
+    focusLater(win::GetDlgItem(dialog, win::IDYES));
     CenterWindow();
     return false;
 }
@@ -502,14 +521,18 @@ bool CTextViewDlg::OnInitDialog()
         if (auto* text = static_cast<char*>(block ? win::GlobalLock(block) : nullptr)) {
             const win::LONG got = win::_hread(file, text, win::LONG(size));
             if (got > 0) {
-                // A closing control character (the last line feed) gives way to the end of the text.
-                if (static_cast<unsigned char>(text[got - 1]) < 0x20)
+                // A closing control character (the last line feed) gives way to the end of the text, and so does
+                // the carriage return of a closing DOS line end, which the text box would show as a character.
+                if (static_cast<unsigned char>(text[got - 1]) < 0x20) {
+                    if (got >= 2 && text[got - 1] == '\n' && text[got - 2] == '\r')
+                        text[got - 2] = 0;
                     text[got - 1] = 0;
-                else
+                } else {
                     text[got] = 0;
+                }
                 setItemText(dialog, IdAgreementText, text);
                 CenterWindow();
-                win::SetFocus(win::GetDlgItem(dialog, win::IDOK));
+                focusLater(win::GetDlgItem(dialog, win::IDOK));
                 shown = true;
             }
             win::GlobalUnlock(block);

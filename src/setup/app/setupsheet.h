@@ -11,7 +11,6 @@
 
 #include "platform/appframe/appframe.h"
 #include "src/setup/app/setupapp.h"
-#include "src/setup/app/setupdialogs.h"
 #include "src/setup/engine/script.h"
 #include "src/setup/engine/utilities.h"
 
@@ -77,7 +76,7 @@ public:
     std::string waitModules;    // comma list of quoted module entries to wait for
     std::string removePrinters; // comma list of the printers chosen for removal
     std::string removePorts;    // comma list of their ports
-    std::unique_ptr<setup::CInfoBox> kickInfoBox;
+    std::unique_ptr<appframe::CDialog> kickInfoBox;
     // Answers "is it loaded" for the waits.
     setup::CModuleWatch moduleWatch;
 };
