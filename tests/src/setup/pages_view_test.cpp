@@ -137,6 +137,13 @@ TEST_F(SetupPagesView, TheCustomPageOffersThePrintersOwnPortAndName)
     EXPECT_EQ(textOf(win::GetDlgItem(application, 122)), pc().windowsDirectory() + "\\ALIGN");
     EXPECT_EQ(textOf(win::GetDlgItem(application, 154)), "Alinha as cabe\xE7"
                                                          "as de impress\xE3o. \xC9 preciso papel A4 na impressora.");
+
+    // A destination with a comma is refused when the page is left: the note (answered at once on a PC without a
+    // display) and the page stays.
+    win::SetDlgItemText(application, 122, "C:\\A,B");
+    chooseTab(0);
+    EXPECT_EQ(pageWith(137), application);
+    EXPECT_EQ(pageWith(130), 0);
     win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
     settle();
 }
