@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -85,12 +86,14 @@ TEST_F(SetupProgramTest, AnUnattendedRunOnWindows31CopiesEveryFileAsTheDisksHold
     bootWithDisks(WindowsVersion::Win31);
     ASSERT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 0);
 
-    // Every compressed file of both disks is on the PC expanded, with the time the disk gives it.
+    // Every compressed file of both disks is on the PC expanded, with the time the disk gives it; the head alignment
+    // utility and its data files are for the DOS installer alone.
+    const std::set<std::string> forDos = {"ALIGNER.EX_", "ALIGNER2.MS_", "NKUTPI00.DX_"};
     int compared = 0;
     for (const char* disk : {"DISK1", "DISK2"}) {
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CORVEX_DISK_DIR) / disk)) {
             const std::string packed = entry.path().filename().string();
-            if (!packed.ends_with("_"))
+            if (!packed.ends_with("_") || forDos.contains(packed))
                 continue;
             std::string module;
             for (const auto& candidate : std::filesystem::directory_iterator(CORVEX_MODULE_DIR)) {
