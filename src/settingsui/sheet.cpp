@@ -86,7 +86,7 @@ void showError(HWND parent, const std::string& text)
 bool acceptable(HWND parent, const BYTE* model, const PageSetDescriptor& descriptor)
 {
     const auto& header = *reinterpret_cast<const model::ModelHeader*>(model);
-    if (header.layoutVersion > 4)
+    if (header.layoutVersion > 4 || !pagekit::hasStackRoom())
         return false;
     const WORD version = packedFileVersion("widgetry.dll");
     if (version == 0xFFFF)
