@@ -82,6 +82,15 @@ MemoryFigures memoryFigures()
     if (state().memory)
         return *state().memory;
     MemoryFigures figures;
+    figures.winFlags = win::WORD(win::GetWinFlags());
+    win::MEMMANINFO info;
+    figures.memManInfo = win::MemManInfo(&info);
+    if (figures.memManInfo) {
+        figures.totalPages = info.dwTotalPages;
+        figures.freePages = info.dwFreePages;
+        figures.swapFilePages = info.dwSwapFilePages;
+        figures.pageSize = info.wPageSize;
+    }
     figures.freeSpace = win::GetFreeSpace(0);
     return figures;
 }

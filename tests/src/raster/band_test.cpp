@@ -44,6 +44,29 @@ TEST(Bands, AHundredLinePageWhoseBudgetHoldsFortyLinesGetsFourBandsOf32)
     EXPECT_EQ(ample.band.bmHeight, 128);
 }
 
+TEST(Bands, OnAPagedSystemTheBudgetWeighsTheFreePagesAgainstTheSwapFile)
+{
+    // 8 MB free of 2,432 pages with a 2,048-page swap file: a = 2,048, b = 4,096, p = 2,048, q = 1,024, so the
+    // budget is 682 pages (2,793,472 bytes) less 192 KB: 2,596,864 bytes, where half the free memory would allow
+    // 3,997,696.
+    sys::setMemoryFigures({.winFlags = 0x20,
+                           .memManInfo = true,
+                           .totalPages = 2432,
+                           .freePages = 0,
+                           .swapFilePages = 2048,
+                           .pageSize = 4096,
+                           .freeSpace = 0x800000});
+    Context c;
+    // 8,192 bytes a row: the whole page in one band of 416 rows (3,407,872 bytes) would pass the budget.
+    Page page(c.context, PixelFormat::Pixel32, 2048, 400, 0);
+    EXPECT_EQ(page.bands, 2);
+    EXPECT_EQ(page.band.bmHeight, 224);
+    sys::setMemoryFigures({.memManInfo = true, .totalPages = 2432, .swapFilePages = 2048, .freeSpace = 0x800000});
+    Page unpaged(c.context, PixelFormat::Pixel32, 2048, 400, 0); // not in enhanced mode: half the free memory
+    EXPECT_EQ(unpaged.bands, 1);
+    sys::setMemoryFigures({});
+}
+
 TEST(Bands, ABlankBandGivesNoStrip)
 {
     Context c;
