@@ -86,7 +86,7 @@ void showError(HWND parent, const std::string& text)
 bool acceptable(HWND parent, const BYTE* model, const PageSetDescriptor& descriptor)
 {
     const auto& header = *reinterpret_cast<const model::ModelHeader*>(model);
-    if (header.layoutVersion > 4 || !pagekit::hasStackRoom())
+    if (header.layoutVersion > 4)
         return false;
     const WORD version = packedFileVersion("widgetry.dll");
     if (version == 0xFFFF)
@@ -162,7 +162,8 @@ int buildSettingsSheet(HWND parent, HINSTANCE driver, HINSTANCE templates, Drive
                        win::LPFNADDPROPSHEETPAGE addPage, LPARAM addPageData, const char* port,
                        SheetReleaseProc* release, std::unique_ptr<SheetRecord>& kept)
 {
-    if (!settings || !model || !descriptor || !acceptable(parent, model, *descriptor))
+    // A sheet takes 2,000 bytes of stack; the room is asked before anything else goes on it.
+    if (!pagekit::hasStackRoom() || !settings || !model || !descriptor || !acceptable(parent, model, *descriptor))
         return int(SheetResult::Cancelled);
     prepareDescriptor(model, *descriptor);
     auto r = makeRecord(driver, templates, *settings, model, descriptor, hook, handlers);
