@@ -218,10 +218,12 @@ BYTE reverseBits(BYTE v)
 }
 
 // Copies elements first ... end - 1 of page line `line` into row 0 of the target, plane by plane.
-void copyPageLine(const BandBitmap& band, int line, WORD rotation, bool mirror, BandBitmap& target, int first, int end)
+template <int Bits>
+void copyPageLineOf(const BandBitmap& band, int line, WORD rotation, bool mirror, BandBitmap& target, int first,
+                    int end)
 {
     const BitmapView view(band), to(target);
-    const int bytes = view.bitsPerPixel == 1 ? 1 : view.bitsPerPixel / 8;
+    constexpr int bytes = Bits == 1 ? 1 : Bits / 8;
     if (!rotated(rotation)) {
         const int count = lineElements(band, rotation);
         const int y = rotation == 180 ? band.bmHeight - 1 - line : line;
@@ -236,7 +238,7 @@ void copyPageLine(const BandBitmap& band, int line, WORD rotation, bool mirror, 
             }
             for (int x = first; x < end; ++x) {
                 const BYTE* source = from + (count - 1 - x) * bytes;
-                if (view.bitsPerPixel == 1)
+                if constexpr (Bits == 1)
                     into[x] = reverseBits(*source);
                 else
                     std::memcpy(into + x * bytes, source, std::size_t(bytes));
@@ -245,23 +247,37 @@ void copyPageLine(const BandBitmap& band, int line, WORD rotation, bool mirror, 
         return;
     }
     const int column = rotatedColumn(band, rotation, mirror, line);
-    const int pixelFirst = view.bitsPerPixel == 1 ? first * 8 : first;
-    const int pixelEnd = view.bitsPerPixel == 1 ? end * 8 : end;
+    const int pixelFirst = Bits == 1 ? first * 8 : first;
+    const int pixelEnd = Bits == 1 ? end * 8 : end;
     for (int k = 0; k < view.planes; ++k) {
         BYTE* into = to.row(0, k);
         for (int i = pixelFirst; i < pixelEnd; ++i) {
             const bool inside = i < band.bmHeight;
             const BYTE* row = inside ? view.row(rotatedRow(band, rotation, i), k) : nullptr;
-            if (view.bitsPerPixel == 1) {
+            if constexpr (Bits == 1) {
                 const bool white = !inside || (row[column >> 3] & (0x80 >> (column & 7)));
                 const BYTE bit = BYTE(0x80 >> (i & 7));
                 into[i >> 3] = white ? BYTE(into[i >> 3] | bit) : BYTE(into[i >> 3] & ~bit);
-            } else if (inside) {
-                std::memcpy(into + i * bytes, row + column * bytes, std::size_t(bytes));
             } else {
-                std::memset(into + i * bytes, 0xFF, std::size_t(bytes));
+                if (inside)
+                    std::memcpy(into + i * bytes, row + column * bytes, std::size_t(bytes));
+                else
+                    std::memset(into + i * bytes, 0xFF, std::size_t(bytes));
             }
         }
+    }
+}
+
+// The copy above, with the depth chosen once for the line.
+void copyPageLine(const BandBitmap& band, int line, WORD rotation, bool mirror, BandBitmap& target, int first, int end)
+{
+    switch (band.bmBitsPixel) {
+    case 1:
+        return copyPageLineOf<1>(band, line, rotation, mirror, target, first, end);
+    case 8:
+        return copyPageLineOf<8>(band, line, rotation, mirror, target, first, end);
+    default:
+        return copyPageLineOf<32>(band, line, rotation, mirror, target, first, end);
     }
 }
 
