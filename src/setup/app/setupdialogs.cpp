@@ -531,7 +531,6 @@ bool CTextViewDlg::OnInitDialog()
                     text[got] = 0;
                 }
                 setItemText(dialog, IdAgreementText, text);
-                CenterWindow();
                 focusLater(win::GetDlgItem(dialog, win::IDOK));
                 shown = true;
             }
@@ -541,7 +540,6 @@ bool CTextViewDlg::OnInitDialog()
             win::GlobalFree(block);
         win::_lclose(file);
     }
-    (void)shown;
 
     // The text box is made 180 dialog units wide; the dialog, the two lines above it and the second button follow.
     const win::HWND box = text_.GetSafeHwnd();
@@ -566,6 +564,9 @@ bool CTextViewDlg::OnInitDialog()
     win::GetWindowRect(second, &r);
     win::MapWindowPoints(0, dialog, reinterpret_cast<win::POINT*>(&r), 2);
     win::SetWindowPos(second, 0, r.left + grow, r.top, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    // Centred once it has its width, so that the widening leaves it centred; an empty agreement stays where it is.
+    if (shown)
+        CenterWindow();
     return false;
 }
 
