@@ -78,25 +78,23 @@ public:
     virtual const CRuntimeClass* GetRuntimeClass() const;
     bool IsKindOf(const CRuntimeClass* record) const;
 
-    static const CRuntimeClass classCObject;
+    static const CRuntimeClass runtimeClassRecord;
 };
 
 // In a class: its record and the query. In its source file: the record, naming the base.
 #define APPFRAME_DECLARE_RUNTIME_CLASS(theClass)                                                                       \
 public:                                                                                                                \
-    static const ::appframe::CRuntimeClass class##theClass;                                                            \
+    static const ::appframe::CRuntimeClass runtimeClassRecord;                                                         \
     const ::appframe::CRuntimeClass* GetRuntimeClass() const override;
 
 #define APPFRAME_IMPLEMENT_RUNTIME_CLASS(theClass, baseClass)                                                          \
-    const ::appframe::CRuntimeClass theClass::class##theClass {                                                        \
-#theClass, &baseClass::class##baseClass                                                                        \
-    };                                                                                                                 \
+    const ::appframe::CRuntimeClass theClass::runtimeClassRecord{#theClass, &baseClass::runtimeClassRecord};           \
     const ::appframe::CRuntimeClass* theClass::GetRuntimeClass() const                                                 \
     {                                                                                                                  \
-        return &theClass::class##theClass;                                                                             \
+        return &theClass::runtimeClassRecord;                                                                          \
     }
 
-#define APPFRAME_RUNTIME_CLASS(theClass) (&theClass::class##theClass)
+#define APPFRAME_RUNTIME_CLASS(theClass) (&theClass::runtimeClassRecord)
 
 // ---- Message maps ----
 

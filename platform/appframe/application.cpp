@@ -1,7 +1,6 @@
 // The application object: the program's entry, its instance initialisation, the main message loop with idle work,
 // and the program's dialog colours.
 #include "platform/appframe/appframe.h"
-
 #include "platform/kernel/loader.h"
 #include "platform/kernel/resources.h"
 

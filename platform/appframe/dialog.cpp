@@ -1,7 +1,6 @@
 // Dialog objects: modal and modeless dialogs of the program's templates, attached to their windows from the first
 // message, with OK and Cancel and the program's dialog colours.
 #include "platform/appframe/appframe.h"
-
 #include "platform/kernel/resources.h"
 
 namespace appframe {

@@ -2,9 +2,8 @@
 // it. Each page is a child dialog of its own template, made when its tab is chosen the first time; the sheet is as
 // large as its largest page.
 #include "platform/appframe/appframe.h"
-
-#include "platform/keyboard/keyboard.h"
 #include "platform/kernel/resourcescript.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/user/draw3d.h"
 
 #include <algorithm>
@@ -14,8 +13,8 @@ namespace appframe {
 namespace {
 
 // The sheet's layout, in dialog units.
-constexpr int kMargin = 4;       // around the page area and the buttons
-constexpr int kTabHeight = 12;   // the tab strip, for the size of the template
+constexpr int kMargin = 4;     // around the page area and the buttons
+constexpr int kTabHeight = 12; // the tab strip, for the size of the template
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr int kButtonGap = 4;
@@ -93,9 +92,8 @@ APPFRAME_IMPLEMENT_RUNTIME_CLASS(CPropertySheet, CWnd)
 
 APPFRAME_BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
 OnMessage<&CPropertySheet::OnCreate>(win::WM_CREATE), OnCommand<&CPropertySheet::OnOK>(WORD(win::IDOK)),
-    OnCommand<&CPropertySheet::OnCancel>(WORD(win::IDCANCEL)),
-    OnMessage<&CPropertySheet::OnTabChosen>(WM_TABCHOSEN), OnMessage<&CPropertySheet::OnClose>(win::WM_CLOSE),
-    OnMessage<&CPropertySheet::OnPaint>(win::WM_PAINT),
+    OnCommand<&CPropertySheet::OnCancel>(WORD(win::IDCANCEL)), OnMessage<&CPropertySheet::OnTabChosen>(WM_TABCHOSEN),
+    OnMessage<&CPropertySheet::OnClose>(win::WM_CLOSE), OnMessage<&CPropertySheet::OnPaint>(win::WM_PAINT),
     MessageMapEntry{win::WM_CTLCOLOR, 0, 0,
                     [](CCmdTarget& target, WPARAM dc, LPARAM) -> LRESULT {
                         const CWinApp* app = GetApp();
@@ -103,9 +101,9 @@ OnMessage<&CPropertySheet::OnCreate>(win::WM_CREATE), OnCommand<&CPropertySheet:
                             return app->dialogColours(win::HDC(dc));
                         return static_cast<CPropertySheet&>(target).Default();
                     }},
-APPFRAME_END_MESSAGE_MAP()
+    APPFRAME_END_MESSAGE_MAP()
 
-CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT selectPage)
+        CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT selectPage)
     : caption_(LoadResourceString(captionId)), parent_(parent), startPage_(selectPage)
 {
 }
@@ -257,15 +255,14 @@ RECT CPropertySheet::pageArea() const
         bottom = button.top - margin.bottom;
     }
     // Inside the page's frame: one line of light on the left, two of shadow right and below.
-    return {win::INT(margin.right + 1), win::INT(top), win::INT(client.right - margin.right - 2),
-            win::INT(bottom - 2)};
+    return {win::INT(margin.right + 1), win::INT(top), win::INT(client.right - margin.right - 2), win::INT(bottom - 2)};
 }
 
 std::vector<BYTE> CPropertySheet::sheetTemplate() const
 {
     win::res::DialogTemplate sheet;
-    sheet.style = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::DS_MODALFRAME | win::WS_CLIPCHILDREN |
-                  win::DS_CENTER;
+    sheet.style =
+        win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::DS_MODALFRAME | win::WS_CLIPCHILDREN | win::DS_CENTER;
     sheet.caption = caption_;
     int width = 0;
     int height = 0;
@@ -321,13 +318,12 @@ LRESULT CPropertySheet::OnCreate(WPARAM, LPARAM)
     const int cancelLeft = client.right - margin.right - buttonWidth;
     const int okLeft = cancelLeft - gap.right - buttonWidth;
     const HINSTANCE instance = GetApp() ? GetApp()->m_hInstance : 0;
-    okButton_ = win::CreateWindow("BUTTON", "OK",
-                                  win::WS_CHILD | win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, okLeft,
-                                  top, buttonWidth, buttonHeight, m_hWnd, win::HMENU(win::IDOK), instance, nullptr);
-    cancelButton_ =
-        win::CreateWindow("BUTTON", "Cancel", win::WS_CHILD | win::WS_VISIBLE | win::WS_TABSTOP | win::BS_PUSHBUTTON,
-                          cancelLeft, top, buttonWidth, buttonHeight, m_hWnd, win::HMENU(win::IDCANCEL), instance,
-                          nullptr);
+    okButton_ =
+        win::CreateWindow("BUTTON", "OK", win::WS_CHILD | win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON,
+                          okLeft, top, buttonWidth, buttonHeight, m_hWnd, win::HMENU(win::IDOK), instance, nullptr);
+    cancelButton_ = win::CreateWindow(
+        "BUTTON", "Cancel", win::WS_CHILD | win::WS_VISIBLE | win::WS_TABSTOP | win::BS_PUSHBUTTON, cancelLeft, top,
+        buttonWidth, buttonHeight, m_hWnd, win::HMENU(win::IDCANCEL), instance, nullptr);
     if (!okButton_ || !cancelButton_)
         return -1;
     win::SendMessage(okButton_, win::WM_SETFONT, font, FALSE);
@@ -441,9 +437,8 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* message)
         OnTabChosen(WPARAM((active_ + step) % GetPageCount()), 0);
         return TRUE;
     }
-    if (CPropertyPage* page = GetActivePage(); page && page->m_hWnd &&
-                                               (message->hwnd == page->m_hWnd ||
-                                                win::IsChild(page->m_hWnd, message->hwnd)))
+    if (CPropertyPage* page = GetActivePage();
+        page && page->m_hWnd && (message->hwnd == page->m_hWnd || win::IsChild(page->m_hWnd, message->hwnd)))
         return win::IsDialogMessage(page->m_hWnd, message);
     return win::IsDialogMessage(m_hWnd, message);
 }

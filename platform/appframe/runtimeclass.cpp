@@ -37,11 +37,11 @@ const CRuntimeClass* FindRuntimeClass(std::string_view name)
     return found == classes.end() ? nullptr : found->second;
 }
 
-const CRuntimeClass CObject::classCObject{"CObject", nullptr};
+const CRuntimeClass CObject::runtimeClassRecord{"CObject", nullptr};
 
 const CRuntimeClass* CObject::GetRuntimeClass() const
 {
-    return &classCObject;
+    return &runtimeClassRecord;
 }
 
 bool CObject::IsKindOf(const CRuntimeClass* record) const
@@ -69,8 +69,7 @@ const MessageMapEntry* CCmdTarget::FindMessageEntry(UINT message, WPARAM wParam,
         for (const MessageMapEntry* entry = map->entries; entry->call; ++entry) {
             if (entry->message != message)
                 continue;
-            if (message == win::WM_COMMAND &&
-                (entry->id != wParam || entry->code != win::HIWORD(win::DWORD(lParam))))
+            if (message == win::WM_COMMAND && (entry->id != wParam || entry->code != win::HIWORD(win::DWORD(lParam))))
                 continue;
             return entry;
         }

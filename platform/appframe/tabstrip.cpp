@@ -2,7 +2,6 @@
 // the page below it. It does not change pages itself: a click or a key tells the parent which tab was chosen
 // (WM_TABCHOSEN), and the parent sets the strip's selection once the page has changed.
 #include "platform/appframe/appframe.h"
-
 #include "platform/keyboard/keyboard.h"
 #include "platform/user/draw3d.h"
 
@@ -50,17 +49,18 @@ OnMessage<&CTabStrip::OnPaint>(win::WM_PAINT), OnMessage<&CTabStrip::OnLButtonDo
                     [](CCmdTarget& target, WPARAM, LPARAM) -> LRESULT {
                         return win::GetProp(static_cast<CTabStrip&>(target).m_hWnd, kFontProperty);
                     }},
-    MessageMapEntry{win::WM_NCDESTROY, 0, 0, [](CCmdTarget& target, WPARAM, LPARAM) -> LRESULT {
+    MessageMapEntry{win::WM_NCDESTROY, 0, 0,
+                    [](CCmdTarget& target, WPARAM, LPARAM) -> LRESULT {
                         auto& strip = static_cast<CTabStrip&>(target);
                         win::RemoveProp(strip.m_hWnd, kFontProperty);
                         return strip.Default();
                     }},
-APPFRAME_END_MESSAGE_MAP()
+    APPFRAME_END_MESSAGE_MAP()
 
-bool CTabStrip::Create(CWnd* parent, const RECT& rect, UINT id)
+        bool CTabStrip::Create(CWnd* parent, const RECT& rect, UINT id)
 {
-    const char* className = RegisterFrameworkClass(win::CS_HREDRAW | win::CS_VREDRAW, 0,
-                                                   win::HBRUSH(win::COLOR_BTNFACE + 1));
+    const char* className =
+        RegisterFrameworkClass(win::CS_HREDRAW | win::CS_VREDRAW, 0, win::HBRUSH(win::COLOR_BTNFACE + 1));
     return CreateEx(0, className, "", win::WS_CHILD | win::WS_VISIBLE | win::WS_TABSTOP, rect, parent->m_hWnd, id);
 }
 

@@ -1,7 +1,6 @@
 // Window objects: the map from windows to their objects, the framework's window procedure, subclassing, message
 // dispatch through the message maps, and the modal loop.
 #include "platform/appframe/appframe.h"
-
 #include "platform/kernel/loader.h"
 
 #include <algorithm>
@@ -45,7 +44,6 @@ APPFRAME_IMPLEMENT_RUNTIME_CLASS(CWnd, CCmdTarget)
 
 APPFRAME_BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 APPFRAME_END_MESSAGE_MAP()
-
 
 CWnd::~CWnd()
 {
@@ -109,15 +107,15 @@ HWND CWnd::UnsubclassWindow()
     return Detach();
 }
 
-bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, const RECT& rect,
-                    HWND parent, UINT id, void* parameter)
+bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, const RECT& rect, HWND parent,
+                    UINT id, void* parameter)
 {
     if (m_hWnd)
         return false;
     windowBeingMade() = this;
     const HWND window = win::CreateWindowEx(exStyle, className, title, style, rect.left, rect.top,
-                                            rect.right - rect.left, rect.bottom - rect.top, parent,
-                                            win::HMENU(id), GetApp() ? GetApp()->m_hInstance : 0, parameter);
+                                            rect.right - rect.left, rect.bottom - rect.top, parent, win::HMENU(id),
+                                            GetApp() ? GetApp()->m_hInstance : 0, parameter);
     windowBeingMade() = nullptr;
     if (!window) {
         Detach();

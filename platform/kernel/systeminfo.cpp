@@ -1,6 +1,6 @@
 #include "platform/kernel/systeminfo.h"
-#include "platform/kernel/messages.h"
 
+#include "platform/kernel/messages.h"
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/toolhelp.h"
 #include "platform/machine/machine.h"

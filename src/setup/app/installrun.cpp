@@ -3,6 +3,7 @@
 // the chosen applications, then the chosen printers, each printer's companion program started before it goes.
 // Whenever a step starts another program, the run waits on a one-second timer until it has unloaded.
 #include "platform/kernel/files.h"
+#include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/systeminfo.h"
 #include "platform/winspool/winspool.h"
@@ -68,6 +69,7 @@ void takeOverFailure(CSetupSheet& sheet, std::string_view name, SetupResultId re
     }
 }
 
+// An information box over the sheet while a step runs; none under nodisp.
 std::unique_ptr<appframe::CDialog> showInfoBox(CSetupSheet& sheet, std::string_view text)
 {
     CSetupApp& app = TheSetupApp();
@@ -99,10 +101,24 @@ std::pair<std::string, std::string> chosenPrinters(CSetupSheet& sheet)
     return {printers, page->selectedPorts()};
 }
 
-setup::PrinterChoices printerChoices()
+// The custom page's choices; without that page, the script's: its printer becomes the default printer when its
+// "printerinfo" line asks for it.
+setup::PrinterChoices printerChoices(std::string_view printer)
 {
     CSetupApp& app = TheSetupApp();
-    return app.customPage ? app.customPage->GetPrinterChoices() : setup::PrinterChoices{};
+    if (app.customPage)
+        return app.customPage->GetPrinterChoices();
+    setup::PrinterChoices choices;
+    std::string line;
+    std::string key(printer);
+    if (CSetupPage::FindPrinterLine(line, app.sections("setupinfo"), printer))
+        if (std::string named; setup::GetScriptField(line, 3, named))
+            key = named;
+    std::string flags;
+    if (CSetupPage::FindPrinterLine(line, app.sections("printerinfo"), key) && setup::GetScriptField(line, 14, flags) &&
+        (setup::ParseScriptNumber(flags) & 0x04))
+        choices.defaultPrinter = 2;
+    return choices;
 }
 
 bool isNt3(std::uint16_t flags)
@@ -275,7 +291,8 @@ int RunInstall(CSetupSheet& sheet)
     }
     if (sheet.resultId != SetupResultId::Complete)
         return 1;
-    const auto outcome = setup::InstallPrinterDriver(sheet.installPrinter, printerChoices(), request, app, app.ui());
+    const auto outcome =
+        setup::InstallPrinterDriver(sheet.installPrinter, printerChoices(sheet.installPrinter), request, app, app.ui());
     sheet.resultId = outcome.result;
     if (sheet.resultId != SetupResultId::Complete && sheet.resultId != SetupResultId::CompleteRestart)
         return 1;
@@ -419,7 +436,8 @@ bool KickModulesAfterInstall(CSetupSheet& sheet)
             for (int index = 1; setup::GetScriptFieldString(line, index, field); ++index) {
                 std::string module;
                 setup::GetScriptField(field, 1, module);
-                std::string entry = setup::ExpandLogicalDirectory(setup::ExpandPathSpec(module, app.baseDirectory), app);
+                std::string entry =
+                    setup::ExpandLogicalDirectory(setup::ExpandPathSpec(module, app.baseDirectory), app);
                 for (int sub = 2; sub <= 4; ++sub) {
                     std::string part;
                     setup::GetScriptField(field, sub, part);
@@ -477,9 +495,10 @@ bool KickModules(CSetupSheet& sheet)
                     if (named && !selected)
                         break;
                 }
-                std::string folder = directory.empty() ? app.baseDirectory
-                                                       : setup::ExpandLogicalDirectory(
-                                                             setup::ExpandPathSpec(directory, app.baseDirectory), app);
+                std::string folder =
+                    directory.empty()
+                        ? app.baseDirectory
+                        : setup::ExpandLogicalDirectory(setup::ExpandPathSpec(directory, app.baseDirectory), app);
                 std::string program = setup::UpperCase(setup::CombinePath(folder, fileName));
                 bool found = setup::FileExists(program);
                 while (!found) {
@@ -487,8 +506,8 @@ bool KickModules(CSetupSheet& sheet)
                     if (!newPath) {
                         if ((flags & 0x10) || app.has(setup::OptionNoDisplay))
                             break;
-                        newPath = app.ui().askForSourceDisk(
-                            setup::FormatMessageText(app.MessageText(501), fileName), folder);
+                        newPath =
+                            app.ui().askForSourceDisk(setup::FormatMessageText(app.MessageText(501), fileName), folder);
                         if (!newPath)
                             break;
                     }
@@ -611,7 +630,8 @@ int RemoveSelectedPrinters(std::vector<std::string>* removedFiles, bool first, C
             if (StartCompanionModule(printer, sheet))
                 return 0;
         }
-        takeOverFailure(sheet, printer, setup::RemoveInstalledPrinter(printer, port, *state.removedFiles, app, app.ui()));
+        takeOverFailure(sheet, printer,
+                        setup::RemoveInstalledPrinter(printer, port, *state.removedFiles, app, app.ui()));
         if (state.printerInfoBox)
             state.printerInfoBox->ShowWindow(win::SW_HIDE);
     }
@@ -790,15 +810,8 @@ bool ShowAgreement(CSetupSheet& sheet)
     std::string file;
     setup::GetScriptField(line, 1, file);
     const std::string path = setup::CombinePath(app.baseDirectory, file);
-    if (RegisteredParts().showAgreement)
-        return RegisteredParts().showAgreement(&sheet, path);
-    // Without the text viewer, the text itself is the question.
-    const auto text = setup::readFileText(path);
-    if (!text)
-        return true;
-    const std::string question = app.MessageText(522) + "\n\n" + *text;
-    return win::MessageBox(sheet.m_hWnd, question.c_str(), app.MessageText(521).c_str(),
-                           win::MB_OKCANCEL | win::MB_ICONINFORMATION) == win::IDOK;
+    // Without the text viewer there is nothing to accept.
+    return !RegisteredParts().showAgreement || RegisteredParts().showAgreement(&sheet, path);
 }
 
 } // namespace setupapp

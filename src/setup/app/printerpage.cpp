@@ -1,6 +1,5 @@
 // The printer page: the printers to install or remove, and the installer's version and rights notice.
 //
-// The printers are listed in the template's list box; the page keeps the entries (name, port, picture) itself.
 #include "src/setup/app/printerpage.h"
 
 #include "platform/kernel/registry.h"
@@ -71,9 +70,10 @@ APPFRAME_BEGIN_MESSAGE_MAP(CPrinterPage, CSetupPage)
 appframe::OnMessage<&CPrinterPage::OnActivate>(win::WM_ACTIVATE),
     appframe::OnCommand<&CPrinterPage::OnViewOK>(win::WORD(win::IDOK)),
     appframe::OnCommand<&CPrinterPage::OnViewOK>(win::WORD(IDC_PRINTER_LIST), win::LBN_DBLCLK),
-APPFRAME_END_MESSAGE_MAP()
+    APPFRAME_END_MESSAGE_MAP()
 
-CPrinterPage::CPrinterPage(std::string_view specifiedPrinter, std::string_view specifiedPort, win::UINT captionId)
+        CPrinterPage::CPrinterPage(std::string_view specifiedPrinter, std::string_view specifiedPort,
+                                   win::UINT captionId)
     : CSetupPage(IDD_PRINTER_PAGE, captionId)
 {
     const CSetupApp& app = TheSetupApp();
@@ -81,6 +81,11 @@ CPrinterPage::CPrinterPage(std::string_view specifiedPrinter, std::string_view s
         fillForRemoval();
     else
         fillForInstall();
+    view_ = std::make_unique<setup::CPrinterWnd>(app.has(setup::OptionUninstall));
+    for (const PrinterEntry& entry : entries_)
+        view_->AddItem(entry.label, entry.secondText.empty() ? nullptr : entry.secondText.c_str(),
+                       entry.iconFile.empty() ? setup::CIconResource::Source(win::WORD(IDI_PRINTER))
+                                              : setup::CIconResource::Source(entry.iconFile));
     if (specifiedPrinter.empty())
         return;
     for (const PrinterEntry& entry : entries_) {
@@ -191,8 +196,8 @@ void CPrinterPage::fillForRemoval()
     setup::CInstallLog log;
     for (const auto& printer : *printers) {
         char attributes[48];
-        std::snprintf(attributes, sizeof attributes, "0x%08lX,%lu,%lu",
-                      static_cast<unsigned long>(printer.attributes), 0ul, 0ul);
+        std::snprintf(attributes, sizeof attributes, "0x%08lX,%lu,%lu", static_cast<unsigned long>(printer.attributes),
+                      0ul, 0ul);
         log.LogEntry(LogText::InstallPrinter,
                      std::string_view(printer.serverName + "," + printer.name + ",," + printer.port + "," +
                                       printer.driverName + ",,,,,,,,," + attributes));
@@ -232,13 +237,29 @@ win::BOOL CPrinterPage::OnInitDialog()
         if (!present && entry.label == first)
             chosen = index;
     }
-    // The icon view of the models takes the list box's place where the installer has one; this page shows the
-    // list box in every mode.
-    const bool multiple = list && (win::GetWindowLong(list, win::GWL_STYLE) & win::LBS_MULTIPLESEL);
-    if (multiple)
-        SendDlgItemMsg(IDC_PRINTER_LIST, win::LB_SETSEL, win::TRUE, win::LPARAM(chosen));
-    else
-        SendDlgItemMsg(IDC_PRINTER_LIST, win::LB_SETCURSEL, win::WPARAM(chosen));
+    if (viewMode_ >= 4 && list) {
+        win::RECT area;
+        win::GetWindowRect(list, &area);
+        ScreenToClient(area);
+        win::DestroyWindow(list);
+        if (view_->Create(win::WS_CHILD | win::WS_VISIBLE | win::WS_TABSTOP, area, m_hWnd, IDC_PRINTER_VIEW)) {
+            if (const int grow = view_->GrowToFirstRow(); grow > 0 && ShiftControls(view_->GetSafeHwnd(), 0, grow))
+                if (auto* sheet = dynamic_cast<CSetupSheet*>(GetSheet()))
+                    sheet->GrowBy(0, grow);
+            win::ShowWindow(view_->GetSafeHwnd(), win::SW_SHOWNA);
+            int index = 0;
+            for (int item = 0; item < view_->GetItemCount(); ++item)
+                if (view_->GetItem(item)->name() == first)
+                    index = item;
+            view_->SelectItem(index, false);
+        }
+    } else {
+        const bool multiple = list && (win::GetWindowLong(list, win::GWL_STYLE) & win::LBS_MULTIPLESEL);
+        if (multiple)
+            SendDlgItemMsg(IDC_PRINTER_LIST, win::LB_SETSEL, win::TRUE, win::LPARAM(chosen));
+        else
+            SendDlgItemMsg(IDC_PRINTER_LIST, win::LB_SETCURSEL, win::WPARAM(chosen));
+    }
 
     const win::HWND notice = GetDlgItem(IDC_VERSION_NOTICE);
     if (notice) {
@@ -253,14 +274,14 @@ win::BOOL CPrinterPage::OnInitDialog()
 std::string CPrinterPage::noticeText(win::HWND notice) const
 {
     CSetupApp& app = TheSetupApp();
-    if (const auto replaced = setup::FindMessageText(IDS_PROGRAM_NAME, {}, app.scriptVersion, app.systemWords(),
-                                                     app.scriptSections))
+    if (const auto replaced =
+            setup::FindMessageText(IDS_PROGRAM_NAME, {}, app.scriptVersion, app.systemWords(), app.scriptSections))
         return *replaced;
     std::string text = app.LoadResourceText(IDS_PROGRAM_NAME) + " " + app.MessageText(IDS_VERSION);
     text += app.MessageText(IDS_VERSION_SUFFIX);
     text += "\n";
-    if (std::string line, copyright; FindSetupLine("setup", "copyright", line, true) &&
-                                     setup::GetScriptField(line, 1, copyright))
+    if (std::string line, copyright;
+        FindSetupLine("setup", "copyright", line, true) && setup::GetScriptField(line, 1, copyright))
         return text + copyright;
     const std::string rights = app.MessageText(IDS_RIGHTS);
     const std::string suffix = app.MessageText(IDS_RIGHTS_SUFFIX);
@@ -291,6 +312,12 @@ win::BOOL CPrinterPage::OnKillActive()
 {
     selectedPrinter.clear();
     selectedPorts_.clear();
+    if (view_ && view_->GetSafeHwnd()) {
+        for (int index = 0; index < view_->GetItemCount(); ++index)
+            if (const setup::CIconItem* item = view_->GetItem(index); item->selected && !item->name().empty())
+                appendChoice(selectedPrinter, selectedPorts_, item->name(), item->secondText());
+        return CSetupPage::OnKillActive();
+    }
     const win::HWND list = GetDlgItem(IDC_PRINTER_LIST);
     std::vector<int> chosen;
     if (list && (win::GetWindowLong(list, win::GWL_STYLE) & win::LBS_MULTIPLESEL)) {
@@ -325,9 +352,12 @@ void CPrinterPage::OnViewOK()
     OnOK();
 }
 
-win::LRESULT CPrinterPage::OnActivate(win::WPARAM, win::LPARAM)
+win::LRESULT CPrinterPage::OnActivate(win::WPARAM wParam, win::LPARAM lParam)
 {
-    return Default();
+    const win::LRESULT result = Default();
+    if (view_ && view_->GetSafeHwnd())
+        win::SendMessage(view_->GetSafeHwnd(), win::WM_ACTIVATE, wParam, lParam);
+    return result;
 }
 
 } // namespace setupapp

@@ -3,8 +3,10 @@
 // as two comma lists, printer names and their ports. It also shows the installer's version and rights notice.
 #pragma once
 
+#include "src/setup/app/iconview.h"
 #include "src/setup/app/setuppage.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,8 @@ private:
 
     std::vector<PrinterEntry> entries_;
     std::string selectedPorts_;
+    // The icon view of the entries; it takes the list box's place unless the script asks for the plain list.
+    std::unique_ptr<setup::CPrinterWnd> view_;
     int viewMode_ = 4;
     win::HFONT messageFont_ = 0;
 };

@@ -6,8 +6,10 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/systeminfo.h"
+#include "src/setup/app/dialogsetupui.h"
 #include "src/setup/app/printerpage.h"
 #include "src/setup/app/setuppage.h"
+#include "src/setup/app/setupresources.h"
 #include "src/setup/app/setupsheet.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/script.h"
@@ -40,10 +42,14 @@ struct OptionWord {
     std::uint32_t bit;
 };
 constexpr OptionWord kOptionWords[] = {
-    {"nodisp", setup::OptionNoDisplay},     {"cdr", setup::OptionCalledByInstaller},
-    {"log", setup::OptionLog},              {"remote", setup::OptionApplicationsOnly},
-    {"nocopygauge", setup::OptionNoCopyGauge}, {"nopopup", setup::OptionNoPopup},
-    {"noduplicate", setup::OptionNoDuplicate}, {"duplicate", setup::OptionDuplicate},
+    {"nodisp", setup::OptionNoDisplay},
+    {"cdr", setup::OptionCalledByInstaller},
+    {"log", setup::OptionLog},
+    {"remote", setup::OptionApplicationsOnly},
+    {"nocopygauge", setup::OptionNoCopyGauge},
+    {"nopopup", setup::OptionNoPopup},
+    {"noduplicate", setup::OptionNoDuplicate},
+    {"duplicate", setup::OptionDuplicate},
     {"skipm", setup::OptionSkipUninstallBatch},
 };
 
@@ -115,7 +121,7 @@ win::BOOL CSetupApp::InitInstance()
     appframe::RegisterRuntimeClass(APPFRAME_RUNTIME_CLASS(CSetupPage));
     appframe::RegisterRuntimeClass(APPFRAME_RUNTIME_CLASS(CPrinterPage));
     if (activateRunningCopy())
-        return FALSE;
+        return win::FALSE;
     const std::uint16_t flags = setup::GetWindowsVersionFlags();
     if (setup::IsWindows31(flags) || (flags & (setup::WindowsNt350 | setup::WindowsNt351)))
         SetDialogBkColor(win::RGB(192, 192, 192));
@@ -134,7 +140,7 @@ win::BOOL CSetupApp::InitInstance()
     setup::StartInstallLog(setup::GetLocalDateTime());
     runPasses();
     win::PostQuitMessage(IsSuccessResult(resultId) ? 0 : 1);
-    return FALSE;
+    return win::FALSE;
 }
 
 bool CSetupApp::activateRunningCopy() const
@@ -181,7 +187,7 @@ int CSetupApp::ExitInstance()
     if (setupxModule)
         win::FreeLibrary(setupxModule);
     setupxModule = 0;
-    setup32 = {};
+    setup32.Release();
     setupLibrary.CloseInfFile();
     scriptSections.clear();
     winIniSections.clear();
@@ -355,7 +361,7 @@ SetupResultId CSetupApp::bindSetupLibraries()
     if (setupxModule)
         win::FreeLibrary(setupxModule);
     setupxModule = 0;
-    setup32 = {};
+    setup32.Release();
     const win::UINT previous = win::SetErrorMode(win::SEM_NOOPENFILEERRORBOX);
     const win::HINSTANCE setupx = win::LoadLibrary("setupx.dll");
     setupxModule = setupx > 32 ? setupx : 0;
@@ -377,8 +383,8 @@ void CSetupApp::chooseSourcePath()
         if (version.dwMinorVersion < 10) {
             if (std::string path = setupLibrary.GetLogicalDirectory(0x8000); !path.empty())
                 sourcePath = path;
-        } else if (const auto list = setup::QueryRegistryString(win::HKEY_CURRENT_USER, "InstallLocationsMRU",
-                                                                 "MRUList");
+        } else if (const auto list =
+                       setup::QueryRegistryString(win::HKEY_CURRENT_USER, "InstallLocationsMRU", "MRUList");
                    list && !list->empty()) {
             if (const auto path = setup::QueryRegistryString(win::HKEY_CURRENT_USER, "InstallLocationsMRU",
                                                              std::string(1, list->front()));
@@ -429,9 +435,9 @@ SetupResultId CSetupApp::runSheet()
     setup::GetScriptField(printerPaths, 1, specified);
     if (has(setup::OptionFromInstalledDriver))
         ResolvePrinterDriverName(specified);
-    setup::CInstallLog().LogEntry(LogText::SpecifiedPrinters,
-                                  printerPaths.empty() ? setup::LogWord(LogText::None)
-                                                       : setup::LogWord(std::string_view(printerPaths)));
+    setup::CInstallLog().LogEntry(LogText::SpecifiedPrinters, printerPaths.empty()
+                                                                  ? setup::LogWord(LogText::None)
+                                                                  : setup::LogWord(std::string_view(printerPaths)));
     const bool uninstall = has(setup::OptionUninstall);
     CSetupSheet sheet(uninstall ? IDS_UNINSTALL_TITLE : IDS_INSTALL_TITLE);
     m_pMainWnd = &sheet;
@@ -592,8 +598,7 @@ SetupResultId CSetupApp::LoadSetupScripts()
         }
         const std::string inf = setup::CombinePath(GetPrinterInfPath(), "oemsetup.inf");
         if (setup::FileExists(inf))
-            if (const SetupResultId merged = LoadScriptSections(inf, scriptSections);
-                merged == SetupResultId::NoMemory)
+            if (const SetupResultId merged = LoadScriptSections(inf, scriptSections); merged == SetupResultId::NoMemory)
                 return merged;
         if (setup::GetDiskMachineType(baseDirectory, machineType) != machineType)
             return SetupResultId::WrongMachineDisk;
@@ -619,9 +624,9 @@ bool CSetupApp::FindSetupScript(std::string& path)
                 const auto dot = name.rfind('.');
                 if (dot == std::string_view::npos || !setup::EqualNoCase(name.substr(dot + 1), "eif"))
                     continue;
-                const bool absolute = (file.size() >= 2 && file[1] == ':') ||
-                                      (file.size() >= 2 && (file[0] == '\\' || file[0] == '/') &&
-                                       (file[1] == '\\' || file[1] == '/'));
+                const bool absolute =
+                    (file.size() >= 2 && file[1] == ':') ||
+                    (file.size() >= 2 && (file[0] == '\\' || file[0] == '/') && (file[1] == '\\' || file[1] == '/'));
                 path = absolute ? file : setup::CombinePath(directoryOf(driver->driverPath), file);
                 if (setup::FileExists(path))
                     return true;
@@ -690,8 +695,8 @@ SetupResultId CSetupApp::LoadScriptSections(std::string_view path, setup::Sectio
 
 std::uint16_t CSetupApp::GuessScriptVersion() const
 {
-    static constexpr std::string_view oldDependentSuffixes[] = {"win95", "win31v", "win95v", "winntv", "win31",
-                                                                "winnt"};
+    static constexpr std::string_view oldDependentSuffixes[] = {"win95",  "win31v", "win95v",
+                                                                "winntv", "win31",  "winnt"};
     static constexpr std::string_view oldSuffixes[] = {"win95", "win31v", "win95v", "winntv"};
     for (std::string_view base : {"dependentinfo", "setupinfo", "kickmodule", "copyfiles"}) {
         for (const auto& section : scriptSections) {
@@ -834,8 +839,7 @@ const std::vector<std::string>* CSetupApp::GetSectionLinesById(const setup::Sect
     return GetSectionLines(list, LoadResourceText(id));
 }
 
-const std::vector<std::string>* CSetupApp::GetSectionLines(const setup::SectionList* list,
-                                                           std::string_view name) const
+const std::vector<std::string>* CSetupApp::GetSectionLines(const setup::SectionList* list, std::string_view name) const
 {
     const auto* section = setup::FindLoadedSection(name, list ? *list : scriptSections);
     return section && !section->lines.empty() ? &section->lines : nullptr;

@@ -36,7 +36,7 @@ using MessageExtra = std::variant<std::monostate, std::vector<std::string>, std:
 
 // The parts of the installer that their own source files provide register here when the program is loaded (a static
 // object's constructor). A part that is not registered is left out: no such page, unattended answers to questions,
-// no information box.
+// no information box, no agreement to accept.
 struct SetupAppParts {
     // The engine's questions and progress, answered by the installer's dialogs.
     std::unique_ptr<setup::SetupUi> (*makeUi)(CSetupApp& app) = nullptr;

@@ -9,6 +9,7 @@
 #include "src/setup/engine/utilities.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace setupapp {
 
@@ -20,9 +21,10 @@ appframe::MessageMapEntry{win::WM_ACTIVATE, 0, 0,
                               auto& page = static_cast<CSetupPage&>(target);
                               return win::DefWindowProc(page.m_hWnd, win::WM_ACTIVATE, wParam, lParam);
                           }},
-APPFRAME_END_MESSAGE_MAP()
+    APPFRAME_END_MESSAGE_MAP()
 
-CSetupPage::CSetupPage(win::UINT templateId, win::UINT captionId) : CPropertyPage(templateId, 0)
+        CSetupPage::CSetupPage(win::UINT templateId, win::UINT captionId)
+    : CPropertyPage(templateId, 0)
 {
     SetCaption(TheSetupApp().MessageText(captionId));
     setupinfoSections = TheSetupApp().sections("setupinfo");
@@ -137,9 +139,9 @@ int addEntryUnique(win::HWND control, std::string_view text, bool add, bool comb
     const win::UINT lengthMessage = combo ? win::CB_GETLBTEXTLEN : win::LB_GETTEXTLEN;
     const auto count = int(win::SendMessage(control, countMessage, 0, 0));
     for (int index = 0; index < count; ++index) {
-        std::string entry(std::size_t(std::max<win::LRESULT>(0, win::SendMessage(control, lengthMessage,
-                                                                                  win::WPARAM(index), 0))) + 1,
-                          '\0');
+        std::string entry(
+            std::size_t(std::max<win::LRESULT>(0, win::SendMessage(control, lengthMessage, win::WPARAM(index), 0))) + 1,
+            '\0');
         win::SendMessage(control, textMessage, win::WPARAM(index), reinterpret_cast<win::LPARAM>(entry.data()));
         entry.resize(std::strlen(entry.c_str()));
         std::string first;

@@ -38,9 +38,9 @@ appframe::OnMessage<&CSetupSheet::OnNcCreate>(win::WM_NCCREATE),
     appframe::OnCommand<&CSetupSheet::OnCancel>(win::WORD(win::IDCANCEL)),
     appframe::OnMessage<&appframe::CPropertySheet::OnTabChosen>(appframe::WM_TABCHOSEN),
     appframe::OnMessage<&CSetupSheet::OnSetupResultMessage>(SetupResultMessage),
-APPFRAME_END_MESSAGE_MAP()
+    APPFRAME_END_MESSAGE_MAP()
 
-CSetupSheet::CSetupSheet(win::UINT captionId, appframe::CWnd* parent, win::UINT firstPage)
+        CSetupSheet::CSetupSheet(win::UINT captionId, appframe::CWnd* parent, win::UINT firstPage)
     : CPropertySheet(captionId, parent, firstPage)
 {
     captionText = TheSetupApp().appName();
@@ -115,7 +115,8 @@ win::LRESULT CSetupSheet::OnCreate(win::WPARAM wParam, win::LPARAM lParam)
         if (removed)
             RecalcLayout();
     } else {
-        SetTimer(TIMER_START, app.has(setup::OptionUnattended) || app.has(setup::OptionFromInstalledDriver) ? 3000 : 500);
+        SetTimer(TIMER_START,
+                 app.has(setup::OptionUnattended) || app.has(setup::OptionFromInstalledDriver) ? 3000 : 500);
         app.BeginWaitCursor();
     }
     app.EndWaitCursor();
@@ -124,7 +125,7 @@ win::LRESULT CSetupSheet::OnCreate(win::WPARAM wParam, win::LPARAM lParam)
 
 win::BOOL CSetupSheet::SuppressInitialShow()
 {
-    return interactive ? IsWindowVisible() : TRUE;
+    return interactive ? IsWindowVisible() : win::TRUE;
 }
 
 win::LRESULT CSetupSheet::OnActivate(win::WPARAM wParam, win::LPARAM lParam)
@@ -170,7 +171,8 @@ void CSetupSheet::GrowBy(int dx, int dy)
     std::vector<win::HWND> pages;
     for (int index = 0; index < GetPageCount(); ++index)
         pages.push_back(GetPage(index)->m_hWnd);
-    for (win::HWND child = win::GetWindow(m_hWnd, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+    for (win::HWND child = win::GetWindow(m_hWnd, win::GW_CHILD); child;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
         win::RECT rect;
         win::GetWindowRect(child, &rect);
         ScreenToClient(rect);

@@ -66,7 +66,6 @@ std::string systemDirectory()
     return folder;
 }
 
-
 } // namespace
 
 bool EqualNoCase(std::string_view a, std::string_view b)
