@@ -19,7 +19,9 @@ protected:
     }
 };
 
-TEST_F(Installer, ShowsTheSheetThenTheAgreement)
+// The sheet shows the model in the icon view; OK brings the agreement, centred over the sheet with its text wrapped to
+// the box, and refusing it ends the installer without installing.
+TEST_F(Installer, TheSheetLeadsToTheAgreementAndRefusingItInstallsNothing)
 {
     ASSERT_GE(WinExec("A:\\SETUP.EXE", SW_SHOWNORMAL), 32);
     settle();
@@ -27,7 +29,21 @@ TEST_F(Installer, ShowsTheSheetThenTheAgreement)
     const HWND sheet = GetActiveWindow();
     ASSERT_NE(sheet, 0);
     user::clickWindow(GetDlgItem(sheet, IDOK));
-    keepPicture("installer-after-ok.png");
+    const HWND agreement = GetActiveWindow();
+    ASSERT_NE(agreement, sheet);
+    keepPicture("installer-agreement.png");
+    const HWND text = GetDlgItem(agreement, IdAgreementText);
+    ASSERT_NE(text, 0);
+    EXPECT_GT(SendMessage(text, EM_GETLINECOUNT, 0, 0), 3);
+    RECT box, over;
+    GetWindowRect(agreement, &box);
+    GetWindowRect(sheet, &over);
+    EXPECT_NEAR((box.left + box.right) / 2, (over.left + over.right) / 2, 1);
+    EXPECT_EQ(GetFocus(), GetDlgItem(agreement, IDOK));
+    user::clickWindow(GetDlgItem(agreement, IDCANCEL));
+    settle();
+    EXPECT_TRUE(kernel::liveTasks().empty());
+    EXPECT_FALSE(readFile(pc().systemDirectory() + "\\INKDRV.DRV"));
 }
 
 } // namespace
