@@ -18,7 +18,7 @@ win::HWND mainWindow()
 void useApplication(CSetupApp& app)
 {
     setup::SetInstallerInstance(app.m_hInstance);
-    setup::SetInstallerTitle(setup::DisplayText(app.title));
+    setup::SetInstallerTitle(app.title);
 }
 
 // The note as the install run keeps it: a framework window object over the note's window, which goes with it.
@@ -47,7 +47,7 @@ std::unique_ptr<setup::SetupUi> makeUi(CSetupApp& app)
 std::unique_ptr<appframe::CDialog> makeInfoBox(appframe::CWnd* owner, std::string_view title, std::string_view text)
 {
     useApplication(TheSetupApp());
-    auto box = std::make_unique<setup::CInfoBox>(setup::DisplayText(title), setup::DisplayText(text), nullptr);
+    auto box = std::make_unique<setup::CInfoBox>(std::string(title), std::string(text), nullptr);
     if (!box->Show(owner ? owner->m_hWnd : mainWindow(), win::SW_SHOWNORMAL))
         return nullptr;
     return std::make_unique<CInfoBoxWindow>(std::move(box));
