@@ -63,19 +63,28 @@ void listPorts()
 
 } // namespace
 
+bool insertInstallationDisks()
+{
+    win::machine::Machine* pc = win::machine::runningMachine();
+    const std::filesystem::path disks = diskFolder();
+    std::error_code error;
+    if (!pc || !std::filesystem::exists(disks / "DISK1" / "SETUP.EXE", error))
+        return false;
+    if (const auto* drive = pc->drive(kDiskDrive); !drive || drive->root != disks)
+        pc->mapDrive({kDiskDrive, win::machine::DriveKind::CdRom, disks, {}, true});
+    return true;
+}
+
 std::string installPackage()
 {
     win::machine::Machine* pc = win::machine::runningMachine();
     if (!pc)
         return "no PC is running";
-    const std::filesystem::path disks = diskFolder();
-    std::error_code error;
-    if (!std::filesystem::exists(disks / "DISK1" / "SETUP.EXE", error))
-        return "the installation disks are not built: " + disks.string();
-    if (isInstalled(*pc, disks))
+    if (!insertInstallationDisks())
+        return "the installation disks are not built: " + diskFolder().string();
+    if (isInstalled(*pc, diskFolder()))
         return {};
     listPorts();
-    pc->mapDrive({kDiskDrive, win::machine::DriveKind::CdRom, disks, {}, true});
     const std::string setup = std::string(1, kDiskDrive) + ":\\DISK1\\SETUP.EXE";
     // Unattended, for this printer; a printer that is there already is not added a second time.
     const auto run = runProgram(setup + " /nodisp /noduplicate /P\"" + kPrinterName + "\"");

@@ -9,6 +9,10 @@ namespace launcher {
 // The printer that the installer sets up, the one every job prints to.
 inline constexpr const char* kPrinterName = "NORIK Corvex COLOR 5290";
 
+// Puts the installation disks built beside the corvex command in drive D: of the PC, as the person's CD would be;
+// false when they are not built.
+bool insertInstallationDisks();
+
 // Runs setup.exe unattended from the disks built beside the corvex command (in drive D: of the PC) when the PC lacks
 // the printer or the disks are newer than its last installation. Empty when the package is there, else why not.
 std::string installPackage();

@@ -235,3 +235,41 @@ TEST_F(SetupProgramTest, AnInteractiveRunShowsTheSheetWithThePrinterAndInstallsA
 }
 
 } // namespace
+
+namespace {
+
+// Disks of their own, with a kick module that reports an error to the sheet after the installation.
+class KickModuleTest : public SetupProgramTest {
+protected:
+    void SetUp() override
+    {
+        SetupProgramTest::SetUp();
+        disks_ = newHostFolder();
+        std::filesystem::copy(CORVEX_DISK_DIR, disks_, std::filesystem::copy_options::recursive);
+        std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "kicker.exe",
+                                   disks_ / "DISK1" / "KICKER.EXE");
+        std::ofstream script(disks_ / "DISK1" / "nksetup.inf", std::ios::app | std::ios::binary);
+        script << "\r\n[kickmodule]\r\n\"NORIK Corvex COLOR 5290\"=0,\",kicker.exe,/W16\"\r\n";
+    }
+
+    std::filesystem::path disks_;
+};
+
+TEST_F(KickModuleTest, TheRunWaitsForTheKickModuleAndItsErrorBecomesTheResultThatTheCallerIsTold)
+{
+    boot(WindowsVersion::Win95);
+    pc().mapDrive({'D', win::machine::DriveKind::CdRom, disks_, {}, true});
+    const win::HWND caller = win::CreateWindow("STATIC", "caller", win::WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(caller, 0);
+    const int exitCode = runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\" /W16:" + std::to_string(caller));
+    EXPECT_EQ(exitCode, 577);
+    win::MSG told;
+    ASSERT_TRUE(win::PeekMessage(&told, caller, 0x7FF1, 0x7FF1, win::PM_REMOVE));
+    EXPECT_EQ(told.wParam, 3);
+    EXPECT_EQ(told.lParam, 577);
+    EXPECT_EQ(logLines("Kicked Module=").size(), 1u);
+    EXPECT_TRUE(pc().printers().printer(kModel));
+    win::DestroyWindow(caller);
+}
+
+} // namespace

@@ -439,22 +439,23 @@ SetupResultId CSetupApp::runSheet()
                                                                   ? setup::LogWord(LogText::None)
                                                                   : setup::LogWord(std::string_view(printerPaths)));
     const bool uninstall = has(setup::OptionUninstall);
-    CSetupSheet sheet(uninstall ? IDS_UNINSTALL_TITLE : IDS_INSTALL_TITLE);
-    m_pMainWnd = &sheet;
+    // The pages outlive the sheet that shows them.
     CPrinterPage printerPage(specified, {}, IDS_PRINTER_TAB);
     const SetupAppParts& parts = RegisteredParts();
     customPage = parts.makeCustomPage ? parts.makeCustomPage(IDS_CUSTOM_TAB) : nullptr;
     applicationPages.clear();
+    auto sheet = std::make_unique<CSetupSheet>(uninstall ? IDS_UNINSTALL_TITLE : IDS_INSTALL_TITLE);
+    m_pMainWnd = sheet.get();
 
     SetupResultId result = SetupResultId::Complete;
     if (uninstall) {
         if (printerPage.GetPrinterCount() > 0)
-            sheet.AddPage(&printerPage);
+            sheet->AddPage(&printerPage);
         if (parts.makeRemovalPage) {
             auto removal = parts.makeRemovalPage(IDS_APPLICATION_TAB, {});
             if (removal && removal->CollectInstalledApps() > 0) {
                 if (removal->HasShownApplication())
-                    sheet.AddPage(removal.get());
+                    sheet->AddPage(removal.get());
                 applicationPages.push_back(std::move(removal));
             }
         }
@@ -481,16 +482,16 @@ SetupResultId CSetupApp::runSheet()
                     applicationPages.push_back(std::move(page));
         }
         if (printerPage.GetPrinterCount() > 0)
-            sheet.AddPage(&printerPage);
+            sheet->AddPage(&printerPage);
         if (wantsCustomPage && customPage && !sections("setupinfo").empty())
-            sheet.AddPage(customPage.get());
+            sheet->AddPage(customPage.get());
         for (const auto& page : applicationPages)
             if (page->IsSelectedForInstall() || page->IsPageVisible())
-                sheet.AddPage(page.get());
+                sheet->AddPage(page.get());
     }
     EndWaitCursor();
 
-    if (sheet.GetPageCount() == 0) {
+    if (sheet->GetPageCount() == 0) {
         std::vector<std::string> drivers;
         if (!uninstall && !applicationPages.empty()) {
             std::size_t withoutPrinter = 0;
@@ -506,12 +507,13 @@ SetupResultId CSetupApp::runSheet()
         }
         ShowSetupMessage(0, {}, result, drivers.empty() ? MessageExtra{} : MessageExtra{drivers});
     } else {
-        sheet.DoModal();
-        result = sheet.resultId;
+        sheet->DoModal();
+        result = sheet->resultId;
         char number[16];
         std::snprintf(number, sizeof number, "%u", unsigned(result));
         setup::CInstallLog().LogEntry(std::string_view("Return Code"), std::string_view(number));
     }
+    sheet.reset();
     m_pMainWnd = nullptr;
     applicationPages.clear();
     customPage.reset();
