@@ -178,9 +178,6 @@ win::BOOL CSetupDialog::procedure(win::HWND dialog, win::UINT message, win::WPAR
         return CAttachedWindow::ReflectOwnerDraw(message, lParam) ? win::TRUE : win::FALSE;
     case win::WM_COMMAND:
         return self.OnCommand(wParam, lParam) ? win::TRUE : win::FALSE;
-    case win::WM_DESTROY:
-        self.OnDestroy();
-        return win::FALSE;
     case win::WM_NCDESTROY:
         dialogs().erase(dialog);
         self.window_ = 0;
@@ -568,13 +565,6 @@ bool CTextViewDlg::OnInitDialog()
     if (shown)
         CenterWindow();
     return false;
-}
-
-void CTextViewDlg::OnDestroy()
-{
-    // The font that the dialog manager made from the template goes with the dialog.
-    if (const auto font = win::HFONT(win::SendMessage(GetSafeHwnd(), win::WM_GETFONT, 0, 0)))
-        win::DeleteObject(font);
 }
 
 } // namespace setup
