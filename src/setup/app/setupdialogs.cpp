@@ -37,16 +37,6 @@ void setItemText(win::HWND dialog, int id, const std::string& text)
     win::SetDlgItemText(dialog, id, text.c_str());
 }
 
-// Lets the pending messages through, as the installer's waits do.
-void letMessagesThrough()
-{
-    win::MSG message;
-    while (win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE)) {
-        win::TranslateMessage(&message);
-        win::DispatchMessage(&message);
-    }
-}
-
 // The focus goes to a control once the dialog is shown and active: showing a dialog gives the focus to its first
 // control.
 void focusLater(win::HWND control)
@@ -203,7 +193,7 @@ int CInfoBox::Show(win::HWND parent, int showCommand)
     if (!CreateModeless())
         return 0;
     win::ShowWindow(GetSafeHwnd(), win::UINT(showCommand));
-    letMessagesThrough();
+    LetMessagesThrough();
     return 1;
 }
 

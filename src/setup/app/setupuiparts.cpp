@@ -15,9 +15,15 @@ win::HWND mainWindow()
     return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : 0;
 }
 
+void pumpWaitMessages()
+{
+    TheSetupApp().PumpWaitMessages();
+}
+
 void useApplication(CSetupApp& app)
 {
     setup::SetInstallerInstance(app.m_hInstance);
+    setup::SetMessagePump(&pumpWaitMessages);
     setup::SetInstallerTitle(app.title);
 }
 
