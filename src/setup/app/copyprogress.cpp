@@ -198,13 +198,8 @@ bool CCopyProgressWnd::PreTranslateMessage(const win::MSG& message)
 
 void CCopyProgressWnd::letMessagesThrough()
 {
-    win::MSG message;
-    while (win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE)) {
-        if (PreTranslateMessage(message))
-            continue;
-        win::TranslateMessage(&message);
-        win::DispatchMessage(&message);
-    }
+    // Its own keys go to its window procedure, whichever loop dispatches them.
+    LetMessagesThrough();
 }
 
 bool CCopyProgressWnd::SetText(const std::string& text)

@@ -1,21 +1,15 @@
 #include "src/setup/app/dialogsetupui.h"
 
-#include "platform/kernel/resourcescript.h"
 #include "src/setup/app/setupdialogs.h"
 #include "src/setup/app/setupresources.h"
 
 namespace setup {
 
-std::string DisplayText(std::string_view text)
-{
-    return win::res::codePage1252(text);
-}
-
 std::optional<std::string> DialogSetupUi::askForSourceDisk(std::string_view message, std::string_view currentPath)
 {
     if (context_.silent())
         return SetupUi::askForSourceDisk(message, currentPath);
-    CSourcePathDlg dialog(DisplayText(context_.title), DisplayText(message), std::string(currentPath), owner_());
+    CSourcePathDlg dialog(context_.title, std::string(message), std::string(currentPath), owner_());
     if (dialog.DoModal() != win::IDOK)
         return std::nullopt;
     return dialog.path();
@@ -27,9 +21,9 @@ ReplaceAnswer DialogSetupUi::askReplace(std::string_view message)
         return SetupUi::askReplace(message);
     // The engine puts the question's second line after the first line feed.
     const std::size_t split = message.find('\n');
-    const std::string first = DisplayText(message.substr(0, split));
-    const std::string second = split == std::string_view::npos ? std::string() : DisplayText(message.substr(split + 1));
-    SetInstallerTitle(DisplayText(context_.title));
+    const std::string first(message.substr(0, split));
+    const std::string second(split == std::string_view::npos ? std::string_view() : message.substr(split + 1));
+    SetInstallerTitle(context_.title);
     CReplaceFileDlg dialog(first, second, owner_());
     if (dialog.DoModal() != win::IDOK)
         return ReplaceAnswer::Cancel;
@@ -48,7 +42,7 @@ bool DialogSetupUi::askYesNo(std::string_view message)
 {
     if (context_.silent())
         return SetupUi::askYesNo(message);
-    return win::MessageBox(owner_(), DisplayText(message).c_str(), DisplayText(context_.title).c_str(),
+    return win::MessageBox(owner_(), std::string(message).c_str(), context_.title.c_str(),
                            win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES;
 }
 
@@ -56,7 +50,7 @@ void DialogSetupUi::showMessage(std::string_view message)
 {
     if (context_.silent())
         return SetupUi::showMessage(message);
-    win::MessageBox(owner_(), DisplayText(message).c_str(), DisplayText(context_.title).c_str(),
+    win::MessageBox(owner_(), std::string(message).c_str(), context_.title.c_str(),
                     win::MB_OK | win::MB_ICONINFORMATION);
 }
 
@@ -74,7 +68,7 @@ bool DialogSetupUi::step(std::string_view sourcePath)
 {
     if (!progress_)
         return false;
-    const bool going = progress_->SetText(DisplayText(sourcePath));
+    const bool going = progress_->SetText(std::string(sourcePath));
     return !(progress_->StepIt() && going);
 }
 

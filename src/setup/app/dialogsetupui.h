@@ -1,7 +1,8 @@
-// The installation engine's questions asked of the person at the PC through the installer's own dialogs: the source
-// path dialog for a disk, the replace question, message boxes for yes or no and for notes, and the copy progress
-// window. With the options that keep the installer silent (nodisp, and the runs of another installer) nothing is
-// asked or shown and the engine gets the answers of an unattended run; with nocopygauge no progress window is shown.
+// The installation engine's questions (texts in code page 1252, as the engine gives them) asked of the person at the PC
+// through the installer's own dialogs: the source path dialog for a disk, the replace question, message boxes for yes
+// or no and for notes, and the copy progress window. With the options that keep the installer silent (nodisp, and the
+// runs of another installer) nothing is asked or shown and the engine gets the answers of an unattended run; with
+// nocopygauge no progress window is shown.
 #pragma once
 
 #include "src/setup/app/copyprogress.h"
@@ -44,9 +45,5 @@ private:
     const CSetup32* setup32_;
     std::unique_ptr<CCopyProgressWnd> progress_;
 };
-
-// An engine text as the installer shows it: the engine's own texts are written in UTF-8, those of the setup script
-// in code page 1252; both come out in code page 1252.
-std::string DisplayText(std::string_view text);
 
 } // namespace setup

@@ -267,13 +267,12 @@ int CIconItem::DrawLabelText(win::HDC dc, const char* text, int length, win::REC
     int lastY = rect.top;
     int s = 0, m = 0, b = 0;
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    // The installer's code page has one byte a character.
     while (s + m < length) {
-        // The installer's code page has one byte a character.
-        const int c = 1;
         if (wordBreak && isBlank(text[s + m]))
             b = s + m;
-        if (textWidth(dc, text + s, m + c) <= width) {
-            m += c;
+        if (textWidth(dc, text + s, m + 1) <= width) {
+            ++m;
             continue;
         }
         // The line ends here.
@@ -284,7 +283,7 @@ int CIconItem::DrawLabelText(win::HDC dc, const char* text, int length, win::REC
             m = b - s;
             skip = 1;
         } else if (m == 0) {
-            m = c; // a character wider than the line still takes a line of its own
+            m = 1; // a character wider than the line still takes a line of its own
         }
         const int after = s + m + skip;
         if (measuring && length - after == 1) {

@@ -415,17 +415,15 @@ void FitStaticText(win::HWND dialog, int id)
     int measured = 0;
     int lineStart = 0;
     int lineHeight = 0;
-    for (int index = 0; index < length;) {
-        const int characterLength = 1;
+    for (int index = 0; index < length; ++index) {
         win::SIZE extent{};
-        win::GetTextExtentPoint(dc, buffer + lineStart, index + characterLength - lineStart, &extent);
+        win::GetTextExtentPoint(dc, buffer + lineStart, index + 1 - lineStart, &extent);
         if (extent.cx > width && index > lineStart) {
             measured += lineHeight;
             lineStart = index;
-            win::GetTextExtentPoint(dc, buffer + lineStart, characterLength, &extent);
+            win::GetTextExtentPoint(dc, buffer + lineStart, 1, &extent);
         }
         lineHeight = extent.cy;
-        index += characterLength;
     }
     measured += lineHeight;
     // Height B: the word-wrapped text as the static draws it.

@@ -1,3 +1,4 @@
+#include "platform/kernel/messages.h"
 #include "platform/kernel/resources.h"
 #include "src/setup/app/setupresources.h"
 
@@ -17,7 +18,31 @@ std::string& installerTitle()
     return title;
 }
 
+void (*&messagePump())()
+{
+    static void (*pump)() = nullptr;
+    return pump;
+}
+
 } // namespace
+
+void SetMessagePump(void (*pump)())
+{
+    messagePump() = pump;
+}
+
+void LetMessagesThrough()
+{
+    if (messagePump()) {
+        messagePump()();
+        return;
+    }
+    win::MSG message;
+    while (win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE)) {
+        win::TranslateMessage(&message);
+        win::DispatchMessage(&message);
+    }
+}
 
 const std::string& InstallerTitle()
 {

@@ -37,16 +37,6 @@ void setItemText(win::HWND dialog, int id, const std::string& text)
     win::SetDlgItemText(dialog, id, text.c_str());
 }
 
-// Lets the pending messages through, as the installer's waits do.
-void letMessagesThrough()
-{
-    win::MSG message;
-    while (win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE)) {
-        win::TranslateMessage(&message);
-        win::DispatchMessage(&message);
-    }
-}
-
 // The focus goes to a control once the dialog is shown and active: showing a dialog gives the focus to its first
 // control.
 void focusLater(win::HWND control)
@@ -178,9 +168,6 @@ win::BOOL CSetupDialog::procedure(win::HWND dialog, win::UINT message, win::WPAR
         return CAttachedWindow::ReflectOwnerDraw(message, lParam) ? win::TRUE : win::FALSE;
     case win::WM_COMMAND:
         return self.OnCommand(wParam, lParam) ? win::TRUE : win::FALSE;
-    case win::WM_DESTROY:
-        self.OnDestroy();
-        return win::FALSE;
     case win::WM_NCDESTROY:
         dialogs().erase(dialog);
         self.window_ = 0;
@@ -206,7 +193,7 @@ int CInfoBox::Show(win::HWND parent, int showCommand)
     if (!CreateModeless())
         return 0;
     win::ShowWindow(GetSafeHwnd(), win::UINT(showCommand));
-    letMessagesThrough();
+    LetMessagesThrough();
     return 1;
 }
 
@@ -531,7 +518,6 @@ bool CTextViewDlg::OnInitDialog()
                     text[got] = 0;
                 }
                 setItemText(dialog, IdAgreementText, text);
-                CenterWindow();
                 focusLater(win::GetDlgItem(dialog, win::IDOK));
                 shown = true;
             }
@@ -541,7 +527,6 @@ bool CTextViewDlg::OnInitDialog()
             win::GlobalFree(block);
         win::_lclose(file);
     }
-    (void)shown;
 
     // The text box is made 180 dialog units wide; the dialog, the two lines above it and the second button follow.
     const win::HWND box = text_.GetSafeHwnd();
@@ -566,14 +551,10 @@ bool CTextViewDlg::OnInitDialog()
     win::GetWindowRect(second, &r);
     win::MapWindowPoints(0, dialog, reinterpret_cast<win::POINT*>(&r), 2);
     win::SetWindowPos(second, 0, r.left + grow, r.top, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    // Centred once it has its width, so that the widening leaves it centred; an empty agreement stays where it is.
+    if (shown)
+        CenterWindow();
     return false;
-}
-
-void CTextViewDlg::OnDestroy()
-{
-    // The font that the dialog manager made from the template goes with the dialog.
-    if (const auto font = win::HFONT(win::SendMessage(GetSafeHwnd(), win::WM_GETFONT, 0, 0)))
-        win::DeleteObject(font);
 }
 
 } // namespace setup

@@ -47,7 +47,6 @@ protected:
     // Answers of the dialog procedure: true when the message was handled (WM_INITDIALOG: the focus was not set).
     virtual bool OnInitDialog() { return true; }
     virtual bool OnCommand(win::WPARAM id, win::LPARAM lParam);
-    virtual void OnDestroy() {}
     void EndDialog(int result) { win::EndDialog(window_, result); }
     void CenterWindow() const;
     void SetParent(win::HWND parent) { parent_ = parent; }
@@ -137,7 +136,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnDestroy() override;
 
 private:
     std::string path_;

@@ -72,6 +72,11 @@ void SetInstallerInstance(win::HINSTANCE instance);
 const std::string& InstallerTitle();
 void SetInstallerTitle(std::string title);
 
+// Lets the pending messages through, and the application's idle work run, as the installer's waits do: through the
+// pump that the application gives, else by dispatching what is queued.
+void LetMessagesThrough();
+void SetMessagePump(void (*pump)());
+
 // A text of the installer's string table (code page 1252), empty when it has none.
 std::string LoadInstallerString(win::UINT id);
 

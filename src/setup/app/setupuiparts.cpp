@@ -15,10 +15,16 @@ win::HWND mainWindow()
     return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : 0;
 }
 
+void pumpWaitMessages()
+{
+    TheSetupApp().PumpWaitMessages();
+}
+
 void useApplication(CSetupApp& app)
 {
     setup::SetInstallerInstance(app.m_hInstance);
-    setup::SetInstallerTitle(setup::DisplayText(app.title));
+    setup::SetMessagePump(&pumpWaitMessages);
+    setup::SetInstallerTitle(app.title);
 }
 
 // The note as the install run keeps it: a framework window object over the note's window, which goes with it.
@@ -47,7 +53,7 @@ std::unique_ptr<setup::SetupUi> makeUi(CSetupApp& app)
 std::unique_ptr<appframe::CDialog> makeInfoBox(appframe::CWnd* owner, std::string_view title, std::string_view text)
 {
     useApplication(TheSetupApp());
-    auto box = std::make_unique<setup::CInfoBox>(setup::DisplayText(title), setup::DisplayText(text), nullptr);
+    auto box = std::make_unique<setup::CInfoBox>(std::string(title), std::string(text), nullptr);
     if (!box->Show(owner ? owner->m_hWnd : mainWindow(), win::SW_SHOWNORMAL))
         return nullptr;
     return std::make_unique<CInfoBoxWindow>(std::move(box));

@@ -208,13 +208,5 @@ TEST_F(CopyProgress, SilentRunsAskNothingAndNoCopyGaugeShowsNoProgress)
     EXPECT_EQ(position, 1);
 }
 
-TEST(DisplayTextTest, TheEnginesOwnTextsAndTheScriptsComeOutInTheCodePage)
-{
-    // The engine writes its texts in UTF-8; a script's text is in the code page already and passes unchanged.
-    EXPECT_EQ(DisplayText("Instala\xC3\xA7\xC3\xA3o anulada."), "Instala\xE7\xE3o anulada.");
-    EXPECT_EQ(DisplayText("Instala\xE7\xE3o anulada."), "Instala\xE7\xE3o anulada.");
-    EXPECT_EQ(DisplayText("\xC3\x89 \xE9"), "\xC9 \xE9");
-}
-
 } // namespace
 } // namespace setup::test

@@ -1,5 +1,6 @@
 // The icon view of the printer page: its grid, its wrapped labels, selection by mouse and keys, and the double
 // click that accepts the page.
+#include "platform/kernel/resourcescript.h"
 #include "platform/user/controls.h"
 #include "src/setup/app/iconview.h"
 #include "tests/src/setup/app/setupui_fixture.h"
@@ -282,7 +283,7 @@ TEST_F(IconView, ManyPrintersScrollAndTheFirstRowIsNeverCut)
 {
     std::vector<std::pair<std::string, const char*>> printers;
     for (int index = 1; index <= 12; ++index)
-        printers.emplace_back("NORIK Corvex COLOR 5290 n.º " + std::to_string(index), nullptr);
+        printers.emplace_back(res::codePage1252("NORIK Corvex COLOR 5290 n.º ") + std::to_string(index), nullptr);
     open(false, printers, 300, 100);
     EXPECT_TRUE(IsWindowEnabled(view_->scrollBar()));
     RECT before;

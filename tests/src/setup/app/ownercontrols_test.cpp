@@ -5,6 +5,7 @@
 #include "src/setup/app/ownercontrols.h"
 #include "tests/src/setup/app/setupui_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -297,6 +298,55 @@ TEST_F(CheckList, OnTheOldShellTheComboBoxLeavesItsFrameToItsEditField)
         list_.reset();
         combo_.reset();
     }
+}
+
+// A combo item with a tab shows the part before it at the item's left and the part after it from eight dialog base
+// widths on; an item without one shows one column.
+TEST_F(CheckList, AComboItemWithATabIsDrawnInTwoColumns)
+{
+    open({{"a=Um,1", false}});
+    const HWND combo = GetDlgItem(dialog_, 131);
+    const int column = 8 * (LOWORD(DWORD(GetDialogBaseUnits())) & 0x7FF);
+    const auto inkColumns = [&](const char* text) {
+        SendMessage(combo, CB_RESETCONTENT, 0, 0);
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        const HDC screen = GetDC(0);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 20);
+        ReleaseDC(0, screen);
+        const HGDIOBJ previous = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT item;
+        item.CtlType = ODT_COMBOBOX;
+        item.CtlID = 131;
+        item.itemID = 0;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = combo;
+        item.hDC = dc;
+        item.rcItem = {0, 0, 300, 20};
+        EXPECT_TRUE(CAttachedWindow::ReflectOwnerDraw(WM_DRAWITEM, reinterpret_cast<LPARAM>(&item)));
+        std::vector<int> ink;
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (GetPixel(dc, x, y) == GetSysColor(COLOR_WINDOWTEXT)) {
+                    ink.push_back(x);
+                    break;
+                }
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return ink;
+    };
+    const auto two = inkColumns("LPT1:\tPorta local");
+    ASSERT_FALSE(two.empty());
+    EXPECT_LT(two.front(), column);
+    EXPECT_TRUE(std::any_of(two.begin(), two.end(), [&](int x) { return x >= column; }));
+    // Between the end of the left column and the right column's start the item is blank.
+    const auto left = std::find_if(two.begin(), two.end(), [&](int x) { return x >= column; });
+    ASSERT_NE(left, two.begin());
+    EXPECT_LT(*(left - 1), column - 8);
+    EXPECT_GE(*left, column);
+    const auto one = inkColumns("LPT1:");
+    EXPECT_TRUE(std::none_of(one.begin(), one.end(), [&](int x) { return x >= column; }));
 }
 
 } // namespace

@@ -226,6 +226,29 @@ TEST_F(SetupDialogs, TheAgreementShowsTheFileWithoutItsClosingLineFeed)
     EXPECT_EQ(result, IDCANCEL);
 }
 
+// The dialogs run in the newer shell's face on Windows 95 and NT 4.0, and in their template's font on Windows 3.1.
+TEST_F(SetupDialogs, TheDialogFaceFollowsTheShell)
+{
+    struct Case {
+        machine::WindowsVersion windows;
+        const char* face;
+        const char* picture;
+    } cases[] = {
+        {machine::WindowsVersion::Win31, "System", "setup-replace-win31.png"},
+        {machine::WindowsVersion::Nt4, "MS Sans Serif", "setup-replace-nt4.png"},
+    };
+    SetInstallerTitle("Setup");
+    for (const auto& c : cases) {
+        boot(c.windows);
+        runTask([&] { CReplaceFileDlg("TONEMOD.DLL", 0).DoModal(); });
+        LOGFONT font{};
+        GetObject(HFONT(SendMessage(dialog(), WM_GETFONT, 0, 0)), sizeof font, &font);
+        EXPECT_STREQ(font.lfFaceName, c.face);
+        keepPicture(c.picture);
+        user::pressKey(VK_ESCAPE);
+    }
+}
+
 // A window that keeps the commands it gets.
 std::vector<WPARAM>& commands()
 {
