@@ -74,7 +74,8 @@ TEST_F(SetupPagesScenario, APersonInstallsThePrinterUnderTheirOwnNameOnLpt2)
     const auto process = std::get<win::PROCESS_INFORMATION>(started);
     win::ResumeThread(process.process);
     settle();
-    const win::HWND sheet = win::FindWindow(nullptr, "Instalacao da NORIK Corvex COLOR 5290");
+    // The script's caption, in the PC's code page.
+    const win::HWND sheet = win::FindWindow(nullptr, "Instala\xE7\xE3o da NORIK Corvex COLOR 5290");
     ASSERT_NE(sheet, 0);
 
     // The custom page follows the model chosen on the printer page.

@@ -217,7 +217,8 @@ TEST_F(SetupProgramTest, AnInteractiveRunShowsTheSheetWithThePrinterAndInstallsA
     win::ResumeThread(process.process);
     settle();
 
-    const win::HWND sheet = win::FindWindow(nullptr, "Instalacao da NORIK Corvex COLOR 5290");
+    // The script's caption, in the PC's code page.
+    const win::HWND sheet = win::FindWindow(nullptr, "Instala\xE7\xE3o da NORIK Corvex COLOR 5290");
     ASSERT_NE(sheet, 0);
     EXPECT_TRUE(win::IsWindowVisible(sheet));
     EXPECT_TRUE(win::gdi::savePng(win::gdi::screen(), picturePath("setup-sheet.png")));
