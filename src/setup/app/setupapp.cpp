@@ -11,6 +11,7 @@
 #include "src/setup/app/setuppage.h"
 #include "src/setup/app/setupresources.h"
 #include "src/setup/app/setupsheet.h"
+#include "src/setup/dosstub/dosstub.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/script.h"
 #include "src/setup/engine/spooler.h"
@@ -861,4 +862,7 @@ void CSetupApp::EndWaitCursor()
 
 } // namespace setupapp
 
+// Started under Windows, the program is the installer's application; started under DOS, its stub is the text-mode
+// installer.
 CORVEX_PROGRAM_MAIN(appframe::RunApplication)
+CORVEX_DOS_MAIN(dosstub::main)
