@@ -1,6 +1,7 @@
 #include "launcher/run.h"
 
 #include "launcher/command.h"
+#include "launcher/install.h"
 #include "platform/dos/display.h"
 #include "platform/dos/session.h"
 #include "platform/kernel/messages.h"
@@ -36,6 +37,8 @@ Action defineRun(CLI::App& command, Session&)
     command.allow_extras(false);
     command.positionals_at_end(true);
     return [words, underDos] {
+        // The installation disks are in drive D:, so that D:\DISK1\SETUP.EXE can be run as from the CD.
+        insertInstallationDisks();
         std::string line;
         for (const auto& word : *words)
             line += (line.empty() ? "" : " ") + word;
