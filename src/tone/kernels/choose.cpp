@@ -84,6 +84,19 @@ void chooseTwoBit(Halftoner& h)
             h.footprints[noDot][0][x] = static_cast<BYTE>(twoBitShape<F, false>(biggerOneInk, small, noDot, levels));
             h.footprints[noDot][1][x] = static_cast<BYTE>(twoBitShape<F, true>(biggerColour, small, noDot, levels));
         }
+    const SHORT* e = h.diffusionThreshold();
+    for (int x = 0; x < 256; ++x) {
+        DotLevel& l = h.dotLevels[x];
+        l = {};
+        l.large = h.dotThresholds[x][0];
+        l.mediumOrLarge = h.dotThresholds[x][1];
+        l.total = static_cast<SHORT>(h.dotAmountPairs[x][1]);
+        l.threshold = e[x];
+        l.hasSmall = h.dotAmountPairs[x][0] != 0;
+        for (int ink = 0; ink < 2; ++ink)
+            for (int noDot = 0; noDot < 2; ++noDot)
+                l.footprints[ink][noDot] = h.footprints[noDot][ink][x];
+    }
 }
 
 } // namespace

@@ -30,10 +30,12 @@ template <Form F>
 template <Form F, Repeat R>
 WORD oneInkDiffusionKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     if (!oneInkArgumentsValid(run))
         return TM_ERR_RESERVED2;
     Halftoner& h = run.h;
-    keepErrorRows(h, run.line, run.start, run.count, 1, 1);
+    keepErrorRows(h, run.line, start, count, 1, 1);
     SHORT* row = h.errorRow(1);
     const SHORT* black = h.blackTable();
     const Tables t(h);
@@ -42,8 +44,8 @@ WORD oneInkDiffusionKernel(const Run& run)
     ByteSource<R> source(run.source);
     PlaneWriter<1> out(run.destination, run.firstPixel);
     int carry = 0;
-    for (unsigned i = 0; i < run.count; ++i) {
-        const int p = static_cast<int>(run.start + i);
+    for (unsigned i = 0; i < count; ++i) {
+        const int p = static_cast<int>(start + i);
         bool edge = false;
         const int v = black[source.next(i, edge)];
         if (v == 0) {
@@ -90,8 +92,10 @@ template <Form F>
 template <Form F, Repeat R>
 WORD colorDiffusionKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
-    keepErrorRows(h, run.line, run.start, run.count, 1, 3);
+    keepErrorRows(h, run.line, start, count, 1, 3);
     // Channel 2 is dithered.
     DiffusedChannel c0{h.errorRow(1)}, c1{h.errorRow(2)}, c3{h.errorRow(3)};
     NodeSmoother smoother;
@@ -101,9 +105,9 @@ WORD colorDiffusionKernel(const Run& run)
     const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
-    const unsigned diffused = run.count & ~1u; // the last pixel of an odd run is dithered
+    const unsigned diffused = count & ~1u; // the last pixel of an odd run is dithered
     for (unsigned i = 0; i < diffused; ++i) {
-        const int p = static_cast<int>(run.start + i);
+        const int p = static_cast<int>(start + i);
         BYTE px[4];
         bool marked = false;
         source.next(i, px, marked);
@@ -116,20 +120,20 @@ WORD colorDiffusionKernel(const Run& run)
         const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
         const bool odd = m & 1;
         const int jitter = jitterOfLowByte(m);
-        int idx[3], v[4];
-        readNode(tables, px, m & 0xFE, idx, v);
-        smoother.apply(idx, v, odd ? 0 : 1, 0xF);
+        int idx[3];
+        const std::uint32_t node = smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), !odd, kAllInks);
+        const int v[4] = {int(inkOf(node, 0)), int(inkOf(node, 1)), int(inkOf(node, 2)), int(inkOf(node, 3))};
         using L = LoweredLevels<F>;
         const bool dot3 = diffuseChannel<F>(tables, c3, p, v[3], e[v[3]] + jitter, !odd, L::channel3(odd));
         const bool dot0 = diffuseChannel<F>(tables, c0, p, v[0], e[v[0]] + jitter, odd, L::channel0(odd));
         const bool dot1 = diffuseChannel<F>(tables, c1, p, v[1], e[v[1]] - jitter, !odd, L::channel1(odd));
         planes.put(dot0, dot1, m < t[v[2]], dot3);
     }
-    if (run.count & 1) {
+    if (count & 1) {
         BYTE px[4];
         bool marked = false;
-        source.next(run.count - 1, px, marked);
-        const unsigned m = tables.at(matrixLine, run.start + run.count - 1);
+        source.next(count - 1, px, marked);
+        const unsigned m = tables.at(matrixLine, start + count - 1);
         const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Halfway);
         planes.put(bits[0], bits[1], bits[2], bits[3]);
     }
@@ -140,12 +144,13 @@ WORD colorDiffusionKernel(const Run& run)
 template <Repeat R>
 WORD gridChannelDiffusionKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
     SHORT* row = h.errorRow(1);
     int carry = 0;
     NodeSmoother smoother;
-    smoother.value[1] = 0;
     const Tables tables(h);
     const SHORT* e = tables.diffusion;
     const WORD* t = tables.threshold;
@@ -153,9 +158,9 @@ WORD gridChannelDiffusionKernel(const Run& run)
     const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
-    const unsigned diffused = run.count & ~1u;
+    const unsigned diffused = count & ~1u;
     for (unsigned i = 0; i < diffused; ++i) {
-        const int p = static_cast<int>(run.start + i);
+        const int p = static_cast<int>(start + i);
         BYTE px[4];
         bool marked = false;
         source.next(i, px, marked);
@@ -166,9 +171,9 @@ WORD gridChannelDiffusionKernel(const Run& run)
         }
         const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
         const bool bit2 = m & 4;
-        int idx[3], v[4];
-        readNode(tables, px, m & 0xFE, idx, v);
-        smoother.apply(idx, v, bit2 ? 0 : 1, 0b1011);
+        int idx[3];
+        const std::uint32_t node = smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), !bit2, kAllButChannel2);
+        const int v[4] = {int(inkOf(node, 0)), int(inkOf(node, 1)), int(inkOf(node, 2)), int(inkOf(node, 3))};
         bool dot1 = false;
         if (v[1] == 0)
             passCarry(row, p, carry);
@@ -177,11 +182,11 @@ WORD gridChannelDiffusionKernel(const Run& run)
         const PairDots pair = pairRule(t[v[3]], t[v[0]], m, d);
         planes.put(pair.b, dot1, d - m < t[v[2]], pair.a);
     }
-    if (run.count & 1) {
+    if (count & 1) {
         BYTE px[4];
         bool marked = false;
-        source.next(run.count - 1, px, marked);
-        const unsigned m = tables.at(matrixLine, run.start + run.count - 1);
+        source.next(count - 1, px, marked);
+        const unsigned m = tables.at(matrixLine, start + count - 1);
         const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Jittered);
         planes.put(bits[0], bits[1], bits[2], bits[3]);
     }

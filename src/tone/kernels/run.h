@@ -256,6 +256,7 @@ struct Tables {
     unsigned lastRank; // D = cells - 1
     int levels[4];
     const BYTE (*footprints)[2][256];
+    const DotLevel* dotLevels;
 
     explicit Tables(const Halftoner& h)
         : diffusion(h.diffusionThreshold()), density(h.densityCurve()), threshold(h.threshold()), grid(h.grid()),
@@ -263,7 +264,7 @@ struct Tables {
           matrixHeight(static_cast<unsigned>(h.matrixHeight)), columnMask(matrixWidth - 1u),
           lastRank(h.matrixCells - 1u), levels{h.diffusionLevels[0], h.diffusionLevels[1], h.diffusionLevels[2],
                                                h.diffusionLevels[3]},
-          footprints(h.footprints)
+          footprints(h.footprints), dotLevels(h.dotLevels)
     {
     }
     // The matrix row of a line.
