@@ -75,6 +75,9 @@ struct Halftoner {
     // by one][level]; two bits: [no dot][one ink 0, colour 1][level].
     BYTE footprints[2][2][256];
     DotLevel dotLevels[256]; // two bits: the dot-size tables and footprints by level
+    // The grid index in the form the colour kernels add to: per level, (lower node << 8) + 256 - its weight, so that
+    // adding a jitter byte carries into the upper node exactly when the weight is at most the byte.
+    WORD gridSteps[256];
 
     BYTE* buffer(Buffer b) const { return buffers[static_cast<int>(b)].data; }
     const BYTE* grid() const { return buffer(Buffer::Grid); }

@@ -121,7 +121,7 @@ WORD colorDiffusionKernel(const Run& run)
         const bool odd = m & 1;
         const int jitter = jitterOfLowByte(m);
         int idx[3];
-        const std::uint32_t node = smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), !odd, kAllInks);
+        const std::uint32_t node = smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), ~m & 1, kAllInks);
         const int v[4] = {int(inkOf(node, 0)), int(inkOf(node, 1)), int(inkOf(node, 2)), int(inkOf(node, 3))};
         using L = LoweredLevels<F>;
         const bool dot3 = diffuseChannel<F>(tables, c3, p, v[3], e[v[3]] + jitter, !odd, L::channel3(odd));
@@ -141,6 +141,9 @@ WORD colorDiffusionKernel(const Run& run)
     return TM_OK;
 }
 
+// The pixels of a colour run are taken in chunks: first the nodes of a chunk, then one tight loop per ink over it.
+inline constexpr unsigned kChunk = 128;
+
 template <Repeat R>
 WORD gridChannelDiffusionKernel(const Run& run)
 {
@@ -148,8 +151,7 @@ WORD gridChannelDiffusionKernel(const Run& run)
     const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
-    SHORT* row = h.errorRow(1);
-    int carry = 0;
+    ErrorWindow row(h.errorRow(1), static_cast<int>(start));
     NodeSmoother smoother;
     const Tables tables(h);
     const SHORT* e = tables.diffusion;
@@ -157,40 +159,78 @@ WORD gridChannelDiffusionKernel(const Run& run)
     const unsigned d = tables.lastRank;
     const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
-    Planes<1> planes(run);
+    PlaneWriter<1> planes[4] = {{run.destination, run.firstPixel},
+                                {run.destination + run.planeStride, run.firstPixel},
+                                {run.destination + 2 * run.planeStride, run.firstPixel},
+                                {run.destination + 3 * run.planeStride, run.firstPixel}};
     const unsigned diffused = count & ~1u;
-    for (unsigned i = 0; i < diffused; ++i) {
-        const int p = static_cast<int>(start + i);
-        BYTE px[4];
-        bool marked = false;
-        source.next(i, px, marked);
-        if (isWhite(px)) {
-            passCarry(row, p, carry);
-            planes.put(0, 0, 0, 0);
-            continue;
+    for (unsigned from = 0; from < diffused; from += kChunk) {
+        const unsigned n = std::min(kChunk, diffused - from);
+        // Paper white gives level 0 and thresholds 0: no dots, and the diffused ink only hands on its carry.
+        WORD v[kChunk];
+        BYTE diffusedLevel[kChunk];
+        WORD threshold[3][kChunk]; // channels 3, 0 and 2
+        for (unsigned i = 0; i < n; ++i) {
+            BYTE px[4];
+            bool marked = false;
+            source.next(from + i, px, marked);
+            const unsigned m = tables.at(matrixLine, start + from + i);
+            v[i] = static_cast<WORD>(m);
+            if (isWhite(px)) {
+                diffusedLevel[i] = 0;
+                threshold[0][i] = threshold[1][i] = threshold[2][i] = 0;
+                continue;
+            }
+            int idx[3];
+            const std::uint32_t node =
+                smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), (~m >> 2) & 1, kAllButChannel2);
+            diffusedLevel[i] = static_cast<BYTE>(inkOf(node, 1));
+            threshold[0][i] = t[inkOf(node, 3)];
+            threshold[1][i] = t[inkOf(node, 0)];
+            threshold[2][i] = t[inkOf(node, 2)];
         }
-        const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
-        const bool bit2 = m & 4;
-        int idx[3];
-        const std::uint32_t node = smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), !bit2, kAllButChannel2);
-        const int v[4] = {int(inkOf(node, 0)), int(inkOf(node, 1)), int(inkOf(node, 2)), int(inkOf(node, 3))};
-        bool dot1 = false;
-        if (v[1] == 0)
-            passCarry(row, p, carry);
-        else
-            dot1 = diffuseBit<Form::X>(tables, row, p, v[1], e[v[1]] - jitterOfLowByte(m), carry, bit2, false);
-        const PairDots pair = pairRule(t[v[3]], t[v[0]], m, d);
-        planes.put(pair.b, dot1, d - m < t[v[2]], pair.a);
+        BYTE bits[4][kChunk];
+        // Channel 1 is diffused; bit 2 of V stands for its parity.
+        for (unsigned i = 0; i < n; ++i) {
+            const int level = diffusedLevel[i];
+            if (level == 0) {
+                row.pass();
+                bits[1][i] = 0;
+                continue;
+            }
+            const unsigned m = v[i];
+            const int s = level + (row.entry() >> 5);
+            const bool dot = s >= e[level] - jitterOfLowByte(m);
+            const int error = s - (tables.density[level] & -static_cast<int>(dot));
+            const Shape none = static_cast<Shape>(tables.footprints[0][0][level]);
+            const Shape placed = static_cast<Shape>(tables.footprints[1][0][level]);
+            row.spread(dot ? placed : none, error, m & 4);
+            bits[1][i] = dot;
+        }
+        // Channels 3 and 0 share V by the pair rule; channel 2 is dithered on D - V.
+        for (unsigned i = 0; i < n; ++i) {
+            // The pair rule, spelt out over plain arrays so that the loop runs on vectors.
+            const unsigned u = v[i], t3 = threshold[0][i], t0 = threshold[1][i];
+            const bool apart = t3 + t0 <= d;
+            bits[3][i] = u < t3;
+            bits[0][i] = apart ? (u >= t3) & (u < t3 + t0) : d - u < t0;
+            bits[2][i] = d - u < threshold[2][i];
+        }
+        for (int k = 0; k < 4; ++k)
+            planes[k].putAll(bits[k], n);
     }
+    row.flush();
     if (count & 1) {
         BYTE px[4];
         bool marked = false;
         source.next(count - 1, px, marked);
         const unsigned m = tables.at(matrixLine, start + count - 1);
         const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Jittered);
-        planes.put(bits[0], bits[1], bits[2], bits[3]);
+        for (int k = 0; k < 4; ++k)
+            planes[k].put(bits[k]);
     }
-    planes.finish();
+    for (PlaneWriter<1>& plane : planes)
+        plane.finish();
     return TM_OK;
 }
 

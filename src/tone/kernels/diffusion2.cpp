@@ -152,7 +152,7 @@ WORD colorDotDiffusionKernel(const Run& run)
         if constexpr (kGrid) {
             int idx[3];
             const std::uint32_t node =
-                smoother.apply(idx, readNode(tables, px, s, idx), ((w & 1) != 0) == kHalf, kAllInks);
+                smoother.apply(idx, readNode(tables, px, s, idx), (kHalf ? w : ~w) & 1, kAllInks);
             for (int k = 0; k < 4; ++k)
                 g[k] = static_cast<int>(inkOf(node, k));
         } else {

@@ -91,7 +91,8 @@ WORD gridDitherKernel(const Run& run)
         }
         const unsigned v = tables.at(matrixLine, start + i);
         int idx[3];
-        const std::uint32_t g = smoother.apply(idx, readNode(tables, px, v & 0xFE, idx), !(v & 4), kAllButChannel2);
+        const std::uint32_t g =
+            smoother.apply(idx, readNode(tables, px, v & 0xFE, idx), (~v >> 2) & 1, kAllButChannel2);
         const PairDots pair = pairRule(t[inkOf(g, 3)], t[inkOf(g, 0)], v, d);
         planes.put(pair.b, d - v < t[inkOf(g, 1)], d - v < t[inkOf(g, 2)], pair.a);
     }

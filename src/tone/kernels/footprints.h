@@ -225,6 +225,73 @@ static_assert(kNearWeights[static_cast<int>(Shape::X1)].near && kNearWeights[sta
     }
 }
 
+// An error row as one channel's loop walks it, with the five entries around the pixel held in registers: the
+// chain from one pixel's error to the next then runs through no memory. Near footprints touch only these; a wide
+// one is spread in the row itself, between a flush and a reload.
+class ErrorWindow {
+public:
+    ErrorWindow(SHORT* row, int p) : row_(row), p_(p) { load(); }
+
+    // The pixel's own entry, as the row holds it.
+    int entry() const { return static_cast<SHORT>(here_); }
+
+    // A pixel that is not diffused hands the carry into its entry.
+    void pass()
+    {
+        row_[p_ - 2] = static_cast<SHORT>(left2_);
+        left2_ = left1_;
+        left1_ = carry_;
+        carry_ = 0;
+        here_ = right1_;
+        right1_ = row_[p_ + 2];
+        ++p_;
+    }
+
+    [[gnu::always_inline]] void spread(Shape shape, int e, bool odd)
+    {
+        const NearWeights& near = kNearWeights[static_cast<int>(shape)];
+        if (near.near) {
+            row_[p_ - 2] = static_cast<SHORT>(left2_ + e * near.row[0]);
+            left2_ = left1_ + e * near.row[1];
+            left1_ = carry_ + e * near.row[2];
+            here_ = right1_ + e * near.row[3];
+            right1_ = row_[p_ + 2] + e * near.row[4];
+            carry_ = e * near.carry;
+            ++p_;
+            return;
+        }
+        flush();
+        tone::kernels::spread(shape, row_, p_, e, carry_, odd);
+        ++p_;
+        load();
+    }
+
+    // Puts the entries held back into the row.
+    void flush() const
+    {
+        row_[p_ - 2] = static_cast<SHORT>(left2_);
+        row_[p_ - 1] = static_cast<SHORT>(left1_);
+        row_[p_] = static_cast<SHORT>(here_);
+        row_[p_ + 1] = static_cast<SHORT>(right1_);
+    }
+
+private:
+    void load()
+    {
+        left2_ = row_[p_ - 2];
+        left1_ = row_[p_ - 1];
+        here_ = row_[p_];
+        right1_ = row_[p_ + 1];
+    }
+
+    SHORT* row_;
+    int p_;
+    // Entries p - 2 .. p + 1, kept wide: only the entry read back is cut to 16 bits, which gives the same bits as
+    // cutting every sum.
+    int left2_ = 0, left1_ = 0, here_ = 0, right1_ = 0;
+    int carry_ = 0;
+};
+
 // A pixel that is not diffused only hands the carry into its entry.
 inline void passCarry(SHORT* row, int p, int& carryValue)
 {

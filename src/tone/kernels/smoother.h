@@ -5,13 +5,10 @@
 
 #include "src/tone/kernels/run.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace tone::kernels {
-
-static_assert(std::endian::native == std::endian::little, "a node's bytes are read as one little-endian word");
 
 // Channel k of a packed node.
 constexpr unsigned inkOf(std::uint32_t node, int k)
@@ -28,7 +25,8 @@ struct NodeSmoother {
     std::uint32_t value = 0;
 
     // The node smoothed in the channels of the mask: each becomes (previous + current + roundUp) / 2, rounded down.
-    std::uint32_t apply(const int (&idx)[3], std::uint32_t node, bool roundUp, std::uint32_t channels)
+    // roundUp is 0 or 1.
+    std::uint32_t apply(const int (&idx)[3], std::uint32_t node, unsigned roundUp, std::uint32_t channels)
     {
         // Neighbouring cells come and go at random in a photograph: the test selects by a mask, not a branch.
         bool near = true;
@@ -37,8 +35,7 @@ struct NodeSmoother {
         // Bytewise (a + b + r) >> 1 without carries between bytes: a & b, plus half of a ^ b, plus its low bit when
         // rounding up.
         const std::uint32_t differ = value ^ node;
-        const std::uint32_t mean = (value & node) + ((differ >> 1) & 0x7F7F7F7F) +
-                                   (differ & 0x01010101 & (0u - static_cast<std::uint32_t>(roundUp)));
+        const std::uint32_t mean = (value & node) + ((differ >> 1) & 0x7F7F7F7F) + (differ & (0x01010101 * roundUp));
         const std::uint32_t smoothed = node ^ ((mean ^ node) & channels & (0u - static_cast<std::uint32_t>(near)));
         for (int k = 0; k < 3; ++k)
             index[k] = idx[k];
@@ -51,7 +48,7 @@ struct NodeSmoother {
 inline std::uint32_t readNode(const Tables& t, const BYTE (&px)[4], unsigned s, int (&idx)[3])
 {
     for (int k = 0; k < 3; ++k)
-        idx[k] = gridNode(t.gridIndex, px[k + 1], s);
+        idx[k] = (t.gridSteps[px[k + 1]] + s) >> 8;
     std::uint32_t node;
     std::memcpy(&node, t.node(idx[0], idx[1], idx[2]), sizeof node);
     return node;
