@@ -225,9 +225,13 @@ static_assert(kNearWeights[static_cast<int>(Shape::X1)].near && kNearWeights[sta
     }
 }
 
-// An error row as one channel's loop walks it, with the five entries around the pixel held in registers: the
-// chain from one pixel's error to the next then runs through no memory. Near footprints touch only these; a wide
-// one is spread in the row itself, between a flush and a reload.
+// A footprint spread in the row itself; returns the new carry. Kept out of line: the wide footprints are rare, and
+// the loops that call it stay small.
+[[gnu::noinline]] int spreadInRow(Shape shape, SHORT* row, int p, int e, int carryValue, bool odd);
+
+// An error row as one channel's loop walks it, with the entries around the pixel held in registers: the chain from
+// one pixel's error to the next then runs through no memory. Near footprints touch only these; a wide one is spread
+// in the row itself, between a flush and a reload.
 class ErrorWindow {
 public:
     ErrorWindow(SHORT* row, int p) : row_(row), p_(p) { load(); }
@@ -247,23 +251,29 @@ public:
         ++p_;
     }
 
-    [[gnu::always_inline]] void spread(Shape shape, int e, bool odd)
+    // The footprint of the pixel is `placed` when a dot was set, else `none`. When both are near, the weights are
+    // picked by the dot rather than by the footprint, and by a mask, since whether a dot lands is as good as random:
+    // the error then reaches the next pixel without waiting for a load.
+    [[gnu::always_inline]] void spread(Shape placed, Shape none, bool dot, int e, bool odd)
     {
-        const NearWeights& near = kNearWeights[static_cast<int>(shape)];
-        if (near.near) {
-            row_[p_ - 2] = static_cast<SHORT>(left2_ + e * near.row[0]);
-            left2_ = left1_ + e * near.row[1];
-            left1_ = carry_ + e * near.row[2];
-            here_ = right1_ + e * near.row[3];
-            right1_ = row_[p_ + 2] + e * near.row[4];
-            carry_ = e * near.carry;
+        const NearWeights& a = kNearWeights[static_cast<int>(placed)];
+        const NearWeights& b = kNearWeights[static_cast<int>(none)];
+        if (!(a.near & b.near)) [[unlikely]] {
+            flush();
+            carry_ = spreadInRow(dot ? placed : none, row_, p_, e, carry_, odd);
             ++p_;
+            load();
             return;
         }
-        flush();
-        tone::kernels::spread(shape, row_, p_, e, carry_, odd);
+        const int mask = -static_cast<int>(dot);
+        const auto weight = [&](int k) { return b.row[k] + ((a.row[k] - b.row[k]) & mask); };
+        row_[p_ - 2] = static_cast<SHORT>(left2_ + e * weight(0));
+        left2_ = left1_ + e * weight(1);
+        left1_ = carry_ + e * weight(2);
+        here_ = right1_ + e * weight(3);
+        right1_ = row_[p_ + 2] + e * weight(4);
+        carry_ = e * (b.carry + ((a.carry - b.carry) & mask));
         ++p_;
-        load();
     }
 
     // Puts the entries held back into the row.
