@@ -201,10 +201,9 @@ WORD gridChannelDiffusionKernel(const Run& run)
             const unsigned m = v[i];
             const int s = level + (row.entry() >> 5);
             const bool dot = s >= e[level] - jitterOfLowByte(m);
-            const int error = s - (tables.density[level] & -static_cast<int>(dot));
             const Shape none = static_cast<Shape>(tables.footprints[0][0][level]);
             const Shape placed = static_cast<Shape>(tables.footprints[1][0][level]);
-            row.spread(placed, none, dot, error, m & 4);
+            row.spreadByDot(placed, none, dot, s, tables.density[level], m & 4);
             bits[1][i] = dot;
         }
         // Channels 3 and 0 share V by the pair rule; channel 2 is dithered on D - V.

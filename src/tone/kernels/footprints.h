@@ -251,28 +251,45 @@ public:
         ++p_;
     }
 
-    // The footprint of the pixel is `placed` when a dot was set, else `none`. When both are near, the weights are
-    // picked by the dot rather than by the footprint, and by a mask, since whether a dot lands is as good as random:
-    // the error then reaches the next pixel without waiting for a load.
-    [[gnu::always_inline]] void spread(Shape placed, Shape none, bool dot, int e, bool odd)
+    // Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value.
+    [[gnu::always_inline]] void spread(Shape shape, int e, bool odd)
     {
-        const NearWeights& a = kNearWeights[static_cast<int>(placed)];
-        const NearWeights& b = kNearWeights[static_cast<int>(none)];
-        if (!(a.near & b.near)) [[unlikely]] {
+        const NearWeights& near = kNearWeights[static_cast<int>(shape)];
+        if (!near.near) [[unlikely]] {
             flush();
-            carry_ = spreadInRow(dot ? placed : none, row_, p_, e, carry_, odd);
+            carry_ = spreadInRow(shape, row_, p_, e, carry_, odd);
             ++p_;
             load();
             return;
         }
-        const int mask = -static_cast<int>(dot);
-        const auto weight = [&](int k) { return b.row[k] + ((a.row[k] - b.row[k]) & mask); };
-        row_[p_ - 2] = static_cast<SHORT>(left2_ + e * weight(0));
-        left2_ = left1_ + e * weight(1);
-        left1_ = carry_ + e * weight(2);
-        here_ = right1_ + e * weight(3);
-        right1_ = row_[p_ + 2] + e * weight(4);
-        carry_ = e * (b.carry + ((a.carry - b.carry) & mask));
+        row_[p_ - 2] = static_cast<SHORT>(left2_ + e * near.row[0]);
+        left2_ = left1_ + e * near.row[1];
+        left1_ = carry_ + e * near.row[2];
+        here_ = right1_ + e * near.row[3];
+        right1_ = row_[p_ + 2] + e * near.row[4];
+        carry_ = e * near.carry;
+        ++p_;
+    }
+
+    // The error of a pixel whose sum is s: s less the density when a dot was set, spread by `placed` or `none`.
+    // When both footprints are near, the next pixel's entry is worked out for both outcomes before the dot is known,
+    // so that the chain from one pixel's error to the next waits for neither the dot's footprint nor its weights.
+    [[gnu::always_inline]] void spreadByDot(Shape placed, Shape none, bool dot, int s, int density, bool odd)
+    {
+        const NearWeights& a = kNearWeights[static_cast<int>(placed)];
+        const NearWeights& b = kNearWeights[static_cast<int>(none)];
+        const int e = dot ? s - density : s;
+        if (!(a.near & b.near))
+            return spread(dot ? placed : none, e, odd);
+        const int hereDot = right1_ + (s - density) * a.row[3];
+        const int hereNone = right1_ + s * b.row[3];
+        const NearWeights& w = dot ? a : b;
+        row_[p_ - 2] = static_cast<SHORT>(left2_ + e * w.row[0]);
+        left2_ = left1_ + e * w.row[1];
+        left1_ = carry_ + e * w.row[2];
+        here_ = dot ? hereDot : hereNone;
+        right1_ = row_[p_ + 2] + e * w.row[4];
+        carry_ = e * w.carry;
         ++p_;
     }
 
