@@ -200,11 +200,12 @@ WORD gridChannelDiffusionKernel(const Run& run)
             }
             const unsigned m = v[i];
             const int s = level + (row.entry() >> 5);
-            const bool dot = s >= e[level] - jitterOfLowByte(m);
+            // All ones where s reaches the threshold: a dot.
+            const int dot = (e[level] - jitterOfLowByte(m) - s - 1) >> 31;
             const Shape none = static_cast<Shape>(tables.footprints[0][0][level]);
             const Shape placed = static_cast<Shape>(tables.footprints[1][0][level]);
             row.spreadByDot(placed, none, dot, s, tables.density[level], m & 4);
-            bits[1][i] = dot;
+            bits[1][i] = static_cast<BYTE>(dot & 1);
         }
         // Channels 3 and 0 share V by the pair rule; channel 2 is dithered on D - V.
         for (unsigned i = 0; i < n; ++i) {
