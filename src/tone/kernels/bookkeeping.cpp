@@ -32,7 +32,7 @@ void keepErrorRows(Halftoner& h, unsigned line, unsigned start, unsigned count, 
 
 int spreadInRow(Shape shape, SHORT* row, int p, int e, int carryValue, bool odd)
 {
-    spread(shape, row, p, e, carryValue, odd);
+    spreadWide(shape, row, p, e, carryValue, odd);
     return carryValue;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // Diffuses one channel of value v at position p; true when a dot is placed. `lowered` picks the footprints of
 // L3 lowered by one.
-template <Form F>
+template <Form F, bool Colour = false>
 [[gnu::always_inline]] inline bool diffuseBit(const Tables& t, SHORT* row, int p, int v, int threshold, int& carry,
                                               bool odd, bool lowered)
 {
@@ -23,7 +23,7 @@ template <Form F>
     // error to the next.
     const Shape none = static_cast<Shape>(t.footprints[0][lowered][v]);
     const Shape placed = static_cast<Shape>(t.footprints[1][lowered][v]);
-    spread(dot ? placed : none, row, p, e, carry, odd);
+    spread<!Colour>(dot ? placed : none, row, p, e, carry, odd);
     return dot;
 }
 
@@ -86,7 +86,7 @@ template <Form F>
         passCarry(c.row, p, c.carry);
         return false;
     }
-    return diffuseBit<F>(t, c.row, p, v, threshold, c.carry, parity, lowered);
+    return diffuseBit<F, true>(t, c.row, p, v, threshold, c.carry, parity, lowered);
 }
 
 template <Form F, Repeat R>

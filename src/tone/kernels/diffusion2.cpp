@@ -28,7 +28,7 @@ template <Form F, bool Colour, bool Rounded>
     // Both footprints are read before the code is known, off the path from one pixel's error to the next.
     const Shape placed = static_cast<Shape>(level.footprints[Colour][0]);
     const Shape none = static_cast<Shape>(level.footprints[Colour][1]);
-    spread(code == 0 ? none : placed, row, p, e, carry, odd);
+    spread<!Colour>(code == 0 ? none : placed, row, p, e, carry, odd);
     return code;
 }
 

@@ -174,7 +174,17 @@ inline constexpr NearWeights kNearWeights[] = {
 static_assert(std::size(kNearWeights) == static_cast<std::size_t>(Shape::W6) + 1);
 static_assert(kNearWeights[static_cast<int>(Shape::X1)].near && kNearWeights[static_cast<int>(Shape::X2)].near);
 
-// Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value.
+// A footprint spread in the row itself; returns the new carry. Kept out of line: the wide footprints are rare, and
+// the loops that call it stay small.
+[[gnu::noinline]] int spreadInRow(Shape shape, SHORT* row, int p, int e, int carryValue, bool odd);
+
+// Spreads e by any footprint, each unrolled when the kernel is compiled.
+inline void spreadWide(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd);
+
+// Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value. The wide footprints are
+// spread out of line in the colour kernels, whose loops are long enough, and in place in the one-ink kernels, whose
+// highlights take them often.
+template <bool WideInPlace = true>
 [[gnu::always_inline]] inline void spread(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
 {
     // The dark and middle levels take near footprints, and whether a dot was placed, which is as good as random,
@@ -187,6 +197,14 @@ static_assert(kNearWeights[static_cast<int>(Shape::X1)].near && kNearWeights[sta
         carryValue = e * near.carry;
         return;
     }
+    if constexpr (WideInPlace)
+        spreadWide(shape, row, p, e, carryValue, odd);
+    else
+        carryValue = spreadInRow(shape, row, p, e, carryValue, odd);
+}
+
+inline void spreadWide(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
+{
     switch (shape) {
     case Shape::X1:
         return spreadWith<X1>(row, p, e, carryValue, odd);
@@ -224,10 +242,6 @@ static_assert(kNearWeights[static_cast<int>(Shape::X1)].near && kNearWeights[sta
         return spreadWith<W6>(row, p, e, carryValue, odd);
     }
 }
-
-// A footprint spread in the row itself; returns the new carry. Kept out of line: the wide footprints are rare, and
-// the loops that call it stay small.
-[[gnu::noinline]] int spreadInRow(Shape shape, SHORT* row, int p, int e, int carryValue, bool odd);
 
 // An error row as one channel's loop walks it, with the entries around the pixel held in registers: the chain from
 // one pixel's error to the next then runs through no memory. Near footprints touch only these; a wide one is spread
