@@ -92,7 +92,8 @@ template <Form F, bool Rounded>
     if (c.history == 0) {
         passCarry(c.row, p, c.carry);
         const DotLevel& level = t.dotLevels[x];
-        return u < level.large ? 3 : u < level.mediumOrLarge ? 2 : 0;
+        // large <= mediumOrLarge: below large is below both, so the two bits make 11, 10 or 00.
+        return (unsigned(u < level.mediumOrLarge) << 1) | unsigned(u < level.large);
     }
     return diffuseDot<F, true, Rounded>(t, c.row, p, x, u, jitter, c.carry, odd);
 }
