@@ -7,6 +7,8 @@
 #include "src/tone/tone.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tone::kernels {
@@ -150,6 +152,9 @@ struct NearWeights {
     bool near = false;
     int row[5] = {};
     int carry = 0;
+    // The weights of offsets -2..+5 as 16-bit lanes, with the pixel's own entry and the offsets beyond +2 at 0: one
+    // vector of the row takes all four additions at once.
+    alignas(16) std::uint16_t lanes[8] = {};
 };
 
 template <std::size_t N>
@@ -163,6 +168,8 @@ constexpr NearWeights nearWeightsOf(const Footprint<N>& f)
     for (const Tap& t : f)
         for (int k = 0; k < t.length; ++k)
             (t.role == Role::Carry ? w.carry : w.row[t.offset + k + 2]) += t.weight;
+    for (int k : {0, 1, 3, 4})
+        w.lanes[k] = static_cast<std::uint16_t>(w.row[k]);
     return w;
 }
 
@@ -191,8 +198,13 @@ template <bool WideInPlace = true>
     // picks between them: weights from a table cost less than the mispredicted branch to a footprint's own code.
     const NearWeights& near = kNearWeights[static_cast<int>(shape)];
     if (near.near) {
-        for (int k : {-2, -1, 1, 2})
-            row[p + k] = static_cast<SHORT>(row[p + k] + e * near.row[k + 2]);
+        // Sixteen-bit lanes wrap as the row's entries do. The margins after the row cover the lanes beyond +2.
+        using Lanes = std::uint16_t __attribute__((vector_size(16)));
+        Lanes entries, weights;
+        std::memcpy(&entries, row + p - 2, sizeof entries);
+        std::memcpy(&weights, near.lanes, sizeof weights);
+        entries += weights * static_cast<std::uint16_t>(e);
+        std::memcpy(row + p - 2, &entries, sizeof entries);
         row[p] = static_cast<SHORT>(carryValue + e * near.row[2]);
         carryValue = e * near.carry;
         return;
