@@ -49,6 +49,19 @@ struct DotLevel {
 };
 static_assert(sizeof(DotLevel) == 16);
 
+// What one-bit diffusion reads of one level, together: its thresholds, its two footprints and, where both are near,
+// their weights for offsets -2..+2 and the carry, first with a dot, then without.
+struct BitLevel {
+    SHORT threshold; // E of the level
+    SHORT density;   // M: what a dot takes off
+    BYTE bothNear;   // 1 when both footprints lie within two pixels
+    BYTE placed;     // the footprint shape with a dot
+    BYTE none;       // and without
+    BYTE unused;
+    SHORT weights[12];
+};
+static_assert(sizeof(BitLevel) == 32);
+
 // Which matrix of the id list serves which resolution.
 enum class ResourceSlot : int { Grid = 0, MatrixSquare = 1, MatrixWide = 2, Matrix1440x720 = 3, MatrixTall = 4 };
 
@@ -74,7 +87,8 @@ struct Halftoner {
     // The diffusion footprint of each case, chosen once when the tables are complete. One bit: [dot][L3 lowered
     // by one][level]; two bits: [no dot][one ink 0, colour 1][level].
     BYTE footprints[2][2][256];
-    DotLevel dotLevels[256]; // two bits: the dot-size tables and footprints by level
+    DotLevel dotLevels[256];    // two bits: the dot-size tables and footprints by level
+    BitLevel bitLevels[2][256]; // one bit: [L3 lowered by one][level]
     // The grid index in the form the colour kernels add to: per level, (lower node << 8) + 256 - its weight, so that
     // adding a jitter byte carries into the upper node exactly when the weight is at most the byte.
     WORD gridSteps[256];

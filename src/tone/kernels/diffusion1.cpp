@@ -154,7 +154,6 @@ WORD gridChannelDiffusionKernel(const Run& run)
     ErrorWindow row(h.errorRow(1), static_cast<int>(start));
     NodeSmoother smoother;
     const Tables tables(h);
-    const SHORT* e = tables.diffusion;
     const WORD* t = tables.threshold;
     const unsigned d = tables.lastRank;
     const WORD* matrixLine = tables.row(run.line);
@@ -199,12 +198,11 @@ WORD gridChannelDiffusionKernel(const Run& run)
                 continue;
             }
             const unsigned m = v[i];
+            const BitLevel& l = tables.bitLevels[0][level];
             const int s = level + (row.entry() >> 5);
             // All ones where s reaches the threshold: a dot.
-            const int dot = (e[level] - jitterOfLowByte(m) - s - 1) >> 31;
-            const Shape none = static_cast<Shape>(tables.footprints[0][0][level]);
-            const Shape placed = static_cast<Shape>(tables.footprints[1][0][level]);
-            row.spreadByDot(placed, none, dot, s, tables.density[level], m & 4);
+            const int dot = (l.threshold - jitterOfLowByte(m) - s - 1) >> 31;
+            row.spreadByDot(l, dot, s, m & 4);
             bits[1][i] = static_cast<BYTE>(dot & 1);
         }
         // Channels 3 and 0 share V by the pair rule; channel 2 is dithered on D - V.

@@ -4,7 +4,7 @@
 // carry, since that entry still serves the current line). Weights are in 32nds; a half weight adds e >> 1.
 #pragma once
 
-#include "src/tone/tone.h"
+#include "src/tone/halftoner.h"
 
 #include <array>
 #include <cstdint>
@@ -297,28 +297,24 @@ public:
         ++p_;
     }
 
-    // The error of a pixel whose sum is s: s less the density where `dot` (0 or all ones) is set, spread by
-    // `placed` or `none`. When both footprints are near, the next pixel's entry is worked out for both outcomes
-    // before the dot is known, and everything the dot decides is masked, not branched on: whether a dot lands is as
-    // good as random, and the chain from one pixel's error to the next then waits for no footprint or weight load.
-    [[gnu::always_inline]] void spreadByDot(Shape placed, Shape none, int dot, int s, int density, bool odd)
+    // The error of a one-bit pixel of level l whose sum is s: s less the density where `dot` (0 or all ones) is set.
+    // When both of the level's footprints are near, the next pixel's entry is worked out for both outcomes before
+    // the dot is known, and everything the dot decides is masked, not branched on: whether a dot lands is as good as
+    // random, and the chain from one pixel's error to the next then waits for no footprint or weight load.
+    [[gnu::always_inline]] void spreadByDot(const BitLevel& l, int dot, int s, bool odd)
     {
-        const NearWeights& a = kNearWeights[static_cast<int>(placed)];
-        const NearWeights& b = kNearWeights[static_cast<int>(none)];
-        const int e = s - (density & dot);
-        const auto chosen =
-            static_cast<Shape>(static_cast<int>(none) ^ ((static_cast<int>(placed) ^ static_cast<int>(none)) & dot));
-        if (!(a.near & b.near))
-            return spread(chosen, e, odd);
-        const int hereDot = right1_ + (s - density) * a.row[3];
-        const int hereNone = right1_ + s * b.row[3];
-        const NearWeights& w = kNearWeights[static_cast<int>(chosen)];
-        row_[p_ - 2] = static_cast<SHORT>(left2_ + e * w.row[0]);
-        left2_ = left1_ + e * w.row[1];
-        left1_ = carry_ + e * w.row[2];
+        const int e = s - (l.density & dot);
+        if (!l.bothNear)
+            return spread(static_cast<Shape>(l.none ^ ((l.placed ^ l.none) & dot)), e, odd);
+        const int hereDot = right1_ + (s - l.density) * l.weights[3];
+        const int hereNone = right1_ + s * l.weights[9];
+        const SHORT* w = l.weights + 6 + (-6 & dot);
+        row_[p_ - 2] = static_cast<SHORT>(left2_ + e * w[0]);
+        left2_ = left1_ + e * w[1];
+        left1_ = carry_ + e * w[2];
         here_ = hereNone + ((hereDot - hereNone) & dot);
-        right1_ = row_[p_ + 2] + e * w.row[4];
-        carry_ = e * w.carry;
+        right1_ = row_[p_ + 2] + e * w[4];
+        carry_ = e * w[5];
         ++p_;
     }
 

@@ -289,6 +289,7 @@ struct Tables {
     const BYTE (*footprints)[2][256];
     const DotLevel* dotLevels;
     const WORD* gridSteps;
+    const BitLevel (*bitLevels)[256];
 
     explicit Tables(const Halftoner& h)
         : diffusion(h.diffusionThreshold()), density(h.densityCurve()), threshold(h.threshold()), grid(h.grid()),
@@ -296,7 +297,7 @@ struct Tables {
           matrixHeight(static_cast<unsigned>(h.matrixHeight)), columnMask(matrixWidth - 1u),
           lastRank(h.matrixCells - 1u), levels{h.diffusionLevels[0], h.diffusionLevels[1], h.diffusionLevels[2],
                                                h.diffusionLevels[3]},
-          footprints(h.footprints), dotLevels(h.dotLevels), gridSteps(h.gridSteps)
+          footprints(h.footprints), dotLevels(h.dotLevels), gridSteps(h.gridSteps), bitLevels(h.bitLevels)
     {
     }
     // The matrix row of a line.
