@@ -174,11 +174,12 @@ bool StatusWindow::createComposite()
     made.version = block.version;
     made.style = block.style;
     made.firstPage = block.firstPage;
-    made.resources = block.templateInstance;
+    // A driver that names no frame or no library for it gets the status window's own dialog as the frame.
+    made.resources = block.templateInstance ? block.templateInstance : setup_.resources;
     made.templates = block.sourceInstance;
     made.owner = 0;
     made.procedure = block.procedure;
-    made.frameTemplate = block.templateId;
+    made.frameTemplate = block.templateId ? block.templateId : ids::StatusDialog;
     made.titleString = block.titleString;
     made.pageTemplates = block.pageTemplates;
     made.pageFlags = block.pageFlags;

@@ -134,7 +134,7 @@ win::SHORT nextBand(FakeDevice& d, spool::NextBandBlock* block)
         // As the output channel does: the despooler shows the trouble and waits; 1 gives up.
         const auto retry = reinterpret_cast<spool::DespoolAbortProc*>(f.abortProc);
         constexpr win::WORD kPaperOut = 12;
-        for (int tries = 0; tries < f.paperOutRetries; ++tries)
+        for (int tries = 0; tries < f.paperOutRetries && !(f.paperLoaded && f.paperLoaded()); ++tries)
             if (retry(kPaperOut, nullptr, 0) == 1)
                 return -3;
         retry(0, nullptr, 0);
@@ -192,6 +192,16 @@ win::SHORT control(void* device, win::WORD escape, const void* in, void* out)
         std::snprintf(info->resourceLibrary, sizeof info->resourceLibrary, "%s", fake().resourceLibrary.c_str());
         std::strcpy(info->helpFile, "inkdrv.hlp");
         std::strcpy(info->iniSection, "NorikPrint");
+        if (f.composite) {
+            static const std::uint16_t pages[] = {kPrinterPage, kJobPage, 0};
+            static const std::uint8_t flags[] = {0, 0};
+            info->composite.version = 0x210;
+            info->composite.templateId = kCompositeFrame;
+            info->composite.pageTemplates = pages;
+            info->composite.pageFlags = flags;
+            info->composite.columns = 2;
+            info->composite.rows = 1;
+        }
         return 1;
     }
     case win::QUERYESCSUPPORT: {
