@@ -35,6 +35,8 @@ struct FakeDriver {
     int paperOutRetries = 0;                     // how many retries it takes until paper is loaded
     std::string resourceLibrary = "resbank.dll"; // named in the despooler's window description
     bool composite = false;                      // asks for a composite status window of two pages
+    bool stayOpen = false;                       // asks for the status window to stay, idle, after a job
+    bool statusHook = false;                     // hooks the status window: notes its start, keeps About to itself
     std::function<bool()> paperLoaded;           // ends a paper-out wait before its retries run out
 
     std::vector<std::string> calls;        // one line per call, in order

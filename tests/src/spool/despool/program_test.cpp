@@ -182,6 +182,51 @@ TEST_F(DespoolerProgram, ShowsPaperOutUntilTheJobIsCancelledAndThenDeletesItsJou
     EXPECT_NE(log->find("JOBSTATE 1\nABORTDOC\nDISABLE\n"), std::string::npos) << *log;
 }
 
+// The driver's hook sees the window's messages first, with the value the driver gave, and may keep one to itself.
+TEST_F(DespoolerProgram, TheDriversHookSeesTheStatusWindowsMessagesFirst)
+{
+    writeFile("C:\\FAKEDRV.INI", "[fake]\r\nStatusHook=1\r\n");
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0);
+    click(window, ids::AboutButton);
+    EXPECT_EQ(win::GetActiveWindow(), window) << "the hook kept the About command";
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::kernel::runUntilIdle();
+    const auto log = readFile("C:\\FAKEDRV.LOG");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->find("HOOK STARTUP data 5290 without device\nHOOK ABOUT\nENABLE"), 0u) << *log;
+}
+
+// A driver that keeps the window open gets it back idle after a job, and the next job runs in it.
+TEST_F(DespoolerProgram, AWindowThatStaysOpenRunsTheNextJobToo)
+{
+    writeFile("C:\\FAKEDRV.INI", "[fake]\r\nStayOpen=1\r\n");
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0);
+    const auto journal = readFile(manager.journal);
+    ASSERT_TRUE(journal);
+    for (const win::WPARAM job : {7, 8}) {
+        writeFile(manager.journal, *journal);
+        win::PostMessage(window, spool::SPL_STARTDESPOOL, job, manager.window);
+        win::kernel::runUntilIdle();
+        ASSERT_TRUE(win::IsWindow(window)) << "job " << job;
+        EXPECT_EQ(textOf(window, ids::DeviceName), "Waiting for a document");
+        EXPECT_EQ(textOf(window, ids::PageCounter), "");
+        EXPECT_EQ(textOf(window, ids::PagesLabel), "");
+    }
+    EXPECT_EQ(noticesOf(spool::SPL_DESPOOLDONE),
+              (std::vector<Notice>{{spool::SPL_DESPOOLDONE, 7, 0}, {spool::SPL_DESPOOLDONE, 8, 0}}));
+    EXPECT_EQ(despoolerWindow(), window);
+    win::PostMessage(window, spool::SPL_CLOSEDESPOOL, 0, 0);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_EQ(despoolerWindow(), 0);
+}
+
 // The printer runs out of paper in the middle of the page: the window shows the picture with its overlay, the
 // counters, the band bar and the time; the job is paused and resumed, and a reprint of the page is asked for while
 // the printer waits. Once paper is loaded the page comes out twice.
@@ -307,6 +352,8 @@ TEST_F(DespoolerProgram, F1OpensHelpWhereverTheFocusIsAlsoInItsBoxes)
     win::PostMessage(window, win::WM_COMMAND, ids::AboutButton, 0);
     win::kernel::runUntilIdle();
     ASSERT_NE(win::GetActiveWindow(), window) << "the About box is open";
+    EXPECT_NE(textOf(win::GetActiveWindow(), ids::AboutText).find("\t"), std::string::npos)
+        << "it shows the package's version text, a label and a version a line";
     EXPECT_FALSE(win::user::shownHelp());
 
     win::user::pressKey(win::VK_F1);
