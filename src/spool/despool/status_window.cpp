@@ -608,6 +608,8 @@ void StatusWindow::setJobMode(bool job)
             win::InvalidateRect(window_, &bar_, win::TRUE);
         return;
     }
+    // A window that stayed open after a failed or held job has its buttons back for the next one.
+    enableButtons(true);
     setControlText(ids::PagesLabel, text(ids::PagesLabelText));
     setControlText(ids::CopiesLabel, text(ids::CopiesLabelText));
     setControlText(ids::TimeLabel, text(ids::TimeLabelText));
@@ -719,9 +721,14 @@ void StatusWindow::showError(FailedStep step, Error error)
 
 void StatusWindow::disableButtons()
 {
+    enableButtons(false);
+}
+
+void StatusWindow::enableButtons(bool enable)
+{
     for (int id : {ids::CancelButton, ids::PauseButton, ids::OptionsButton, ids::AboutButton, ids::HelpButton})
         if (const auto control = StatusWindow::control(id))
-            win::EnableWindow(control, win::FALSE);
+            win::EnableWindow(control, enable ? win::TRUE : win::FALSE);
 }
 
 void StatusWindow::close()

@@ -199,27 +199,40 @@ TEST_F(DespoolerProgram, TheDriversHookSeesTheStatusWindowsMessagesFirst)
     EXPECT_EQ(log->find("HOOK STARTUP data 5290 without device\nHOOK ABOUT\nENABLE"), 0u) << *log;
 }
 
-// A driver that keeps the window open gets it back idle after a job, and the next job runs in it.
+// A driver that keeps the window open gets it back idle after a job, and the next job runs in it: here the first is
+// stopped and held in the middle of its page, which disables the buttons, and the next gets them back.
 TEST_F(DespoolerProgram, AWindowThatStaysOpenRunsTheNextJobToo)
 {
-    writeFile("C:\\FAKEDRV.INI", "[fake]\r\nStayOpen=1\r\n");
+    writeFile("C:\\FAKEDRV.INI", "[fake]\r\nStayOpen=1\r\nBandHeight=8\r\nPaperOutAt=3\r\nPaperOutRetries=1000000\r\n");
     manager.start();
     startDrainer("drainer.exe LPT1: Corvex 5290");
     const auto window = despoolerWindow();
     ASSERT_NE(window, 0);
     const auto journal = readFile(manager.journal);
     ASSERT_TRUE(journal);
-    for (const win::WPARAM job : {7, 8}) {
-        writeFile(manager.journal, *journal);
-        win::PostMessage(window, spool::SPL_STARTDESPOOL, job, manager.window);
-        win::kernel::runUntilIdle();
-        ASSERT_TRUE(win::IsWindow(window)) << "job " << job;
+    const auto idle = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(win::IsWindow(window));
         EXPECT_EQ(textOf(window, ids::DeviceName), "Waiting for a document");
         EXPECT_EQ(textOf(window, ids::PageCounter), "");
         EXPECT_EQ(textOf(window, ids::PagesLabel), "");
-    }
+    };
+
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::kernel::runUntilIdle();
+    click(window, ids::OptionsButton, ids::StopAndHold);
+    idle("after the held job");
+    EXPECT_FALSE(win::IsWindowEnabled(control(window, ids::CancelButton)));
+
+    writeFile(manager.journal, *journal);
+    writeFile("C:\\PAPER.IN", "");
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 8, manager.window);
+    win::kernel::runUntilIdle();
+    idle("after the printed job");
+    for (const int button : {ids::CancelButton, ids::PauseButton, ids::OptionsButton, ids::AboutButton})
+        EXPECT_TRUE(win::IsWindowEnabled(control(window, button))) << button;
     EXPECT_EQ(noticesOf(spool::SPL_DESPOOLDONE),
-              (std::vector<Notice>{{spool::SPL_DESPOOLDONE, 7, 0}, {spool::SPL_DESPOOLDONE, 8, 0}}));
+              (std::vector<Notice>{{spool::SPL_DESPOOLDONE, 7, 3}, {spool::SPL_DESPOOLDONE, 8, 0}}));
     EXPECT_EQ(despoolerWindow(), window);
     win::PostMessage(window, spool::SPL_CLOSEDESPOOL, 0, 0);
     win::kernel::runUntilIdle();
