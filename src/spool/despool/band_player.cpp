@@ -870,8 +870,12 @@ Error BandPlayer::glyphText(RecordType)
     const auto mode = textDrawMode(text);
     win::RECT clip = cutTo(toRect(text.fixed.box), band_);
     auto opaque = opaqueOf(text);
-    if (text.codes.empty())
+    if (text.codes.empty()) {
+        // Without a box to fill a text of no characters draws nothing, and the device would refuse it.
+        if (!opaque)
+            return Error::None;
         return drawGlyphs(text, nullptr, 0, 0, text.fixed.x, clip, opaque, mode);
+    }
 
     GlyphSet* set = glyphSets_.find(text.fixed.id);
     if (!set)

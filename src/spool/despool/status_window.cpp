@@ -174,11 +174,12 @@ bool StatusWindow::createComposite()
     made.version = block.version;
     made.style = block.style;
     made.firstPage = block.firstPage;
-    made.resources = block.templateInstance;
+    // A driver that names no frame or no library for it gets the status window's own dialog as the frame.
+    made.resources = block.templateInstance ? block.templateInstance : setup_.resources;
     made.templates = block.sourceInstance;
     made.owner = 0;
     made.procedure = block.procedure;
-    made.frameTemplate = block.templateId;
+    made.frameTemplate = block.templateId ? block.templateId : ids::StatusDialog;
     made.titleString = block.titleString;
     made.pageTemplates = block.pageTemplates;
     made.pageFlags = block.pageFlags;
@@ -607,6 +608,8 @@ void StatusWindow::setJobMode(bool job)
             win::InvalidateRect(window_, &bar_, win::TRUE);
         return;
     }
+    // A window that stayed open after a failed or held job has its buttons back for the next one.
+    enableButtons(true);
     setControlText(ids::PagesLabel, text(ids::PagesLabelText));
     setControlText(ids::CopiesLabel, text(ids::CopiesLabelText));
     setControlText(ids::TimeLabel, text(ids::TimeLabelText));
@@ -718,9 +721,14 @@ void StatusWindow::showError(FailedStep step, Error error)
 
 void StatusWindow::disableButtons()
 {
+    enableButtons(false);
+}
+
+void StatusWindow::enableButtons(bool enable)
+{
     for (int id : {ids::CancelButton, ids::PauseButton, ids::OptionsButton, ids::AboutButton, ids::HelpButton})
         if (const auto control = StatusWindow::control(id))
-            win::EnableWindow(control, win::FALSE);
+            win::EnableWindow(control, enable ? win::TRUE : win::FALSE);
 }
 
 void StatusWindow::close()

@@ -57,6 +57,7 @@ public:
     std::string text(win::UINT id) const;
 
 private:
+    void enableButtons(bool enable);
     enum class Mode { None, Idle, Job };
 
     static win::BOOL dialogProcedure(win::HWND, win::UINT, win::WPARAM, win::LPARAM);

@@ -170,6 +170,7 @@ TEST_F(DespoolerTest, LaterBandsReplayOnlyTheRecordsThatTouchThem)
     fake.bandHeight = 8;
     despool();
     EXPECT_EQ(fake.callsOf("TEXT").size(), 1u);
+    EXPECT_EQ(fake.callsOf("REALIZE FONT").size(), 1u) << "the page is read in order once, by its first band";
     EXPECT_EQ(fake.callsOf("BITBLT"),
               (std::vector<std::string>{"BITBLT 0,0 96x2 from 0,0", "BITBLT 0,62 96x2 from 0,0"}));
     EXPECT_EQ(fake.callsOf("BAND").size(), 10u) << "the whole page, the text band, eight graphics bands";
@@ -310,6 +311,23 @@ TEST_F(DespoolerTest, AGlyphTextBeyondTheGlyphBudgetIsDrawnInPieces)
     EXPECT_EQ(fake.callsOf("TEXT"),
               (std::vector<std::string>{"TEXT 0,0 clip 0,0,96,64 \"A\"", "TEXT 255,0 clip 255,0,96,64 \"B\"",
                                         "TEXT 0,0 clip 0,0,96,64 \"A\""}));
+    EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
+}
+
+// A text of no characters fills its opaque box, or, without one, draws nothing; the device refuses a call of no
+// characters that has nothing to fill.
+TEST_F(DespoolerTest, AGlyphTextOfNoCharactersOnlyFillsItsOpaqueBox)
+{
+    JournalBytes body;
+    body.type(RecordType::GlyphSet).put(spool::JournalGlyphSet{1, 400, 0, 8, 8, 127, 8});
+    body.type(RecordType::GlyphText).put(spool::JournalText{1, 0, 0, {0, 0, 96, 64}, 0, 1, 0, 0, 0});
+    body.type(RecordType::GlyphText)
+        .put(spool::JournalText{1, 4, 4, {4, 4, 12, 12}, 0, 2, 0, 0, win::ETO_OPAQUE})
+        .put(spool::JournalRect{4, 4, 12, 12});
+    writeJournal(journalOf({{.body = body.bytes}}));
+    fake.bandHeight = 64;
+    despool();
+    EXPECT_EQ(fake.callsOf("TEXT"), (std::vector<std::string>{"TEXT 4,4 clip 4,4,12,12 \"\""}));
     EXPECT_EQ(manager.notices.back(), (Notice{spool::SPL_DESPOOLDONE, 7, 0}));
 }
 

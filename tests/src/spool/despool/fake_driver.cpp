@@ -1,5 +1,6 @@
 #include "tests/src/spool/despool/fake_driver.h"
 
+#include "platform/user/user.h"
 #include "src/spool/protocol.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ win::SHORT nextBand(FakeDevice& d, spool::NextBandBlock* block)
         // As the output channel does: the despooler shows the trouble and waits; 1 gives up.
         const auto retry = reinterpret_cast<spool::DespoolAbortProc*>(f.abortProc);
         constexpr win::WORD kPaperOut = 12;
-        for (int tries = 0; tries < f.paperOutRetries; ++tries)
+        for (int tries = 0; tries < f.paperOutRetries && !(f.paperLoaded && f.paperLoaded()); ++tries)
             if (retry(kPaperOut, nullptr, 0) == 1)
                 return -3;
         retry(0, nullptr, 0);
@@ -183,6 +184,20 @@ win::SHORT nextBand(FakeDevice& d, spool::NextBandBlock* block)
     return 1;
 }
 
+constexpr std::uint32_t kHookData = 5290;
+
+win::LRESULT statusHook(void* device, std::uint32_t driverData, win::HWND, win::UINT message, win::WPARAM wParam,
+                        win::LPARAM)
+{
+    if (message == spool::SPL_DESPOOLSTARTUP)
+        note("HOOK STARTUP data " + std::to_string(driverData) + (device ? " with device" : " without device"));
+    if (message == win::WM_COMMAND && wParam == 0) {
+        note("HOOK ABOUT");
+        return 1;
+    }
+    return 0;
+}
+
 win::SHORT control(void* device, win::WORD escape, const void* in, void* out)
 {
     auto& f = fake();
@@ -192,6 +207,21 @@ win::SHORT control(void* device, win::WORD escape, const void* in, void* out)
         std::snprintf(info->resourceLibrary, sizeof info->resourceLibrary, "%s", fake().resourceLibrary.c_str());
         std::strcpy(info->helpFile, "inkdrv.hlp");
         std::strcpy(info->iniSection, "NorikPrint");
+        info->stayOpen = f.stayOpen;
+        if (f.statusHook) {
+            info->hook = &statusHook;
+            info->driverData = kHookData;
+        }
+        if (f.composite) {
+            static const std::uint16_t pages[] = {kPrinterPage, kJobPage, 0};
+            static const std::uint8_t flags[] = {0, 0};
+            info->composite.version = 0x210;
+            info->composite.templateId = kCompositeFrame;
+            info->composite.pageTemplates = pages;
+            info->composite.pageFlags = flags;
+            info->composite.columns = 2;
+            info->composite.rows = 1;
+        }
         return 1;
     }
     case win::QUERYESCSUPPORT: {
@@ -266,6 +296,7 @@ win::DWORD realize(void*, win::SHORT style, const void* logical, void* physical,
         // The fake's device fonts: a FONTINFO that says so, with no glyphs behind it.
         if (!physical)
             return sizeof(win::FONTINFO);
+        note("REALIZE FONT");
         win::FONTINFO made{};
         made.dfType = win::FONT_TYPE_DEVICE;
         std::memcpy(physical, &made, sizeof made);
@@ -377,8 +408,13 @@ win::SHORT output(void*, win::SHORT style, win::SHORT count, const win::POINT*, 
 // Glyph fonts are drawn from their image; a device font only leaves its text in the calls.
 win::DWORD extTextOut(void* device, win::SHORT x, win::SHORT y, const win::RECT* clip, const char* text,
                       win::SHORT count, const win::FONTINFO* font, const win::DRAWMODE* mode, const win::TEXTXFORM*,
-                      const win::SHORT* widths, const win::RECT*, win::WORD)
+                      const win::SHORT* widths, const win::RECT*, win::WORD options)
 {
+    // As the raster engine does: a text of no characters is only a box to fill.
+    if (count == 0 && !(options & win::ETO_OPAQUE)) {
+        note("TEXT REFUSED");
+        return 0x80000000;
+    }
     const bool wide = font->dfType & win::FONT_TYPE_WIDE_CODES;
     std::string line = "TEXT " + std::to_string(x) + "," + std::to_string(y) + " clip " + rectText(*clip) + " \"";
     const auto* image = win::fontImage(font);

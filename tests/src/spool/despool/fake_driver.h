@@ -15,6 +15,12 @@
 
 namespace drainer::test {
 
+// The composite status window's dialogs, in the tests' resource library: a frame holding the picture, the bar and the
+// buttons, with a page for the printer and one for the job.
+inline constexpr std::uint16_t kCompositeFrame = 15120;
+inline constexpr std::uint16_t kPrinterPage = 15121;
+inline constexpr std::uint16_t kJobPage = 15122;
+
 struct FakeDriver {
     // The page, in dots, and how the driver cuts it.
     int pageWidth = 96;
@@ -28,6 +34,10 @@ struct FakeDriver {
     int paperOutAtBand = 0;                      // the nth NEXTBAND finds the paper out and asks the despooler to retry
     int paperOutRetries = 0;                     // how many retries it takes until paper is loaded
     std::string resourceLibrary = "resbank.dll"; // named in the despooler's window description
+    bool composite = false;                      // asks for a composite status window of two pages
+    bool stayOpen = false;                       // asks for the status window to stay, idle, after a job
+    bool statusHook = false;                     // hooks the status window: notes its start, keeps About to itself
+    std::function<bool()> paperLoaded;           // ends a paper-out wait before its retries run out
 
     std::vector<std::string> calls;        // one line per call, in order
     std::vector<std::uint32_t> picture;    // pageWidth x pageHeight RGB, white where nothing was drawn

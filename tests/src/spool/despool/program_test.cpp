@@ -30,7 +30,7 @@ protected:
     {
         DespoolerTest::SetUp();
         for (const char* file :
-             {"drainer.exe", "fakedrv.drv", "drnres.dll", "spoolrec.dll", "pagekit.dll", "resbank.dll"})
+             {"drainer.exe", "fakedrv.drv", "drnres.dll", "spoolrec.dll", "pagekit.dll", "resbank.dll", "widgetry.dll"})
             std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
                                        hostPathOf(pc().systemDirectory()) / file);
         writeFile("C:\\WINDOWS\\WIN.INI", "[devices]\r\nCorvex 5290=fakedrv,LPT1:\r\n");
@@ -62,6 +62,70 @@ protected:
         char text[256] = {};
         win::GetDlgItemText(window, id, text, sizeof text);
         return text;
+    }
+
+    // A control of the status window, also on a page of a composite window.
+    static win::HWND control(win::HWND window, int id)
+    {
+        struct Search {
+            int id;
+            win::HWND found;
+        } search{id, 0};
+        win::EnumChildWindows(
+            window,
+            [](win::HWND child, win::LPARAM data) {
+                auto& s = *reinterpret_cast<Search*>(data);
+                if (win::GetWindowWord(child, win::GWW_ID) != s.id)
+                    return win::BOOL(win::TRUE);
+                s.found = child;
+                return win::BOOL(win::FALSE);
+            },
+            reinterpret_cast<win::LPARAM>(&search));
+        return search.found;
+    }
+    static std::string textOf(win::HWND window, int id)
+    {
+        char text[256] = {};
+        win::GetWindowText(control(window, id), text, sizeof text);
+        return text;
+    }
+    // How many pixels of the control's face have the colour, as the screen shows them.
+    static int pixelsOf(win::HWND window, int id, win::COLORREF colour)
+    {
+        win::RECT r{};
+        win::GetWindowRect(control(window, id), &r);
+        const auto dc = win::GetDC(0);
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                count += win::GetPixel(dc, x, y) == colour;
+        win::ReleaseDC(0, dc);
+        return count;
+    }
+    // Clicks a button of the window, and answers the dialog that it opens with `answer`, when given.
+    static void click(win::HWND window, int id, int answer = 0)
+    {
+        win::PostMessage(window, win::WM_COMMAND, win::WPARAM(id), 0);
+        win::kernel::runUntilIdle();
+        if (!answer)
+            return;
+        const auto dialog = win::GetActiveWindow();
+        ASSERT_NE(dialog, window) << "button " << id << " opens a dialog";
+        win::PostMessage(dialog, win::WM_COMMAND, win::WPARAM(answer), 0);
+        win::kernel::runUntilIdle();
+    }
+    std::vector<Notice> noticesOf(win::UINT message) const
+    {
+        std::vector<Notice> found;
+        for (const auto& notice : manager.notices)
+            if (notice.message == message)
+                found.push_back(notice);
+        return found;
+    }
+    static void savePicture(const char* name)
+    {
+        if (const char* folder = std::getenv("TEST_TMPDIR"))
+            win::gdi::savePng(win::gdi::screen(), std::filesystem::path(folder) / name);
     }
 
     win::HINSTANCE spoolrec = 0;
@@ -118,6 +182,147 @@ TEST_F(DespoolerProgram, ShowsPaperOutUntilTheJobIsCancelledAndThenDeletesItsJou
     EXPECT_NE(log->find("JOBSTATE 1\nABORTDOC\nDISABLE\n"), std::string::npos) << *log;
 }
 
+// The driver's hook sees the window's messages first, with the value the driver gave, and may keep one to itself.
+TEST_F(DespoolerProgram, TheDriversHookSeesTheStatusWindowsMessagesFirst)
+{
+    writeFile("C:\\FAKEDRV.INI", "[fake]\r\nStatusHook=1\r\n");
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0);
+    click(window, ids::AboutButton);
+    EXPECT_EQ(win::GetActiveWindow(), window) << "the hook kept the About command";
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::kernel::runUntilIdle();
+    const auto log = readFile("C:\\FAKEDRV.LOG");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->find("HOOK STARTUP data 5290 without device\nHOOK ABOUT\nENABLE"), 0u) << *log;
+}
+
+// A driver that keeps the window open gets it back idle after a job, and the next job runs in it: here the first is
+// stopped and held in the middle of its page, which disables the buttons, and the next gets them back.
+TEST_F(DespoolerProgram, AWindowThatStaysOpenRunsTheNextJobToo)
+{
+    writeFile("C:\\FAKEDRV.INI", "[fake]\r\nStayOpen=1\r\nBandHeight=8\r\nPaperOutAt=3\r\nPaperOutRetries=1000000\r\n");
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0);
+    const auto journal = readFile(manager.journal);
+    ASSERT_TRUE(journal);
+    const auto idle = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(win::IsWindow(window));
+        EXPECT_EQ(textOf(window, ids::DeviceName), "Waiting for a document");
+        EXPECT_EQ(textOf(window, ids::PageCounter), "");
+        EXPECT_EQ(textOf(window, ids::PagesLabel), "");
+    };
+
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::kernel::runUntilIdle();
+    click(window, ids::OptionsButton, ids::StopAndHold);
+    idle("after the held job");
+    EXPECT_FALSE(win::IsWindowEnabled(control(window, ids::CancelButton)));
+
+    writeFile(manager.journal, *journal);
+    writeFile("C:\\PAPER.IN", "");
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 8, manager.window);
+    win::kernel::runUntilIdle();
+    idle("after the printed job");
+    for (const int button : {ids::CancelButton, ids::PauseButton, ids::OptionsButton, ids::AboutButton})
+        EXPECT_TRUE(win::IsWindowEnabled(control(window, button))) << button;
+    EXPECT_EQ(noticesOf(spool::SPL_DESPOOLDONE),
+              (std::vector<Notice>{{spool::SPL_DESPOOLDONE, 7, 3}, {spool::SPL_DESPOOLDONE, 8, 0}}));
+    EXPECT_EQ(despoolerWindow(), window);
+    win::PostMessage(window, spool::SPL_CLOSEDESPOOL, 0, 0);
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_EQ(despoolerWindow(), 0);
+}
+
+// The printer runs out of paper in the middle of the page: the window shows the picture with its overlay, the
+// counters, the band bar and the time; the job is paused and resumed, and a reprint of the page is asked for while
+// the printer waits. Once paper is loaded the page comes out twice.
+TEST_F(DespoolerProgram, TheStatusWindowIsWorkedInTheMiddleOfAPageWhileThePrinterIsOffLine)
+{
+    writeFile("C:\\FAKEDRV.INI", "[fake]\r\nBandHeight=8\r\nPaperOutAt=3\r\nPaperOutRetries=1000000\r\n");
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0);
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::kernel::runUntilIdle();
+
+    EXPECT_EQ(textOf(window, ids::StatusLine), "Out of paper. Load paper, then press On Line.");
+    EXPECT_EQ(textOf(window, ids::PageCounter), "1 of 1");
+    EXPECT_EQ(textOf(window, ids::CopyCounter), "1 of 1");
+    EXPECT_EQ(textOf(window, ids::PagesLabel), "Page:");
+    const auto time = textOf(window, ids::ElapsedTime);
+    EXPECT_EQ(time.size(), 7u) << time;
+    EXPECT_EQ(time.substr(0, 2), "0:") << time;
+    // The bar has bands 1 and 2 of 5 done; the picture is drawn into its frame with the busy overlay's red.
+    EXPECT_GT(pixelsOf(window, ids::ProgressBar, win::GetSysColor(win::COLOR_HIGHLIGHTTEXT)), 0);
+    EXPECT_GT(pixelsOf(window, ids::PictureFrame, 0x606060), 100) << "the printer's body";
+    EXPECT_GT(pixelsOf(window, ids::PictureFrame, 0x0000FF), 50) << "the overlay";
+    savePicture("drainer-status-paper-out.png");
+
+    click(window, ids::PauseButton);
+    EXPECT_EQ(textOf(window, ids::StatusLine), "Printing is paused.");
+    EXPECT_GT(pixelsOf(window, ids::PictureFrame, 0x00FFFF), 50) << "the paused overlay's yellow";
+    savePicture("drainer-status-paused.png");
+    click(window, ids::PauseButton);
+    EXPECT_EQ(noticesOf(spool::SPL_DESPOOLPAUSED),
+              (std::vector<Notice>{{spool::SPL_DESPOOLPAUSED, 7, 1}, {spool::SPL_DESPOOLPAUSED, 7, 0}}));
+
+    click(window, ids::OptionsButton, ids::ReprintPage);
+    ASSERT_TRUE(win::IsWindow(window)) << "the job waits for paper";
+    writeFile("C:\\PAPER.IN", "");
+    win::kernel::runUntilIdle();
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_EQ(noticesOf(spool::SPL_DESPOOLDONE), (std::vector<Notice>{{spool::SPL_DESPOOLDONE, 7, 0}}));
+    const auto log = readFile("C:\\FAKEDRV.LOG");
+    ASSERT_TRUE(log);
+    std::size_t pages = 0;
+    for (auto at = log->find("PAGE END\n"); at != std::string::npos; at = log->find("PAGE END\n", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u) << *log;
+}
+
+// A driver that asks for a composite window gets the control library's frame with its pages: the status handler
+// finds its controls on the pages, and the pages' buttons and the frame's work the job, here cancelling it.
+TEST_F(DespoolerProgram, ACompositeStatusWindowShowsTheJobOnItsPagesAndCancelsIt)
+{
+    writeFile("C:\\FAKEDRV.INI",
+              "[fake]\r\nComposite=1\r\nBandHeight=8\r\nPaperOutAt=3\r\nPaperOutRetries=1000000\r\n");
+    manager.start();
+    startDrainer("drainer.exe LPT1: Corvex 5290");
+    const auto window = despoolerWindow();
+    ASSERT_NE(window, 0) << "the composite window is made";
+    EXPECT_NE(win::GetDlgItem(window, 0xFFF8), 0) << "with a tab strip";
+    ASSERT_NE(control(window, ids::PageCounter), 0);
+    EXPECT_NE(win::GetParent(control(window, ids::PageCounter)), window) << "the counters lie on a page";
+    EXPECT_EQ(textOf(window, ids::DeviceName), "Waiting for a document");
+
+    win::PostMessage(window, spool::SPL_STARTDESPOOL, 7, manager.window);
+    win::kernel::runUntilIdle();
+    EXPECT_EQ(textOf(window, ids::DeviceName), "Corvex 5290");
+    EXPECT_EQ(textOf(window, ids::StatusLine), "Out of paper. Load paper, then press On Line.");
+    EXPECT_EQ(textOf(window, ids::PageCounter), "1 of 1");
+    EXPECT_EQ(textOf(window, ids::TimeLabel), "Time:");
+    EXPECT_GT(pixelsOf(window, ids::ProgressBar, win::GetSysColor(win::COLOR_HIGHLIGHTTEXT)), 0);
+    EXPECT_GT(pixelsOf(window, ids::PictureFrame, 0x606060), 100);
+    savePicture("drainer-composite-status.png");
+
+    click(window, ids::PauseButton);
+    EXPECT_EQ(textOf(window, ids::StatusLine), "Printing is paused.");
+    click(window, ids::CancelButton, ids::Yes);
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_EQ(noticesOf(spool::SPL_DESPOOLDONE), (std::vector<Notice>{{spool::SPL_DESPOOLDONE, 7, 1}}));
+    const auto log = readFile("C:\\FAKEDRV.LOG");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("ABORTDOC\nDISABLE\n"), std::string::npos) << *log;
+}
+
 // A pause button of a driver's own class, which keeps a font of its own and leaves its deletion to the window.
 win::HFONT buttonFont = 0;
 win::WNDPROC buttonProcedure = nullptr;
@@ -160,6 +365,8 @@ TEST_F(DespoolerProgram, F1OpensHelpWhereverTheFocusIsAlsoInItsBoxes)
     win::PostMessage(window, win::WM_COMMAND, ids::AboutButton, 0);
     win::kernel::runUntilIdle();
     ASSERT_NE(win::GetActiveWindow(), window) << "the About box is open";
+    EXPECT_NE(textOf(win::GetActiveWindow(), ids::AboutText).find("\t"), std::string::npos)
+        << "it shows the package's version text, a label and a version a line";
     EXPECT_FALSE(win::user::shownHelp());
 
     win::user::pressKey(win::VK_F1);

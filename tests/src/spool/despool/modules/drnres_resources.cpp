@@ -5,6 +5,7 @@
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "src/spool/despool/status_ids.h"
+#include "tests/src/spool/despool/fake_driver.h"
 
 #include <string>
 #include <vector>
@@ -91,6 +92,54 @@ DialogTemplate statusDialog()
                       "drainer");
     d.style = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX;
     return d;
+}
+
+// The composite status window a driver may ask for: the frame keeps the picture, the bar and the buttons below a tab
+// strip over two pages, the printer's and the job's.
+DialogTemplate compositeFrame()
+{
+    auto d = dialogOf("Printer Status", 224, 60,
+                      {
+                          {6, 4, 66, 50, ids::PictureFrame, kChild | win::SS_GRAYFRAME, ControlClass::Static, "", {}},
+                          {80, 4, 138, 12, ids::ProgressBar, kChild | win::SS_GRAYFRAME, ControlClass::Static, "", {}},
+                          button(ids::PauseButton, 80, 22, 36, "&Pause"),
+                          button(ids::OptionsButton, 120, 22, 44, "&Options..."),
+                          button(ids::AboutButton, 80, 40, 40, "&About"),
+                          button(ids::HelpButton, 124, 40, 36, "&Help"),
+                          button(ids::CancelButton, 178, 40, 40, "Cancel", true),
+                      },
+                      "drainer");
+    d.style = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX;
+    return d;
+}
+
+DialogTemplate page(std::string title, std::vector<DialogItem> items)
+{
+    auto d = dialogOf(std::move(title), 212, 36, std::move(items));
+    d.style = win::WS_CHILD;
+    return d;
+}
+
+DialogTemplate printerPage()
+{
+    return page("Printer", {label(ids::DeviceName, 4, 4, 204, ""),
+                            label(ids::OutputName, 4, 14, 204, ""),
+                            {4,
+                             24,
+                             204,
+                             11,
+                             ids::StatusLine,
+                             kChild | win::SS_LEFT | win::SS_SUNKEN | win::SS_NOPREFIX,
+                             ControlClass::Static,
+                             "",
+                             {}}});
+}
+
+DialogTemplate jobPage()
+{
+    return page("Job", {label(ids::PagesLabel, 4, 4, 34, ""), label(ids::PageCounter, 40, 4, 84, ""),
+                        label(ids::CopiesLabel, 4, 14, 34, ""), label(ids::CopyCounter, 40, 14, 84, ""),
+                        label(ids::TimeLabel, 4, 24, 34, ""), label(ids::ElapsedTime, 40, 24, 84, "")});
 }
 
 // A picture drawn from filled boxes, later boxes over earlier ones.
@@ -211,6 +260,9 @@ CORVEX_RESOURCES
         {ids::DriverRefused, "The printer driver cannot print for the despooler."},
     });
     script.dialog(ids::StatusDialog, statusDialog());
+    script.dialog(drainer::test::kCompositeFrame, compositeFrame());
+    script.dialog(drainer::test::kPrinterPage, printerPage());
+    script.dialog(drainer::test::kJobPage, jobPage());
     script.dialog(ids::ConfirmDialog,
                   dialogOf("Cancel Printing", 180, 56,
                            {{8, 8, 20, 20, ids::QuestionIcon, kChild | win::SS_ICON, ControlClass::Static, "", {}},

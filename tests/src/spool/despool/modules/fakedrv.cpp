@@ -46,6 +46,14 @@ int start(win::HINSTANCE)
     driver->bandHeight = win::GetPrivateProfileInt("fake", "BandHeight", 16, settings);
     driver->paperOutAtBand = win::GetPrivateProfileInt("fake", "PaperOutAt", 0, settings);
     driver->paperOutRetries = win::GetPrivateProfileInt("fake", "PaperOutRetries", 0, settings);
+    driver->composite = win::GetPrivateProfileInt("fake", "Composite", 0, settings) != 0;
+    driver->stayOpen = win::GetPrivateProfileInt("fake", "StayOpen", 0, settings) != 0;
+    driver->statusHook = win::GetPrivateProfileInt("fake", "StatusHook", 0, settings) != 0;
+    // The person loads paper by leaving this file on the disk.
+    driver->paperLoaded = [] {
+        win::OFSTRUCT found;
+        return win::OpenFile("C:\\PAPER.IN", &found, win::OF_EXIST) != win::HFILE_ERROR;
+    };
     driver->clearPicture();
     driver->onCall = [](const std::string& call) {
         if (call == "DISABLE") {
