@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -385,6 +386,19 @@ TEST_P(DriverSheet, HelpOpensTheTopicOfThePageShown)
         PostMessage(FindWindow("WinHelpTopic", nullptr), WM_CLOSE, 0, 0);
         kernel::runUntilIdle();
         ASSERT_EQ(GetActiveWindow(), sheet);
+    }
+    // A control's help: the driver's context where it gives one (the paper list), else the kit's (About).
+    for (const auto& [tab, control, context] :
+         {std::tuple{1, int(pages::PaperSizeList), 517u}, std::tuple{0, 20106, 3u}}) {
+        chooseTab(tab);
+        HELPINFO info;
+        info.iCtrlId = control;
+        info.hItemHandle = GetDlgItem(page(), control);
+        SendMessage(page(), WM_HELP, 0, LPARAM(&info));
+        ASSERT_TRUE(user::shownHelp()) << control;
+        EXPECT_EQ(user::shownHelp()->context, context);
+        PostMessage(FindWindow("WinHelpTopic", nullptr), WM_CLOSE, 0, 0);
+        kernel::runUntilIdle();
     }
     chooseTab(0);
     clickControl(pages::CustomMethod);
