@@ -287,6 +287,7 @@ TEST_P(DriverSheet, ThePrintableAreaSwitchesKeepThePaperAndWarnOfTheMaximumArea)
     openSettings();
     const HWND sheet = frame();
     chooseTab(1);
+    EXPECT_EQ(SendDlgItemMessage(page(), pages::PaperSizeList, CB_GETCOUNT, 0, 0), 23);
     clickControl(pages::NoMaximumArea);
     clickControl(pages::NoStandardArea);
     EXPECT_NE(
