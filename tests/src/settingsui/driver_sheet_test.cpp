@@ -363,6 +363,52 @@ TEST_P(DriverSheet, TheNozzleButtonPrintsTheCheckPageOnThePrinter)
     EXPECT_TRUE(device->decoder().reports().empty());
 }
 
+// The Windows 3.1 advanced setup takes only a whole device mode of this driver: the sizes in it decide how much the
+// sheet copies. An index in it that names no row of its table keeps the stored value.
+TEST_P(DriverSheet, TheAdvancedSetupTakesOnlyAWholeDeviceModeOfThisDriver)
+{
+    const auto before = stored();
+    inkdrv::DriverSettings output{};
+    const auto advancedSetup = [&](const inkdrv::DriverSettings& input) {
+        answer = -2;
+        kernel::startTask(
+            [&] {
+                const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+                const auto entry = GetProcAddress(driver, inkdrv::ADVANCEDSETUPDIALOG);
+                answer = entry(0, driver, &input.dm, &output.dm);
+                FreeLibrary(driver);
+                return 0;
+            },
+            "CONTROL", 0, false);
+        kernel::runUntilIdle();
+    };
+    const struct {
+        const char* why;
+        void (*spoil)(inkdrv::DriverSettings&);
+    } refused[] = {
+        {"an old device mode", [](inkdrv::DriverSettings& d) { d.dm.dmSpecVersion = 0x200; }},
+        {"another driver's version", [](inkdrv::DriverSettings& d) { d.dm.dmDriverVersion = 0x1040; }},
+        {"a private part claimed larger", [](inkdrv::DriverSettings& d) { d.dm.dmDriverExtra = 0x7000; }},
+        {"a shorter device mode", [](inkdrv::DriverSettings& d) { d.dm.dmSize = 40; }},
+    };
+    for (const auto& c : refused) {
+        auto input = before;
+        c.spoil(input);
+        advancedSetup(input);
+        EXPECT_EQ(answer, -1) << c.why;
+        EXPECT_EQ(frame(), 0) << c.why;
+    }
+    auto input = before;
+    input.mediaIndex = 999;
+    input.CURMANIDX = 999;
+    advancedSetup(input);
+    ASSERT_NE(frame(), 0);
+    user::clickWindow(GetDlgItem(frame(), IDOK));
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(output.mediaIndex, before.mediaIndex);
+    EXPECT_EQ(output.CURMANIDX, before.CURMANIDX);
+}
+
 // The sheet's Help button opens the driver's help file at the topic of the page shown; the advanced dialog's at its
 // own.
 TEST_P(DriverSheet, HelpOpensTheTopicOfThePageShown)
