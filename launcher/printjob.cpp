@@ -331,13 +331,26 @@ struct Application {
         if (!problem.empty())
             return 1;
         win::DEVMODE& mode = settings->dm;
-        mode.dmFields |= win::DM_PAPERSIZE | win::DM_ORIENTATION | win::DM_COPIES | win::DM_COLOR | win::DM_COLLATE;
+        // What the command line does not ask for stays as the printer's settings have it.
+        mode.dmFields |= win::DM_PAPERSIZE;
         mode.dmPaperSize = paper;
-        mode.dmOrientation = request.landscape ? win::DMORIENT_LANDSCAPE : win::DMORIENT_PORTRAIT;
-        mode.dmCopies = static_cast<win::SHORT>(request.copies);
-        mode.dmColor = request.black ? win::DMCOLOR_MONOCHROME : win::DMCOLOR_COLOR;
-        mode.dmCollate = request.collate ? 1 : 0;
-        settings->colourFormatIndex = request.black ? 0 : 1;
+        if (request.landscape) {
+            mode.dmFields |= win::DM_ORIENTATION;
+            mode.dmOrientation = *request.landscape ? win::DMORIENT_LANDSCAPE : win::DMORIENT_PORTRAIT;
+        }
+        if (request.copies) {
+            mode.dmFields |= win::DM_COPIES;
+            mode.dmCopies = static_cast<win::SHORT>(*request.copies);
+        }
+        if (request.black) {
+            mode.dmFields |= win::DM_COLOR;
+            mode.dmColor = *request.black ? win::DMCOLOR_MONOCHROME : win::DMCOLOR_COLOR;
+            settings->colourFormatIndex = *request.black ? 0 : 1;
+        }
+        if (request.collate) {
+            mode.dmFields |= win::DM_COLLATE;
+            mode.dmCollate = *request.collate ? 1 : 0;
+        }
         if (request.mode)
             choosePrintMode(*settings, printMode);
         if (!request.halftone.empty())

@@ -16,13 +16,14 @@ struct PrintRequest {
     std::string paper = "a4";
     std::optional<int> mode; // a row of the print-mode tables, as `corvex modes` numbers them; none: the driver's
     std::string halftone;    // empty: the print mode's own
-    bool black = false;
+    // Ink, orientation, copies and collating as asked; none: as the printer's settings have them.
+    std::optional<bool> black;
     bool photo = false; // the driver's photo enhancement
     bool mirror = false;
     bool reverse = false; // the last page first
-    bool landscape = false;
-    int copies = 1;
-    bool collate = false;
+    std::optional<bool> landscape;
+    std::optional<int> copies;
+    std::optional<bool> collate;
     int imageDpi = 0; // 0: fit and centre
     int pageDpi = 180;
     bool noPages = false;

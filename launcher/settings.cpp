@@ -1,6 +1,8 @@
 // corvex settings: the default printer's settings, as the person at the PC opens them: on Windows 95 the printer's
 // properties with the driver's pages, on Windows 3.1 the driver's own settings dialog. What is chosen there is what
 // the driver stores, and so what the next job prints with.
+#include "launcher/settings.h"
+
 #include "launcher/command.h"
 #include "launcher/install.h"
 #include "platform/commctrl/commctrl.h"
@@ -59,8 +61,14 @@ int printerProperties(win::HINSTANCE driver, const DefaultPrinter& printer)
     return win::PropertySheet(&header);
 }
 
-int showSettings(const DefaultPrinter& printer)
+} // namespace
+
+int showDefaultPrinterSettings()
 {
+    const auto found = defaultPrinter();
+    if (!found)
+        return -1;
+    const DefaultPrinter& printer = *found;
     const win::HINSTANCE driver = win::LoadLibrary(printer.driver + ".DRV");
     if (win::loadFailed(driver))
         return -1;
@@ -76,6 +84,8 @@ int showSettings(const DefaultPrinter& printer)
     return result;
 }
 
+namespace {
+
 Action defineSettings(CLI::App&, Session&)
 {
     return [] {
@@ -86,7 +96,7 @@ Action defineSettings(CLI::App&, Session&)
             return fail("the PC has no default printer");
         int result = -2;
         const win::HTASK task =
-            win::kernel::startTask([&] { return result = showSettings(*printer); }, "PRINTERS", 0, false);
+            win::kernel::startTask([&] { return result = showDefaultPrinterSettings(); }, "PRINTERS", 0, false);
         for (;;) {
             const auto run = win::kernel::runUntilIdle();
             if (win::kernel::exitCodeOf(task))

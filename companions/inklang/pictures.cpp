@@ -13,6 +13,7 @@ namespace {
 enum PictureId : win::WORD {
     IDB_PRINTER = 2000,       // the settings pages' printer, feeder at (44, 6)-(92, 22)
     IDB_SPOOL_PRINTER = 2001, // the spool manager's pictures of a queue
+    IDB_FEEDER_CHOSEN = 2002, // the feeder of IDB_PRINTER when it is the chosen paper source, 48 x 16
     IDB_DESPOOL_PRINTER = 2005,
     IDI_PRINTER_IDLE = 3000,
     IDI_PRINTER_PRINTING = 3001,
@@ -89,6 +90,20 @@ Canvas printer(int width, int height, win::DWORD background, int feederTop, bool
     return canvas;
 }
 
+// The sheet in the feeder, drawn over the printer where the feeder lies when it is the chosen paper source: in the
+// selection's colours, and nowhere in the white that the printer picture takes for "outside the feeder".
+Canvas chosenFeeder()
+{
+    constexpr int kWidth = 48, kHeight = 16;
+    constexpr win::DWORD kChosen = 0xA8C8F0, kChosenFrame = 0x000080;
+    Canvas canvas(kWidth, kHeight, kChosen);
+    canvas.frame({0, 0, kWidth, kHeight}, kChosenFrame);
+    canvas.frame({1, 1, kWidth - 1, kHeight - 1}, kChosenFrame);
+    for (int line = 5; line < kHeight - 3; line += 3)
+        canvas.fill({6, line, kWidth - 6, line + 1}, kChosenFrame);
+    return canvas;
+}
+
 // The spool manager's pictures of a queue, four 20 x 20 pictures one above the other in 16 colours: ready,
 // printing, paused, spooling for another computer. Pure blue is the background the list line gives them.
 Picture queuePictures()
@@ -135,6 +150,7 @@ Picture queuePictures()
 CORVEX_RESOURCES
 {
     script.bitmap(IDB_PRINTER, printer(136, 72, kBackground, 6, false).picture());
+    script.bitmap(IDB_FEEDER_CHOSEN, chosenFeeder().picture());
     script.bitmap(IDB_SPOOL_PRINTER, queuePictures());
     script.bitmap(IDB_DESPOOL_PRINTER, printer(64, 48, kBackground, 4, true).picture());
     script.icon(IDI_PRINTER_IDLE, printer(32, 32, transparentColour, 2, false).picture());

@@ -301,7 +301,7 @@ BinRow automaticFeederRow()
     auto row = zeroed<BinRow>();
     row.defaultSource = 7; // DMBIN_AUTO
     row.nameId = 2050;
-    row.pictureId = 2000;
+    row.pictureId = 2002; // the feeder as chosen, drawn over the printer picture at its place
     const std::int16_t feederInPicture[4] = {44, 6, 92, 22}; // left, top, right, bottom
     std::ranges::copy(feederInPicture, row.hotSpot);
     return row;

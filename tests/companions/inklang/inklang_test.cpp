@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,35 @@ TEST(Inklang, NamesTheRowsOfTheModelsData)
     };
     for (const auto& [id, name] : names)
         EXPECT_EQ(stringOf(block, id), name) << id;
+}
+
+// Every control of the driver's pages and dialogs that the driver gives a tip has its text.
+TEST(Inklang, HasATipForEveryControlThePagesExplain)
+{
+    const auto block = inklangBlock();
+    std::vector<win::WORD> ids;
+    for (win::WORD id = 5000; id <= 5063; ++id)
+        if ((id < 5010 || id > 5015) && id != 5019)
+            ids.push_back(id);
+    for (const auto id : ids)
+        EXPECT_GT(stringOf(block, id).size(), 10u) << id;
+}
+
+// The chosen feeder is drawn over the printer picture at its hot spot, (44, 6)-(92, 22): a picture of the spot's
+// size, so that nothing of it reaches beyond the feeder.
+TEST(Inklang, TheChosenFeederIsAsLargeAsItsPlaceInThePrinter)
+{
+    const auto block = inklangBlock();
+    const auto* feeder = block.find(win::WORD(2), win::WORD(2002));
+    ASSERT_NE(feeder, nullptr);
+    ASSERT_GE(feeder->data.size(), 12u);
+    const auto longAt = [&](std::size_t at) {
+        std::int32_t value;
+        std::memcpy(&value, feeder->data.data() + at, 4);
+        return value;
+    };
+    EXPECT_EQ(longAt(4), 92 - 44);
+    EXPECT_EQ(std::abs(longAt(8)), 22 - 6);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/user/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/session.h"
+#include "platform/user/winhelp.h"
 #include "src/driver/pages/sheet_entries.h"
 #include "src/driver/settings/extdevicemode.h"
 #include "tests/src/driver/entry/driver_fixture.h"
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -284,6 +287,7 @@ TEST_P(DriverSheet, ThePrintableAreaSwitchesKeepThePaperAndWarnOfTheMaximumArea)
     openSettings();
     const HWND sheet = frame();
     chooseTab(1);
+    EXPECT_EQ(SendDlgItemMessage(page(), pages::PaperSizeList, CB_GETCOUNT, 0, 0), 23);
     clickControl(pages::NoMaximumArea);
     clickControl(pages::NoStandardArea);
     EXPECT_NE(
@@ -357,6 +361,166 @@ TEST_P(DriverSheet, TheNozzleButtonPrintsTheCheckPageOnThePrinter)
                            printer::Ink::LightCyan, printer::Ink::LightMagenta})
         EXPECT_GT(printed.dotCount(ink), 0);
     EXPECT_TRUE(device->decoder().reports().empty());
+}
+
+// The Windows 3.1 advanced setup takes only a whole device mode of this driver: the sizes in it decide how much the
+// sheet copies. An index in it that names no row of its table keeps the stored value.
+TEST_P(DriverSheet, TheAdvancedSetupTakesOnlyAWholeDeviceModeOfThisDriver)
+{
+    const auto before = stored();
+    inkdrv::DriverSettings output{};
+    const auto advancedSetup = [&](const inkdrv::DriverSettings& input) {
+        answer = -2;
+        kernel::startTask(
+            [&] {
+                const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+                const auto entry = GetProcAddress(driver, inkdrv::ADVANCEDSETUPDIALOG);
+                answer = entry(0, driver, &input.dm, &output.dm);
+                FreeLibrary(driver);
+                return 0;
+            },
+            "CONTROL", 0, false);
+        kernel::runUntilIdle();
+    };
+    const struct {
+        const char* why;
+        void (*spoil)(inkdrv::DriverSettings&);
+    } refused[] = {
+        {"an old device mode", [](inkdrv::DriverSettings& d) { d.dm.dmSpecVersion = 0x200; }},
+        {"another driver's version", [](inkdrv::DriverSettings& d) { d.dm.dmDriverVersion = 0x1040; }},
+        {"a private part claimed larger", [](inkdrv::DriverSettings& d) { d.dm.dmDriverExtra = 0x7000; }},
+        {"a shorter device mode", [](inkdrv::DriverSettings& d) { d.dm.dmSize = 40; }},
+    };
+    for (const auto& c : refused) {
+        auto input = before;
+        c.spoil(input);
+        advancedSetup(input);
+        EXPECT_EQ(answer, -1) << c.why;
+        EXPECT_EQ(frame(), 0) << c.why;
+    }
+    auto input = before;
+    input.mediaIndex = 999;
+    input.CURMANIDX = 999;
+    advancedSetup(input);
+    ASSERT_NE(frame(), 0);
+    user::clickWindow(GetDlgItem(frame(), IDOK));
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(output.mediaIndex, before.mediaIndex);
+    EXPECT_EQ(output.CURMANIDX, before.CURMANIDX);
+}
+
+// The sheet's Help button opens the driver's help file at the topic of the page shown; the advanced dialog's at its
+// own.
+TEST_P(DriverSheet, HelpOpensTheTopicOfThePageShown)
+{
+    install("inkdrv.hlp");
+    openSettings();
+    const HWND sheet = frame();
+    const struct {
+        int tab;
+        DWORD context;
+        const char* title;
+    } cases[] = {{0, 257, "The Main page"}, {1, 513, "The Paper page"}, {2, 769, "The Utility page"}};
+    for (const auto& c : cases) {
+        chooseTab(c.tab);
+        user::clickWindow(GetDlgItem(sheet, IDC_SHEET_HELP));
+        const auto topic = user::shownHelp();
+        ASSERT_TRUE(topic) << c.context;
+        EXPECT_EQ(topic->context, c.context);
+        EXPECT_EQ(topic->title, c.title);
+        if (c.tab == 1)
+            keepPicture("driver-help.png");
+        PostMessage(FindWindow("WinHelpTopic", nullptr), WM_CLOSE, 0, 0);
+        kernel::runUntilIdle();
+        ASSERT_EQ(GetActiveWindow(), sheet);
+    }
+    // A control's help: the driver's context where it gives one (the paper list), else the kit's (About).
+    for (const auto& [tab, control, context] :
+         {std::tuple{1, int(pages::PaperSizeList), 517u}, std::tuple{0, 20106, 3u}}) {
+        chooseTab(tab);
+        HELPINFO info;
+        info.iCtrlId = control;
+        info.hItemHandle = GetDlgItem(page(), control);
+        SendMessage(page(), WM_HELP, 0, LPARAM(&info));
+        ASSERT_TRUE(user::shownHelp()) << control;
+        EXPECT_EQ(user::shownHelp()->context, context);
+        PostMessage(FindWindow("WinHelpTopic", nullptr), WM_CLOSE, 0, 0);
+        kernel::runUntilIdle();
+    }
+    chooseTab(0);
+    clickControl(pages::CustomMethod);
+    user::clickWindow(GetDlgItem(page(), pages::AdvancedButton));
+    const HWND advanced = GetActiveWindow();
+    user::clickWindow(GetDlgItem(advanced, 30351));
+    ASSERT_TRUE(user::shownHelp());
+    EXPECT_EQ(user::shownHelp()->context, 1025u);
+    user::clickWindow(GetDlgItem(advanced, IDCANCEL));
+    user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+}
+
+// The driver's paper page has no custom-size fields, so the custom size is typed into a box of its own, in
+// millimetres here. A width below the smallest is refused; the largest length as shown passes; Esc in a refused
+// field puts the size back and leaves the sheet's OK working.
+TEST_P(DriverSheet, TheCustomSizeBoxTakesMillimetresWithinTheModelsLimits)
+{
+    openSettings();
+    const HWND sheet = frame();
+    chooseTab(1);
+    const HWND paper = page();
+    const HWND sizes = GetDlgItem(paper, pages::PaperSizeList);
+    int custom = -1;
+    for (int i = 0; i < int(SendMessage(sizes, CB_GETCOUNT, 0, 0)); ++i) {
+        char entry[64]{};
+        SendMessage(sizes, CB_GETLBTEXT, WPARAM(i), LPARAM(entry));
+        if (std::string_view(entry).starts_with("Custom"))
+            custom = i;
+    }
+    ASSERT_GE(custom, 0);
+    const auto openBox = [&] {
+        SendMessage(sizes, CB_SETCURSEL, WPARAM(custom), 0);
+        PostMessage(paper, WM_COMMAND, pages::PaperSizeList, LPARAM(MAKELONG(sizes, CBN_SELCHANGE)));
+        kernel::runUntilIdle();
+        return GetActiveWindow();
+    };
+    const auto typeSize = [&](HWND box, const char* width, const char* length) {
+        SetDlgItemText(box, 20403, width);
+        SetDlgItemText(box, 20404, length);
+        user::clickWindow(GetDlgItem(box, IDOK));
+    };
+    HWND box = openBox();
+    ASSERT_NE(box, sheet);
+    ASSERT_NE(GetDlgItem(box, 20403), 0);
+    char unit[16]{};
+    GetDlgItemText(box, 20406, unit, sizeof unit);
+    EXPECT_STREQ(unit, "mm");
+    typeSize(box, "88", "200");
+    const HWND refusal = GetActiveWindow();
+    EXPECT_NE(refusal, box) << "88 mm is narrower than the printer takes";
+    keepPicture("driver-custom-refused.png");
+    user::pressKey(VK_RETURN);
+    ASSERT_TRUE(IsWindow(box));
+    typeSize(box, "100", "1118");
+    EXPECT_FALSE(IsWindow(box)) << "1118 mm is the longest paper as shown";
+    // 100 x 200 mm, then a refused width left with Esc: the box closes and gives back 100 x 200.
+    box = openBox();
+    keepPicture("driver-custom-size.png");
+    typeSize(box, "100", "200");
+    ASSERT_FALSE(IsWindow(box));
+    box = openBox();
+    user::clickWindow(GetDlgItem(box, 20403));
+    SetDlgItemText(box, 20403, "88");
+    user::pressKey(VK_ESCAPE);
+    kernel::runUntilIdle();
+    EXPECT_FALSE(IsWindow(box));
+    ASSERT_EQ(GetActiveWindow(), sheet);
+    user::clickWindow(GetDlgItem(sheet, IDOK));
+    EXPECT_FALSE(IsWindow(sheet));
+    EXPECT_EQ(answer, IDOK);
+    const auto after = stored();
+    EXPECT_EQ(after.customWidth, 2835); // (100 x 7200 + 127) / 254
+    EXPECT_EQ(after.customLength, 5669);
+    EXPECT_EQ(after.dm.dmPaperWidth, 1000);
+    EXPECT_EQ(after.dm.dmPaperLength, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DriverSheet,

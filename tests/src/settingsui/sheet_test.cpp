@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -295,6 +296,105 @@ TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
     user::clickWindow(GetDlgItem(frame, 20102));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
+}
+
+// A driver's handler that offers the two finest qualities only at the resolution the sheet opened with, and asks to
+// be heard again when the resolution changes.
+std::uint16_t openingResolution = 0;
+WORD finestQualitiesAtTheOpeningResolution(DriverSettings* settings, const BYTE*, std::int16_t entry)
+{
+    if (entry < 0)
+        return entry == -8;
+    return entry < 2 || settings->resolutionIndex == openingResolution ? 3 : 0;
+}
+
+// The items that the shipped driver leaves to the kit follow a driver's handlers: a change of resolution removes the
+// qualities it does not offer from their list, and a change back brings them again.
+TEST_F(SettingsSheet, AHandlerRemovesEntriesOnceTheItemTheyDependOnChanges)
+{
+    TestDriver driver;
+    driver.hook = nullptr;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+    driver.handlers.handlers[std::size_t(settingsui::SettingsItemSlot::PrintQuality)] =
+        finestQualitiesAtTheOpeningResolution;
+    openingResolution = driver.settings.resolutionIndex;
+    ASSERT_GE(driver.view.resolutions().size(), 2u);
+    ASSERT_EQ(driver.view.qualities().size(), 4u);
+    open(driver);
+    const HWND frame = sheetFrame();
+    chooseTab(2);
+    const HWND graphics = shownPageWith(frame, 20600);
+    ASSERT_NE(graphics, 0);
+    const HWND resolutions = GetDlgItem(graphics, 20600), qualities = GetDlgItem(graphics, 20800);
+    const auto count = [&] { return SendMessage(qualities, CB_GETCOUNT, 0, 0); };
+    EXPECT_EQ(count(), 4);
+    const auto chooseResolution = [&](int index) {
+        SendMessage(resolutions, CB_SETCURSEL, WPARAM(index), 0);
+        PostMessage(graphics, WM_COMMAND, 20600, LPARAM(MAKELONG(resolutions, CBN_SELCHANGE)));
+        kernel::runUntilIdle();
+    };
+    const int other = openingResolution == 0 ? 1 : 0;
+    chooseResolution(other);
+    EXPECT_EQ(count(), 2);
+    keepPicture("default-graphics-fewer-qualities.png");
+    chooseResolution(int(openingResolution));
+    EXPECT_EQ(count(), 4);
+    user::clickWindow(GetDlgItem(frame, IDCANCEL));
+    EXPECT_EQ(result, 0);
+}
+
+// Two paper sources of one area of the printer picture: clicks there choose one, then the other, in turn.
+TEST_F(SettingsSheet, ClicksWhereTwoPaperSourcesOverlapChooseThemInTurn)
+{
+    TestDriver driver;
+    driver.hook = nullptr;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+    // The model's one source twice, in a table of its own where the black print modes lie: the kit reads none of
+    // them, and the block has no other room.
+    auto& bytes = driver.model;
+    auto& header = *reinterpret_cast<inkdrv::model::ModelHeader*>(bytes.data());
+    ASSERT_EQ(header.paperSources.count, 1);
+    inkdrv::model::BinRow rows[2];
+    std::memcpy(&rows[0], bytes.data() + header.paperSources.offset, sizeof rows[0]);
+    rows[1] = rows[0];
+    rows[1].defaultSource = 4;
+    const std::size_t end = offsetof(inkdrv::model::ModelHeader, blackModes);
+    static_assert(sizeof rows <= sizeof header.blackModes);
+    std::memcpy(bytes.data() + end, rows, sizeof rows);
+    header.paperSources.offset = std::uint16_t(end);
+    header.paperSources.count = 2;
+    open(driver);
+    const HWND frame = sheetFrame();
+    const HWND source = shownPageWith(frame, 20416);
+    ASSERT_NE(source, 0);
+    const HWND printer = GetDlgItem(source, 20416), list = GetDlgItem(source, 20400);
+    EXPECT_EQ(SendMessage(list, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessage(list, CB_GETCURSEL, 0, 0), 0);
+    // The middle of the area, where the picture lies centred in its control.
+    RECT box, client;
+    GetWindowRect(printer, &box);
+    GetClientRect(printer, &client);
+    BITMAP picture{};
+    GetObject(HBITMAP(GetWindowWord(printer, 0)), sizeof picture, &picture);
+    const int x = box.left + (client.right - picture.bmWidth) / 2 + (rows[0].hotSpot[0] + rows[0].hotSpot[2]) / 2;
+    const int y = box.top + (client.bottom - picture.bmHeight) / 2 + (rows[0].hotSpot[1] + rows[0].hotSpot[3]) / 2;
+    for (const int expected : {1, 0, 1}) {
+        user::click(x, y);
+        kernel::runUntilIdle();
+        EXPECT_EQ(SendMessage(list, CB_GETCURSEL, 0, 0), expected);
+    }
+    keepPicture("default-source-second.png");
+    user::clickWindow(GetDlgItem(frame, IDOK));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(driver.settings.paperSourceIndex, 1);
 }
 
 // A 2 x 1 picture of 8 bits a pixel whose two palette entries are pure red and pure blue, as a BMP file.
