@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace setup {
@@ -47,7 +48,7 @@ inline constexpr std::string_view kApplicationRecords = "Applications";
 
 class CUninstallRecords {
 public:
-    explicit CUninstallRecords(const UninstallContext& context) : context_(context) {}
+    explicit CUninstallRecords(UninstallContext context) : context_(std::move(context)) {}
 
     bool AddDriverRecord(std::string_view printer);
     bool AddApplicationRecord(std::string_view application, std::string_view scriptKey);
@@ -69,7 +70,7 @@ private:
     void replayEntries(const std::string& recordKey, bool profiles);
     void replayProfileRecord(const std::string& file, std::string_view record);
 
-    const UninstallContext& context_;
+    const UninstallContext context_;
 };
 
 } // namespace setup

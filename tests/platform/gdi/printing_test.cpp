@@ -226,7 +226,8 @@ AppDib infoDib(int width, int height, int bitCount, std::vector<BYTE> rows, std:
     AppDib dib;
     dib.header.resize(sizeof header + colours.size() * sizeof(RGBQUAD));
     std::memcpy(dib.header.data(), &header, sizeof header);
-    std::memcpy(dib.header.data() + sizeof header, colours.data(), colours.size() * sizeof(RGBQUAD));
+    if (!colours.empty())
+        std::memcpy(dib.header.data() + sizeof header, colours.data(), colours.size() * sizeof(RGBQUAD));
     dib.rows = std::move(rows);
     return dib;
 }
