@@ -55,14 +55,16 @@ std::vector<std::string> fieldsOf(std::string_view list)
     return fields;
 }
 
-// A failure of one removal is shown at once; the first one becomes the run's result.
-void takeOverFailure(CSetupSheet& sheet, std::string_view name, SetupResultId result, const MessageExtra& extra = {})
+// A failure of one removal is shown at once, unless the removal has shown it already; the first one becomes the run's
+// result.
+enum class Shown { NotYet, ByTheRemoval };
+void takeOverFailure(CSetupSheet& sheet, std::string_view name, SetupResultId result, Shown shown = Shown::NotYet)
 {
     CSetupApp& app = TheSetupApp();
     if (result == SetupResultId::RemovalComplete)
         return;
-    if (!app.silentRun())
-        app.ShowSetupMessage(sheet.m_hWnd, name, result, extra);
+    if (shown == Shown::NotYet && !app.silentRun())
+        app.ShowSetupMessage(sheet.m_hWnd, name, result);
     if (sheet.resultId == SetupResultId::RemovalComplete) {
         sheet.resultId = result;
         sheet.finalMessagePending = 0;
@@ -586,7 +588,8 @@ int RunApplicationRemovals(CSetupSheet& sheet, bool more, std::vector<std::strin
         bool left = more;
         const SetupResultId removed =
             removalPage()->NextApplicationRemoval(*state.removedFiles, sheet.stepIndex, left, caption, command);
-        takeOverFailure(sheet, caption, removed);
+        // The removal page names the application and its directory in its own message of files in use.
+        takeOverFailure(sheet, caption, removed, Shown::ByTheRemoval);
         state.applicationsLeft = left;
         if (state.applicationsLeft) {
             state.applicationInfoBox = showInfoBox(sheet, setup::FormatMessageText(app.MessageText(526), caption));
