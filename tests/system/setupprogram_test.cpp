@@ -432,3 +432,19 @@ TEST_F(SetupProgramTest, AnApplicationWhoseFileIsInUseMakesTheRemovalEndWith592)
 }
 
 } // namespace
+
+namespace {
+
+// A printer of the model's name that another driver drives is taken away before the model is installed under it.
+TEST_F(SetupProgramTest, APrinterOfTheModelsNameWithAnotherDriverMakesWayOnWindows31)
+{
+    bootWithDisks(WindowsVersion::Win31);
+    win::WriteProfileString("devices", "NORIK Corvex COLOR 5290", "OLDDRV,LPT2:");
+    win::WriteProfileString("PrinterPorts", "NORIK Corvex COLOR 5290", "OLDDRV,LPT2:,15,45");
+    ASSERT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 0);
+    EXPECT_EQ(lower(profile("devices", "NORIK Corvex COLOR 5290")), "inkdrv,lpt1:");
+    EXPECT_EQ(logLines("Removed Printers Before Installed="),
+              std::vector<std::string>{"Removed Printers Before Installed=\"NORIK Corvex COLOR 5290,LPT2:\""});
+}
+
+} // namespace

@@ -123,6 +123,27 @@ setup::PrinterChoices printerChoices(std::string_view printer)
     return choices;
 }
 
+// Windows 3.1 without "setupinfo" sections: the printer INF's device line that names the printer in quotes; its key
+// is the driver file.
+bool findDeviceLine(std::string_view printer, std::string& driverFile)
+{
+    for (const setup::ScriptSection* section : TheSetupApp().sections("io.device")) {
+        for (const std::string& line : section->lines) {
+            std::string field;
+            for (int index = 1;; ++index) {
+                const int found = setup::GetScriptFieldString(line, index, field);
+                if (found == 0)
+                    break;
+                if ((found & setup::FieldQuoted) && field == printer) {
+                    setup::GetScriptFieldString(line, 0, driverFile);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 bool isNt3(std::uint16_t flags)
 {
     return (flags & (setup::WindowsNt350 | setup::WindowsNt351)) != 0 && !(flags & setup::WindowsNt4);
@@ -315,10 +336,11 @@ SetupResultId RemoveAssociatedPrinterBeforeInstall(std::string_view printer, CSe
     CSetupApp& app = TheSetupApp();
     const std::uint16_t flags = setup::GetWindowsVersionFlags();
     std::string line;
-    if (!CSetupPage::FindPrinterLine(line, app.sections("setupinfo"), printer))
-        return SetupResultId::Complete;
     std::string driverPath;
-    setup::GetScriptField(line, 1, driverPath);
+    if (CSetupPage::FindPrinterLine(line, app.sections("setupinfo"), printer))
+        setup::GetScriptField(line, 1, driverPath);
+    else if (!setup::IsWindows31(flags) || !app.sections("setupinfo").empty() || !findDeviceLine(printer, driverPath))
+        return SetupResultId::Complete;
     const std::string driverFile(setup::GetPathFileName(driverPath));
     std::string driverKey;
     if (!setup::GetScriptField(line, 2, driverKey))
