@@ -104,7 +104,8 @@ TEST_F(Installer, EscInTheProgressWindowCancelsTheInstallation)
 }
 
 // Removing the printer given with /P, with the questions that a removal asks of the person: a utility linked to the
-// printer whose file is held open is named once as in use, and the printer goes all the same.
+// printer whose file is held open is named once as in use, under the title of the utilities' removal, and the
+// printer goes all the same.
 TEST_F(Installer, AnApplicationThatCannotGoIsReportedOnceAndThePrinterStillGoes)
 {
     pc().mapDrive({'D', machine::DriveKind::CdRom, CORVEX_DISK_DIR, {}, true});
@@ -141,6 +142,7 @@ TEST_F(Installer, AnApplicationThatCannotGoIsReportedOnceAndThePrinterStillGoes)
         const std::string text = boxText();
         if (text.starts_with("Alguns ficheiros associados")) {
             ++inUse;
+            EXPECT_EQ(textOf(GetActiveWindow()), res::codePage1252("Eliminação de Utilitários"));
             named = text.starts_with("Alguns ficheiros associados a Held na directoria " + pc().windowsDirectory() +
                                      "\\HELD n");
         }
