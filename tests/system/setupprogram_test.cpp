@@ -1,12 +1,15 @@
 // setup.exe run from the installation disks on fresh PCs, as the launcher and a person's batch file run it.
 #include "launcher/run.h"
 #include "platform/gdi/device.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/printerstore.h"
 #include "platform/user/dialog.h"
+#include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "tests/support/pcfixture.h"
 
@@ -14,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -274,6 +278,173 @@ TEST_F(KickModuleTest, TheRunWaitsForTheKickModuleAndItsErrorBecomesTheResultTha
     EXPECT_EQ(logLines("Kicked Module=").size(), 1u);
     EXPECT_TRUE(pc().printers().printer(kModel));
     win::DestroyWindow(caller);
+}
+
+} // namespace
+
+namespace {
+
+// A printer with a companion program of another maker, named by its printer data as that maker's installer leaves it.
+class CompanionTest : public SetupProgramTest {
+protected:
+    void installWithCompanion()
+    {
+        bootWithDisks(WindowsVersion::Win95);
+        ASSERT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 0);
+        writeFile(pc().systemDirectory() + "\\COMPANIO.EXE",
+                  hostBytes(std::filesystem::path(CORVEX_MODULE_DIR) / "companio.exe"));
+        win::SpoolHandle printer = 0;
+        ASSERT_TRUE(win::OpenPrinterA(std::string(kModel).c_str(), &printer, nullptr));
+        const std::string module = "COMPANIO.EXE";
+        win::SetPrinterDataA(printer, "NKW3Modules", 1, reinterpret_cast<const win::BYTE*>(module.c_str()),
+                             win::DWORD(module.size() + 1));
+        win::ClosePrinter(printer);
+    }
+};
+
+TEST_F(CompanionTest, TheCompanionGetsItsCommandFileWhileItsPrinterIsThereAndItsRestartBecomesTheResult)
+{
+    installWithCompanion();
+    EXPECT_EQ(runSetup("/nodisp /R /P\"NORIK Corvex COLOR 5290\""), 520);
+
+    // The companion ran before the printer went, with the sheet's window and the printer's name.
+    const std::string report = readFile("C:\\COMPANIO.LOG").value_or("");
+    EXPECT_NE(report.find("/W32:"), std::string::npos) << report;
+    EXPECT_NE(report.find("/R:\"NORIK Corvex COLOR 5290\"\r\n"), std::string::npos) << report;
+    EXPECT_TRUE(report.ends_with("printer present")) << report;
+    // It was waited for, and the printer went after it.
+    EXPECT_FALSE(pc().printers().printer(kModel));
+    const auto started = logLines("Kicked Module=");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(lower(started[0]), lower("Kicked Module=" + pc().systemDirectory() + "\\COMPANIO.EXE"));
+    EXPECT_EQ(logLines("Temp File Name=").size(), 1u);
+    EXPECT_EQ(logLines("Return Code="), std::vector<std::string>{"Return Code=520"});
+}
+
+// The PC's clock while the installer waits: without a window on the screen the clock moves on to each timer.
+TEST_F(SetupProgramTest, UnattendedStartsWaitThreeSecondsWithIOrSAndHalfASecondOtherwise)
+{
+    bootWithDisks(WindowsVersion::Win95);
+    const auto timed = [&](const std::string& arguments) {
+        const win::DWORD start = win::GetTickCount();
+        EXPECT_EQ(runSetup(arguments), 0) << arguments;
+        return win::GetTickCount() - start;
+    };
+    const std::string model = " /P\"NORIK Corvex COLOR 5290\"";
+    // Each run installs the printer and removes it again, so that all start from the same PC.
+    const win::DWORD plainInstall = timed("/nodisp" + model);
+    const win::DWORD plainRemoval = timed("/nodisp /R" + model);
+    const win::DWORD unattendedInstall = timed("/I" + model);
+    const win::DWORD unattendedRemoval = timed("/I /R" + model);
+    EXPECT_FALSE(pc().printers().printer(kModel));
+    EXPECT_GE(plainInstall, 500u);
+    EXPECT_NEAR(double(unattendedInstall) - double(plainInstall), 2500.0, 100.0);
+    EXPECT_NEAR(double(unattendedRemoval) - double(plainRemoval), 2500.0, 100.0);
+
+    // /S starts from the installed driver: its script is found among the driver's files, and no printer is added.
+    ASSERT_EQ(runSetup("/nodisp" + model), 0);
+    const win::DWORD fromDriver = timed("/S" + model);
+    const win::DWORD again = timed("/nodisp /noduplicate" + model);
+    EXPECT_FALSE(pc().printers().printer(std::string(kModel) + " (Copiar 2)"));
+    EXPECT_GE(fromDriver, 3000u);
+    EXPECT_LT(again, fromDriver);
+}
+
+// Windows NT: each version installs with its own sections, and a user who is no administrator or a disk of the
+// other machine family stops the installer before it changes anything.
+class SetupOnNtTest : public SetupProgramTest, public ::testing::WithParamInterface<WindowsVersion> {};
+
+TEST_P(SetupOnNtTest, AnUnattendedRunAddsThePrinter)
+{
+    bootWithDisks(GetParam());
+    ASSERT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 0);
+    EXPECT_TRUE(pc().printers().printer(kModel));
+    const auto system = logLines("OS Information=");
+    ASSERT_EQ(system.size(), 1u);
+    EXPECT_TRUE(system[0].starts_with("OS Information=Windows NT ")) << system[0];
+    EXPECT_EQ(logLines("Return Code="), std::vector<std::string>{"Return Code=511"});
+}
+
+TEST_P(SetupOnNtTest, AUserWithoutRightsGets571AndTheOtherMachinesDisk554)
+{
+    win::machine::Personality user{GetParam()};
+    user.administrator = false;
+    boot(user);
+    pc().mapDrive({'D', win::machine::DriveKind::CdRom, CORVEX_DISK_DIR, {}, true});
+    EXPECT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 571);
+    EXPECT_FALSE(pc().printers().printer(kModel));
+
+    win::machine::Personality pc98{GetParam()};
+    pc98.hardware = win::machine::Hardware::Pc98;
+    boot(pc98);
+    pc().mapDrive({'D', win::machine::DriveKind::CdRom, CORVEX_DISK_DIR, {}, true});
+    EXPECT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 554);
+    EXPECT_FALSE(pc().printers().printer(kModel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SetupOnNtTest,
+                         ::testing::Values(WindowsVersion::Nt351, WindowsVersion::Nt4, WindowsVersion::Nt5),
+                         [](const auto& info) {
+                             std::string name(win::machine::nameOf(info.param));
+                             std::erase(name, '.');
+                             return "Windows" + name;
+                         });
+
+} // namespace
+
+namespace {
+
+// An application that the removal cannot delete, because one of its files is held open, makes the run fail with
+// 592 as a printer that cannot go does; the printer goes all the same.
+TEST_F(SetupProgramTest, AnApplicationWhoseFileIsInUseMakesTheRemovalEndWith592)
+{
+    bootWithDisks(WindowsVersion::Win95);
+    ASSERT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 0);
+    // A utility recorded below the maker's key and linked to the printer, as an installation with it leaves them.
+    const std::string held = pc().windowsDirectory() + "\\HELD\\HELD.EXE";
+    std::filesystem::create_directories(hostPathOf(pc().windowsDirectory()) / "HELD");
+    writeFile(held, "x");
+    win::HKEY key = 0;
+    ASSERT_EQ(win::RegCreateKey(win::HKEY_CURRENT_USER, "SOFTWARE\\NORIK\\NKHELD", &key), 0);
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"Installer Version", "4.30.1"},
+                                      {"caption", "Held"},
+                                      {"Installed Files", "0:HELD\\HELD.EXE"}})
+        win::RegSetValueEx(key, name, 0, 1, reinterpret_cast<const win::BYTE*>(value),
+                           win::DWORD(std::strlen(value) + 1));
+    win::RegCloseKey(key);
+    win::SpoolHandle printer = 0;
+    ASSERT_TRUE(win::OpenPrinterA(std::string(kModel).c_str(), &printer, nullptr));
+    const std::string linked = "\"NKHELD\"";
+    win::SetPrinterDataA(printer, "LinkedAppName", 1, reinterpret_cast<const win::BYTE*>(linked.c_str()),
+                         win::DWORD(linked.size() + 1));
+    win::ClosePrinter(printer);
+
+    win::OFSTRUCT record{};
+    const win::HFILE file = win::OpenFile(held.c_str(), &record, win::OF_READ | win::OF_SHARE_EXCLUSIVE);
+    ASSERT_NE(file, win::HFILE_ERROR);
+    EXPECT_EQ(runSetup("/nodisp /R /P\"NORIK Corvex COLOR 5290\""), 592);
+    win::_lclose(file);
+    EXPECT_TRUE(readFile(held));
+    EXPECT_FALSE(pc().printers().printer(kModel));
+    EXPECT_EQ(logLines("Return Code="), std::vector<std::string>{"Return Code=592"});
+    ASSERT_EQ(win::RegOpenKey(win::HKEY_CURRENT_USER, "SOFTWARE\\NORIK\\NKHELD", &key), 0);
+    win::RegCloseKey(key);
+}
+
+} // namespace
+
+namespace {
+
+// A printer of the model's name that another driver drives is taken away before the model is installed under it.
+TEST_F(SetupProgramTest, APrinterOfTheModelsNameWithAnotherDriverMakesWayOnWindows31)
+{
+    bootWithDisks(WindowsVersion::Win31);
+    win::WriteProfileString("devices", "NORIK Corvex COLOR 5290", "OLDDRV,LPT2:");
+    win::WriteProfileString("PrinterPorts", "NORIK Corvex COLOR 5290", "OLDDRV,LPT2:,15,45");
+    ASSERT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 0);
+    EXPECT_EQ(lower(profile("devices", "NORIK Corvex COLOR 5290")), "inkdrv,lpt1:");
+    EXPECT_EQ(logLines("Removed Printers Before Installed="),
+              std::vector<std::string>{"Removed Printers Before Installed=\"NORIK Corvex COLOR 5290,LPT2:\""});
 }
 
 } // namespace

@@ -22,6 +22,7 @@ constexpr std::string_view kUninstallString = "UninstallString";
 constexpr std::size_t kMostValueBytes = 260;
 constexpr auto kDeleteQuestion = SetupResultId(525);
 constexpr auto kFilesInUse = SetupResultId(592);
+constexpr auto kRemovalTitle = SetupResultId(530);
 
 bool isSeparator(char c)
 {
@@ -360,7 +361,8 @@ SetupResultId CApplicationRemoval::NextApplicationRemoval(std::vector<std::strin
             result = kFilesInUse;
             if (showsFailure()) {
                 const std::string application = entry.caption.empty() ? entry.keyPath : entry.caption;
-                ui_.showMessage(
+                ui_.showCaptionedMessage(
+                    LoadMessageText(context_, {}, kRemovalTitle),
                     FormatMessageText(LoadMessageText(context_, {}, kFilesInUse), parentOf(failedFile), application));
             }
         }

@@ -54,6 +54,14 @@ void DialogSetupUi::showMessage(std::string_view message)
                     win::MB_OK | win::MB_ICONINFORMATION);
 }
 
+void DialogSetupUi::showCaptionedMessage(std::string_view caption, std::string_view message)
+{
+    if (context_.silent())
+        return SetupUi::showCaptionedMessage(caption, message);
+    win::MessageBox(owner_(), std::string(message).c_str(), std::string(caption).c_str(),
+                    win::MB_OK | win::MB_ICONINFORMATION);
+}
+
 void DialogSetupUi::beginProgress(std::size_t fileCount, bool cancellable)
 {
     progress_ = std::make_unique<CCopyProgressWnd>(cancellable, setup32_);

@@ -31,6 +31,7 @@ public:
     ReplaceAnswer askReplace(std::string_view message) override;
     bool askYesNo(std::string_view message) override;
     void showMessage(std::string_view message) override;
+    void showCaptionedMessage(std::string_view caption, std::string_view message) override;
 
     void beginProgress(std::size_t fileCount, bool cancellable) override;
     bool step(std::string_view sourcePath) override;

@@ -55,14 +55,16 @@ std::vector<std::string> fieldsOf(std::string_view list)
     return fields;
 }
 
-// A failure of one removal is shown at once; the first one becomes the run's result.
-void takeOverFailure(CSetupSheet& sheet, std::string_view name, SetupResultId result, const MessageExtra& extra = {})
+// A failure of one removal is shown at once, unless the removal has shown it already; the first one becomes the run's
+// result.
+enum class Shown { NotYet, ByTheRemoval };
+void takeOverFailure(CSetupSheet& sheet, std::string_view name, SetupResultId result, Shown shown = Shown::NotYet)
 {
     CSetupApp& app = TheSetupApp();
     if (result == SetupResultId::RemovalComplete)
         return;
-    if (!app.silentRun())
-        app.ShowSetupMessage(sheet.m_hWnd, name, result, extra);
+    if (shown == Shown::NotYet && !app.silentRun())
+        app.ShowSetupMessage(sheet.m_hWnd, name, result);
     if (sheet.resultId == SetupResultId::RemovalComplete) {
         sheet.resultId = result;
         sheet.finalMessagePending = 0;
@@ -119,6 +121,27 @@ setup::PrinterChoices printerChoices(std::string_view printer)
         (setup::ParseScriptNumber(flags) & 0x04))
         choices.defaultPrinter = 2;
     return choices;
+}
+
+// Windows 3.1 without "setupinfo" sections: the printer INF's device line that names the printer in quotes; its key
+// is the driver file.
+bool findDeviceLine(std::string_view printer, std::string& driverFile)
+{
+    for (const setup::ScriptSection* section : TheSetupApp().sections("io.device")) {
+        for (const std::string& line : section->lines) {
+            std::string field;
+            for (int index = 1;; ++index) {
+                const int found = setup::GetScriptFieldString(line, index, field);
+                if (found == 0)
+                    break;
+                if ((found & setup::FieldQuoted) && field == printer) {
+                    setup::GetScriptFieldString(line, 0, driverFile);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 bool isNt3(std::uint16_t flags)
@@ -313,10 +336,11 @@ SetupResultId RemoveAssociatedPrinterBeforeInstall(std::string_view printer, CSe
     CSetupApp& app = TheSetupApp();
     const std::uint16_t flags = setup::GetWindowsVersionFlags();
     std::string line;
-    if (!CSetupPage::FindPrinterLine(line, app.sections("setupinfo"), printer))
-        return SetupResultId::Complete;
     std::string driverPath;
-    setup::GetScriptField(line, 1, driverPath);
+    if (CSetupPage::FindPrinterLine(line, app.sections("setupinfo"), printer))
+        setup::GetScriptField(line, 1, driverPath);
+    else if (!setup::IsWindows31(flags) || !app.sections("setupinfo").empty() || !findDeviceLine(printer, driverPath))
+        return SetupResultId::Complete;
     const std::string driverFile(setup::GetPathFileName(driverPath));
     std::string driverKey;
     if (!setup::GetScriptField(line, 2, driverKey))
@@ -586,7 +610,8 @@ int RunApplicationRemovals(CSetupSheet& sheet, bool more, std::vector<std::strin
         bool left = more;
         const SetupResultId removed =
             removalPage()->NextApplicationRemoval(*state.removedFiles, sheet.stepIndex, left, caption, command);
-        takeOverFailure(sheet, caption, removed);
+        // The removal page names the application and its directory in its own message of files in use.
+        takeOverFailure(sheet, caption, removed, Shown::ByTheRemoval);
         state.applicationsLeft = left;
         if (state.applicationsLeft) {
             state.applicationInfoBox = showInfoBox(sheet, setup::FormatMessageText(app.MessageText(526), caption));

@@ -165,6 +165,9 @@ void COwnerComboBox::DrawItem(const win::DRAWITEMSTRUCT& item)
     const win::COLORREF oldText = win::SetTextColor(item.hDC, win::GetSysColor(foreground));
     const win::COLORREF oldBack =
         win::SetBkColor(item.hDC, win::GetSysColor(selected ? win::COLOR_HIGHLIGHT : win::COLOR_WINDOW));
+    // The items are written in the control's own font, as its edit field and the page's other controls are.
+    const auto font = win::HFONT(win::SendMessage(GetSafeHwnd(), win::WM_GETFONT, 0, 0));
+    const win::HGDIOBJ oldFont = font ? win::SelectObject(item.hDC, font) : 0;
     const win::UINT options = win::ETO_OPAQUE | win::ETO_CLIPPED;
     win::ExtTextOut(item.hDC, item.rcItem.left, item.rcItem.top, options, &item.rcItem, left.c_str(),
                     win::UINT(left.size()), nullptr);
@@ -175,6 +178,8 @@ void COwnerComboBox::DrawItem(const win::DRAWITEMSTRUCT& item)
         win::ExtTextOut(item.hDC, column.left, item.rcItem.top, options, &column, right.c_str(),
                         win::UINT(right.size()), nullptr);
     }
+    if (oldFont)
+        win::SelectObject(item.hDC, oldFont);
     win::SetTextColor(item.hDC, oldText);
     win::SetBkColor(item.hDC, oldBack);
 }

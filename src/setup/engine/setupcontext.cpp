@@ -19,6 +19,11 @@ bool SetupUi::askYesNo(std::string_view)
 
 void SetupUi::showMessage(std::string_view) {}
 
+void SetupUi::showCaptionedMessage(std::string_view, std::string_view message)
+{
+    showMessage(message);
+}
+
 void SetupUi::beginProgress(std::size_t, bool) {}
 
 bool SetupUi::step(std::string_view)

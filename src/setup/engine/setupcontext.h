@@ -121,6 +121,8 @@ public:
     virtual ReplaceAnswer askReplace(std::string_view message);
     virtual bool askYesNo(std::string_view message);
     virtual void showMessage(std::string_view message);
+    // A message under a caption of its own rather than the installer's title; by default as showMessage.
+    virtual void showCaptionedMessage(std::string_view caption, std::string_view message);
 
     // The copy progress: begun with the number of files, a step per file; true from step() when cancelled.
     virtual void beginProgress(std::size_t fileCount, bool cancellable);

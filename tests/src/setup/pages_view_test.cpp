@@ -60,7 +60,7 @@ std::string textOf(win::HWND window)
 
 class SetupPagesView : public corvex::test::PcTest {
 protected:
-    void start(WindowsVersion windows, const char* arguments = "", bool fresh = true)
+    void start(WindowsVersion windows, const char* arguments = "", bool fresh = true, std::string_view script = kScript)
     {
         if (fresh)
             boot(windows);
@@ -70,7 +70,7 @@ protected:
         const auto disk = newHostFolder();
         for (const char* file : {"setup.exe", "setup32.dll"})
             std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file, disk / file);
-        std::ofstream(disk / "nksetup.inf", std::ios::binary) << kScript;
+        std::ofstream(disk / "nksetup.inf", std::ios::binary) << script;
         std::ofstream(disk / "ALIGN.EXE") << "align";
         pc().mapDrive({'D', win::machine::DriveKind::Fixed, disk});
         const std::string command = std::string("D:\\SETUP.EXE ") + arguments;
@@ -207,6 +207,33 @@ TEST_F(SetupPagesView, TheRemovalPageListsTheVisibleApplicationsAndDescribesTheO
                                                      "as de impress\xE3o.");
     win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
     settle();
+}
+
+// Without the script's "printerpage" line the printers show as icons; a label of many lines makes the view taller so
+// that its first row shows whole, and the version notice below it and the sheet follow.
+TEST_F(SetupPagesView, AnIconViewThatNeedsMoreHeightPushesTheNoticeDownAndGrowsTheSheet)
+{
+    const auto measure = [&](std::string_view model) {
+        std::string script(kScript);
+        script.erase(script.find("printerpage=2\r\n"), std::string_view("printerpage=2\r\n").size());
+        script.insert(script.find("[printerinfo]"), "\"" + std::string(model) + "\"=INKDRV.DRV\r\n");
+        start(WindowsVersion::Win95, "", true, script);
+        const win::HWND page = pageWith(144);
+        EXPECT_NE(page, 0);
+        EXPECT_EQ(win::GetDlgItem(page, 130), 0);
+        win::RECT notice{}, sheet{};
+        win::GetWindowRect(win::GetDlgItem(page, 154), &notice);
+        win::GetWindowRect(sheet_, &sheet);
+        save("setup-icon-view-grown.png");
+        win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
+        settle();
+        return std::pair{notice.top - sheet.top, sheet.bottom - sheet.top};
+    };
+    const auto [noticeTop, sheetHeight] = measure("NORIK Corvex COLOR 5290 Duo");
+    const auto [pushedTop, grownHeight] = measure("NORIK Corvex COLOR 5290 com um nome de modelo muito comprido que "
+                                                  "enche muitas linhas da etiqueta e ainda mais algumas");
+    EXPECT_GT(pushedTop, noticeTop);
+    EXPECT_EQ(grownHeight - sheetHeight, pushedTop - noticeTop);
 }
 
 } // namespace
