@@ -13,6 +13,7 @@
 #include "src/setup/engine/uninstallend.h"
 #include "src/setup/engine/utilities.h"
 #include "tests/support/pcfixture.h"
+#include "tests/system/scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +25,10 @@
 
 namespace {
 
+using namespace corvex::test;
+
 using namespace setup;
 using win::machine::WindowsVersion;
-
-constexpr std::string_view kModel = "NORIK Corvex COLOR 5290";
-
-std::string hostBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The entries of a profile file, by section and key, ignoring case, blank lines and sections without entries. An
 // empty value reads as an absent key, to every reader of the file.

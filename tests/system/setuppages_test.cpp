@@ -8,6 +8,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "tests/support/pcfixture.h"
+#include "tests/system/scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -18,40 +19,9 @@
 
 namespace {
 
+using namespace corvex::test;
+
 using win::machine::WindowsVersion;
-
-const std::string kSetup = "D:\\DISK1\\SETUP.EXE";
-
-std::filesystem::path picturePath(const char* name)
-{
-    return std::filesystem::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") / name;
-}
-
-void settle()
-{
-    while (win::kernel::runUntilIdle() == win::kernel::RunResult::StillPolling) {
-    }
-}
-
-// The shown top-level window other than the one given.
-win::HWND shownWindowOtherThan(win::HWND other)
-{
-    struct Search {
-        win::HWND other;
-        win::HWND found = 0;
-    } search{other};
-    win::EnumWindows(
-        [](win::HWND window, win::LPARAM data) -> win::BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            if (window != s.other && win::IsWindowVisible(window)) {
-                s.found = window;
-                return win::FALSE;
-            }
-            return win::TRUE;
-        },
-        reinterpret_cast<win::LPARAM>(&search));
-    return search.found;
-}
 
 // The sheet's shown page that holds the control.
 win::HWND pageWith(win::HWND sheet, int control)

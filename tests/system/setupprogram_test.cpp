@@ -12,6 +12,7 @@
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "tests/support/pcfixture.h"
+#include "tests/system/scenario.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -25,25 +26,9 @@
 
 namespace {
 
+using namespace corvex::test;
+
 using win::machine::WindowsVersion;
-
-constexpr std::string_view kModel = "NORIK Corvex COLOR 5290";
-const std::string kSetup = "D:\\DISK1\\SETUP.EXE";
-
-std::string hostBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 class SetupProgramTest : public corvex::test::PcTest {
 protected:
@@ -180,37 +165,6 @@ TEST(LauncherInstall, ANewWindows31PcGetsThePackageFromTheDisksAndPrintsAPage)
 } // namespace
 
 namespace {
-
-void settle()
-{
-    while (win::kernel::runUntilIdle() == win::kernel::RunResult::StillPolling) {
-    }
-}
-
-std::filesystem::path picturePath(const char* name)
-{
-    return std::filesystem::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") / name;
-}
-
-// The top-level window of the installer's task that is shown, other than the one given.
-win::HWND shownWindowOtherThan(win::HWND other)
-{
-    struct Search {
-        win::HWND other;
-        win::HWND found = 0;
-    } search{other};
-    win::EnumWindows(
-        [](win::HWND window, win::LPARAM data) -> win::BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            if (window != s.other && win::IsWindowVisible(window)) {
-                s.found = window;
-                return win::FALSE;
-            }
-            return win::TRUE;
-        },
-        reinterpret_cast<win::LPARAM>(&search));
-    return search.found;
-}
 
 TEST_F(SetupProgramTest, AnInteractiveRunShowsTheSheetWithThePrinterAndInstallsAfterTheAgreement)
 {
