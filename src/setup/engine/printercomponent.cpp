@@ -282,8 +282,26 @@ SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const Printer
                              sizeof identifier);
     SetScriptPrinterData(printer, model_);
     RegisterPrinterInWinIni(choices, name, platform() == SpoolerPlatform::WindowsNt ? "winspool.drv" : driverPath);
+    if (choices.notSelectedTimeout != 0 || choices.retryTimeout != 0)
+        setPortTimeouts(printer, choices);
     win::ClosePrinter(printer);
     return SetupResultId::Complete;
+}
+
+// The custom page's time-outs go to the spooler, which keeps them for the port monitor, in milliseconds.
+void CPrinterComponent::setPortTimeouts(win::SpoolHandle printer, const PrinterChoices& choices)
+{
+    win::DWORD needed = 0;
+    win::GetPrinterA(printer, 5, nullptr, 0, &needed);
+    if (needed < sizeof(win::PRINTER_INFO_5))
+        return;
+    std::vector<win::BYTE> answer(needed);
+    if (!win::GetPrinterA(printer, 5, answer.data(), needed, &needed))
+        return;
+    auto record = *reinterpret_cast<const win::PRINTER_INFO_5*>(answer.data());
+    record.DeviceNotSelectedTimeout = choices.notSelectedTimeout * 1000;
+    record.TransmissionRetryTimeout = choices.retryTimeout * 1000;
+    win::SetPrinterA(printer, 5, &record, 0);
 }
 
 std::vector<std::string> CPrinterComponent::dependentFilesOf(std::string_view driverFile,

@@ -64,6 +64,7 @@ public:
     const std::string& setupInfoLine() const { return setupInfoLine_; }
 
 private:
+    void setPortTimeouts(win::SpoolHandle printer, const PrinterChoices& choices);
     SetupResultId addSpoolerDriver(std::string& driverName, std::string& driverPath, std::uint32_t& attributes);
     SetupResultId addSpoolerPrinter(const PrinterChoices& choices, std::string& name, std::string& port,
                                     std::uint32_t attributes, win::SpoolHandle& handle);

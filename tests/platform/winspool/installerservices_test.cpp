@@ -1,10 +1,11 @@
 // The services an installer calls on Windows 95 and NT: the spooler, the 32-bit file calls and the renames left for
-// the next start. What one call stores the others see, and it is there after the PC starts again.
+// the next start, and the INF readers. What one call stores the others see, and it is there after the PC starts again.
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/storage.h"
+#include "platform/setupapi/setupapi.h"
 #include "platform/setupx/setupx.h"
 #include "platform/win/errors.h"
 #include "platform/winspool/winspool.h"
@@ -172,6 +173,49 @@ TEST_F(InstallerServicesTest, ABatchFileWaitsForAFileInUseAndDeletesItselfAtTheE
     EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::AllWait);
     EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"));
     EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT"));
+}
+
+} // namespace
+
+namespace {
+
+class SetupApiTest : public corvex::test::PcTest {};
+
+TEST_F(SetupApiTest, OpensOnlyWindows95StyleFilesOfTheAskedClassAndTellsWhyNot)
+{
+    boot(win::machine::WindowsVersion::Nt4);
+    writeFile("C:\\A.INF", "[Version]\r\nSignature=$CHICAGO$\r\nClass=Printer\r\n[s]\r\nk=v\r\n");
+    writeFile("C:\\B.INF", "[s]\r\nk=v\r\n");
+    EXPECT_EQ(win::SetupOpenInfFileA("C:\\B.INF", nullptr, win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_WRONG_INF_STYLE);
+    EXPECT_EQ(win::SetupOpenInfFileA("C:\\A.INF", "Net", win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_CLASS_MISMATCH);
+    EXPECT_EQ(win::SetupOpenInfFileA("C:\\C.INF", nullptr, win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+
+    const auto inf = win::SetupOpenInfFileA("C:\\A.INF", "printer", win::INF_STYLE_WIN4, nullptr);
+    ASSERT_NE(inf, win::INVALID_INF_HANDLE);
+    win::INFCONTEXT line;
+    EXPECT_FALSE(win::SetupFindFirstLineA(inf, "t", nullptr, &line));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_SECTION_NOT_FOUND);
+    EXPECT_FALSE(win::SetupFindFirstLineA(inf, "s", "j", &line));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_LINE_NOT_FOUND);
+    ASSERT_TRUE(win::SetupFindFirstLineA(inf, "S", "K", &line));
+    win::DWORD required = 0;
+    char buffer[2];
+    EXPECT_TRUE(win::SetupGetStringFieldA(&line, 1, nullptr, 0, &required));
+    EXPECT_EQ(required, 2u);
+    EXPECT_TRUE(win::SetupGetStringFieldA(&line, 1, buffer, sizeof buffer, nullptr));
+    EXPECT_STREQ(buffer, "v");
+    EXPECT_FALSE(win::SetupGetStringFieldA(&line, 0, buffer, 1, &required));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INSUFFICIENT_BUFFER);
+    win::SetupCloseInfFile(inf);
+    EXPECT_FALSE(win::SetupFindFirstLineA(inf, "s", nullptr, &line)); // the handle is gone
+
+    boot(win::machine::WindowsVersion::Nt351); // before the setup API
+    writeFile("C:\\A.INF", "[Version]\r\nSignature=$CHICAGO$\r\n");
+    EXPECT_EQ(win::SetupOpenInfFileA("C:\\A.INF", nullptr, win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/machine/storage.h"
 #include "platform/progman/progman.h"
 #include "platform/shell/shell.h"
+#include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
 #include "src/setup/engine/printprocessor.h"
@@ -138,6 +139,30 @@ TEST_F(PrinterComponentTest, TheUninstallEntryAndTheScriptsPrinterDataAreWritten
     EXPECT_TRUE(pc().printers().printer("NORIK Test (Copiar 2)"));
     EXPECT_EQ(readText(*openKey(win::HKEY_LOCAL_MACHINE, context_.uninstallKeyPath), "OEMDriverName"),
               "\"NORIK Test\",\"NORIK Test (Copiar 2)\"");
+}
+
+TEST_F(PrinterComponentTest, ThePagesTimeOutsReachTheSpoolerInMilliseconds)
+{
+    for (const auto windows : {WindowsVersion::Win95, WindowsVersion::Nt4}) {
+        prepare(windows);
+        PrinterChoices choices;
+        choices.notSelectedTimeout = 20;
+        choices.retryTimeout = 90;
+        ASSERT_EQ(install(choices), SetupResultId::Complete);
+        win::SpoolHandle printer = 0;
+        ASSERT_TRUE(win::OpenPrinterA("NORIK Test", &printer, nullptr));
+        win::DWORD needed = 0;
+        EXPECT_FALSE(win::GetPrinterA(printer, 5, nullptr, 0, &needed));
+        std::vector<win::BYTE> answer(needed);
+        ASSERT_TRUE(win::GetPrinterA(printer, 5, answer.data(), needed, &needed));
+        const auto& record = *reinterpret_cast<const win::PRINTER_INFO_5*>(answer.data());
+        EXPECT_STREQ(record.pPrinterName, "NORIK Test");
+        EXPECT_STREQ(record.pPortName, "LPT1:");
+        EXPECT_EQ(record.DeviceNotSelectedTimeout, 20000u);
+        EXPECT_EQ(record.TransmissionRetryTimeout, 90000u);
+        win::ClosePrinter(printer);
+        EXPECT_EQ(pc().printers().printer("NORIK Test")->retryTimeout, 90000u); // kept in the store
+    }
 }
 
 TEST_F(PrinterComponentTest, TheFirstOfTwoPrintersKeepsTheDriverAndTheSecondRemovesIt)
