@@ -507,6 +507,8 @@ BOOL EnumPortsA(const char*, DWORD level, BYTE* buffer, DWORD size, DWORD* neede
     });
     if (done && returned)
         *returned = DWORD(ports.size());
+    if (done && buffer && level == 2 && machine::runningMachine()->faults().nextSpoolerAnswerInconsistent())
+        reinterpret_cast<PORT_INFO_2*>(buffer)[0].pPortName = nullptr;
     return done;
 }
 

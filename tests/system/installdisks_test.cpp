@@ -246,7 +246,7 @@ TEST_P(InstallFromDisksTest, TheInstalledDriverAnswersForThePrinter)
 
 INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest,
                          ::testing::Values(WindowsVersion::Win31, WindowsVersion::Win95, WindowsVersion::Win98,
-                                           WindowsVersion::Nt4, WindowsVersion::Nt5),
+                                           WindowsVersion::Nt351, WindowsVersion::Nt4, WindowsVersion::Nt5),
                          [](const auto& info) {
                              std::string name(win::machine::nameOf(info.param));
                              std::erase(name, '.');

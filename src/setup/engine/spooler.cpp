@@ -222,10 +222,17 @@ bool passesProbe(const PortRecord& port, std::string_view pattern, std::string_v
 
 } // namespace
 
-std::optional<std::vector<PortRecord>> CSpoolerComponent::EnumSpoolerPorts()
+std::optional<std::vector<PortRecord>> CSpoolerComponent::EnumSpoolerPorts(int level)
 {
     if (isWindows31())
         return std::nullopt;
+    if (level == 1)
+        return enumerate<win::PORT_INFO_1, PortRecord>(
+            "EnumPortsRetryCount",
+            [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
+                return win::EnumPortsA(nullptr, 1, buffer, size, needed, count);
+            },
+            [](const win::PORT_INFO_1& info) { return PortRecord{textOf(info.pName), {}}; });
     return enumerate<win::PORT_INFO_2, PortRecord>(
         "EnumPortsRetryCount",
         [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
@@ -247,7 +254,12 @@ CSpoolerComponent::PortAdvice CSpoolerComponent::GetRecommendedPortName(std::str
     const auto sections = context_.sections("connectableports");
     if (sections.empty())
         return done(PortAdvice::NoSection);
-    auto ports = EnumSpoolerPorts().value_or(std::vector<PortRecord>{});
+    auto ports = EnumSpoolerPorts(2).value_or(std::vector<PortRecord>{});
+    if (ports.empty()) {
+        ports = EnumSpoolerPorts(1).value_or(std::vector<PortRecord>{});
+        if (!ports.empty())
+            log.LogEntry("PortInfo", "Use level 1 for EnumPorts");
+    }
     if (ports.empty()) {
         log.LogEntry("PortInfo", "Use Win.ini Section");
         if (const auto* section = FindLoadedSection("ports", context_.winIniSections))

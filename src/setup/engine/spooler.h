@@ -58,7 +58,8 @@ public:
     // None on Windows 3.1 or when the spooler gives no answer.
     std::optional<std::vector<PrinterRecord>> EnumSpoolerPrinters();
     std::optional<std::vector<DriverRecord>> EnumSpoolerDrivers();
-    std::optional<std::vector<PortRecord>> EnumSpoolerPorts();
+    // Level 2 gives names and descriptions, level 1 names only.
+    std::optional<std::vector<PortRecord>> EnumSpoolerPorts(int level = 2);
     // The printer-driver directory; the system directory when the spooler does not say.
     std::string QueryDriverDirectory() const;
 

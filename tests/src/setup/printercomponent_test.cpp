@@ -218,6 +218,35 @@ TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
     EXPECT_TRUE(std::filesystem::exists(hostPathOf(programs + "\\StartUp"))); // the shell's own folder stays
 }
 
+TEST_F(PrinterComponentTest, ANewStartMenuFolderIsShownUnlessTheRunSaysNo)
+{
+    struct Case {
+        WindowsVersion windows;
+        std::uint32_t options;
+        bool shown;
+    };
+    const Case cases[] = {
+        {WindowsVersion::Win95, 0, true},
+        {WindowsVersion::Nt4, 0, true},
+        {WindowsVersion::Win95, OptionNoPopup, false},
+        {WindowsVersion::Win98, OptionUnattended, false},
+        {WindowsVersion::Win95, OptionUnattended, true}, // only Windows 98 and later keep unattended runs quiet
+    };
+    for (const auto& c : cases) {
+        prepare(c.windows);
+        std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "folderview.exe",
+                                   hostPathOf(pc().windowsDirectory()) / "EXPLORER.EXE");
+        context_.options |= c.options;
+        ASSERT_EQ(install(), SetupResultId::Complete);
+        win::kernel::runUntilIdle();
+        std::string programs;
+        ASSERT_TRUE(win::SHGetSpecialFolderPath(win::CSIDL_PROGRAMS, programs));
+        EXPECT_EQ(readFile("C:\\OPENED.TXT").value_or(""), c.shown ? programs + "\\NORIK Test\r\n" : "")
+            << int(c.windows) << " " << c.options;
+        EXPECT_TRUE(win::ShellLink::load(programs + "\\NORIK Test\\Test driver.lnk"));
+    }
+}
+
 TEST_F(PrinterComponentTest, OnWindows31TheItemsGoToProgramManagerThroughDdemlOrRawDde)
 {
     for (const bool withDdeml : {true, false}) {
@@ -432,6 +461,16 @@ TEST_F(PrinterComponentTest, AnInconsistentSpoolerAnswerIsAskedAgainUpToElevenTi
     pc().faults().answerSpoolerInconsistently(11);
     EXPECT_FALSE(spooler.EnumSpoolerPrinters());
     EXPECT_NE(readFile(log).value_or("").find("EnumPrintersRetryCount=11\r\n"), std::string::npos);
+
+    // Ports without a level-2 answer are taken from level 1, by name alone.
+    const auto text = LoadScriptText("[connectableports]\r\n\"NORIK Test\"=\"COM\"\r\n", true);
+    LoadScriptSections(*text, context_.scriptSections);
+    pc().faults().answerSpoolerInconsistently(11);
+    std::string port;
+    EXPECT_EQ(spooler.GetRecommendedPortName("NORIK Test", port), CSpoolerComponent::PortAdvice::Found);
+    EXPECT_EQ(port, "COM1:");
+    EXPECT_NE(readFile(log).value_or("").find("EnumPortsRetryCount=11\r\nPortInfo=Use level 1 for EnumPorts\r\n"),
+              std::string::npos);
 }
 
 } // namespace
