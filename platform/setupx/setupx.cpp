@@ -6,10 +6,9 @@
 
 #include <cstring>
 #include <map>
-#include <vector>
-
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace win {
 

@@ -87,8 +87,8 @@ HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* pa
         return kNoAssociation;
     std::string program = file;
     if (directory && *directory && program.find_first_of("\\/:") == std::string::npos) {
-        const std::string inDirectory = std::string(directory) + (std::string_view(directory).ends_with('\\') ? "" : "\\") +
-                                        program;
+        const std::string inDirectory =
+            std::string(directory) + (std::string_view(directory).ends_with('\\') ? "" : "\\") + program;
         if (GetFileAttributesA(inDirectory.c_str()) != INVALID_FILE_ATTRIBUTES)
             program = inDirectory;
     }

@@ -164,10 +164,13 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
         const auto installedDriver = pc().printers().driver(kModel);
         ASSERT_TRUE(installedDriver);
         EXPECT_EQ(lower(installedDriver->driverPath), lower(directory + "\\inkdrv.drv"));
+        // NT 3.5x has no printer identifier.
         win::DWORD type = 0, needed = 0;
         win::BYTE identifier[4];
-        EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed), 0);
-        EXPECT_EQ(needed, 4u);
+        const bool identified = GetParam() != WindowsVersion::Nt351;
+        EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed) == 0,
+                  identified);
+        EXPECT_EQ(needed, identified ? 4u : 0u);
     }
 
     // The spool manager has its item in the Start menu, where the system has one.
@@ -193,8 +196,8 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     const State after = state();
     EXPECT_EQ(after.winIni, before.winIni);
     EXPECT_EQ(after.registry, before.registry);
-    if (GetParam() == WindowsVersion::Win31) {
-        // Windows 3.1 keeps the files: no record tells which of them another printer still uses.
+    if (GetParam() == WindowsVersion::Win31 || GetParam() == WindowsVersion::Nt351) {
+        // Windows 3.1 and NT 3.5x keep the files: no record tells which of them another printer still uses.
         EXPECT_TRUE(readFile(directory + "\\" + files.front()));
     } else {
         EXPECT_EQ(removed.size(), files.size());

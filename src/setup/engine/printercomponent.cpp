@@ -641,10 +641,32 @@ SetupResultId CPrinterComponent::RemovePrinterByName(std::string_view printer, s
         }
         result = SetupResultId::RemovalComplete;
         log.LogEntry(LogText::PrinterDeletionByMyself, LogText::Success);
+        if (majorVersion() < 4)
+            forgetPrinterInWinIni(record.name);
         if (driver)
             RemovePrinterDriver(*printers, record, *driver, removedFiles);
     }
     return result;
+}
+
+// NT 3.5x's spooler leaves win.ini to the installer, which wrote the printer there: a printer that the spooler
+// deleted leaves [devices], [PrinterPorts] and the default with it. Choosing a new default is left to
+// EnsureDefaultPrinter, which also tells the user.
+void CPrinterComponent::forgetPrinterInWinIni(const std::string& name)
+{
+    if (!profileString("PrinterPorts", name).empty()) {
+        win::WriteProfileString("PrinterPorts", name.c_str(), nullptr);
+        announce("PrinterPorts");
+    }
+    if (!profileString("devices", name).empty()) {
+        win::WriteProfileString("devices", name.c_str(), nullptr);
+        announce("devices");
+    }
+    const std::string device = profileString("windows", "device");
+    if (!device.empty() && device.substr(0, device.find(',')) == name) {
+        win::WriteProfileString("windows", "device", nullptr);
+        announce("windows");
+    }
 }
 
 SetupResultId CPrinterComponent::RemovePrinterFromWinIni(std::string_view printer, std::string_view port)

@@ -65,6 +65,7 @@ public:
 
 private:
     void setPortTimeouts(win::SpoolHandle printer, const PrinterChoices& choices);
+    void forgetPrinterInWinIni(const std::string& name);
     SetupResultId addSpoolerDriver(std::string& driverName, std::string& driverPath, std::uint32_t& attributes);
     SetupResultId addSpoolerPrinter(const PrinterChoices& choices, std::string& name, std::string& port,
                                     std::uint32_t attributes, win::SpoolHandle& handle);

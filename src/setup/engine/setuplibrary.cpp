@@ -236,8 +236,8 @@ bool CSetupLibrary::GetInfStringFieldRaw(int field, std::span<char> buffer, std:
     const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(buffer.size(), 0x7FFF));
     if (system_ == Reader::Nt) {
         win::DWORD needed = 0;
-        const bool done = win::SetupGetStringFieldA(&*systemLine_, static_cast<win::DWORD>(field), buffer.data(),
-                                                    size, &needed) != 0;
+        const bool done =
+            win::SetupGetStringFieldA(&*systemLine_, static_cast<win::DWORD>(field), buffer.data(), size, &needed) != 0;
         if (required)
             *required = needed;
         return done && !buffer.empty();

@@ -232,7 +232,9 @@ std::optional<std::vector<PortRecord>> CSpoolerComponent::EnumSpoolerPorts(int l
             [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
                 return win::EnumPortsA(nullptr, 1, buffer, size, needed, count);
             },
-            [](const win::PORT_INFO_1& info) { return PortRecord{textOf(info.pName), {}}; });
+            [](const win::PORT_INFO_1& info) {
+                return PortRecord{textOf(info.pName), {}};
+            });
     return enumerate<win::PORT_INFO_2, PortRecord>(
         "EnumPortsRetryCount",
         [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {

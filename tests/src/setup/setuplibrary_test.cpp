@@ -83,8 +83,8 @@ TEST_F(SystemInfReaderTest, EachSystemReadsThroughItsOwnReaderWithBlanksInsideFi
         SetupContext context;
         CSetupLibrary library(context);
         ASSERT_TRUE(library.OpenInfFile("C:\\DISK\\OEMSETUP.INF"));
-        EXPECT_EQ(library.reader(), windows == WindowsVersion::Nt4 ? CSetupLibrary::Reader::Nt
-                                                                   : CSetupLibrary::Reader::WindowsNinety);
+        EXPECT_EQ(library.reader(),
+                  windows == WindowsVersion::Nt4 ? CSetupLibrary::Reader::Nt : CSetupLibrary::Reader::WindowsNinety);
         ASSERT_TRUE(library.FindFirstInfLine("Manufacturer"));
         EXPECT_EQ(library.GetInfStringField(0), "NORIK"); // %Maker% replaced in the key too
         ASSERT_TRUE(library.FindFirstInfLine("norik", "NORIK Corvex COLOR 5290"));
