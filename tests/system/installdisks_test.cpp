@@ -2,10 +2,12 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
+#include "platform/setupx/devices.h"
 #include "platform/shell/shell.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installsequence.h"
@@ -171,6 +173,23 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
         EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed) == 0,
                   identified);
         EXPECT_EQ(needed, identified ? 4u : 0u);
+    }
+    if (pc().personality().windows == WindowsVersion::Win95 || pc().personality().windows == WindowsVersion::Win98) {
+        // The device installer has the printer's device, with the driver the printer INF offers for the model.
+        win::DEVICE_INFO* devices = nullptr;
+        ASSERT_EQ(win::DiGetClassDevs(&devices, "Printer", 0, win::DIGCF_PRESENT), win::DI_DONE);
+        ASSERT_TRUE(devices);
+        EXPECT_STREQ(devices->szDescription, std::string(kModel).c_str());
+        win::HKEY key = 0;
+        ASSERT_EQ(win::DiOpenDevRegKey(devices, &key, win::DIREG_DRV), win::DI_DONE);
+        char section[64] = {};
+        win::DWORD size = sizeof section;
+        EXPECT_EQ(
+            win::RegQueryValueEx(key, "InfSection", nullptr, nullptr, reinterpret_cast<win::BYTE*>(section), &size), 0);
+        EXPECT_STREQ(section, "INKDRV.DRV");
+        win::RegCloseKey(key);
+        EXPECT_FALSE(devices->lpNextDi);
+        win::DiDestroyDeviceInfoList(devices);
     }
 
     // The spool manager has its item in the Start menu, where the system has one.

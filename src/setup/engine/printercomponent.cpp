@@ -9,6 +9,7 @@
 #include "platform/win/errors.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/printprocessor.h"
+#include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/uninstallrecords.h"
 #include "src/setup/engine/utilities.h"
@@ -116,7 +117,8 @@ std::uint32_t PrinterTextHash(std::string_view text)
     return hash ^ rest;
 }
 
-CPrinterComponent::CPrinterComponent(const SetupContext& context, SetupUi& ui) : CSpoolerComponent(context), ui_(ui)
+CPrinterComponent::CPrinterComponent(const SetupContext& context, SetupUi& ui)
+    : CSpoolerComponent(context, "Printer"), ui_(ui)
 {
     if (isWindows31())
         return;
@@ -155,6 +157,62 @@ std::string CPrinterComponent::printerInfSource() const
         if (FindScriptLine(line, "oemsetup.inf", true, *setup))
             return FieldOf(line, context_.machineType == MachineType::Pc98 ? 1 : 2);
     return {};
+}
+
+// The folder of the source that holds the printer INF for the running system: with /I or /S the source path itself,
+// else the [setup] value for the system, below the base directory.
+std::string CPrinterComponent::printerInfLocation() const
+{
+    if (context_.has(OptionUnattended) || context_.has(OptionFromInstalledDriver))
+        return context_.baseDirectory;
+    const auto flags = GetWindowsVersionFlags();
+    const char* key = flags & WindowsNinetyFamily ? "95printer.inf"
+                      : IsWindowsNt(flags)        ? "ntprinter.inf"
+                                                  : "oemsetup.inf";
+    std::string value;
+    if (const std::string line = scriptLine("setup", key); !line.empty())
+        value = FieldOf(line, context_.machineType == MachineType::Pc98 ? 1 : 2);
+    if (value.empty() || value == ".")
+        return context_.baseDirectory;
+    return isAbsolute(value) ? value : CombinePath(context_.baseDirectory, value);
+}
+
+// The Windows 95 device installer learns of the new printer: a device of the printer class with the model's driver
+// from the printer INF, whose files are already in place.
+void CPrinterComponent::installDeviceNode(std::uint32_t identifier)
+{
+    infCopyPath_ = printerInfLocation();
+    if (!CreateDeviceInfoForComponent(0, 0))
+        return;
+    std::strncpy(deviceList_->szDescription, model_.c_str(), sizeof deviceList_->szDescription - 1);
+    for (auto* node = deviceList_->lpClassDrvList; node && !deviceList_->lpSelectedDriver; node = node->lpNextDN)
+        if (node->description == model_)
+            deviceList_->lpSelectedDriver = node;
+    if (deviceList_->lpSelectedDriver) {
+        constexpr win::DWORD kNoCopyQueueAndClassKnown = 0x28;
+        deviceList_->Flags = (deviceList_->Flags & ~win::DI_ENUMSINGLEINF) | kNoCopyQueueAndClassKnown | 0x09000000;
+        win::HKEY handle = 0;
+        if (win::DiInstallDevice(deviceList_) == win::DI_DONE &&
+            win::DiOpenDevRegKey(deviceList_, &handle, win::DIREG_DEV) == win::DI_DONE) {
+            const Key key(handle);
+            writeBinary(key, "PrinterID", std::string_view(reinterpret_cast<const char*>(&identifier), 4));
+            writeBinary(key, "ConfigFlags", std::string_view("\0\0\0\0", 4));
+        }
+    }
+    DestroyDeviceInfo();
+}
+
+// The device that the device installer keeps for a deleted printer goes too.
+void CPrinterComponent::removeDeviceNode(std::string_view driverName)
+{
+    if (!GetClassDevices(win::DIGCF_PROFILE))
+        return;
+    for (auto* device = deviceList_; device; device = device->lpNextDi)
+        if (EqualNoCase(device->szDescription, driverName)) {
+            win::DiRemoveDevice(device);
+            break;
+        }
+    DestroyDeviceInfo();
 }
 
 std::size_t CPrinterComponent::CollectFiles(std::string_view model, CopyList& list)
@@ -282,6 +340,8 @@ SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const Printer
                              sizeof identifier);
     SetScriptPrinterData(printer, model_);
     RegisterPrinterInWinIni(choices, name, platform() == SpoolerPlatform::WindowsNt ? "winspool.drv" : driverPath);
+    if (platform() == SpoolerPlatform::Windows95)
+        installDeviceNode(identifier);
     if (choices.notSelectedTimeout != 0 || choices.retryTimeout != 0)
         setPortTimeouts(printer, choices);
     win::ClosePrinter(printer);
@@ -627,6 +687,7 @@ SetupResultId CPrinterComponent::RemovePrinterByName(std::string_view printer, s
             continue;
         model_ = record.driverName;
         result = SetupResultId::PrinterNotRemoved;
+        const auto hardwareId = GetDriverHardwareId(win::DIGCF_PRESENT, record.driverName);
         win::SpoolHandle handle = 0;
         win::PRINTER_DEFAULTS access{nullptr, nullptr, win::PRINTER_ACCESS_DELETE};
         if (!win::OpenPrinterA(record.name.c_str(), &handle, &access))
@@ -643,6 +704,9 @@ SetupResultId CPrinterComponent::RemovePrinterByName(std::string_view printer, s
         log.LogEntry(LogText::PrinterDeletionByMyself, LogText::Success);
         if (majorVersion() < 4)
             forgetPrinterInWinIni(record.name);
+        removeDeviceNode(record.driverName);
+        if (hardwareId)
+            deleteKeyTree(win::HKEY_LOCAL_MACHINE, "Enum\\" + *hardwareId);
         if (driver)
             RemovePrinterDriver(*printers, record, *driver, removedFiles);
     }

@@ -66,6 +66,9 @@ public:
 private:
     void setPortTimeouts(win::SpoolHandle printer, const PrinterChoices& choices);
     void forgetPrinterInWinIni(const std::string& name);
+    std::string printerInfLocation() const;
+    void installDeviceNode(std::uint32_t identifier);
+    void removeDeviceNode(std::string_view driverName);
     SetupResultId addSpoolerDriver(std::string& driverName, std::string& driverPath, std::uint32_t& attributes);
     SetupResultId addSpoolerPrinter(const PrinterChoices& choices, std::string& name, std::string& port,
                                     std::uint32_t attributes, win::SpoolHandle& handle);

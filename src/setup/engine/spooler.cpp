@@ -1,9 +1,12 @@
 #include "src/setup/engine/spooler.h"
 
+#include "platform/kernel/atoms.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/registry.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
+#include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/utilities.h"
 
 #include <cctype>
@@ -90,13 +93,100 @@ std::optional<std::vector<Record>> enumerate(std::string_view retryKey, Call cal
 
 } // namespace
 
-CSpoolerComponent::CSpoolerComponent(const SetupContext& context) : context_(context)
+CSpoolerComponent::CSpoolerComponent(const SetupContext& context, std::string className)
+    : context_(context), className_(std::move(className))
 {
     win::OSVERSIONINFO version;
     if (win::GetVersionEx(&version)) {
         platform_ = SpoolerPlatform(version.dwPlatformId);
         major_ = version.dwMajorVersion;
     }
+}
+
+CSpoolerComponent::~CSpoolerComponent()
+{
+    DestroyDeviceInfo();
+}
+
+bool CSpoolerComponent::CreateDeviceInfoForComponent(win::DWORD highFlags, win::DWORD lowFlags)
+{
+    DestroyDeviceInfo();
+    if (platform_ != SpoolerPlatform::Windows95)
+        return false;
+    if (win::DiCreateDeviceInfo(&deviceList_, nullptr, 0, 0, nullptr, className_.c_str(), 0) != win::DI_DONE)
+        return false;
+    deviceList_->atDriverPath = infCopyPath_.empty() ? 0 : win::GlobalAddAtom(infCopyPath_.c_str());
+    deviceList_->Flags |= lowFlags | 0x8000 | highFlags << 16;
+    if (win::DiBuildClassDrvList(deviceList_) != win::DI_DONE) {
+        DestroyDeviceInfo();
+        return false;
+    }
+    return true;
+}
+
+bool CSpoolerComponent::GetClassDevices(int flags)
+{
+    DestroyDeviceInfo();
+    return platform_ == SpoolerPlatform::Windows95 &&
+           win::DiGetClassDevs(&deviceList_, className_.c_str(), 0, flags) == win::DI_DONE;
+}
+
+void CSpoolerComponent::DestroyDeviceInfo()
+{
+    if (!deviceList_)
+        return;
+    if (deviceList_->atDriverPath)
+        win::GlobalDeleteAtom(deviceList_->atDriverPath);
+    win::DiDestroyDeviceInfoList(deviceList_);
+    deviceList_ = nullptr;
+}
+
+std::optional<std::string> CSpoolerComponent::GetDriverHardwareId(int deviceFlags, std::string_view model)
+{
+    if (platform_ != SpoolerPlatform::Windows95)
+        return std::nullopt;
+    // The component's own list is kept aside.
+    win::DEVICE_INFO* devices = nullptr;
+    if (win::DiGetClassDevs(&devices, className_.c_str(), 0, deviceFlags) != win::DI_DONE)
+        return std::nullopt;
+    std::optional<std::string> id;
+    for (auto* device = devices; device && !id; device = device->lpNextDi) {
+        win::HKEY handle = 0;
+        if (device->szDescription != model || win::DiOpenDevRegKey(device, &handle, win::DIREG_DEV) != win::DI_DONE)
+            continue;
+        const Key key(handle);
+        if (auto text = readText(key, "HardwareID"); text && !text->empty())
+            id = std::move(text);
+    }
+    win::DiDestroyDeviceInfoList(devices);
+    return id;
+}
+
+bool CSpoolerComponent::IsInfraredPort(const PortRecord& port)
+{
+    className_ = "Ports";
+    std::string portName;
+    if (GetClassDevices(win::DIGCF_PRESENT))
+        for (auto* device = deviceList_; device && portName.empty(); device = device->lpNextDi) {
+            win::HKEY handle = 0;
+            if (device->szDescription == port.description &&
+                win::DiOpenDevRegKey(device, &handle, win::DIREG_DEV) == win::DI_DONE)
+                portName = readText(Key(handle), "PortName").value_or("");
+        }
+    bool infrared = false;
+    if (!portName.empty()) {
+        className_ = "Infrared";
+        if (GetClassDevices(win::DIGCF_PRESENT))
+            for (auto* device = deviceList_; device && !infrared; device = device->lpNextDi) {
+                win::HKEY handle = 0;
+                if (win::DiOpenDevRegKey(device, &handle, win::DIREG_DEV) != win::DI_DONE)
+                    continue;
+                for (const auto& value : valuesOf(Key(handle)))
+                    infrared = infrared || textOf(value.data) == portName;
+            }
+    }
+    DestroyDeviceInfo();
+    return infrared;
 }
 
 std::optional<std::vector<PrinterRecord>> CSpoolerComponent::EnumSpoolerPrinters()
@@ -204,12 +294,16 @@ bool opensAsDevice(std::string_view port)
 }
 
 // This PC has no infrared devices: every parallel port is a standard one.
-bool passesProbe(const PortRecord& port, std::string_view pattern, std::string_view probe)
+template <typename InfraredTest>
+bool passesProbe(const PortRecord& port, std::string_view pattern, std::string_view probe, InfraredTest isInfrared)
 {
     if (probe.empty())
         return true;
-    if (EqualNoCase(pattern, "lpt"))
-        return EqualNoCase(probe, "STD");
+    if (EqualNoCase(pattern, "lpt")) {
+        if (!EqualNoCase(probe, "STD") && !EqualNoCase(probe, "IrDA"))
+            return false;
+        return isInfrared(port) == EqualNoCase(probe, "IrDA");
+    }
     if (probe == "*" || probe == "?")
         return opensAsDevice(port.name) == (probe == "?");
     for (auto at = port.description.find(probe); at != std::string::npos; at = port.description.find(probe, at + 1)) {
@@ -282,7 +376,9 @@ CSpoolerComponent::PortAdvice CSpoolerComponent::GetRecommendedPortName(std::str
                 const std::string pattern = FieldOf(pair, 1);
                 const std::string probe = FieldOf(pair, 2);
                 for (const auto& candidate : ports)
-                    if (matchesPattern(candidate.name, pattern) && passesProbe(candidate, pattern, probe)) {
+                    if (matchesPattern(candidate.name, pattern) &&
+                        passesProbe(candidate, pattern, probe,
+                                    [&](const PortRecord& p) { return IsInfraredPort(p); })) {
                         port = candidate.name;
                         return done(PortAdvice::Found);
                     }

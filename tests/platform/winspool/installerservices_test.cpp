@@ -1,11 +1,13 @@
 // The services an installer calls on Windows 95 and NT: the spooler, the 32-bit file calls and the renames left for
 // the next start, and the INF readers. What one call stores the others see, and it is there after the PC starts again.
+#include "platform/kernel/atoms.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/storage.h"
 #include "platform/setupapi/setupapi.h"
+#include "platform/setupx/devices.h"
 #include "platform/setupx/setupx.h"
 #include "platform/win/errors.h"
 #include "platform/winspool/winspool.h"
@@ -216,6 +218,64 @@ TEST_F(SetupApiTest, OpensOnlyWindows95StyleFilesOfTheAskedClassAndTellsWhyNot)
     writeFile("C:\\A.INF", "[Version]\r\nSignature=$CHICAGO$\r\n");
     EXPECT_EQ(win::SetupOpenInfFileA("C:\\A.INF", nullptr, win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
     EXPECT_EQ(win::GetLastError(), win::ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+} // namespace
+
+namespace {
+
+class DeviceInstallerTest : public corvex::test::PcTest {};
+
+TEST_F(DeviceInstallerTest, InstallsADeviceWithADriverThatAnInfOffersAndRemovesItWhole)
+{
+    boot(win::machine::WindowsVersion::Win95);
+    writeFile("C:\\DISK\\PRINTER.INF", "[Version]\r\nSignature=\"$CHICAGO$\"\r\nClass=Printer\r\nProvider=%M%\r\n"
+                                       "[Manufacturer]\r\n\"Maker\"=MAKER\r\n"
+                                       "[MAKER]\r\n\"Model A\"=A.DRV,MODEL_A\r\n\"Model B\"=B.DRV,MODEL_B\r\n"
+                                       "[Strings]\r\nM=\"Maker Inc\"\r\n");
+    writeFile("C:\\DISK\\NET.INF", "[Version]\r\nSignature=$CHICAGO$\r\nClass=Net\r\n"
+                                   "[Manufacturer]\r\nX\r\n[X]\r\n\"Card\"=C,CARD\r\n");
+    win::DEVICE_INFO* device = nullptr;
+    ASSERT_EQ(win::DiCreateDeviceInfo(&device, "My printer", 0, 0, nullptr, "Printer", 0), win::DI_DONE);
+    device->atDriverPath = win::GlobalAddAtom("C:\\DISK");
+    ASSERT_EQ(win::DiBuildClassDrvList(device), win::DI_DONE);
+    std::vector<std::string> offered;
+    for (auto* node = device->lpClassDrvList; node; node = node->lpNextDN)
+        offered.push_back(node->description + "/" + node->sectionName + "/" + node->hardwareId);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Model A/A.DRV/MODEL_A", "Model B/B.DRV/MODEL_B"}));
+    char provider[32] = {};
+    win::GlobalGetAtomName(device->lpClassDrvList->atProviderName, provider, sizeof provider);
+    EXPECT_STREQ(provider, "Maker Inc");
+
+    device->lpSelectedDriver = device->lpClassDrvList->lpNextDN;
+    EXPECT_EQ(win::DiInstallDevice(device), win::ERR_DI_FILE_COPY); // the files must be in place already
+    device->Flags |= win::DI_NOFILECOPY;
+    ASSERT_EQ(win::DiInstallDevice(device), win::DI_DONE);
+    EXPECT_STREQ(device->szRegSubkey, "Enum\\Root\\MODEL_B\\0000");
+    win::GlobalDeleteAtom(device->atDriverPath);
+    win::DiDestroyDeviceInfoList(device);
+
+    reboot(); // the device is in the registry
+    win::DEVICE_INFO* devices = nullptr;
+    ASSERT_EQ(win::DiGetClassDevs(&devices, "printer", 0, win::DIGCF_PROFILE), win::DI_DONE);
+    ASSERT_TRUE(devices);
+    EXPECT_STREQ(devices->szDescription, "My printer");
+    EXPECT_FALSE(devices->lpNextDi);
+    win::HKEY key = 0;
+    ASSERT_EQ(win::DiOpenDevRegKey(devices, &key, win::DIREG_DRV), win::DI_DONE);
+    char value[32] = {};
+    win::DWORD size = sizeof value;
+    ASSERT_EQ(win::RegQueryValueEx(key, "InfPath", nullptr, nullptr, reinterpret_cast<win::BYTE*>(value), &size), 0);
+    EXPECT_STREQ(value, "PRINTER.INF");
+    win::RegCloseKey(key);
+    ASSERT_EQ(win::DiRemoveDevice(devices), win::DI_DONE);
+    win::DiDestroyDeviceInfoList(devices);
+    EXPECT_FALSE(pc().registry().exists(win::machine::keyPath("HKEY_LOCAL_MACHINE\\Enum\\Root\\MODEL_B")));
+    EXPECT_FALSE(pc().registry().exists(
+        win::machine::keyPath("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Printer\\0000")));
+
+    boot(win::machine::WindowsVersion::Nt4); // NT's device installer is another one
+    EXPECT_EQ(win::DiGetClassDevs(&devices, "Printer", 0, win::DIGCF_PRESENT), win::ERR_DI_NOT_HERE);
 }
 
 } // namespace

@@ -436,6 +436,36 @@ TEST_F(PrinterComponentTest, TheScriptsPortPatternsAndProbesChooseThePort)
 
 namespace {
 
+TEST_F(PrinterComponentTest, AnInfraredParallelPortIsToldApartByTheDeviceInstaller)
+{
+    const auto choose = [&](const char* probe) {
+        std::erase_if(context_.scriptSections, [](const auto& section) { return section->name == "connectableports"; });
+        const auto text =
+            LoadScriptText(std::string("[connectableports]\r\n\"NORIK Test\"=\"LPT,") + probe + "\"\r\n", true);
+        LoadScriptSections(*text, context_.scriptSections);
+        std::string port;
+        const auto advice = CSpoolerComponent(context_).GetRecommendedPortName("NORIK Test", port);
+        return advice == CSpoolerComponent::PortAdvice::Found ? port : std::string("none");
+    };
+    prepare(WindowsVersion::Win95);
+    EXPECT_EQ(choose("STD"), "LPT1:");
+    EXPECT_EQ(choose("IrDA"), "none");
+
+    // LPT1 is the port that an infrared adapter stands behind.
+    const auto port = createKey(win::HKEY_LOCAL_MACHINE, "Enum\\Root\\Ports\\0000");
+    ASSERT_TRUE(port);
+    writeText(*port, "Class", "Ports");
+    writeText(*port, "DeviceDesc", "Printer Port");
+    writeText(*port, "PortName", "LPT1");
+    const auto adapter = createKey(win::HKEY_LOCAL_MACHINE, "Enum\\Root\\IRDA\\0000");
+    ASSERT_TRUE(adapter);
+    writeText(*adapter, "Class", "Infrared");
+    writeText(*adapter, "LptPort", "LPT1");
+    EXPECT_EQ(choose("STD"), "none"); // the PC's only parallel port
+    EXPECT_EQ(choose("IrDA"), "LPT1:");
+    EXPECT_EQ(choose("?"), "none"); // parallel ports are only told by their kind
+}
+
 TEST_F(PrinterComponentTest, AnInconsistentSpoolerAnswerIsAskedAgainUpToElevenTimes)
 {
     prepare(WindowsVersion::Win95);
