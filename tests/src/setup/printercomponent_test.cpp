@@ -3,6 +3,7 @@
 #include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/storage.h"
+#include "platform/pifmgr/pifmgr.h"
 #include "platform/progman/progman.h"
 #include "platform/shell/shell.h"
 #include "platform/winspool/winspool.h"
@@ -193,6 +194,45 @@ TEST_F(PrinterComponentTest, TheFirstOfTwoPrintersKeepsTheDriverAndTheSecondRemo
     EXPECT_NE(
         batch->find("del \"" + context_.installerPath + "\"\r\nif exist \"" + context_.installerPath + "\" goto 0\r\n"),
         std::string::npos);
+}
+
+TEST_F(PrinterComponentTest, TheUninstallBatchStartsHiddenFromItsProgramInformationAndDeletesItAll)
+{
+    for (const auto windows : {WindowsVersion::Win95, WindowsVersion::Nt4}) {
+        prepare(windows);
+        const std::string system = pc().systemDirectory();
+        context_.installerPath = system + "\\SETUP.EXE";
+        writeFile(context_.installerPath, "installer");
+        writeFile(system + "\\SETUP32.DLL", "companion");
+        context_.options |= OptionSkipUninstallBatch;
+        ASSERT_EQ(WriteUninstallBatch(context_), system + "\\NKUNINST.BAT");
+        const bool withPif = windows == WindowsVersion::Win95;
+        EXPECT_EQ(readFile(system + "\\NKUNINST.PIF").has_value(), withPif);
+        if (withPif) {
+            const int properties = win::OpenProperties((system + "\\NKUNINST.BAT").c_str(), nullptr, 0, 0);
+            ASSERT_GT(properties, 0);
+            win::kernel::PifProgram program{};
+            win::kernel::PifWindow window{};
+            ASSERT_EQ(win::GetProperties(properties, win::PIF_GROUP_PROGRAM, &program, sizeof program, 0),
+                      int(sizeof program));
+            ASSERT_EQ(win::GetProperties(properties, win::PIF_GROUP_WINDOW, &window, sizeof window, 0),
+                      int(sizeof window));
+            win::CloseProperties(properties, 0);
+            EXPECT_STREQ(program.commandLine, (system + "\\NKUNINST.BAT").c_str());
+            EXPECT_STREQ(program.workingDirectory, system.c_str());
+            EXPECT_EQ(program.title[0], '\0');
+            EXPECT_EQ(window.showCommand, 0);
+        }
+
+        context_.options &= ~OptionSkipUninstallBatch;
+        ASSERT_TRUE(WriteUninstallBatch(context_));
+        win::kernel::runUntilIdle();
+        for (const auto* name : {"SETUP.EXE", "SETUP32.DLL", "NKUNINST.PIF", "NKUNINST.BAT"})
+            EXPECT_FALSE(readFile(system + "\\" + name)) << name;
+        const auto log = readFile(CInstallLog().path()).value_or("");
+        EXPECT_NE(log.find("Uninstall Command File=" + system + (withPif ? "\\NKUNINST.PIF" : "\\NKUNINST.BAT")),
+                  std::string::npos);
+    }
 }
 
 TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
