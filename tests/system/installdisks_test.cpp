@@ -207,6 +207,12 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     context_.installerPath = ExpandPathSpec("0:system\\SETUP.EXE", {});
     const bool hasUninstallEntry = !context_.uninstallKeyPath.empty();
     EXPECT_EQ(RemoveInstalledPrinter(kModel, "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    // The Windows 95 family deletes the printer itself when asked to uninstall.
+    const bool bySystem = GetParam() == WindowsVersion::Win95 || GetParam() == WindowsVersion::Win98;
+    EXPECT_EQ(
+        readFile(pc().windowsDirectory() + "\\NKSTPLOG.TXT").value_or("").find("Printer Deletion by System=Success") !=
+            std::string::npos,
+        bySystem);
     CPrinterComponent(context_, ui_).EnsureDefaultPrinter();
     CShellLinkBuilder(context_).RemoveShellLinks(removed);
     FinishRemoval(context_, removed);

@@ -7,10 +7,12 @@
 #include "platform/kernel/registry.h"
 #include "platform/kernel/windowtable.h"
 #include "platform/win/errors.h"
+#include "platform/winspool/printersetup.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/setuplibrary.h"
 #include "src/setup/engine/uninstallrecords.h"
 #include "src/setup/engine/utilities.h"
 
@@ -688,6 +690,11 @@ SetupResultId CPrinterComponent::RemovePrinterByName(std::string_view printer, s
         model_ = record.driverName;
         result = SetupResultId::PrinterNotRemoved;
         const auto hardwareId = GetDriverHardwareId(win::DIGCF_PRESENT, record.driverName);
+        if (platform() == SpoolerPlatform::Windows95 && context_.has(OptionUninstall) &&
+            removePrinterThroughSystem(record, hardwareId, removedFiles)) {
+            result = SetupResultId::RemovalComplete;
+            continue;
+        }
         win::SpoolHandle handle = 0;
         win::PRINTER_DEFAULTS access{nullptr, nullptr, win::PRINTER_ACCESS_DELETE};
         if (!win::OpenPrinterA(record.name.c_str(), &handle, &access))
@@ -711,6 +718,76 @@ SetupResultId CPrinterComponent::RemovePrinterByName(std::string_view printer, s
             RemovePrinterDriver(*printers, record, *driver, removedFiles);
     }
     return result;
+}
+
+// The Windows 95 family deletes a printer the way its Printers folder does, with the driver and its files when no
+// other printer uses them. What the system deleted of the driver's files counts as removed; false when the system
+// did not delete the printer.
+bool CPrinterComponent::removePrinterThroughSystem(const PrinterRecord& printer,
+                                                   const std::optional<std::string>& hardwareId,
+                                                   std::vector<std::string>& removedFiles)
+{
+    std::vector<std::string> files;
+    GetDriverFiles(printer.driverName, files);
+    CInstallLog log;
+    const bool deleted = win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, printer.name.c_str(), nullptr);
+    log.LogEntry(LogText::PrinterDeletionBySystem, deleted ? LogText::Success : LogText::False);
+    if (!deleted)
+        return false;
+    std::vector<std::string> unused;
+    if (!GetDriverFiles(printer.driverName, unused)) {
+        for (const auto& file : files)
+            if (!FileExists(file))
+                removedFiles.push_back(file);
+        if (hardwareId)
+            deleteKeyTree(win::HKEY_LOCAL_MACHINE, "Enum\\" + *hardwareId);
+        CUninstallRecords(UninstallContextOf(context_)).RemoveDriverRecord(printer.driverName, removedFiles);
+    }
+    return true;
+}
+
+// The files of an installed driver that may go with it: its dependent files that no other driver uses, and those
+// that its installation recorded. False when the driver is not installed.
+bool CPrinterComponent::GetDriverFiles(std::string_view driverName, std::vector<std::string>& files)
+{
+    if (majorVersion() < 4)
+        return false;
+    const auto drivers = EnumSpoolerDrivers();
+    if (!drivers)
+        return false;
+    const auto driver = std::find_if(drivers->begin(), drivers->end(),
+                                     [&](const DriverRecord& d) { return EqualNoCase(d.name, driverName); });
+    if (driver == drivers->end())
+        return false;
+    CInstallLog log;
+    const std::string directory = QueryDriverDirectory();
+    for (const auto& file : driver->dependentFiles) {
+        const bool shared = std::any_of(drivers->begin(), drivers->end(), [&](const DriverRecord& other) {
+            return other.name != driver->name &&
+                   std::any_of(other.dependentFiles.begin(), other.dependentFiles.end(),
+                               [&](const std::string& f) { return EqualNoCase(f, file); });
+        });
+        if (shared) {
+            log.LogEntry(LogText::SharedModule, file);
+            continue;
+        }
+        const std::string path = isAbsolute(file) ? file : CombinePath(directory, file);
+        log.LogEntry(LogText::DeletedFile, path);
+        files.push_back(path);
+    }
+    const std::string environment = platform() == SpoolerPlatform::Windows95 ? "Windows 4.0" : "Windows NT x86";
+    if (const auto key = openKey(win::HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\control\\Print\\Environments\\" +
+                                                              environment + "\\Drivers\\" + driver->name)) {
+        const std::string list = "x=" + readText(*key, "removefileinfo").value_or("");
+        const CSetupLibrary library(context_);
+        for (int field = 1;; ++field) {
+            const std::string spec = FieldOf(list, field);
+            if (spec.empty())
+                break;
+            files.push_back(library.ExpandLddPathSpec(spec));
+        }
+    }
+    return true;
 }
 
 // NT 3.5x's spooler leaves win.ini to the installer, which wrote the printer there: a printer that the spooler

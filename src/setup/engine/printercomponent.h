@@ -66,6 +66,9 @@ public:
 private:
     void setPortTimeouts(win::SpoolHandle printer, const PrinterChoices& choices);
     void forgetPrinterInWinIni(const std::string& name);
+    bool removePrinterThroughSystem(const PrinterRecord& printer, const std::optional<std::string>& hardwareId,
+                                    std::vector<std::string>& removedFiles);
+    bool GetDriverFiles(std::string_view driverName, std::vector<std::string>& files);
     std::string printerInfLocation() const;
     void installDeviceNode(std::uint32_t identifier);
     void removeDeviceNode(std::string_view driverName);

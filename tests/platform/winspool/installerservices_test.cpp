@@ -5,11 +5,13 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
+#include "platform/machine/printerstore.h"
 #include "platform/machine/storage.h"
 #include "platform/setupapi/setupapi.h"
 #include "platform/setupx/devices.h"
 #include "platform/setupx/setupx.h"
 #include "platform/win/errors.h"
+#include "platform/winspool/printersetup.h"
 #include "platform/winspool/winspool.h"
 #include "tests/support/pcfixture.h"
 
@@ -276,6 +278,50 @@ TEST_F(DeviceInstallerTest, InstallsADeviceWithADriverThatAnInfOffersAndRemovesI
 
     boot(win::machine::WindowsVersion::Nt4); // NT's device installer is another one
     EXPECT_EQ(win::DiGetClassDevs(&devices, "Printer", 0, win::DIGCF_PRESENT), win::ERR_DI_NOT_HERE);
+}
+
+} // namespace
+
+namespace {
+
+class SystemPrinterDeletionTest : public corvex::test::PcTest {};
+
+TEST_F(SystemPrinterDeletionTest, TheLastPrinterOfADriverTakesItAndItsUnsharedFilesAlong)
+{
+    boot(win::machine::WindowsVersion::Win95);
+    const std::string folder = pc().systemDirectory();
+    for (const auto* name : {"A.DRV", "OWN.DLL", "SHARED.DLL", "B.DRV"})
+        writeFile(folder + "\\" + name, name);
+    win::machine::PrinterDriver a;
+    a.name = "Model A";
+    a.driverPath = folder + "\\A.DRV";
+    a.dependentFiles = {"OWN.DLL", "SHARED.DLL"};
+    win::machine::PrinterDriver b;
+    b.name = "Model B";
+    b.driverPath = folder + "\\B.DRV";
+    b.dependentFiles = {"SHARED.DLL"};
+    ASSERT_EQ(pc().printers().addDriver(a), 0);
+    ASSERT_EQ(pc().printers().addDriver(b), 0);
+    for (const auto* name : {"First", "Second"}) {
+        win::machine::Printer printer;
+        printer.name = name;
+        printer.driverName = "Model A";
+        printer.port = "LPT1:";
+        ASSERT_EQ(pc().printers().addPrinter(printer), 0);
+    }
+
+    EXPECT_TRUE(win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, "First", nullptr));
+    EXPECT_TRUE(pc().printers().driver("Model A")); // the second printer still uses it
+    EXPECT_TRUE(readFile(folder + "\\OWN.DLL"));
+    EXPECT_TRUE(win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, "Second", nullptr));
+    EXPECT_FALSE(pc().printers().driver("Model A"));
+    EXPECT_FALSE(readFile(folder + "\\A.DRV"));
+    EXPECT_FALSE(readFile(folder + "\\OWN.DLL"));
+    EXPECT_TRUE(readFile(folder + "\\SHARED.DLL")); // Model B names it
+    EXPECT_FALSE(win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, "Second", nullptr));
+
+    boot(win::machine::WindowsVersion::Nt4);
+    EXPECT_FALSE(win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, "Any", nullptr));
 }
 
 } // namespace
