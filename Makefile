@@ -15,7 +15,7 @@ build: deps
 test: build
 	@ctest --preset release -j $(JOBS)
 
-# A fresh PC each time: the package is laid out on it and the test page printed into out/.
+# A fresh PC each time: the installer sets the package up on it from the disks, and the test page is printed into out/.
 demo: build
 	@rm -rf build/demo-pc
 	@build/corvex --pc build/demo-pc print --out out

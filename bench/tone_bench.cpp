@@ -1,5 +1,7 @@
 // The speed of colour matching and halftoning against a yardstick: Little CMS's 8-bit RGB to CMYK transform of the
-// same pixels through the same LUT, built as a device link. Read the items per second side by side.
+// same pixels through the same LUT, built as a device link. Read the items per second side by side. On a shared
+// machine compare the best of several repetitions taken in random order, so that all see the same load:
+//     tone_bench --benchmark_repetitions=15 --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true
 #include "tests/src/tone/pipeline.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 #include "launcher/printjob.h"
 
 #include "launcher/command.h"
+#include "launcher/install.h"
 #include "launcher/testpage.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/png.h"
@@ -16,8 +17,6 @@
 #include "src/driver/driver.h"
 #include "src/driver/settings/driver_settings.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -32,7 +31,6 @@ namespace launcher {
 
 namespace {
 
-constexpr const char* kPrinterName = "NORIK Corvex COLOR 5290";
 constexpr const char* kDriver = "INKDRV";
 constexpr const char* kPort = "LPT1:";
 // How long the PC's clock may run on while the printing system neither sends the printer a byte nor starts or ends a
@@ -390,52 +388,7 @@ struct Application {
     }
 };
 
-std::filesystem::path moduleFolder()
-{
-    char self[4096] = {};
-    const auto length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return "modules";
-    return std::filesystem::path(std::string(self, static_cast<std::size_t>(length))).parent_path() / "modules";
-}
-
 } // namespace
-
-std::string layOutPrinter()
-{
-    win::machine::Machine* machine = win::machine::runningMachine();
-    if (!machine)
-        return "no PC is running";
-    const std::filesystem::path modules = moduleFolder();
-    std::error_code error;
-    if (!std::filesystem::is_directory(modules, error))
-        return "the package's modules are not built: " + modules.string();
-    const auto systemFolder = machine->resolve(machine->systemDirectory());
-    if (!systemFolder.ok())
-        return "the PC has no system folder";
-    const std::filesystem::path system = systemFolder.host;
-    for (const auto& entry : std::filesystem::directory_iterator(modules, error)) {
-        const auto target = system / entry.path().filename();
-        if (!std::filesystem::exists(target) ||
-            std::filesystem::last_write_time(target) < std::filesystem::last_write_time(entry.path()))
-            std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing, error);
-        if (error)
-            return "cannot copy " + entry.path().filename().string() + " onto the PC";
-    }
-    const std::string entry = std::string(kDriver) + "," + kPort;
-    char present[256] = {};
-    win::GetProfileString("devices", kPrinterName, "", present, sizeof present);
-    if (present[0] == '\0') {
-        win::WriteProfileString("devices", kPrinterName, entry.c_str());
-        win::WriteProfileString("PrinterPorts", kPrinterName, (entry + ",15,45").c_str());
-        win::WriteProfileString("ports", kPort, "");
-    }
-    char device[256] = {};
-    win::GetProfileString("windows", "device", "", device, sizeof device);
-    if (device[0] == '\0')
-        win::WriteProfileString("windows", "device", (std::string(kPrinterName) + "," + entry).c_str());
-    return {};
-}
 
 int printDocuments(const PrintRequest& request, std::ostream& out)
 {
@@ -454,7 +407,7 @@ int printDocuments(const PrintRequest& request, std::ostream& out)
     const auto& pages = std::get<std::vector<Page>>(documents);
     if (const std::string problem = prepareFolder(request.folder); !problem.empty())
         return fail(problem);
-    if (const std::string problem = layOutPrinter(); !problem.empty())
+    if (const std::string problem = installPackage(); !problem.empty())
         return fail(problem);
 
     auto printer = std::make_shared<printer::Printer>();

@@ -32,8 +32,4 @@ struct PrintRequest {
 // on standard error.
 int printDocuments(const PrintRequest& request, std::ostream& out);
 
-// Gives a PC that lacks them the package's modules (from the folder beside the corvex command) and the printer's
-// win.ini entries: the NORIK Corvex COLOR 5290 on LPT1 as the default printer. Empty when done, else why not.
-std::string layOutPrinter();
-
 } // namespace launcher

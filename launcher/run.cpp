@@ -1,6 +1,7 @@
 #include "launcher/run.h"
 
 #include "launcher/command.h"
+#include "launcher/install.h"
 #include "platform/dos/display.h"
 #include "platform/dos/session.h"
 #include "platform/kernel/messages.h"
@@ -30,14 +31,18 @@ std::string reasonOf(win::HINSTANCE error)
 Action defineRun(CLI::App& command, Session&)
 {
     auto words = std::make_shared<std::vector<std::string>>();
+    auto underDos = std::make_shared<bool>(false);
+    command.add_flag("--dos", *underDos, "start the program as from the DOS prompt, not from Windows");
     command.add_option("program", *words, "the program, by its DOS name, and its arguments")->required();
     command.allow_extras(false);
     command.positionals_at_end(true);
-    return [words] {
+    return [words, underDos] {
+        // The installation disks are in drive D:, so that D:\DISK1\SETUP.EXE can be run as from the CD.
+        insertInstallationDisks();
         std::string line;
         for (const auto& word : *words)
             line += (line.empty() ? "" : " ") + word;
-        const auto run = runProgram(line);
+        const auto run = runProgram(line, *underDos);
         if (!run.problem.empty())
             return fail(run.problem);
         if (run.exitCode != 0)
@@ -82,10 +87,16 @@ std::optional<ProgramRun> runUnderDos(const std::string& program, std::string_vi
 
 } // namespace
 
-ProgramRun runProgram(std::string_view commandLine)
+ProgramRun runProgram(std::string_view commandLine, bool underDos)
 {
     ProgramRun result;
     const std::string program(commandLine.substr(0, commandLine.find(' ')));
+    if (underDos) {
+        if (auto run = runUnderDos(program, commandLine))
+            return *run;
+        result.problem = "cannot start " + program + " under DOS: it is not on the PC or has no DOS entry";
+        return result;
+    }
     const auto started = win::kernel::startProgram(commandLine, win::SW_SHOWNORMAL, true);
     if (const auto* error = std::get_if<win::LoadError>(&started)) {
         if (*error == win::LoadError::InvalidModule)

@@ -1,4 +1,4 @@
-// corvex run PROGRAM [ARGS...]: runs a program of the PC until it ends.
+// corvex run [--dos] PROGRAM [ARGS...]: runs a program of the PC until it ends.
 #pragma once
 
 #include "platform/win/types.h"
@@ -16,6 +16,7 @@ struct ProgramRun {
 
 // Starts the program by its command line and runs the PC's tasks until the program ends. Without a window on the
 // screen nobody can answer a program that waits for input, so such a program is stopped and reported.
-ProgramRun runProgram(std::string_view commandLine);
+// With `underDos`, a program that has both a Windows and a DOS entry is started as from the DOS prompt.
+ProgramRun runProgram(std::string_view commandLine, bool underDos = false);
 
 } // namespace launcher

@@ -1,6 +1,7 @@
 #include "launcher/session.h"
 
 #include "launcher/command.h"
+#include "launcher/install.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
 
@@ -29,6 +30,7 @@ std::string Session::boot()
     }
     win::machine::setRunningMachine(machine_.get());
     win::kernel::announceWinIniChanges(*machine_);
+    insertInstallationDisks();
     return {};
 }
 

@@ -2,6 +2,7 @@
 // properties with the driver's pages, on Windows 3.1 the driver's own settings dialog. What is chosen there is what
 // the driver stores, and so what the next job prints with.
 #include "launcher/command.h"
+#include "launcher/install.h"
 #include "platform/commctrl/commctrl.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
@@ -78,9 +79,11 @@ int showSettings(const DefaultPrinter& printer)
 Action defineSettings(CLI::App&, Session&)
 {
     return [] {
+        if (const std::string problem = installPackage(); !problem.empty())
+            return fail(problem);
         const auto printer = defaultPrinter();
         if (!printer)
-            return fail("the PC has no printer; print once to install the package");
+            return fail("the PC has no default printer");
         int result = -2;
         const win::HTASK task =
             win::kernel::startTask([&] { return result = showSettings(*printer); }, "PRINTERS", 0, false);

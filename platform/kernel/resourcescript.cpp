@@ -1,5 +1,6 @@
 #include "platform/kernel/resourcescript.h"
 
+#include "platform/gdi/font.h"
 #include "platform/host/png.h"
 
 #include <algorithm>
@@ -357,10 +358,41 @@ std::vector<BYTE> encodeIcon(const Picture& picture, POINT hotSpot)
     return out.out;
 }
 
+std::string codePage1252(std::string_view utf8)
+{
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+        const auto continued = [&] {
+            for (std::size_t i = 1; i < length; ++i)
+                if ((static_cast<unsigned char>(utf8[at + i]) & 0xC0) != 0x80)
+                    return false;
+            return true;
+        };
+        // A byte that starts no sequence stays as it is: the text is in the code page already.
+        if (length == 1 || at + length > utf8.size() || !continued()) {
+            out += char(lead);
+            ++at;
+            continue;
+        }
+        char32_t code = lead & (0x3F >> (length - 1));
+        for (std::size_t i = 1; i < length; ++i)
+            code = code << 6 | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+        at += length;
+        char shown = '?';
+        for (int byte = 0x80; byte <= 0xFF; ++byte)
+            if (gdi::unicodeOf1252(BYTE(byte)) == code)
+                shown = char(byte);
+        out += shown;
+    }
+    return out;
+}
+
 void Script::strings(std::initializer_list<std::pair<WORD, std::string_view>> table)
 {
     for (const auto& [id, text] : table)
-        strings_.emplace_back(id, std::string(text.substr(0, 255)));
+        strings_.emplace_back(id, codePage1252(text).substr(0, 255));
 }
 
 void Script::menu(block::ResourceKey id, const std::vector<MenuItem>& items)

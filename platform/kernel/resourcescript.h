@@ -130,8 +130,13 @@ std::vector<BYTE> encodeIcon(const Picture& picture, POINT hotSpot = {});
 
 // ---- the script ----
 
+// Texts are written in UTF-8 and kept in code page 1252, as the system shows them; a character that the code page
+// lacks becomes "?", and a byte that begins no UTF-8 sequence stays, so text in the code page already passes as it is.
+std::string codePage1252(std::string_view utf8);
+
 class Script {
 public:
+    // The texts are converted to code page 1252.
     void strings(std::initializer_list<std::pair<WORD, std::string_view>> table);
     void menu(block::ResourceKey id, const std::vector<MenuItem>& items);
     void dialog(block::ResourceKey id, const DialogTemplate& dialog);

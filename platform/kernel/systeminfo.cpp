@@ -1,5 +1,6 @@
 #include "platform/kernel/systeminfo.h"
 
+#include "platform/kernel/messages.h"
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/toolhelp.h"
 #include "platform/machine/machine.h"
@@ -60,6 +61,15 @@ DWORD GetVersion()
     const WORD windows = WORD(numbers.windowsMajor | numbers.windowsMinor << 8);
     const WORD dos = WORD(numbers.dosMajor << 8 | numbers.dosMinor);
     return MAKELONG(windows, dos);
+}
+
+DWORD ReadBiosDataDword(WORD offset)
+{
+    const auto* pc = machine::runningMachine();
+    if (!pc || pc->personality().hardware != machine::Hardware::PcAt || offset != 0x6C)
+        return 0;
+    // The timer ticks 1193182 / 65536 times a second.
+    return DWORD(std::uint64_t(GetTickCount()) * 1193182 / 65536 / 1000);
 }
 
 DWORD GetAppCompatFlags(HTASK task)

@@ -13,6 +13,10 @@ namespace win {
 // the DOS version in the high word (major in the high byte).
 DWORD GetVersion();
 
+// A double word of the BIOS data area at 0040:offset, as a program reads it through the selector of that segment.
+// On a PC/AT offset 6Ch holds the timer's tick count, about 18.2 a second; a PC-98 keeps no count there.
+DWORD ReadBiosDataDword(WORD offset);
+
 // The compatibility flags of a task's program; 0 unless the system knows the program.
 DWORD GetAppCompatFlags(HTASK task);
 

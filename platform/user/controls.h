@@ -203,6 +203,11 @@ int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
 int GetScrollPos(HWND window, int bar);
 void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
 void GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
+// A scroll-bar control's arrows enabled or disabled together (ESB_ENABLE_BOTH, ESB_DISABLE_BOTH); false when
+// nothing changed.
+inline constexpr UINT ESB_ENABLE_BOTH = 0x0000;
+inline constexpr UINT ESB_DISABLE_BOTH = 0x0003;
+BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows);
 
 // Owner drawing. Item data is as wide as a pointer, so that a pointer can be an item's data.
 inline constexpr UINT ODT_LISTBOX = 2;

@@ -352,6 +352,10 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, std::span<const BYTE> bytes, 
         }
         if (live.font)
             SendMessage(control, WM_SETFONT, live.font, FALSE);
+        // An icon static names its icon by the ordinal of a resource of the dialog's module.
+        if (item.textOrdinal && (item.style & 0x1F) == SS_ICON && item.className == "STATIC")
+            if (const HICON icon = LoadIcon(instance, *item.textOrdinal))
+                SendMessage(control, STM_SETICON, WPARAM(icon), 0);
         if (item.style & BS_DEFPUSHBUTTON && SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
             live.defaultId = item.id;
     }
@@ -511,6 +515,8 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             const HWND focus = GetFocus();
             if (focus && IsChild(dialog, focus))
                 state->savedFocus = focus;
+        } else if (const HWND focus = GetFocus(); focus && IsChild(dialog, focus)) {
+            // The focus was put in the dialog before it was shown: it stays there.
         } else if (state->savedFocus && IsWindow(state->savedFocus)) {
             SetFocus(state->savedFocus);
         } else if (const HWND first = GetNextDlgTabItem(dialog, 0, FALSE)) {

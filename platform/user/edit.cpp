@@ -71,20 +71,55 @@ struct Line {
     std::size_t end; // without the line break
 };
 
-std::vector<Line> linesOf(const EditState& s, bool several)
+int widthOf(HDC dc, std::string_view text);
+
+// The lines of the text: one for a single-line field; for several, one for each line break, and without
+// ES_AUTOHSCROLL each of those is wrapped at its last blank that fits the width (or, for a word wider than the field,
+// between characters).
+std::vector<Line> linesOf(HWND window, const EditState& s)
 {
     std::vector<Line> lines;
-    if (!several)
+    if (!multiline(window))
         return {{0, s.text.size()}};
+    const bool wrap = !(styleOf(window) & ES_AUTOHSCROLL);
+    const RECT area = textArea(window);
+    const int width = area.right - area.left - ((styleOf(window) & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    HDC dc = 0;
+    HGDIOBJ old = 0;
+    if (wrap) {
+        dc = GetDC(window);
+        old = SelectObject(dc, controlFont(s.font));
+    }
+    const auto addWrapped = [&](std::size_t start, std::size_t end) {
+        while (wrap && width > 0 && start < end &&
+               widthOf(dc, std::string_view(s.text).substr(start, end - start)) > width) {
+            std::size_t fits = start + 1;
+            while (fits < end && widthOf(dc, std::string_view(s.text).substr(start, fits + 1 - start)) <= width)
+                ++fits;
+            const std::size_t blank = s.text.rfind(' ', fits);
+            if (blank != std::string::npos && blank > start && blank <= fits) {
+                lines.push_back({start, blank});
+                start = blank + 1;
+            } else {
+                lines.push_back({start, fits});
+                start = fits;
+            }
+        }
+        lines.push_back({start, end});
+    };
     std::size_t start = 0;
     while (true) {
         const std::size_t end = s.text.find('\n', start);
         if (end == std::string::npos) {
-            lines.push_back({start, s.text.size()});
+            addWrapped(start, s.text.size());
             break;
         }
-        lines.push_back({start, end > start && s.text[end - 1] == '\r' ? end - 1 : end});
+        addWrapped(start, end > start && s.text[end - 1] == '\r' ? end - 1 : end);
         start = end + 1;
+    }
+    if (dc) {
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
     }
     return lines;
 }
@@ -109,7 +144,7 @@ std::size_t positionAt(HWND window, const EditState& s, POINT at)
     const HDC dc = GetDC(window);
     const HGDIOBJ old = SelectObject(dc, controlFont(s.font));
     const RECT area = textArea(window);
-    const auto lines = linesOf(s, multiline(window));
+    const auto lines = linesOf(window, s);
     std::size_t index = 0;
     if (multiline(window))
         index = std::size_t(
@@ -169,7 +204,7 @@ void paintEdit(HWND window, HDC dc, const EditState& s)
     const std::string text = shown(s);
     const int height = lineHeight(dc);
     const bool several = multiline(window);
-    const auto lines = linesOf(s, several);
+    const auto lines = linesOf(window, s);
     const bool showSelection = s.focused || (styleOf(window) & ES_NOHIDESEL);
     for (std::size_t i = several ? std::size_t(s.scroll) : 0; i < lines.size(); ++i) {
         const int y = area.top + int(i - (several ? std::size_t(s.scroll) : 0)) * height;
@@ -258,7 +293,7 @@ void onKey(HWND window, EditState& s, WPARAM key)
     const bool shift = keyboard::shiftDown();
     const bool several = multiline(window);
     auto move = [&](std::size_t to) { setSelection(window, s, shift ? s.anchor : to, to); };
-    const auto lines = linesOf(s, several);
+    const auto lines = linesOf(window, s);
     auto lineOf = [&](std::size_t position) {
         std::size_t index = 0;
         while (index + 1 < lines.size() && position > lines[index].end)
@@ -459,9 +494,9 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         redraw(window);
         return 0;
     case EM_GETLINECOUNT:
-        return LRESULT(linesOf(s, multiline(window)).size());
+        return LRESULT(linesOf(window, s).size());
     case EM_LINEINDEX: {
-        const auto lines = linesOf(s, multiline(window));
+        const auto lines = linesOf(window, s);
         const int index = int(SHORT(wParam));
         if (index < 0) {
             for (const auto& line : lines)
@@ -472,13 +507,13 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return std::size_t(index) < lines.size() ? LRESULT(lines[std::size_t(index)].start) : -1;
     }
     case EM_LINELENGTH: {
-        for (const auto& line : linesOf(s, multiline(window)))
+        for (const auto& line : linesOf(window, s))
             if (wParam >= line.start && wParam <= line.end)
                 return LRESULT(line.end - line.start);
         return 0;
     }
     case EM_LINEFROMCHAR: {
-        const auto lines = linesOf(s, multiline(window));
+        const auto lines = linesOf(window, s);
         const std::size_t at = SHORT(wParam) < 0 ? s.caret : wParam;
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (at <= lines[i].end)

@@ -450,3 +450,19 @@ void GetScrollRange(HWND window, int bar, int* minimum, int* maximum)
 }
 
 } // namespace win
+
+namespace win {
+
+BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows)
+{
+    if (bar != UINT(SB_CTL) || !IsWindow(window))
+        return FALSE;
+    const bool enable = arrows == ESB_ENABLE_BOTH;
+    if (bool(IsWindowEnabled(window)) == enable)
+        return FALSE;
+    EnableWindow(window, enable);
+    user::redraw(window);
+    return TRUE;
+}
+
+} // namespace win

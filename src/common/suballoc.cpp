@@ -1,5 +1,6 @@
 #include "src/common/suballoc.h"
 
+#include "src/common/farmem.h"
 #include "src/common/globalmem.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ void* SubAllocator::allocate(std::size_t size, bool zero)
             return nullptr;
     }
     if (zero)
-        std::memset(block, 0, size);
+        farFill(block, 0, std::uint16_t(size));
     return block;
 }
 

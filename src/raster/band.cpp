@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pagekit {
 namespace {
@@ -103,34 +104,56 @@ int lineElements(const BandBitmap& band, WORD rotation)
     return band.bmBitsPixel == 1 ? (band.bmWidth + 7) / 8 : band.bmWidth;
 }
 
-// Whether position i (pixel or byte) of a band row holds ink in any plane.
-bool inkAtRow(const BitmapView& view, const BYTE* row, int i)
+// The bytes [first, end) of the first `bytes` bytes of a band row that hold ink in some plane; an empty range for a
+// white row. White is all ones in every format, so this is a plain scan for bytes other than 0xFF.
+std::pair<int, int> inkBytes(const BitmapView& view, const BYTE* row, int bytes)
 {
-    const int bytes = view.bitsPerPixel == 1 ? 1 : view.bitsPerPixel / 8;
+    int first = bytes, end = 0;
     for (int k = 0; k < view.planes; ++k) {
-        const BYTE* at = row + std::size_t(k) * view.planeDistance + std::size_t(i) * std::size_t(bytes);
-        for (int b = 0; b < bytes; ++b)
-            if (at[b] != 0xFF)
-                return true;
+        const BYTE* plane = row + std::size_t(k) * view.planeDistance;
+        int f = 0;
+        while (f < bytes && plane[f] == 0xFF)
+            ++f;
+        if (f == bytes)
+            continue; // a white plane
+        first = std::min(first, f);
+        int e = bytes;
+        while (e > std::max(end, f) && plane[e - 1] == 0xFF)
+            --e;
+        end = std::max(end, e);
     }
-    return false;
+    return {first, std::max(first, end)};
 }
 
+// Whether pixel (x, y) holds ink in any plane, for a depth chosen once for the whole line.
+template <int Bits>
 bool inkAtPixel(const BitmapView& view, int x, int y)
 {
     for (int k = 0; k < view.planes; ++k) {
         const BYTE* row = view.row(y, k);
-        if (view.bitsPerPixel == 1) {
+        if constexpr (Bits == 1) {
             if (!(row[x >> 3] & (0x80 >> (x & 7))))
                 return true;
         } else {
-            const int bytes = view.bitsPerPixel / 8;
-            for (int b = 0; b < bytes; ++b)
-                if (row[x * bytes + b] != 0xFF)
+            for (int b = 0; b < Bits / 8; ++b)
+                if (row[x * (Bits / 8) + b] != 0xFF)
                     return true;
         }
     }
     return false;
+}
+
+// The positions [first, end) of a band column, counted along `rows`, that hold ink.
+template <int Bits, typename Rows>
+std::pair<int, int> inkAlongColumn(const BitmapView& view, int column, int count, Rows rows)
+{
+    int first = 0;
+    while (first < count && !inkAtPixel<Bits>(view, column, rows(first)))
+        ++first;
+    int end = count;
+    while (end > first && !inkAtPixel<Bits>(view, column, rows(end - 1)))
+        --end;
+    return {first, end};
 }
 
 // The band column of page line L for rotated bands, and the band row of page position i.
@@ -156,29 +179,32 @@ Range scanLineRange(const BandBitmap& band, int line, WORD rotation, bool mirror
     const int count = lineElements(band, rotation);
     if (!rotated(rotation)) {
         const BYTE* row = view.row(rotation == 180 ? band.bmHeight - 1 - line : line);
-        int first = 0;
-        while (first < count && !inkAtRow(view, row, first))
-            ++first;
-        if (first == count)
+        const int elementBytes = view.bitsPerPixel == 1 ? 1 : view.bitsPerPixel / 8;
+        const auto [firstByte, endByte] = inkBytes(view, row, count * elementBytes);
+        if (firstByte == endByte)
             return range;
-        int end = count;
-        while (end > first && !inkAtRow(view, row, end - 1))
-            --end;
-        range = {first, end};
+        range = {firstByte / elementBytes, (endByte + elementBytes - 1) / elementBytes};
         const bool reverse = rotation == 0 ? mirror : !mirror;
         if (reverse)
-            range = {count - end, count - first};
+            range = {count - range.end, count - range.first};
         return range;
     }
     const int column = rotatedColumn(band, rotation, mirror, line);
-    int first = 0;
-    while (first < count && !inkAtPixel(view, column, rotatedRow(band, rotation, first)))
-        ++first;
-    if (first == count)
+    const auto rows = [&band, rotation](int i) { return rotatedRow(band, rotation, i); };
+    std::pair<int, int> ink;
+    switch (view.bitsPerPixel) {
+    case 1:
+        ink = inkAlongColumn<1>(view, column, count, rows);
+        break;
+    case 8:
+        ink = inkAlongColumn<8>(view, column, count, rows);
+        break;
+    default:
+        ink = inkAlongColumn<32>(view, column, count, rows);
+    }
+    const auto [first, end] = ink;
+    if (first == end)
         return range;
-    int end = count;
-    while (end > first && !inkAtPixel(view, column, rotatedRow(band, rotation, end - 1)))
-        --end;
     if (view.bitsPerPixel == 1)
         return {first / 8, (end + 7) / 8};
     return {first, end};
@@ -192,10 +218,12 @@ BYTE reverseBits(BYTE v)
 }
 
 // Copies elements first ... end - 1 of page line `line` into row 0 of the target, plane by plane.
-void copyPageLine(const BandBitmap& band, int line, WORD rotation, bool mirror, BandBitmap& target, int first, int end)
+template <int Bits>
+void copyPageLineOf(const BandBitmap& band, int line, WORD rotation, bool mirror, BandBitmap& target, int first,
+                    int end)
 {
     const BitmapView view(band), to(target);
-    const int bytes = view.bitsPerPixel == 1 ? 1 : view.bitsPerPixel / 8;
+    constexpr int bytes = Bits == 1 ? 1 : Bits / 8;
     if (!rotated(rotation)) {
         const int count = lineElements(band, rotation);
         const int y = rotation == 180 ? band.bmHeight - 1 - line : line;
@@ -210,7 +238,7 @@ void copyPageLine(const BandBitmap& band, int line, WORD rotation, bool mirror, 
             }
             for (int x = first; x < end; ++x) {
                 const BYTE* source = from + (count - 1 - x) * bytes;
-                if (view.bitsPerPixel == 1)
+                if constexpr (Bits == 1)
                     into[x] = reverseBits(*source);
                 else
                     std::memcpy(into + x * bytes, source, std::size_t(bytes));
@@ -219,23 +247,37 @@ void copyPageLine(const BandBitmap& band, int line, WORD rotation, bool mirror, 
         return;
     }
     const int column = rotatedColumn(band, rotation, mirror, line);
-    const int pixelFirst = view.bitsPerPixel == 1 ? first * 8 : first;
-    const int pixelEnd = view.bitsPerPixel == 1 ? end * 8 : end;
+    const int pixelFirst = Bits == 1 ? first * 8 : first;
+    const int pixelEnd = Bits == 1 ? end * 8 : end;
     for (int k = 0; k < view.planes; ++k) {
         BYTE* into = to.row(0, k);
         for (int i = pixelFirst; i < pixelEnd; ++i) {
             const bool inside = i < band.bmHeight;
             const BYTE* row = inside ? view.row(rotatedRow(band, rotation, i), k) : nullptr;
-            if (view.bitsPerPixel == 1) {
+            if constexpr (Bits == 1) {
                 const bool white = !inside || (row[column >> 3] & (0x80 >> (column & 7)));
                 const BYTE bit = BYTE(0x80 >> (i & 7));
                 into[i >> 3] = white ? BYTE(into[i >> 3] | bit) : BYTE(into[i >> 3] & ~bit);
-            } else if (inside) {
-                std::memcpy(into + i * bytes, row + column * bytes, std::size_t(bytes));
             } else {
-                std::memset(into + i * bytes, 0xFF, std::size_t(bytes));
+                if (inside)
+                    std::memcpy(into + i * bytes, row + column * bytes, std::size_t(bytes));
+                else
+                    std::memset(into + i * bytes, 0xFF, std::size_t(bytes));
             }
         }
+    }
+}
+
+// The copy above, with the depth chosen once for the line.
+void copyPageLine(const BandBitmap& band, int line, WORD rotation, bool mirror, BandBitmap& target, int first, int end)
+{
+    switch (band.bmBitsPixel) {
+    case 1:
+        return copyPageLineOf<1>(band, line, rotation, mirror, target, first, end);
+    case 8:
+        return copyPageLineOf<8>(band, line, rotation, mirror, target, first, end);
+    default:
+        return copyPageLineOf<32>(band, line, rotation, mirror, target, first, end);
     }
 }
 
@@ -279,12 +321,15 @@ void thresholdLine(const RasterContext& context, const StripCursor& cursor, cons
     const BYTE* thresholds = context.thresholdArray + std::size_t(row) * context.thresholdWidth;
     const bool wide = line.bmBitsPixel == 32;
     const int planes = wide ? std::min<int>(to.planes, 4) : from.planes;
+    // A plane's values: its own row, or byte k of each 32-bit pixel.
+    const int step = wide ? 4 : 1;
     for (int k = 0; k < planes; ++k) {
         BYTE* out = to.row(0, k);
+        const BYTE* values = wide ? from.row(0) + k : from.row(0, k);
         std::fill(out + first / 8, out + end / 8, BYTE(0));
         int column = (cursor.bandLeft + first) % context.thresholdWidth;
         for (int x = first; x < end; ++x) {
-            const BYTE v = wide ? from.row(0)[4 * x + k] : from.row(0, k)[x];
+            const BYTE v = values[x * step];
             if (v >= thresholds[column])
                 out[x >> 3] = BYTE(out[x >> 3] | (0x80 >> (x & 7)));
             if (++column == context.thresholdWidth)

@@ -53,6 +53,17 @@ inline void fillDwords(BYTE* __restrict d, int count, uint32_t v)
         std::memcpy(d + i, &v, 4);
 }
 
+// DWORDs copied straight through, in fixed 64-byte steps: the C library's copy turns rows of a few kilobytes into a
+// string move that some processors run at a tenth of its speed on whole bands.
+inline void copyDwords(BYTE* __restrict d, const BYTE* __restrict s, int count)
+{
+    const std::size_t bytes = std::size_t(std::max(count, 0)) * 4;
+    std::size_t i = 0;
+    for (; i + 64 <= bytes; i += 64)
+        std::memcpy(d + i, s + i, 64);
+    std::memcpy(d + i, s + i, bytes - i);
+}
+
 // The middle of a row for an operation on S and D only: straight through two restricted streams.
 template <uint8_t T>
 inline void middleSD(BYTE* __restrict d, const BYTE* __restrict s, int count, uint32_t p)
@@ -134,7 +145,7 @@ void kernel(const BlitJob& job)
             BYTE* md = d + 4 * (job.first + 1);
             if constexpr (T == 0xCC && !Shift) {
                 // A plain copy.
-                std::memcpy(md, s + 4L * (job.first + 1) + shiftBytes, std::size_t(std::max(middle, 0)) * 4);
+                copyDwords(md, s + 4L * (job.first + 1) + shiftBytes, middle);
             } else if constexpr (!useS && !useD && !Advance) {
                 // One value over the whole middle.
                 fillDwords(md, middle, rop::ropEval<T>(pConst, 0, 0));

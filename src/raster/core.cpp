@@ -48,6 +48,7 @@ void endLibrary()
     if (!win::loadFailed(state.resources))
         win::FreeLibrary(state.resources);
     state.resources = 0;
+    state.instance = 0;
 }
 
 bool hasStackRoom()

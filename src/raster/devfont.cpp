@@ -1,5 +1,6 @@
 // Device fonts: the fonts a printer holds itself, listed from font resources (type 258) of a module, realised as
 // the device font that best matches a logical font by a weighted penalty, enumerated, and measured.
+#include "src/common/farmem.h"
 #include "src/raster/context.h"
 #include "src/raster/engine.h"
 #include "src/raster/system.h"
@@ -148,7 +149,7 @@ bool loadFont(DeviceFontList& list, WORD id)
     if (!entry->face) {
         ownFace = static_cast<char*>(subAlloc(face.size() + 1));
         if (ownFace)
-            std::memcpy(ownFace, face.c_str(), face.size() + 1);
+            common::farCopy(ownFace, face.c_str(), std::uint16_t(face.size() + 1));
         entry->face = ownFace;
     }
     auto* command = static_cast<BYTE*>(subAlloc(std::size_t(l.commandLength) + 2));
@@ -160,7 +161,7 @@ bool loadFont(DeviceFontList& list, WORD id)
     }
     command[0] = BYTE(l.commandLength);
     command[1] = BYTE(l.commandLength >> 8);
-    std::memcpy(command + 2, r.data() + l.command, l.commandLength);
+    common::farCopy(command + 2, r.data() + l.command, l.commandLength);
     entry->command = command;
     std::memcpy(&entry->metrics, r.data(), metricsBytes);
     win::FONTINFO& m = entry->metrics;

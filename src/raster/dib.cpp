@@ -70,40 +70,53 @@ private:
             runs.push_back({skip, length, value});
     }
 
-    DWORD pixel(const BYTE* row, int x) const
+    template <int Bits>
+    static DWORD pixel(const BYTE* row, int x)
     {
-        switch (header_.biBitCount) {
-        case 1:
+        if constexpr (Bits == 1)
             return row[x >> 3] >> (7 - (x & 7)) & 1;
-        case 4:
+        else if constexpr (Bits == 4)
             return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-        case 8:
+        else if constexpr (Bits == 8)
             return row[x];
-        default: {
-            const BYTE* p = row + 3 * x;
-            return win::RGB(p[2], p[1], p[0]);
-        }
-        }
+        else
+            return win::RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     }
 
-    void readPlain(const BYTE* row, int x, int width, std::vector<Run>& runs) const
+    // The runs of one row of a depth, which is chosen once for the row and not looked at per pixel.
+    template <int Bits>
+    static void readPlainOf(const BYTE* row, int x, int width, std::vector<Run>& runs)
     {
         int i = 0;
         while (i < width) {
             const int at = x + i;
             // Whole bytes of 0x00 or 0xFF in a 1-bit row go eight pixels at a time.
-            if (header_.biBitCount == 1 && (at & 7) == 0 && i + 8 <= width &&
-                (row[at >> 3] == 0 || row[at >> 3] == 0xFF)) {
-                add(runs, false, 8, row[at >> 3] ? 1 : 0);
-                i += 8;
-                continue;
-            }
-            const DWORD v = pixel(row, at);
+            if constexpr (Bits == 1)
+                if ((at & 7) == 0 && i + 8 <= width && (row[at >> 3] == 0 || row[at >> 3] == 0xFF)) {
+                    add(runs, false, 8, row[at >> 3] ? 1 : 0);
+                    i += 8;
+                    continue;
+                }
+            const DWORD v = pixel<Bits>(row, at);
             int n = 1;
-            while (i + n < width && pixel(row, at + n) == v)
+            while (i + n < width && pixel<Bits>(row, at + n) == v)
                 ++n;
             add(runs, false, n, v);
             i += n;
+        }
+    }
+
+    void readPlain(const BYTE* row, int x, int width, std::vector<Run>& runs) const
+    {
+        switch (header_.biBitCount) {
+        case 1:
+            return readPlainOf<1>(row, x, width, runs);
+        case 4:
+            return readPlainOf<4>(row, x, width, runs);
+        case 8:
+            return readPlainOf<8>(row, x, width, runs);
+        default:
+            return readPlainOf<24>(row, x, width, runs);
         }
     }
 
@@ -336,27 +349,29 @@ private:
 // Reading back
 
 // One band row as runs of RGB colours.
-void readBandRow(const BitmapView& view, int y, int width, std::vector<Run>& runs)
+// The RGB of pixel x of a band row, for one format chosen once for the row.
+template <PixelFormat F>
+DWORD bandRgb(const BitmapView& view, int y, int x)
 {
-    runs.clear();
-    const auto rgbAt = [&](int x) -> DWORD {
-        switch (view.format) {
-        case PixelFormat::Mono:
-            return (view.row(y)[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFF : 0;
-        case PixelFormat::Grey8:
-            return DWORD(view.row(y)[x]) * 0x010101;
-        case PixelFormat::Rgb8:
-            return win::RGB(view.row(y, 0)[x], view.row(y, 1)[x], view.row(y, 2)[x]);
-        case PixelFormat::Pixel32:
-            return loadDword(view.row(y) + 4 * x) & 0xFFFFFF;
-        default: {
-            const auto on = [&](int k) { return (view.row(y, k)[x >> 3] & (0x80 >> (x & 7))) ? BYTE(255) : BYTE(0); };
-            return win::RGB(on(0), on(1), on(2));
-        }
-        }
-    };
+    if constexpr (F == PixelFormat::Mono) {
+        return (view.row(y)[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFF : 0;
+    } else if constexpr (F == PixelFormat::Grey8) {
+        return DWORD(view.row(y)[x]) * 0x010101;
+    } else if constexpr (F == PixelFormat::Rgb8) {
+        return win::RGB(view.row(y, 0)[x], view.row(y, 1)[x], view.row(y, 2)[x]);
+    } else if constexpr (F == PixelFormat::Pixel32) {
+        return loadDword(view.row(y) + 4 * x) & 0xFFFFFF;
+    } else {
+        const auto on = [&](int k) { return (view.row(y, k)[x >> 3] & (0x80 >> (x & 7))) ? BYTE(255) : BYTE(0); };
+        return win::RGB(on(0), on(1), on(2));
+    }
+}
+
+template <PixelFormat F>
+void readBandRowOf(const BitmapView& view, int y, int width, std::vector<Run>& runs)
+{
     for (int x = 0; x < width; ++x) {
-        const DWORD v = rgbAt(x);
+        const DWORD v = bandRgb<F>(view, y, x);
         if (!runs.empty() && runs.back().value == v)
             ++runs.back().length;
         else
@@ -364,32 +379,60 @@ void readBandRow(const BitmapView& view, int y, int width, std::vector<Run>& run
     }
 }
 
-void writeDibRow(BYTE* row, int bits, const std::vector<Run>& runs)
+void readBandRow(const BitmapView& view, int y, int width, std::vector<Run>& runs)
+{
+    runs.clear();
+    switch (view.format) {
+    case PixelFormat::Mono:
+        return readBandRowOf<PixelFormat::Mono>(view, y, width, runs);
+    case PixelFormat::Grey8:
+        return readBandRowOf<PixelFormat::Grey8>(view, y, width, runs);
+    case PixelFormat::Rgb8:
+        return readBandRowOf<PixelFormat::Rgb8>(view, y, width, runs);
+    case PixelFormat::Pixel32:
+        return readBandRowOf<PixelFormat::Pixel32>(view, y, width, runs);
+    default:
+        return readBandRowOf<PixelFormat::Rgb1>(view, y, width, runs); // both 1-bit colour formats: planes 0-2
+    }
+}
+
+// Runs of RGB colours into one DIB row of a bit count chosen once for the row.
+template <int Bits>
+void writeDibRowOf(BYTE* row, const std::vector<Run>& runs)
 {
     int x = 0;
-    for (const Run& r : runs)
+    for (const Run& r : runs) {
+        const BYTE red = channel(r.value, 0), green = channel(r.value, 1), blue = channel(r.value, 2);
         for (int n = 0; n < r.length; ++n, ++x) {
-            const BYTE red = channel(r.value, 0), green = channel(r.value, 1), blue = channel(r.value, 2);
-            switch (bits) {
-            case 1: {
+            if constexpr (Bits == 1) {
                 const BYTE bit = BYTE(0x80 >> (x & 7));
                 row[x >> 3] = greyOf(r.value) >= 128 ? BYTE(row[x >> 3] | bit) : BYTE(row[x >> 3] & ~bit);
-                break;
-            }
-            case 4: {
+            } else if constexpr (Bits == 4) {
                 const BYTE index = BYTE((red >= 128 ? 1 : 0) + (green >= 128 ? 2 : 0) + (blue >= 128 ? 4 : 0));
                 row[x >> 1] = (x & 1) ? BYTE((row[x >> 1] & 0xF0) | index) : BYTE((row[x >> 1] & 0x0F) | index << 4);
-                break;
-            }
-            case 8:
+            } else if constexpr (Bits == 8) {
                 row[x] = BYTE(red / 43 + 6 * (green / 43) + 36 * (blue / 43));
-                break;
-            default:
+            } else {
                 row[3 * x] = blue;
                 row[3 * x + 1] = green;
                 row[3 * x + 2] = red;
             }
         }
+    }
+}
+
+void writeDibRow(BYTE* row, int bits, const std::vector<Run>& runs)
+{
+    switch (bits) {
+    case 1:
+        return writeDibRowOf<1>(row, runs);
+    case 4:
+        return writeDibRowOf<4>(row, runs);
+    case 8:
+        return writeDibRowOf<8>(row, runs);
+    default:
+        return writeDibRowOf<24>(row, runs);
+    }
 }
 
 void writeReturnedColorTable(BITMAPINFO& info)

@@ -91,4 +91,22 @@ std::span<const BYTE> bytes(win::WORD id)
     }
 }
 
+const char* text(win::WORD id)
+{
+    switch (id) {
+    case WindowsSection:
+        return "windows";
+    case PortsSection:
+        return "ports";
+    case RetryTimeoutKey:
+        return "TransmissionRetryTimeout";
+    case SpoolManagerIni:
+        return "jobdesk.ini";
+    case SpoolManagerPorts:
+        return "Ports";
+    default:
+        return "";
+    }
+}
+
 } // namespace pagekit::resources

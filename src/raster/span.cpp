@@ -138,7 +138,7 @@ DeltaReader::DeltaReader(const BYTE* stream, int slots) : at_(stream + 4)
     baseX_ = SHORT(stream[0] | stream[1] << 8);
     baseY_ = SHORT(stream[2] | stream[3] << 8);
     y_ = baseY_;
-    edges_.assign(std::size_t(std::max(slots, 1)), win::POINT{baseX_, baseX_});
+    edges_.assign(std::size_t(std::max(slots, 0)), win::POINT{baseX_, baseX_});
 }
 
 SHORT DeltaReader::readWord()

@@ -4,13 +4,18 @@
 #include "platform/kernel/messages.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/dialog.h"
+#include "src/raster/context.h"
 #include "src/raster/resources.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace pagekit::sys {
 namespace {
+
+constexpr win::WORD rawData = 10; // the resource type of tables (RCDATA)
 
 struct State {
     std::optional<MemoryFigures> memory;
@@ -18,12 +23,35 @@ struct State {
     std::function<win::DWORD()> ticks;
     std::function<std::optional<std::vector<win::BYTE>>(win::HINSTANCE, win::WORD, win::WORD)> moduleResources;
     std::set<win::WORD> hidden;
+    // The tables read from pagekit's module file, for the instance they came from.
+    win::HINSTANCE tablesOf = 0;
+    std::map<win::WORD, std::optional<std::vector<win::BYTE>>> tables;
 };
 
 State& state()
 {
     static State s;
     return s;
+}
+
+// A resource of a module by type and id, copied out; nothing when the module has none.
+std::optional<std::vector<win::BYTE>> readResource(win::HINSTANCE module, win::WORD type, win::WORD id)
+{
+    const win::HRSRC found = win::FindResource(module, win::ResourceKey(id), win::ResourceKey(type));
+    if (!found)
+        return std::nullopt;
+    const win::HGLOBAL loaded = win::LoadResource(module, found);
+    const void* bytes = loaded ? win::LockResource(loaded) : nullptr;
+    if (!bytes) {
+        if (loaded)
+            win::FreeResource(loaded);
+        return std::nullopt;
+    }
+    std::vector<win::BYTE> copy(win::SizeofResource(module, found));
+    std::memcpy(copy.data(), bytes, copy.size());
+    win::UnlockResource(loaded);
+    win::FreeResource(loaded);
+    return copy;
 }
 
 } // namespace
@@ -54,6 +82,15 @@ MemoryFigures memoryFigures()
     if (state().memory)
         return *state().memory;
     MemoryFigures figures;
+    figures.winFlags = win::WORD(win::GetWinFlags());
+    win::MEMMANINFO info;
+    figures.memManInfo = win::MemManInfo(&info);
+    if (figures.memManInfo) {
+        figures.totalPages = info.dwTotalPages;
+        figures.freePages = info.dwFreePages;
+        figures.swapFilePages = info.dwSwapFilePages;
+        figures.pageSize = info.wPageSize;
+    }
     figures.freeSpace = win::GetFreeSpace(0);
     return figures;
 }
@@ -62,10 +99,35 @@ std::optional<std::span<const win::BYTE>> resource(win::WORD id)
 {
     if (state().hidden.count(id))
         return std::nullopt;
-    const auto data = resources::bytes(id);
-    if (data.empty())
+    const win::HINSTANCE own = library().instance;
+    if (!own) {
+        // The engine without its module file: the tables as the module file would carry them.
+        const auto data = resources::bytes(id);
+        if (data.empty())
+            return std::nullopt;
+        return data;
+    }
+    State& s = state();
+    if (s.tablesOf != own) {
+        s.tables.clear();
+        s.tablesOf = own;
+    }
+    auto found = s.tables.find(id);
+    if (found == s.tables.end())
+        found = s.tables.emplace(id, readResource(own, rawData, id)).first;
+    if (!found->second)
         return std::nullopt;
-    return data;
+    return std::span<const win::BYTE>(*found->second);
+}
+
+std::string text(win::WORD id)
+{
+    const win::HINSTANCE own = library().instance;
+    if (!own)
+        return resources::text(id);
+    char buffer[256];
+    const int length = win::LoadString(own, id, buffer, sizeof buffer);
+    return std::string(buffer, std::size_t(std::max(length, 0)));
 }
 
 void setMemoryFigures(const MemoryFigures& figures)
@@ -82,21 +144,7 @@ std::optional<std::vector<win::BYTE>> moduleResource(win::HINSTANCE module, win:
 {
     if (state().moduleResources)
         return state().moduleResources(module, type, id);
-    const win::HRSRC found = win::FindResource(module, win::ResourceKey(id), win::ResourceKey(type));
-    if (!found)
-        return std::nullopt;
-    const win::HGLOBAL loaded = win::LoadResource(module, found);
-    const void* bytes = loaded ? win::LockResource(loaded) : nullptr;
-    if (!bytes) {
-        if (loaded)
-            win::FreeResource(loaded);
-        return std::nullopt;
-    }
-    std::vector<win::BYTE> copy(win::SizeofResource(module, found));
-    std::memcpy(copy.data(), bytes, copy.size());
-    win::UnlockResource(loaded);
-    win::FreeResource(loaded);
-    return copy;
+    return readResource(module, type, id);
 }
 
 void setModuleResourceSource(

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace pagekit::sys {
@@ -35,6 +36,8 @@ MemoryFigures memoryFigures();
 
 // An RCDATA resource of pagekit by id, or nothing when there is none.
 std::optional<std::span<const win::BYTE>> resource(win::WORD id);
+// A text of pagekit by id, empty when there is none.
+std::string text(win::WORD id);
 
 // The bytes of a module's resource of a numeric type and id, or nothing when the module has none.
 std::optional<std::vector<win::BYTE>> moduleResource(win::HINSTANCE module, win::WORD type, win::WORD id);

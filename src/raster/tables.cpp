@@ -66,6 +66,14 @@ void releaseCallersBlock(const void* dib)
     win::FreeResource(handle);
 }
 
+// Rows of an 8-bit DIB (bottom row first, each padded to 4 bytes) as rows of exactly `width` bytes, top row first.
+void copyDibRows(BYTE* destination, const BYTE* source, WORD width, WORD height)
+{
+    const std::size_t stride = (std::size_t(width) + 3) / 4 * 4;
+    for (std::size_t row = 0; row < height; ++row)
+        std::memcpy(destination + row * width, source + (height - 1 - row) * stride, width);
+}
+
 // The user's threshold array: a packed 8-bit DIB, rows bottom-up and padded to 4 bytes.
 bool loadThresholdArray(RasterContext& context, const void* dib)
 {
@@ -81,9 +89,7 @@ bool loadThresholdArray(RasterContext& context, const void* dib)
     auto* array = static_cast<BYTE*>(common::allocateGlobal(std::size_t(width) * height));
     if (!array)
         return false;
-    const std::size_t stride = (std::size_t(width) + 3) / 4 * 4;
-    for (std::size_t row = 0; row < height; ++row)
-        std::memcpy(array + row * width, bits + (height - 1 - row) * stride, width);
+    copyDibRows(array, bits, width, height);
     context.thresholdArray = array;
     context.thresholdWidth = width;
     context.thresholdHeight = height;

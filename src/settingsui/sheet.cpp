@@ -162,7 +162,8 @@ int buildSettingsSheet(HWND parent, HINSTANCE driver, HINSTANCE templates, Drive
                        win::LPFNADDPROPSHEETPAGE addPage, LPARAM addPageData, const char* port,
                        SheetReleaseProc* release, std::unique_ptr<SheetRecord>& kept)
 {
-    if (!settings || !model || !descriptor || !acceptable(parent, model, *descriptor))
+    // A sheet takes 2,000 bytes of stack; the room is asked before anything else goes on it.
+    if (!pagekit::hasStackRoom() || !settings || !model || !descriptor || !acceptable(parent, model, *descriptor))
         return int(SheetResult::Cancelled);
     const bool defaultPages = defaultPageSet(model, *descriptor);
     prepareDescriptor(model, *descriptor);

@@ -352,6 +352,9 @@ WORD buildMatrixTables(Halftoner& h, const BYTE* resource, SHORT* nextId)
         }
     }
 
+    for (int i = 0; i < 256; ++i)
+        h.gridSteps[i] = static_cast<WORD>((gridIndex[2 * i] << 8) + 256 - gridIndex[2 * i + 1]);
+
     const bool levelsKnown = twoBit ? twoBitLevels(h, h.diffusionLevels) : oneBitLevels(h, h.diffusionLevels);
     if (!levelsKnown)
         return twoBit ? TM_ERR_PARAM : TM_ERR_MISSING;

@@ -37,6 +37,31 @@ inline constexpr int kMaxResourceIds = 16; // 15 ids and the terminator
 inline constexpr int kErrorMargin = 30;    // spare entries on each side of an error row
 inline constexpr int kGridNodes = 32;
 
+// What two-bit diffusion reads of one ink level, together, so that a pixel's channel costs one table row.
+struct DotLevel {
+    WORD large;            // T(large): a matrix value below it gives a large dot
+    WORD mediumOrLarge;    // T(medium) + T(large)
+    SHORT total;           // small + medium + large amounts: what the level's dots put down
+    SHORT threshold;       // E of the level
+    BYTE hasSmall;         // 1 when the level has a small-dot amount
+    BYTE footprints[2][2]; // the footprint shape: [one ink 0, colour 1][dot placed 0, no dot 1]
+    BYTE unused[3];
+};
+static_assert(sizeof(DotLevel) == 16);
+
+// What one-bit diffusion reads of one level, together: its thresholds, its two footprints and, where both are near,
+// their weights for offsets -2..+2 and the carry, first with a dot, then without.
+struct BitLevel {
+    SHORT threshold; // E of the level
+    SHORT density;   // M: what a dot takes off
+    BYTE bothNear;   // 1 when both footprints lie within two pixels
+    BYTE placed;     // the footprint shape with a dot
+    BYTE none;       // and without
+    BYTE unused;
+    SHORT weights[12];
+};
+static_assert(sizeof(BitLevel) == 32);
+
 // Which matrix of the id list serves which resolution.
 enum class ResourceSlot : int { Grid = 0, MatrixSquare = 1, MatrixWide = 2, Matrix1440x720 = 3, MatrixTall = 4 };
 
@@ -62,6 +87,11 @@ struct Halftoner {
     // The diffusion footprint of each case, chosen once when the tables are complete. One bit: [dot][L3 lowered
     // by one][level]; two bits: [no dot][one ink 0, colour 1][level].
     BYTE footprints[2][2][256];
+    DotLevel dotLevels[256];    // two bits: the dot-size tables and footprints by level
+    BitLevel bitLevels[2][256]; // one bit: [L3 lowered by one][level]
+    // The grid index in the form the colour kernels add to: per level, (lower node << 8) + 256 - its weight, so that
+    // adding a jitter byte carries into the upper node exactly when the weight is at most the byte.
+    WORD gridSteps[256];
 
     BYTE* buffer(Buffer b) const { return buffers[static_cast<int>(b)].data; }
     const BYTE* grid() const { return buffer(Buffer::Grid); }

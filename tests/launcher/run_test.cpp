@@ -37,6 +37,22 @@ TEST_F(RunProgram, AProgramWithOnlyADosEntryRunsUnderDos)
     EXPECT_EQ(waiting.problem, "C:\\APPS\\DOSPROBE.EXE waits for input, and without a window nothing can give it");
 }
 
+// setup.exe has both entries: from Windows it is the installer's sheet, from the DOS prompt its text-mode stub,
+// which answers /? with its usage text and ends. A program without a DOS entry cannot be started so.
+TEST_F(RunProgram, WithTheDosSwitchAProgramWithBothEntriesRunsItsDosEntry)
+{
+    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "setup.exe",
+                               hostPathOf("C:\\APPS\\SETUP.EXE"));
+    const auto usage = launcher::runProgram("C:\\APPS\\SETUP.EXE /?", true);
+    EXPECT_TRUE(usage.started);
+    EXPECT_EQ(usage.problem, "");
+    EXPECT_EQ(usage.exitCode, 0);
+    const auto windowsOnly = launcher::runProgram("C:\\APPS\\PROBE.EXE 0", true);
+    EXPECT_FALSE(windowsOnly.started);
+    EXPECT_EQ(windowsOnly.problem,
+              "cannot start C:\\APPS\\PROBE.EXE under DOS: it is not on the PC or has no DOS entry");
+}
+
 TEST_F(RunProgram, AMissingProgramIsReported)
 {
     const auto run = launcher::runProgram("C:\\APPS\\NOTHERE.EXE");

@@ -1,4 +1,4 @@
-// The built installation disks under DOS: the text-mode installer on the first disk installs the head alignment
+// The built installation disks under DOS: setup.exe of the first disk, started under DOS, installs the head alignment
 // utility from the floppy drive, asking for the second disk, and the installed copy is what then runs.
 #include "platform/dos/session.h"
 #include "platform/kernel/loader.h"
@@ -28,7 +28,7 @@ protected:
     // The installer from the disk in A:, run on the PC's DOS side.
     std::unique_ptr<dos::Session> startInstaller(dos::Pc& pc)
     {
-        const auto loaded = win::kernel::loadDosProgram("A:\\DOSSETUP.EXE");
+        const auto loaded = win::kernel::loadDosProgram("A:\\SETUP.EXE");
         const auto* program = std::get_if<win::kernel::DosProgram>(&loaded);
         if (!program)
             return nullptr;

@@ -204,8 +204,11 @@ void mergeColourManagement(DriverSettings& record, const InputMode& input, const
     if (input.field(win::DM_COLOR))
         if (const auto colour = input.signedWord(AT(dm.dmColor)); colour == 1 || colour == 2)
             dm.dmColor = *colour;
-    const bool ours31 = input.word(AT(dm.dmSpecVersion)).value_or(0) < win::DM_SPECVERSION_95 &&
-                        input.word(AT(dm.dmDriverExtra)) == dm.dmDriverExtra;
+    // A record in the Windows 3.1 form whose header and extra make up this driver's length: also the driver's own
+    // record as a program made for Windows 3.1 receives it under Windows 95.
+    const bool ours31 =
+        input.word(AT(dm.dmSpecVersion)).value_or(win::DM_SPECVERSION_95) < win::DM_SPECVERSION_95 &&
+        input.word(AT(dm.dmSize)).value_or(0) + input.word(AT(dm.dmDriverExtra)).value_or(0) == kDeviceModeSize;
     const auto intent = input.dword(AT(dm.dmICMIntent));
     const bool intentValid = intent && *intent >= 1 && *intent <= 3;
     if ((input.field(win::DM_ICMMETHOD) || ours31) && intentValid)

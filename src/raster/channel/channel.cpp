@@ -11,6 +11,8 @@
 #include "src/raster/channel/parallel.h"
 #include "src/raster/context.h"
 #include "src/raster/engine.h"
+#include "src/raster/resources.h"
+#include "src/raster/system.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,13 +26,6 @@ namespace {
 
 using win::HANDLE;
 using win::UINT;
-
-// pagekit's strings: the profile names the channel reads.
-constexpr const char* windowsSection = "windows";
-constexpr const char* portsSection = "ports";
-constexpr const char* retryTimeoutKey = "TransmissionRetryTimeout";
-constexpr const char* spoolManagerIni = "jobdesk.ini";
-constexpr const char* spoolManagerPorts = "Ports";
 
 enum class Kind : WORD { File = 0, Serial = 1, Parallel = 2, Network = 3, Spooler = 4 };
 
@@ -298,7 +293,8 @@ bool redirected(const std::string& port, char* remote)
 
 bool toSpooler(const std::string& port)
 {
-    return win::GetPrivateProfileInt(spoolManagerPorts, port.c_str(), 0, spoolManagerIni) != 0;
+    return win::GetPrivateProfileInt(sys::text(resources::SpoolManagerPorts).c_str(), port.c_str(), 0,
+                                     sys::text(resources::SpoolManagerIni).c_str()) != 0;
 }
 
 ChannelError commOpenError(int result)
@@ -341,7 +337,7 @@ bool openComm(OutputChannel& c, int& retries)
 void setUpSerial(OutputChannel& c)
 {
     char value[128] = {};
-    win::GetProfileString(portsSection, c.port, "", value, sizeof value);
+    win::GetProfileString(sys::text(resources::PortsSection).c_str(), c.port, "", value, sizeof value);
     std::string definition = std::string(c.port) + value;
     char flow = 0;
     if (definition.size() >= 2) {
@@ -369,7 +365,9 @@ bool openDestination(OutputChannel& c, const ChannelOpenParams& params, const st
         win::StartSpoolPage(c.handle);
         return true;
     }
-    c.timeout = DWORD(win::GetProfileInt(windowsSection, retryTimeoutKey, 45)) * 1000;
+    c.timeout = DWORD(win::GetProfileInt(sys::text(resources::WindowsSection).c_str(),
+                                         sys::text(resources::RetryTimeoutKey).c_str(), 45)) *
+                1000;
     if (const auto index = parallelIndex(port)) {
         if (redirected(port, c.remote)) {
             c.kind = Kind::Network;

@@ -227,7 +227,8 @@ void UpdateCheckVerDlls(const CopyList& list, const SetupContext& context)
 }
 
 InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoices& choices, CInstallRequest& request,
-                                    SetupContext& context, SetupUi& ui)
+                                    SetupContext& context, SetupUi& ui,
+                                    std::span<CApplicationInstall* const> applications)
 {
     CopyList list;
     CPrinterComponent component(context, ui);
@@ -237,6 +238,13 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
     if (!context.has(OptionApplicationsOnly)) {
         component.CollectFiles(printer, list);
         processor.CollectFiles(printer, list);
+    }
+    for (auto* application : applications) {
+        const auto known = std::find_if(request.owners.begin(), request.owners.end(),
+                                        [&](const auto& owner) { return owner.name == application->ApplicationKey(); });
+        if (known == request.owners.end())
+            request.owners.push_back({std::string(application->ApplicationKey()), request.masterMode});
+        application->QueueAppFiles(list);
     }
     for (auto& owner : request.owners)
         owner.workingMode = request.masterMode;
@@ -261,7 +269,11 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
         CShellLinkBuilder(context).CreateStartupItems({}, list);
     if (outcome.result == SetupResultId::Complete) {
         WriteUninstallEntry(list, outcome.addedName, context);
-        CUninstallRecords(UninstallContextOf(context)).AddDriverRecord(printer);
+        CUninstallRecords records(UninstallContextOf(context));
+        records.AddDriverRecord(printer);
+        for (auto* application : applications)
+            if (application->InstallApplication(outcome.addedName, list))
+                records.AddApplicationRecord(application->RegistryName(), application->ApplicationKey());
         WriteFileSettings(printer, list, context);
         outcome.result = CShellLinkBuilder(context).CreateProgramGroups(printer, outcome.addedName, list);
         UpdateCheckVerDlls(list, context);

@@ -8,11 +8,27 @@
 #include "src/setup/engine/setupcontext.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace setup {
+
+// An application installed along with the printer: its files join the printer's copy, and after a complete copy it
+// records itself. The installer's application pages are such applications.
+class CApplicationInstall {
+public:
+    virtual ~CApplicationInstall() = default;
+    // The word of the application, the owner of its copy records.
+    virtual std::string_view ApplicationKey() const = 0;
+    // The name its uninstall record is kept under, once installed.
+    virtual std::string_view RegistryName() const = 0;
+    // The number of files added to the list.
+    virtual std::size_t QueueAppFiles(CopyList& list) = 0;
+    // `printer` is the name the printer was added under. False when nothing was recorded.
+    virtual bool InstallApplication(std::string_view printer, const CopyList& list) = 0;
+};
 
 struct InstallOutcome {
     SetupResultId result = SetupResultId::Complete;
@@ -21,7 +37,8 @@ struct InstallOutcome {
 
 // 511 complete, 509 complete once the PC restarts, 500 nothing to copy, 564 files in use, or the first failure.
 InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoices& choices, CInstallRequest& request,
-                                    SetupContext& context, SetupUi& ui);
+                                    SetupContext& context, SetupUi& ui,
+                                    std::span<CApplicationInstall* const> applications = {});
 // 536 when the printer was removed; the deleted files' paths are appended to the list.
 SetupResultId RemoveInstalledPrinter(std::string_view printer, std::string_view port,
                                      std::vector<std::string>& removedFiles, SetupContext& context, SetupUi& ui);

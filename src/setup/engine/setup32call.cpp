@@ -11,15 +11,20 @@ namespace setup {
 
 CSetup32::~CSetup32()
 {
+    Release();
+}
+
+void CSetup32::Release()
+{
     if (module_)
         win::FreeLibrary32W(module_);
+    module_ = 0;
+    entry_ = nullptr;
 }
 
 bool CSetup32::Bind(std::string_view directory)
 {
-    if (module_)
-        win::FreeLibrary32W(module_);
-    entry_ = nullptr;
+    Release();
     module_ = win::LoadLibraryEx32W(CombinePath(directory, "setup32.dll"), 0, 0);
     if (!module_)
         return false;

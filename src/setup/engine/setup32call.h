@@ -21,6 +21,8 @@ public:
     // Loads setup32.dll from the directory; false when it is not there or has no ThunkEntry.
     bool Bind(std::string_view directory);
     bool bound() const { return entry_ != nullptr; }
+    // Frees the library; calls answer 0 again.
+    void Release();
 
     setup32::Argument Call(setup32::Setup32Function function,
                            std::initializer_list<setup32::Argument> arguments = {}) const;

@@ -1,3 +1,4 @@
+#include "src/tone/kernels/footprints.h"
 #include "src/tone/kernels/run.h"
 
 #include <algorithm>
@@ -27,6 +28,12 @@ void keepErrorRows(Halftoner& h, unsigned line, unsigned start, unsigned count, 
         return;
     for (int k = firstRow; k <= lastRow; ++k)
         std::fill(h.errorRow(k) + from, h.errorRow(k) + to, SHORT{0});
+}
+
+int spreadInRow(Shape shape, SHORT* row, int p, int e, int carryValue, bool odd)
+{
+    spreadWide(shape, row, p, e, carryValue, odd);
+    return carryValue;
 }
 
 } // namespace tone::kernels

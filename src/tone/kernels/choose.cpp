@@ -68,6 +68,26 @@ void chooseOneBit(Halftoner& h)
         for (int lowered = 0; lowered < 2; ++lowered)
             for (int v = 0; v < 256; ++v)
                 h.footprints[dot][lowered][v] = static_cast<BYTE>(oneBitShape<F>(v, dot, levels, levels[3] - lowered));
+    const SHORT* e = h.diffusionThreshold();
+    const SHORT* m = h.densityCurve();
+    for (int lowered = 0; lowered < 2; ++lowered)
+        for (int v = 0; v < 256; ++v) {
+            BitLevel& l = h.bitLevels[lowered][v];
+            l = {};
+            l.threshold = e[v];
+            l.density = m[v];
+            l.placed = h.footprints[1][lowered][v];
+            l.none = h.footprints[0][lowered][v];
+            const NearWeights& placed = kNearWeights[l.placed];
+            const NearWeights& none = kNearWeights[l.none];
+            l.bothNear = placed.near && none.near;
+            for (int k = 0; k < 5; ++k) {
+                l.weights[k] = static_cast<SHORT>(placed.row[k]);
+                l.weights[6 + k] = static_cast<SHORT>(none.row[k]);
+            }
+            l.weights[5] = static_cast<SHORT>(placed.carry);
+            l.weights[11] = static_cast<SHORT>(none.carry);
+        }
 }
 
 // Two bits: medium or large means b or c of the level's triple for one ink, and hi(x) for colour.
@@ -84,6 +104,19 @@ void chooseTwoBit(Halftoner& h)
             h.footprints[noDot][0][x] = static_cast<BYTE>(twoBitShape<F, false>(biggerOneInk, small, noDot, levels));
             h.footprints[noDot][1][x] = static_cast<BYTE>(twoBitShape<F, true>(biggerColour, small, noDot, levels));
         }
+    const SHORT* e = h.diffusionThreshold();
+    for (int x = 0; x < 256; ++x) {
+        DotLevel& l = h.dotLevels[x];
+        l = {};
+        l.large = h.dotThresholds[x][0];
+        l.mediumOrLarge = h.dotThresholds[x][1];
+        l.total = static_cast<SHORT>(h.dotAmountPairs[x][1]);
+        l.threshold = e[x];
+        l.hasSmall = h.dotAmountPairs[x][0] != 0;
+        for (int ink = 0; ink < 2; ++ink)
+            for (int noDot = 0; noDot < 2; ++noDot)
+                l.footprints[ink][noDot] = h.footprints[noDot][ink][x];
+    }
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace {
 
 // Diffuses one channel of value v at position p; true when a dot is placed. `lowered` picks the footprints of
 // L3 lowered by one.
-template <Form F>
+template <Form F, bool Colour = false>
 [[gnu::always_inline]] inline bool diffuseBit(const Tables& t, SHORT* row, int p, int v, int threshold, int& carry,
                                               bool odd, bool lowered)
 {
@@ -23,17 +23,19 @@ template <Form F>
     // error to the next.
     const Shape none = static_cast<Shape>(t.footprints[0][lowered][v]);
     const Shape placed = static_cast<Shape>(t.footprints[1][lowered][v]);
-    spread(dot ? placed : none, row, p, e, carry, odd);
+    spread<!Colour>(dot ? placed : none, row, p, e, carry, odd);
     return dot;
 }
 
 template <Form F, Repeat R>
 WORD oneInkDiffusionKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     if (!oneInkArgumentsValid(run))
         return TM_ERR_RESERVED2;
     Halftoner& h = run.h;
-    keepErrorRows(h, run.line, run.start, run.count, 1, 1);
+    keepErrorRows(h, run.line, start, count, 1, 1);
     SHORT* row = h.errorRow(1);
     const SHORT* black = h.blackTable();
     const Tables t(h);
@@ -42,8 +44,8 @@ WORD oneInkDiffusionKernel(const Run& run)
     ByteSource<R> source(run.source);
     PlaneWriter<1> out(run.destination, run.firstPixel);
     int carry = 0;
-    for (unsigned i = 0; i < run.count; ++i) {
-        const int p = static_cast<int>(run.start + i);
+    for (unsigned i = 0; i < count; ++i) {
+        const int p = static_cast<int>(start + i);
         bool edge = false;
         const int v = black[source.next(i, edge)];
         if (v == 0) {
@@ -84,14 +86,16 @@ template <Form F>
         passCarry(c.row, p, c.carry);
         return false;
     }
-    return diffuseBit<F>(t, c.row, p, v, threshold, c.carry, parity, lowered);
+    return diffuseBit<F, true>(t, c.row, p, v, threshold, c.carry, parity, lowered);
 }
 
 template <Form F, Repeat R>
 WORD colorDiffusionKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
-    keepErrorRows(h, run.line, run.start, run.count, 1, 3);
+    keepErrorRows(h, run.line, start, count, 1, 3);
     // Channel 2 is dithered.
     DiffusedChannel c0{h.errorRow(1)}, c1{h.errorRow(2)}, c3{h.errorRow(3)};
     NodeSmoother smoother;
@@ -101,9 +105,9 @@ WORD colorDiffusionKernel(const Run& run)
     const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
-    const unsigned diffused = run.count & ~1u; // the last pixel of an odd run is dithered
+    const unsigned diffused = count & ~1u; // the last pixel of an odd run is dithered
     for (unsigned i = 0; i < diffused; ++i) {
-        const int p = static_cast<int>(run.start + i);
+        const int p = static_cast<int>(start + i);
         BYTE px[4];
         bool marked = false;
         source.next(i, px, marked);
@@ -116,20 +120,20 @@ WORD colorDiffusionKernel(const Run& run)
         const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
         const bool odd = m & 1;
         const int jitter = jitterOfLowByte(m);
-        int idx[3], v[4];
-        readNode(tables, px, m & 0xFE, idx, v);
-        smoother.apply(idx, v, odd ? 0 : 1, 0xF);
+        int idx[3];
+        const std::uint32_t node = smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), ~m & 1, kAllInks);
+        const int v[4] = {int(inkOf(node, 0)), int(inkOf(node, 1)), int(inkOf(node, 2)), int(inkOf(node, 3))};
         using L = LoweredLevels<F>;
         const bool dot3 = diffuseChannel<F>(tables, c3, p, v[3], e[v[3]] + jitter, !odd, L::channel3(odd));
         const bool dot0 = diffuseChannel<F>(tables, c0, p, v[0], e[v[0]] + jitter, odd, L::channel0(odd));
         const bool dot1 = diffuseChannel<F>(tables, c1, p, v[1], e[v[1]] - jitter, !odd, L::channel1(odd));
         planes.put(dot0, dot1, m < t[v[2]], dot3);
     }
-    if (run.count & 1) {
+    if (count & 1) {
         BYTE px[4];
         bool marked = false;
-        source.next(run.count - 1, px, marked);
-        const unsigned m = tables.at(matrixLine, run.start + run.count - 1);
+        source.next(count - 1, px, marked);
+        const unsigned m = tables.at(matrixLine, start + count - 1);
         const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Halfway);
         planes.put(bits[0], bits[1], bits[2], bits[3]);
     }
@@ -137,55 +141,94 @@ WORD colorDiffusionKernel(const Run& run)
     return TM_OK;
 }
 
+// The pixels of a colour run are taken in chunks: first the nodes of a chunk, then one tight loop per ink over it.
+inline constexpr unsigned kChunk = 128;
+
 template <Repeat R>
 WORD gridChannelDiffusionKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
-    SHORT* row = h.errorRow(1);
-    int carry = 0;
+    ErrorWindow row(h.errorRow(1), static_cast<int>(start));
     NodeSmoother smoother;
-    smoother.value[1] = 0;
     const Tables tables(h);
-    const SHORT* e = tables.diffusion;
     const WORD* t = tables.threshold;
     const unsigned d = tables.lastRank;
     const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
-    Planes<1> planes(run);
-    const unsigned diffused = run.count & ~1u;
-    for (unsigned i = 0; i < diffused; ++i) {
-        const int p = static_cast<int>(run.start + i);
-        BYTE px[4];
-        bool marked = false;
-        source.next(i, px, marked);
-        if (isWhite(px)) {
-            passCarry(row, p, carry);
-            planes.put(0, 0, 0, 0);
-            continue;
+    PlaneWriter<1> planes[4] = {{run.destination, run.firstPixel},
+                                {run.destination + run.planeStride, run.firstPixel},
+                                {run.destination + 2 * run.planeStride, run.firstPixel},
+                                {run.destination + 3 * run.planeStride, run.firstPixel}};
+    const unsigned diffused = count & ~1u;
+    for (unsigned from = 0; from < diffused; from += kChunk) {
+        const unsigned n = std::min(kChunk, diffused - from);
+        // Paper white gives level 0 and thresholds 0: no dots, and the diffused ink only hands on its carry.
+        WORD v[kChunk];
+        BYTE diffusedLevel[kChunk];
+        WORD threshold[3][kChunk]; // channels 3, 0 and 2
+        for (unsigned i = 0; i < n; ++i) {
+            BYTE px[4];
+            bool marked = false;
+            source.next(from + i, px, marked);
+            const unsigned m = tables.at(matrixLine, start + from + i);
+            v[i] = static_cast<WORD>(m);
+            if (isWhite(px)) {
+                diffusedLevel[i] = 0;
+                threshold[0][i] = threshold[1][i] = threshold[2][i] = 0;
+                continue;
+            }
+            int idx[3];
+            const std::uint32_t node =
+                smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), (~m >> 2) & 1, kAllButChannel2);
+            diffusedLevel[i] = static_cast<BYTE>(inkOf(node, 1));
+            threshold[0][i] = t[inkOf(node, 3)];
+            threshold[1][i] = t[inkOf(node, 0)];
+            threshold[2][i] = t[inkOf(node, 2)];
         }
-        const unsigned m = tables.at(matrixLine, static_cast<unsigned>(p));
-        const bool bit2 = m & 4;
-        int idx[3], v[4];
-        readNode(tables, px, m & 0xFE, idx, v);
-        smoother.apply(idx, v, bit2 ? 0 : 1, 0b1011);
-        bool dot1 = false;
-        if (v[1] == 0)
-            passCarry(row, p, carry);
-        else
-            dot1 = diffuseBit<Form::X>(tables, row, p, v[1], e[v[1]] - jitterOfLowByte(m), carry, bit2, false);
-        const PairDots pair = pairRule(t[v[3]], t[v[0]], m, d);
-        planes.put(pair.b, dot1, d - m < t[v[2]], pair.a);
+        BYTE bits[4][kChunk];
+        // Channel 1 is diffused; bit 2 of V stands for its parity.
+        for (unsigned i = 0; i < n; ++i) {
+            const int level = diffusedLevel[i];
+            if (level == 0) {
+                row.pass();
+                bits[1][i] = 0;
+                continue;
+            }
+            const unsigned m = v[i];
+            const BitLevel& l = tables.bitLevels[0][level];
+            const int s = level + (row.entry() >> 5);
+            // All ones where s reaches the threshold: a dot.
+            const int dot = (l.threshold - jitterOfLowByte(m) - s - 1) >> 31;
+            row.spreadByDot(l, dot, s, m & 4);
+            bits[1][i] = static_cast<BYTE>(dot & 1);
+        }
+        // Channels 3 and 0 share V by the pair rule; channel 2 is dithered on D - V.
+        for (unsigned i = 0; i < n; ++i) {
+            // The pair rule, spelt out over plain arrays so that the loop runs on vectors.
+            const unsigned u = v[i], t3 = threshold[0][i], t0 = threshold[1][i];
+            const bool apart = t3 + t0 <= d;
+            bits[3][i] = u < t3;
+            bits[0][i] = apart ? (u >= t3) & (u < t3 + t0) : d - u < t0;
+            bits[2][i] = d - u < threshold[2][i];
+        }
+        for (int k = 0; k < 4; ++k)
+            planes[k].putAll(bits[k], n);
     }
-    if (run.count & 1) {
+    row.flush();
+    if (count & 1) {
         BYTE px[4];
         bool marked = false;
-        source.next(run.count - 1, px, marked);
-        const unsigned m = tables.at(matrixLine, run.start + run.count - 1);
+        source.next(count - 1, px, marked);
+        const unsigned m = tables.at(matrixLine, start + count - 1);
         const auto bits = lastPixelByPairs(h, px, m, LastPixelNode::Jittered);
-        planes.put(bits[0], bits[1], bits[2], bits[3]);
+        for (int k = 0; k < 4; ++k)
+            planes[k].put(bits[k]);
     }
-    planes.finish();
+    for (PlaneWriter<1>& plane : planes)
+        plane.finish();
     return TM_OK;
 }
 

@@ -12,33 +12,35 @@ namespace {
 
 // The dot-size code of level x on matrix value u, its small dot decided by the error; every dot is charged 255.
 template <Form F, bool Colour, bool Rounded>
-[[gnu::always_inline]] inline unsigned diffuseDot(const Halftoner& h, const Tables& t, SHORT* row, int p, unsigned x,
-                                                  unsigned u, int jitter, int& carry, bool odd)
+[[gnu::always_inline]] inline unsigned diffuseDot(const Tables& t, SHORT* row, int p, unsigned x, unsigned u,
+                                                  int jitter, int& carry, bool odd)
 {
+    const DotLevel& level = t.dotLevels[x];
     const int entry = row[p];
-    const int small = h.dotAmountPairs[x][0];
-    const int q = h.dotAmountPairs[x][1] + (Rounded ? (entry + 16) >> 5 : entry / 32);
-    // lo <= hi, so counting the thresholds u lies below gives the code without branching on the matrix.
-    const unsigned belowLo = u < h.dotThresholds[x][0];
-    const unsigned belowHi = u < h.dotThresholds[x][1];
-    const unsigned smallDot = (small != 0) & (q >= t.diffusion[x] + jitter);
+    const int q = level.total + (Rounded ? (entry + 16) >> 5 : entry / 32);
+    // large <= mediumOrLarge, so counting the thresholds u lies below gives the code without branching on the matrix.
+    const unsigned belowLo = u < level.large;
+    const unsigned belowHi = u < level.mediumOrLarge;
+    const unsigned smallDot = level.hasSmall & unsigned(q >= level.threshold + jitter);
     const unsigned code = belowLo + belowHi + (belowHi | smallDot);
     // Masked rather than branched on: whether a dot lands is as good as random.
     const int e = q - (255 & -static_cast<int>(code != 0));
     // Both footprints are read before the code is known, off the path from one pixel's error to the next.
-    const Shape placed = static_cast<Shape>(t.footprints[0][Colour][x]);
-    const Shape none = static_cast<Shape>(t.footprints[1][Colour][x]);
-    spread(code == 0 ? none : placed, row, p, e, carry, odd);
+    const Shape placed = static_cast<Shape>(level.footprints[Colour][0]);
+    const Shape none = static_cast<Shape>(level.footprints[Colour][1]);
+    spread<!Colour>(code == 0 ? none : placed, row, p, e, carry, odd);
     return code;
 }
 
 template <Form F, Repeat R>
 WORD oneInkDotDiffusionKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     if (!oneInkArgumentsValid(run))
         return TM_ERR_RESERVED2;
     Halftoner& h = run.h;
-    keepErrorRows(h, run.line, run.start, run.count, 1, 1);
+    keepErrorRows(h, run.line, start, count, 1, 1);
     SHORT* row = h.errorRow(1);
     const SHORT* black = h.blackTable();
     const unsigned jitterSpan = static_cast<unsigned>(black[0]);
@@ -47,8 +49,8 @@ WORD oneInkDotDiffusionKernel(const Run& run)
     ByteSource<R> source(run.source);
     PlaneWriter<2> out(run.destination, run.firstPixel);
     int carry = 0;
-    for (unsigned i = 0; i < run.count; ++i) {
-        const int p = static_cast<int>(run.start + i);
+    for (unsigned i = 0; i < count; ++i) {
+        const int p = static_cast<int>(start + i);
         bool edge = false;
         const BYTE b = source.next(i, edge);
         if (b == 255) {
@@ -58,7 +60,7 @@ WORD oneInkDotDiffusionKernel(const Run& run)
         }
         const unsigned v = tables.at(matrixLine, static_cast<unsigned>(p));
         const unsigned x = static_cast<unsigned>(black[1 + b + tables.at(matrixLine, p + 24u) % jitterSpan]);
-        unsigned code = diffuseDot<F, false, false>(h, tables, row, p, x, v, jitterOfLowByte(v), carry, v & 1);
+        unsigned code = diffuseDot<F, false, false>(tables, row, p, x, v, jitterOfLowByte(v), carry, v & 1);
         if (R == Repeat::Pair && edge)
             code = 1;
         out.put(code);
@@ -84,21 +86,25 @@ struct DotChannel {
 
 // The code of one diffused colour channel of level x on matrix value u.
 template <Form F, bool Rounded>
-[[gnu::always_inline]] inline unsigned diffuseDotChannel(const Halftoner& h, const Tables& t, DotChannel& c, int p,
-                                                         unsigned x, unsigned u, int jitter, bool odd)
+[[gnu::always_inline]] inline unsigned diffuseDotChannel(const Tables& t, DotChannel& c, int p, unsigned x, unsigned u,
+                                                         int jitter, bool odd)
 {
     if (c.history == 0) {
         passCarry(c.row, p, c.carry);
-        return u < h.dotThresholds[x][0] ? 3 : u < h.dotThresholds[x][1] ? 2 : 0;
+        const DotLevel& level = t.dotLevels[x];
+        // large <= mediumOrLarge: below large is below both, so the two bits make 11, 10 or 00.
+        return (unsigned(u < level.mediumOrLarge) << 1) | unsigned(u < level.large);
     }
-    return diffuseDot<F, true, Rounded>(h, t, c.row, p, x, u, jitter, c.carry, odd);
+    return diffuseDot<F, true, Rounded>(t, c.row, p, x, u, jitter, c.carry, odd);
 }
 
 template <Form F, Repeat R, Source Src>
 WORD colorDotDiffusionKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
-    keepErrorRows(h, run.line, run.start, run.count, 1, 3);
+    keepErrorRows(h, run.line, start, count, 1, 3);
     constexpr bool kGrid = Src != Source::Direct;
     constexpr bool kHalf = Src == Source::Half;
     if (F == Form::Y && kGrid && h.matrixCells != 16384)
@@ -115,8 +121,8 @@ WORD colorDotDiffusionKernel(const Run& run)
     const int shift = std::bit_width(static_cast<unsigned>((h.matrixCells + 1u) >> 9));
     PixelSource<R> source(run.source);
     Planes<2> planes(run);
-    for (unsigned i = 0; i < run.count; ++i) {
-        const unsigned p = run.start + i;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned p = start + i;
         BYTE px[4];
         bool marked = false;
         source.next(i, px, marked);
@@ -146,16 +152,19 @@ WORD colorDotDiffusionKernel(const Run& run)
         int g[4];
         if constexpr (kGrid) {
             int idx[3];
-            readNode(tables, px, s, idx, g);
-            smoother.apply(idx, g, (w & 1) ? (kHalf ? 1 : 0) : (kHalf ? 0 : 1), 0xF);
+            const std::uint32_t node =
+                smoother.apply(idx, readNode(tables, px, s, idx), (kHalf ? w : ~w) & 1, kAllInks);
+            for (int k = 0; k < 4; ++k)
+                g[k] = static_cast<int>(inkOf(node, k));
         } else {
             for (int k = 0; k < 4; ++k)
                 g[k] = px[k];
         }
         unsigned code[4];
         code[2] = dotCode(h, static_cast<unsigned>(g[2]), v[2]);
+        // Bit 0 of a history falls out as it moves down.
         for (auto [c, k] : {std::pair{&c3, 3}, std::pair{&c0, 0}, std::pair{&c1, 1}})
-            c->history = ((c->history & ~1) >> 1) | (h.dotAmountPairs[g[k]][0] != 0 ? 16 : 0);
+            c->history = (c->history >> 1) | (tables.dotLevels[g[k]].hasSmall << 4);
         // Taps marked for an even matrix value apply when W is odd, and the other way round.
         const bool odd = !(w & 1);
         const int at = static_cast<int>(p);
@@ -164,10 +173,10 @@ WORD colorDotDiffusionKernel(const Run& run)
             passCarry(c3.row, at, c3.carry);
             code[3] = 1;
         } else {
-            code[3] = diffuseDotChannel<F, kHalf>(h, tables, c3, at, U(g[3]), v[3], jitter, odd);
+            code[3] = diffuseDotChannel<F, kHalf>(tables, c3, at, U(g[3]), v[3], jitter, odd);
         }
-        code[0] = diffuseDotChannel<F, kHalf>(h, tables, c0, at, U(g[0]), v[0], jitter, odd);
-        code[1] = diffuseDotChannel<F, kHalf>(h, tables, c1, at, U(g[1]), v[1], -jitter, odd);
+        code[0] = diffuseDotChannel<F, kHalf>(tables, c0, at, U(g[0]), v[0], jitter, odd);
+        code[1] = diffuseDotChannel<F, kHalf>(tables, c1, at, U(g[1]), v[1], -jitter, odd);
         planes.put(code[0], code[1], code[2], code[3]);
     }
     planes.finish();

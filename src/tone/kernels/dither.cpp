@@ -9,6 +9,8 @@ namespace {
 template <bool TwoLevel, Repeat R>
 WORD oneInkDitherKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     if (!oneInkArgumentsValid(run))
         return TM_ERR_RESERVED2;
     Halftoner& h = run.h;
@@ -18,11 +20,11 @@ WORD oneInkDitherKernel(const Run& run)
     const unsigned matrixLine = matrixRow(h, run.line);
     ByteSource<R> source(run.source);
     PlaneWriter<1> out(run.destination, run.firstPixel);
-    for (unsigned i = 0; i < run.count; ++i) {
+    for (unsigned i = 0; i < count; ++i) {
         bool edge = false;
         const BYTE b = source.next(i, edge);
         const unsigned u = TwoLevel ? (b <= 128 ? t[0] : t[255]) : t[b];
-        out.put(u != 0 && matrixAt(h, matrixLine, run.start + i) < u);
+        out.put(u != 0 && matrixAt(h, matrixLine, start + i) < u);
     }
     out.finish();
     return TM_OK;
@@ -31,6 +33,8 @@ WORD oneInkDitherKernel(const Run& run)
 template <Repeat R>
 WORD cornerDitherKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
     const WORD* t = h.threshold();
@@ -38,7 +42,7 @@ WORD cornerDitherKernel(const Run& run)
     const unsigned matrixLine = matrixRow(h, run.line);
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
-    for (unsigned i = 0; i < run.count; ++i) {
+    for (unsigned i = 0; i < count; ++i) {
         BYTE px[4];
         bool marked = false;
         source.next(i, px, marked);
@@ -49,8 +53,8 @@ WORD cornerDitherKernel(const Run& run)
         }
         const BYTE* node = h.grid() + 4 * ((r * 2 + g) * 2 + b);
         const unsigned th[4] = {t[node[0]], t[node[1]], t[node[2]], t[node[3]]};
-        const unsigned v = matrixAt(h, matrixLine, run.start + i);
-        if (i == run.count - 1 && (run.count & 1)) {
+        const unsigned v = matrixAt(h, matrixLine, start + i);
+        if (i == count - 1 && (count & 1)) {
             const auto bits = pairsOnBothEnds(th, v, d);
             planes.put(bits[0], bits[1], bits[2], bits[3]);
             continue;
@@ -65,6 +69,8 @@ WORD cornerDitherKernel(const Run& run)
 template <Repeat R>
 WORD gridDitherKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
     const Tables tables(h);
@@ -74,7 +80,7 @@ WORD gridDitherKernel(const Run& run)
     PixelSource<R> source(run.source);
     Planes<1> planes(run);
     NodeSmoother smoother;
-    const unsigned dithered = run.count & ~1u;
+    const unsigned dithered = count & ~1u;
     for (unsigned i = 0; i < dithered; ++i) {
         BYTE px[4];
         bool marked = false;
@@ -83,18 +89,18 @@ WORD gridDitherKernel(const Run& run)
             planes.put(0, 0, 0, 0);
             continue;
         }
-        const unsigned v = tables.at(matrixLine, run.start + i);
-        int idx[3], g[4];
-        readNode(tables, px, v & 0xFE, idx, g);
-        smoother.apply(idx, g, (v & 4) ? 0 : 1, 0b1011);
-        const PairDots pair = pairRule(t[g[3]], t[g[0]], v, d);
-        planes.put(pair.b, d - v < t[g[1]], d - v < t[g[2]], pair.a);
+        const unsigned v = tables.at(matrixLine, start + i);
+        int idx[3];
+        const std::uint32_t g =
+            smoother.apply(idx, readNode(tables, px, v & 0xFE, idx), (~v >> 2) & 1, kAllButChannel2);
+        const PairDots pair = pairRule(t[inkOf(g, 3)], t[inkOf(g, 0)], v, d);
+        planes.put(pair.b, d - v < t[inkOf(g, 1)], d - v < t[inkOf(g, 2)], pair.a);
     }
-    if (run.count & 1) {
+    if (count & 1) {
         BYTE px[4];
         bool marked = false;
-        source.next(run.count - 1, px, marked);
-        const unsigned v = tables.at(matrixLine, run.start + run.count - 1);
+        source.next(count - 1, px, marked);
+        const unsigned v = tables.at(matrixLine, start + count - 1);
         const auto bits = lastPixelByPairs(h, px, v, LastPixelNode::Jittered);
         planes.put(bits[0], bits[1], bits[2], bits[3]);
     }
@@ -105,6 +111,8 @@ WORD gridDitherKernel(const Run& run)
 template <bool Tall, Repeat R>
 WORD oneInkDotDitherKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     if (!oneInkArgumentsValid(run))
         return TM_ERR_RESERVED2;
     Halftoner& h = run.h;
@@ -114,8 +122,8 @@ WORD oneInkDotDitherKernel(const Run& run)
     const unsigned matrixLine = matrixRow(h, run.line);
     ByteSource<R> source(run.source);
     PlaneWriter<2> out(run.destination, run.firstPixel);
-    for (unsigned i = 0; i < run.count; ++i) {
-        const unsigned p = run.start + i;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned p = start + i;
         bool edge = false;
         const BYTE b = source.next(i, edge);
         // The grey level jittered by up to the table's margin, clamped to its ends by the margins.
@@ -133,6 +141,8 @@ WORD oneInkDotDitherKernel(const Run& run)
 template <Repeat R>
 WORD colorDotDitherKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
     const Tables tables(h);
@@ -141,8 +151,8 @@ WORD colorDotDitherKernel(const Run& run)
     PixelSource<R> source(run.source);
     Planes<2> planes(run);
     NodeSmoother smoother;
-    for (unsigned i = 0; i < run.count; ++i) {
-        const unsigned p = run.start + i;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned p = start + i;
         BYTE px[4];
         bool marked = false;
         source.next(i, px, marked);
@@ -152,11 +162,10 @@ WORD colorDotDitherKernel(const Run& run)
         }
         const unsigned v1 = tables.at(matrixLine, p);
         const unsigned v2 = tables.at(matrixLine, p + 48);
-        int idx[3], g[4];
-        readNode(tables, px, v1 & 0xFE, idx, g);
-        smoother.apply(idx, g, (v1 >> 2) & 1, 0xF);
-        const unsigned c3 = R == Repeat::Pair && marked ? 1 : dotCode(h, g[3], v2);
-        planes.put(dotCode(h, g[0], v1), dotCode(h, g[1], d - v1), dotCode(h, g[2], d - v2), c3);
+        int idx[3];
+        const std::uint32_t g = smoother.apply(idx, readNode(tables, px, v1 & 0xFE, idx), (v1 >> 2) & 1, kAllInks);
+        const unsigned c3 = R == Repeat::Pair && marked ? 1 : dotCode(h, inkOf(g, 3), v2);
+        planes.put(dotCode(h, inkOf(g, 0), v1), dotCode(h, inkOf(g, 1), d - v1), dotCode(h, inkOf(g, 2), d - v2), c3);
     }
     planes.finish();
     return TM_OK;
@@ -165,14 +174,16 @@ WORD colorDotDitherKernel(const Run& run)
 template <Repeat R>
 WORD directDotDitherKernel(const Run& run)
 {
+    // Held in locals: the stores into the planes could otherwise alias the run.
+    const unsigned count = run.count, start = run.start;
     Halftoner& h = run.h;
     h.lastLine = static_cast<WORD>(run.line);
     const unsigned row1 = matrixRow(h, run.line);
     const unsigned row2 = matrixRow(h, run.line + 24);
     PixelSource<R> source(run.source);
     Planes<2> planes(run);
-    for (unsigned i = 0; i < run.count; ++i) {
-        const unsigned p = run.start + i;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned p = start + i;
         BYTE g[4];
         bool marked = false;
         source.next(i, g, marked);

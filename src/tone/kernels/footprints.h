@@ -4,9 +4,11 @@
 // carry, since that entry still serves the current line). Weights are in 32nds; a half weight adds e >> 1.
 #pragma once
 
-#include "src/tone/tone.h"
+#include "src/tone/halftoner.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tone::kernels {
@@ -150,6 +152,9 @@ struct NearWeights {
     bool near = false;
     int row[5] = {};
     int carry = 0;
+    // The weights of offsets -2..+5 as 16-bit lanes, with the pixel's own entry and the offsets beyond +2 at 0: one
+    // vector of the row takes all four additions at once.
+    alignas(16) std::uint16_t lanes[8] = {};
 };
 
 template <std::size_t N>
@@ -163,6 +168,8 @@ constexpr NearWeights nearWeightsOf(const Footprint<N>& f)
     for (const Tap& t : f)
         for (int k = 0; k < t.length; ++k)
             (t.role == Role::Carry ? w.carry : w.row[t.offset + k + 2]) += t.weight;
+    for (int k : {0, 1, 3, 4})
+        w.lanes[k] = static_cast<std::uint16_t>(w.row[k]);
     return w;
 }
 
@@ -174,19 +181,42 @@ inline constexpr NearWeights kNearWeights[] = {
 static_assert(std::size(kNearWeights) == static_cast<std::size_t>(Shape::W6) + 1);
 static_assert(kNearWeights[static_cast<int>(Shape::X1)].near && kNearWeights[static_cast<int>(Shape::X2)].near);
 
-// Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value.
+// A footprint spread in the row itself; returns the new carry. Kept out of line: the wide footprints are rare, and
+// the loops that call it stay small.
+[[gnu::noinline]] int spreadInRow(Shape shape, SHORT* row, int p, int e, int carryValue, bool odd);
+
+// Spreads e by any footprint, each unrolled when the kernel is compiled.
+inline void spreadWide(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd);
+
+// Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value. The wide footprints are
+// spread out of line in the colour kernels, whose loops are long enough, and in place in the one-ink kernels, whose
+// highlights take them often.
+template <bool WideInPlace = true>
 [[gnu::always_inline]] inline void spread(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
 {
     // The dark and middle levels take near footprints, and whether a dot was placed, which is as good as random,
     // picks between them: weights from a table cost less than the mispredicted branch to a footprint's own code.
     const NearWeights& near = kNearWeights[static_cast<int>(shape)];
     if (near.near) {
-        for (int k : {-2, -1, 1, 2})
-            row[p + k] = static_cast<SHORT>(row[p + k] + e * near.row[k + 2]);
+        // Sixteen-bit lanes wrap as the row's entries do. The margins after the row cover the lanes beyond +2.
+        using Lanes = std::uint16_t __attribute__((vector_size(16)));
+        Lanes entries, weights;
+        std::memcpy(&entries, row + p - 2, sizeof entries);
+        std::memcpy(&weights, near.lanes, sizeof weights);
+        entries += weights * static_cast<std::uint16_t>(e);
+        std::memcpy(row + p - 2, &entries, sizeof entries);
         row[p] = static_cast<SHORT>(carryValue + e * near.row[2]);
         carryValue = e * near.carry;
         return;
     }
+    if constexpr (WideInPlace)
+        spreadWide(shape, row, p, e, carryValue, odd);
+    else
+        carryValue = spreadInRow(shape, row, p, e, carryValue, odd);
+}
+
+inline void spreadWide(Shape shape, SHORT* row, int p, int e, int& carryValue, bool odd)
+{
     switch (shape) {
     case Shape::X1:
         return spreadWith<X1>(row, p, e, carryValue, odd);
@@ -224,6 +254,95 @@ static_assert(kNearWeights[static_cast<int>(Shape::X1)].near && kNearWeights[sta
         return spreadWith<W6>(row, p, e, carryValue, odd);
     }
 }
+
+// An error row as one channel's loop walks it, with the entries around the pixel held in registers: the chain from
+// one pixel's error to the next then runs through no memory. Near footprints touch only these; a wide one is spread
+// in the row itself, between a flush and a reload.
+class ErrorWindow {
+public:
+    ErrorWindow(SHORT* row, int p) : row_(row), p_(p) { load(); }
+
+    // The pixel's own entry, as the row holds it.
+    int entry() const { return static_cast<SHORT>(here_); }
+
+    // A pixel that is not diffused hands the carry into its entry.
+    void pass()
+    {
+        row_[p_ - 2] = static_cast<SHORT>(left2_);
+        left2_ = left1_;
+        left1_ = carry_;
+        carry_ = 0;
+        here_ = right1_;
+        right1_ = row_[p_ + 2];
+        ++p_;
+    }
+
+    // Spreads e by the chosen footprint; `odd` selects the taps marked for an odd matrix value.
+    [[gnu::always_inline]] void spread(Shape shape, int e, bool odd)
+    {
+        const NearWeights& near = kNearWeights[static_cast<int>(shape)];
+        if (!near.near) [[unlikely]] {
+            flush();
+            carry_ = spreadInRow(shape, row_, p_, e, carry_, odd);
+            ++p_;
+            load();
+            return;
+        }
+        row_[p_ - 2] = static_cast<SHORT>(left2_ + e * near.row[0]);
+        left2_ = left1_ + e * near.row[1];
+        left1_ = carry_ + e * near.row[2];
+        here_ = right1_ + e * near.row[3];
+        right1_ = row_[p_ + 2] + e * near.row[4];
+        carry_ = e * near.carry;
+        ++p_;
+    }
+
+    // The error of a one-bit pixel of level l whose sum is s: s less the density where `dot` (0 or all ones) is set.
+    // When both of the level's footprints are near, the next pixel's entry is worked out for both outcomes before
+    // the dot is known, and everything the dot decides is masked, not branched on: whether a dot lands is as good as
+    // random, and the chain from one pixel's error to the next then waits for no footprint or weight load.
+    [[gnu::always_inline]] void spreadByDot(const BitLevel& l, int dot, int s, bool odd)
+    {
+        const int e = s - (l.density & dot);
+        if (!l.bothNear)
+            return spread(static_cast<Shape>(l.none ^ ((l.placed ^ l.none) & dot)), e, odd);
+        const int hereDot = right1_ + (s - l.density) * l.weights[3];
+        const int hereNone = right1_ + s * l.weights[9];
+        const SHORT* w = l.weights + 6 + (-6 & dot);
+        row_[p_ - 2] = static_cast<SHORT>(left2_ + e * w[0]);
+        left2_ = left1_ + e * w[1];
+        left1_ = carry_ + e * w[2];
+        here_ = hereNone + ((hereDot - hereNone) & dot);
+        right1_ = row_[p_ + 2] + e * w[4];
+        carry_ = e * w[5];
+        ++p_;
+    }
+
+    // Puts the entries held back into the row.
+    void flush() const
+    {
+        row_[p_ - 2] = static_cast<SHORT>(left2_);
+        row_[p_ - 1] = static_cast<SHORT>(left1_);
+        row_[p_] = static_cast<SHORT>(here_);
+        row_[p_ + 1] = static_cast<SHORT>(right1_);
+    }
+
+private:
+    void load()
+    {
+        left2_ = row_[p_ - 2];
+        left1_ = row_[p_ - 1];
+        here_ = row_[p_];
+        right1_ = row_[p_ + 1];
+    }
+
+    SHORT* row_;
+    int p_;
+    // Entries p - 2 .. p + 1, kept wide: only the entry read back is cut to 16 bits, which gives the same bits as
+    // cutting every sum.
+    int left2_ = 0, left1_ = 0, here_ = 0, right1_ = 0;
+    int carry_ = 0;
+};
 
 // A pixel that is not diffused only hands the carry into its entry.
 inline void passCarry(SHORT* row, int p, int& carryValue)

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tone::kernels {
 
@@ -29,6 +31,8 @@ using Kernel = WORD (*)(const Run&);
 
 // Packs output pixels from the most significant bit down. The first byte keeps the bits in front of the first
 // pixel; a final partial byte is stored with its remaining low bits zero.
+static_assert(std::endian::native == std::endian::little, "codes and nodes are read as little-endian words");
+
 template <int Bits>
 class PlaneWriter {
 public:
@@ -55,8 +59,35 @@ public:
         if (shift_ != 8)
             *out_ = static_cast<BYTE>(accumulator_);
     }
+    // The codes of n pixels, one byte each; whole output bytes are packed at once.
+    void putAll(const BYTE* codes, unsigned n)
+    {
+        constexpr unsigned kPerByte = 8 / Bits;
+        unsigned i = 0;
+        while (i < n && shift_ != 8)
+            put(codes[i++]);
+        for (; i + kPerByte <= n; i += kPerByte)
+            *out_++ = packed(codes + i);
+        while (i < n)
+            put(codes[i++]);
+    }
 
 private:
+    // One output byte from the codes of its pixels, the first in the most significant bits. Every code lands on its
+    // own bits of the product and no two partial products share a bit, so nothing carries.
+    static BYTE packed(const BYTE* codes)
+    {
+        if constexpr (Bits == 1) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, codes, sizeof bytes);
+            return static_cast<BYTE>((bytes * 0x8040201008040201ull) >> 56);
+        } else {
+            std::uint32_t bytes;
+            std::memcpy(&bytes, codes, sizeof bytes);
+            return static_cast<BYTE>((bytes * ((1ull << 30) | (1ull << 20) | (1ull << 10) | 1ull)) >> 24);
+        }
+    }
+
     BYTE* out_;
     unsigned accumulator_;
     int shift_;
@@ -256,6 +287,9 @@ struct Tables {
     unsigned lastRank; // D = cells - 1
     int levels[4];
     const BYTE (*footprints)[2][256];
+    const DotLevel* dotLevels;
+    const WORD* gridSteps;
+    const BitLevel (*bitLevels)[256];
 
     explicit Tables(const Halftoner& h)
         : diffusion(h.diffusionThreshold()), density(h.densityCurve()), threshold(h.threshold()), grid(h.grid()),
@@ -263,7 +297,7 @@ struct Tables {
           matrixHeight(static_cast<unsigned>(h.matrixHeight)), columnMask(matrixWidth - 1u),
           lastRank(h.matrixCells - 1u), levels{h.diffusionLevels[0], h.diffusionLevels[1], h.diffusionLevels[2],
                                                h.diffusionLevels[3]},
-          footprints(h.footprints)
+          footprints(h.footprints), dotLevels(h.dotLevels), gridSteps(h.gridSteps), bitLevels(h.bitLevels)
     {
     }
     // The matrix row of a line.

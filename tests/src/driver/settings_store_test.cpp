@@ -240,8 +240,17 @@ TEST_F(SettingsStore, MergingTakesWhatTheCallersDeviceModeHolds)
     old.dm.dmSize = 68;
     old.dm.dmDriverExtra = 208;
     old.mediaIndex = 5;
+    // As a program made for Windows 3.1 gets it back: no field bits for the colour management, which it cannot see.
+    old.dm.dmFields &= 0x5B1F;
+    old.dm.dmICMMethod = 1;
+    old.dm.dmICMIntent = 1;
     MergeInput(record, {reinterpret_cast<const std::uint8_t*>(&old), 276}, block);
     EXPECT_EQ(record.mediaIndex, 5);
+    EXPECT_EQ(record.dm.dmICMMethod, 1u);
+    EXPECT_EQ(record.dm.dmICMIntent, 1u);
+    old.dm.dmICMMethod = 2;
+    MergeInput(record, {reinterpret_cast<const std::uint8_t*>(&old), 276}, block);
+    EXPECT_EQ(record.dm.dmICMMethod, 259u) << "method 2 of an old record stands for the model's own";
 
     // A short device mode is read no further than it reaches.
     auto shortMode = read();

@@ -44,6 +44,29 @@ TEST(Bands, AHundredLinePageWhoseBudgetHoldsFortyLinesGetsFourBandsOf32)
     EXPECT_EQ(ample.band.bmHeight, 128);
 }
 
+TEST(Bands, OnAPagedSystemTheBudgetWeighsTheFreePagesAgainstTheSwapFile)
+{
+    // 8 MB free of 2,432 pages with a 2,048-page swap file: a = 2,048, b = 4,096, p = 2,048, q = 1,024, so the
+    // budget is 682 pages (2,793,472 bytes) less 192 KB: 2,596,864 bytes, where half the free memory would allow
+    // 3,997,696.
+    sys::setMemoryFigures({.winFlags = 0x20,
+                           .memManInfo = true,
+                           .totalPages = 2432,
+                           .freePages = 0,
+                           .swapFilePages = 2048,
+                           .pageSize = 4096,
+                           .freeSpace = 0x800000});
+    Context c;
+    // 8,192 bytes a row: the whole page in one band of 416 rows (3,407,872 bytes) would pass the budget.
+    Page page(c.context, PixelFormat::Pixel32, 2048, 400, 0);
+    EXPECT_EQ(page.bands, 2);
+    EXPECT_EQ(page.band.bmHeight, 224);
+    sys::setMemoryFigures({.memManInfo = true, .totalPages = 2432, .swapFilePages = 2048, .freeSpace = 0x800000});
+    Page unpaged(c.context, PixelFormat::Pixel32, 2048, 400, 0); // not in enhanced mode: half the free memory
+    EXPECT_EQ(unpaged.bands, 1);
+    sys::setMemoryFigures({});
+}
+
 TEST(Bands, ABlankBandGivesNoStrip)
 {
     Context c;
@@ -51,6 +74,37 @@ TEST(Bands, ABlankBandGivesNoStrip)
     StripCursor cursor;
     cursor.flags = SkipBlank;
     EXPECT_EQ(getNextBandStrip(c.context, &page.band, &page.strip, &cursor), 0);
+}
+
+TEST(Strips, TheInkRangeOfALineCoversTheInkOfEveryPlane)
+{
+    struct Case {
+        PixelFormat format;
+        int first, end; // the strip's byte range
+    };
+    // Plane 0 white, plane 1 inked at pixels 3-5 only, plane 2 at pixel 30 only (for 32-bit pixels: their bytes).
+    for (const Case c :
+         {Case{PixelFormat::Rgb8, 3, 31}, Case{PixelFormat::Rgb1, 0, 4}, Case{PixelFormat::Pixel32, 12, 124}}) {
+        Context co;
+        Page page(co.context, c.format, 40, 8, 0, 3);
+        TestBitmap band(page.band);
+        const bool wide = c.format == PixelFormat::Pixel32;
+        if (wide) {
+            band.set(30, 2, 0, 0xFF00FFFF);
+            for (int x = 3; x < 6; ++x)
+                band.set(x, 2, 0, 0xFFFF00FF);
+        } else {
+            band.set(30, 2, 2, 0);
+            for (int x = 3; x < 6; ++x)
+                band.set(x, 2, 1, 0);
+        }
+        StripCursor cursor;
+        cursor.flags = SkipBlank;
+        ASSERT_EQ(getNextBandStrip(co.context, &page.band, &page.strip, &cursor), 1);
+        EXPECT_EQ(cursor.line, 2);
+        EXPECT_EQ(cursor.first, c.first) << std::hex << int(c.format);
+        EXPECT_EQ(cursor.end, c.end) << std::hex << int(c.format);
+    }
 }
 
 // Pixel i of page line L as the rotation table reads the band.
@@ -153,6 +207,58 @@ TEST(Strips, RgbPlanesBecomeInkPlanesWithTheCommonBlackRemoved)
     EXPECT_EQ(planes[1][1], 0x00);
     EXPECT_EQ(planes[2][1], 0x0F);
     EXPECT_EQ(planes[3][1], 0x00);
+}
+
+TEST(Strips, AThresholdArrayTilesThePageFromTheBandsCorner)
+{
+    // A 2 x 2 array, top row 64 192, bottom row 128 0, handed over as an 8-bit DIB (bottom row first).
+    std::vector<BYTE> dib(sizeof(win::BITMAPINFOHEADER) + 256 * 4 + 8, 0);
+    auto& header = *reinterpret_cast<win::BITMAPINFOHEADER*>(dib.data());
+    header.biSize = 40;
+    header.biWidth = 2;
+    header.biHeight = 2;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    BYTE* bits = dib.data() + sizeof(win::BITMAPINFOHEADER) + 256 * 4;
+    bits[0] = 128, bits[1] = 0, bits[4] = 64, bits[5] = 192;
+    struct Case {
+        PixelFormat format;
+        int planes;
+        DWORD pixel;
+        std::vector<std::array<BYTE, 2>>
+            lines; // the strip's two bytes: one plane's on lines 0 and 1, or line 0's planes
+    };
+    const Case cases[] = {
+        {PixelFormat::Grey8, 1, 100, {{0x55, 0x55}, {0xAA, 0xAA}}}, // from column 1: 192 64 ..., then 0 128 ...
+        {PixelFormat::Pixel32, 3, 0xFF1EC864, {{0x55, 0x55}, {0xFF, 0xFF}, {0x00, 0x00}}}, // bytes 100, 200, 30
+    };
+    for (const Case& c : cases) {
+        RasterSettings settings;
+        settings.halftone = 0x4000;
+        settings.stripPlanes = WORD(c.planes);
+        settings.flags = MatchingOff;
+        settings.halftoneData = dib.data();
+        Context co(settings);
+        Page page(co.context, c.format, 16, 2, 0);
+        ASSERT_EQ(page.strip.bmBitsPixel, 1);
+        TestBitmap band(page.band);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 16; ++x)
+                band.set(x, y, 0, c.pixel);
+        StripCursor cursor;
+        cursor.bandLeft = 1;
+        ASSERT_EQ(getNextBandStrip(co.context, &page.band, &page.strip, &cursor), 1);
+        EXPECT_EQ(cursor.end, 2);
+        for (int k = 0; k < c.planes; ++k)
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(page.strip.bmBits[k * page.strip.bmWidthBytes + i], c.lines[std::size_t(k)][std::size_t(i)])
+                    << "plane " << k;
+        if (c.planes == 1) {
+            cursor.line = 1; // the second page line takes the array's second row
+            ASSERT_EQ(getNextBandStrip(co.context, &page.band, &page.strip, &cursor), 1);
+            EXPECT_EQ(page.strip.bmBits[0], c.lines[1][0]);
+        }
+    }
 }
 
 TEST(Strips, DiffusionTurnsAGreyRampIntoMonotonicCoverageAndKeepsWhiteClean)

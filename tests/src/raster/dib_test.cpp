@@ -1,6 +1,7 @@
 #include "bitmaps.h"
 #include "src/raster/dib.h"
 #include "src/raster/engine.h"
+#include "src/raster/system.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,35 @@ TEST(RasterDeviceBitmapBits, ScansBelowTheBitmapAreNotWritten)
     ASSERT_EQ(rasterDeviceBitmapBits(nullptr, &bitmap, 0, 0, 6, dib.bitsData.data(), dib.info(), nullptr, nullptr), 6);
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ(block[std::size_t(i)], (i >= 16 && i < 24) ? 0 : 0x33) << i;
+}
+
+TEST(DibTransfers, ACancelDuringALongTransferStopsItAtALineWithZero)
+{
+    RasterSettings settings;
+    RasterContext* context = nullptr;
+    ASSERT_EQ(createRasterContext(&context, nullptr, &settings), 1);
+    // The clock moves 60 ms at every look, so each line is followed by a pump, which delivers the cancel.
+    DWORD now = 0;
+    sys::setTickSource([&now] { return now += 60; });
+    sys::setMessageSource([context](win::HWND) {
+        setJobState(context, 2, 0, 0);
+        return false;
+    });
+    Dib dib(100, 100, 8);
+    TestBitmap stretched(PixelFormat::Grey8, 200, 200), copied(PixelFormat::Grey8, 100, 100);
+    EXPECT_EQ(rasterStretchDIBits(context, &stretched.header, 0, 0, 0, 200, 200, 0, 0, 100, 100, dib.bitsData.data(),
+                                  dib.info(), nullptr, win::SRCCOPY, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(stretched.get(0, 0, 0), 0u);      // the first line was drawn
+    EXPECT_EQ(stretched.get(0, 199, 0), 0xFFu); // the last was never reached
+    EXPECT_EQ(rasterSetDIBitsToDevice(context, &copied.header, 0, 0, 0, 100, nullptr, nullptr, dib.bitsData.data(),
+                                      dib.info(), nullptr),
+              0);
+    EXPECT_EQ(copied.get(0, 99, 0), 0u);   // drawn from the bottom up
+    EXPECT_EQ(copied.get(0, 0, 0), 0xFFu); // and stopped long before the top
+    sys::setMessageSource(nullptr);
+    sys::setTickSource(nullptr);
+    destroyRasterContext(context);
 }
 
 } // namespace

@@ -72,6 +72,11 @@ TEST(Services, DecodeDeltaPointsReturnsTheVisibleLinesOneByOne)
     // A group with more spans than the caller has slots is refused.
     const std::vector<BYTE> wide{0, 0, 0, 0, 0x18, 9, 0xFF};
     EXPECT_EQ(decodeDeltaPoints(nullptr, wide.data(), 3, &clip, out.data(), &resume), -1);
+    // So is any span when the caller has no slots: its buffer holds only the two points of the lines.
+    std::vector<win::POINT> two(3, win::POINT{-9, -9});
+    resume = nullptr;
+    EXPECT_EQ(decodeDeltaPoints(nullptr, stream.data(), 0, &clip, two.data(), &resume), -1);
+    EXPECT_EQ(two[2], (win::POINT{-9, -9}));
 }
 
 TEST(Services, ColourMatchingSwitchesOffAndBack)

@@ -113,6 +113,37 @@ protected:
     int result = -2;
 };
 
+// Asks for the sheet once less than `room` bytes of the task's stack are left.
+int showWithStackRoomBelow(DWORD room, const std::function<int()>& show)
+{
+    volatile char frame[96] = {};
+    if (StackRoom() >= room)
+        return showWithStackRoomBelow(room, show) + frame[0];
+    return show();
+}
+
+TEST_F(SettingsSheet, IsRefusedSilentlyWhenTheStackIsNearlyFull)
+{
+    TestDriver driver;
+    kernel::startTask(
+        [this, &driver] {
+            const HINSTANCE kit = LoadLibrary("pagekit.dll");
+            const HINSTANCE language = LoadLibrary("inklang.dll");
+            const auto show = GetProcAddress(kit, settingsui::ShowPropertySheet);
+            result = showWithStackRoomBelow(1900, [&] {
+                return show(0, 0, language, &driver.settings, driver.model.data(), &driver.descriptor, driver.hook,
+                            &driver.handlers);
+            });
+            FreeLibrary(language);
+            FreeLibrary(kit);
+            return 0;
+        },
+        "DRIVER", 0, false);
+    kernel::runUntilIdle();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(sheetFrame(), 0);
+}
+
 TEST_F(SettingsSheet, ShowsTheDriversThreePagesAndOkGivesTheEditedSettingsBack)
 {
     TestDriver driver;

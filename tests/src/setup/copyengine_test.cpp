@@ -1,4 +1,5 @@
 #include "platform/kernel/loader.h"
+#include "platform/kernel/resourcescript.h"
 #include "platform/kernel/version.h"
 #include "platform/lzexpand/lzexpand.h"
 #include "platform/lzexpand/szdd.h"
@@ -241,8 +242,10 @@ TEST_F(CopyEngineTest, AskingModeAsksOnceWhenAGroupWouldGoBackAVersion)
         ReplaceUi ui(c.answer);
         EXPECT_EQ(CopyQueuedFiles(list_, request, context_, ui), c.result);
         EXPECT_EQ(ui.questions, 1);
-        EXPECT_EQ(ui.last, "O seu computador tem Controlador de Impressão com a mesma versão ou actualização.\n"
-                           "Quer usar os ficheiros actuais sem fazer a substituição?");
+        // The PC shows its texts in code page 1252.
+        EXPECT_EQ(ui.last,
+                  win::res::codePage1252("O seu computador tem Controlador de Impressão com a mesma versão ou "
+                                         "actualização.\nQuer usar os ficheiros actuais sem fazer a substituição?"));
         EXPECT_EQ(readFile("C:\\DEST\\A.DLL").value_or("").starts_with("new"), c.replaced);
         EXPECT_EQ(readFile("C:\\DEST\\B.DLL").value_or("").starts_with("new"), c.replaced);
         EXPECT_EQ(destinationNames(), (std::vector<std::string>{"A.DLL", "B.DLL"}));
@@ -337,7 +340,9 @@ TEST_F(CopyEngineTest, AnAbsentDiskIsAskedForByItsLabel)
     CInstallRequest request(context_);
     EXPECT_EQ(CopyQueuedFiles(list_, request, context_, ui), SetupResultId::Complete);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Por favor, insira a disquete com a designação \"Disco 2\" ou que contém INKDRV.DRV.");
+    EXPECT_EQ(
+        ui.messages[0],
+        win::res::codePage1252("Por favor, insira a disquete com a designação \"Disco 2\" ou que contém INKDRV.DRV."));
     EXPECT_EQ(context_.sourcePath, "D:\\DISK2");
     EXPECT_EQ(readFile("C:\\DEST\\INKDRV.DRV"), "driver");
 }

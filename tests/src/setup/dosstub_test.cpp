@@ -114,7 +114,7 @@ public:
 
     void start(std::vector<std::string> options = {})
     {
-        std::vector<std::string> args{drive() + "\\DISKS\\DISK1\\DOSSETUP.EXE"};
+        std::vector<std::string> args{drive() + "\\DISKS\\DISK1\\SETUP.EXE"};
         args.insert(args.end(), options.begin(), options.end());
         session_.reset();
         session_ = std::make_unique<dos::Session>(pc_, dosstub::main, args);
@@ -421,7 +421,7 @@ struct FloppyInstallation {
     }
     void start()
     {
-        session = std::make_unique<dos::Session>(pc.pc(), dosstub::main, std::vector<std::string>{"A:\\DOSSETUP.EXE"});
+        session = std::make_unique<dos::Session>(pc.pc(), dosstub::main, std::vector<std::string>{"A:\\SETUP.EXE"});
         session->key(pcAtKeys.enter);
         session->key(pcAtKeys.enter); // C:\NKREMOTE
     }

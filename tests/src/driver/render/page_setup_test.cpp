@@ -132,16 +132,20 @@ TEST_F(PageSetUp, ColourManagementChoosesTheHalftonerOfEachPixelClass)
 TEST_F(PageSetUp, AnEnvelopeOnItsCentredVariantPrintsFurtherRight)
 {
     // The envelope's centred variant has a left margin of 804 paper units against 84: 720 units, one inch.
+    // A record may name the maximum-area variant while its flag is clear: that row is its own maximum-area row, also
+    // the first row of the table.
     struct Case {
         std::int16_t paper;
+        int variant;
         std::int16_t resolution;
         std::int16_t skip;
     };
-    const Case cases[] = {{20, -4, 360}, {20, 1018, 1440}, {20, 540, 720}, {9, -4, 0}, {9, 1018, 0}};
+    const Case cases[] = {{20, 1, -4, 360}, {20, 1, 1018, 1440}, {20, 1, 540, 720},
+                          {9, 1, -4, 0},    {9, 1, 1018, 0},     {9, 0, -4, 0}};
     for (const Case& c : cases) {
         auto settings = settingsFor(modeAt(c.resolution));
         settings.FMAXAREA = 0;
-        settings.paperSizeIndex = std::uint16_t(paperIndexOf(c.paper, 1));
+        settings.paperSizeIndex = std::uint16_t(paperIndexOf(c.paper, c.variant));
         inkdrv::SyncPublicFields(settings, view());
         enable(settings);
         startJob();

@@ -1,0 +1,961 @@
+#include "src/setup/app/iconview.h"
+
+#include "platform/kernel/files.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+#include "src/setup/app/ownercontrols.h"
+#include "src/setup/app/setupresources.h"
+#include "src/setup/engine/metricsfont.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace setup {
+
+namespace {
+
+constexpr const char* className = "SetupIconView";
+constexpr win::UINT MeasureFlags = win::DT_CALCRECT | win::DT_EXTERNALLEADING | win::DT_WORDBREAK | win::DT_CENTER;
+constexpr win::UINT DrawFlags = win::DT_CENTER | win::DT_WORDBREAK | win::DT_EXTERNALLEADING;
+
+std::map<win::HWND, CIconWnd*>& views()
+{
+    static std::map<win::HWND, CIconWnd*> all;
+    return all;
+}
+
+CIconWnd*& creating()
+{
+    static CIconWnd* view = nullptr;
+    return view;
+}
+
+int iconWidth()
+{
+    return win::GetSystemMetrics(win::SM_CXICON);
+}
+
+int iconHeight()
+{
+    return win::GetSystemMetrics(win::SM_CYICON);
+}
+
+int borderWidth()
+{
+    return win::GetSystemMetrics(win::SM_CXBORDER);
+}
+
+int borderHeight()
+{
+    return win::GetSystemMetrics(win::SM_CYBORDER);
+}
+
+int textWidth(win::HDC dc, const char* text, int length)
+{
+    win::SIZE size{};
+    win::GetTextExtentPoint(dc, text, length, &size);
+    return size.cx;
+}
+
+int bottomOf(const CIconItem& item)
+{
+    return std::max<int>(item.position.y + iconHeight(), item.labelRect.bottom);
+}
+
+win::RECT makeRect(int left, int top, int right, int bottom)
+{
+    return {win::INT(left), win::INT(top), win::INT(right), win::INT(bottom)};
+}
+
+bool keyHeld(int key)
+{
+    return (win::GetKeyState(key) & 0x8000) != 0;
+}
+
+// A memory device context of the display's kind, with a bitmap selected, released with the object.
+class MemoryDc {
+public:
+    explicit MemoryDc(win::HBITMAP bitmap)
+    {
+        const win::HDC screen = win::GetDC(0);
+        dc_ = win::CreateCompatibleDC(screen);
+        win::ReleaseDC(0, screen);
+        previous_ = win::SelectObject(dc_, bitmap);
+    }
+    ~MemoryDc()
+    {
+        win::SelectObject(dc_, previous_);
+        win::DeleteDC(dc_);
+    }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    operator win::HDC() const { return dc_; }
+
+private:
+    win::HDC dc_ = 0;
+    win::HGDIOBJ previous_ = 0;
+};
+
+win::HBITMAP screenBitmap(int width, int height)
+{
+    const win::HDC screen = win::GetDC(0);
+    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, width, height);
+    win::ReleaseDC(0, screen);
+    return bitmap;
+}
+
+template <typename T>
+T readLittle(const std::string& bytes, std::size_t at)
+{
+    T value = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        value = T(value | T(static_cast<unsigned char>(bytes[at + i])) << (8 * i));
+    return value;
+}
+
+} // namespace
+
+// ---- images ----
+
+CIconResource::~CIconResource()
+{
+    if (colour_)
+        win::DeleteObject(colour_);
+    if (mask_)
+        win::DeleteObject(mask_);
+}
+
+bool CIconResource::Load()
+{
+    if (!tried_) {
+        tried_ = true;
+        if (const auto* id = std::get_if<win::WORD>(&source_))
+            loadResource(*id);
+        else
+            loadFile(std::get<std::string>(source_));
+    }
+    return colour_ && mask_;
+}
+
+// The icon is taken apart as the system keeps it: drawn over black it leaves its colour image, over white its
+// transparent part too; where the two differ is the mask.
+bool CIconResource::loadResource(win::WORD id)
+{
+    const win::HICON icon = win::LoadIcon(InstallerInstance(), id);
+    if (!icon)
+        return false;
+    const int cx = iconWidth(), cy = iconHeight();
+    colour_ = screenBitmap(cx, cy);
+    const win::HBITMAP overWhite = screenBitmap(cx, cy);
+    mask_ = win::CreateBitmap(cx, cy, 1, 1, nullptr);
+    {
+        MemoryDc colour(colour_);
+        MemoryDc white(overWhite);
+        MemoryDc mask(mask_);
+        win::PatBlt(colour, 0, 0, cx, cy, win::BLACKNESS);
+        win::DrawIcon(colour, 0, 0, icon);
+        win::PatBlt(white, 0, 0, cx, cy, win::WHITENESS);
+        win::DrawIcon(white, 0, 0, icon);
+        win::BitBlt(white, 0, 0, cx, cy, colour, 0, 0, win::SRCINVERT);
+        win::SetBkColor(white, win::RGB(255, 255, 255));
+        win::BitBlt(mask, 0, 0, cx, cy, white, 0, 0, win::SRCCOPY);
+    }
+    win::DeleteObject(overWhite);
+    win::DestroyIcon(icon);
+    return true;
+}
+
+bool CIconResource::loadFile(const std::string& path)
+{
+    win::OFSTRUCT info{};
+    const win::HFILE file = win::OpenFile(path.c_str(), &info, win::OF_READ | win::OF_SHARE_DENY_WRITE);
+    if (file == win::HFILE_ERROR)
+        return false;
+    std::string bytes;
+    char piece[4096];
+    for (win::LONG got; (got = win::_hread(file, piece, sizeof piece)) > 0;)
+        bytes.append(piece, std::size_t(got));
+    win::_lclose(file);
+
+    if (bytes.size() < 6)
+        return false;
+    const int count = readLittle<win::WORD>(bytes, 4);
+    const auto cx = win::BYTE(iconWidth()), cy = win::BYTE(iconHeight());
+    for (int entry = 0; entry < count; ++entry) {
+        const std::size_t at = 6 + std::size_t(entry) * 16;
+        if (at + 16 > bytes.size())
+            return false;
+        if (win::BYTE(bytes[at]) != cx || win::BYTE(bytes[at + 1]) != cy)
+            continue;
+        const std::size_t image = readLittle<win::DWORD>(bytes, at + 12);
+        if (image + sizeof(win::BITMAPINFOHEADER) > bytes.size())
+            return false;
+        win::BITMAPINFOHEADER header;
+        std::memcpy(&header, bytes.data() + image, sizeof header);
+        const int width = cx == 0 ? 256 : cx, height = cy == 0 ? 256 : cy;
+        header.biWidth = width;
+        header.biHeight = height;
+        const int bits = header.biBitCount;
+        const std::size_t colours = header.biClrUsed ? header.biClrUsed : bits <= 8 ? std::size_t(1) << bits : 0;
+        const std::size_t table = image + header.biSize;
+        const std::size_t colourRows = table + colours * 4;
+        const std::size_t colourStride = (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4;
+        const std::size_t maskRows = colourRows + colourStride * std::size_t(height);
+        const std::size_t maskStride = (std::size_t(width) + 31) / 32 * 4;
+        if (header.biSize < sizeof header || bits == 0 || maskRows + maskStride * std::size_t(height) > bytes.size())
+            return false;
+        // The colour table follows the header, as a BITMAPINFO lays it out.
+        std::string infoBytes(sizeof header + colours * 4, '\0');
+        std::memcpy(infoBytes.data(), &header, sizeof header);
+        std::memcpy(infoBytes.data() + sizeof header, bytes.data() + table, colours * 4);
+        auto* bitmapInfo = reinterpret_cast<const win::BITMAPINFO*>(infoBytes.data());
+        const win::HDC screen = win::GetDC(0);
+        colour_ = win::CreateDIBitmap(screen, &header, win::CBM_INIT, bytes.data() + colourRows, bitmapInfo,
+                                      win::DIB_RGB_COLORS);
+        win::ReleaseDC(0, screen);
+        // The mask's rows, bottom up and 32-bit aligned in the file, become word-aligned rows top down.
+        const std::size_t wordStride = (std::size_t(width) + 15) / 16 * 2;
+        std::vector<win::BYTE> mask(wordStride * std::size_t(height));
+        for (int row = 0; row < height; ++row)
+            std::memcpy(mask.data() + std::size_t(row) * wordStride,
+                        bytes.data() + maskRows + std::size_t(height - 1 - row) * maskStride, wordStride);
+        mask_ = win::CreateBitmap(width, height, 1, 1, mask.data());
+        if (!colour_ || !mask_) {
+            if (colour_)
+                win::DeleteObject(colour_);
+            if (mask_)
+                win::DeleteObject(mask_);
+            colour_ = mask_ = 0;
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---- items ----
+
+CIconItem::CIconItem(std::string name, std::string secondText, CIconResource* image)
+    : name_(std::move(name)), secondText_(std::move(secondText)), image_(image)
+{
+    label_ = secondText_.empty() ? name_ : name_ + " " + secondText_;
+}
+
+bool CIconItem::HitTest(win::POINT at) const
+{
+    const win::RECT icon = makeRect(position.x, position.y, position.x + iconWidth(), position.y + iconHeight());
+    return win::PtInRect(&icon, at) || (hasLabelRect && win::PtInRect(&labelRect, at));
+}
+
+int CIconItem::DrawLabelText(win::HDC dc, const char* text, int length, win::RECT& rect, win::UINT flags) const
+{
+    if (flags & win::DT_SINGLELINE)
+        return win::DrawText(dc, text, length, &rect, flags);
+    if (length == -1)
+        length = int(std::strlen(text));
+    win::TEXTMETRIC metrics{};
+    win::GetTextMetrics(dc, &metrics);
+    const int lineHeight = metrics.tmHeight + ((flags & win::DT_EXTERNALLEADING) ? metrics.tmExternalLeading : 0);
+    if (length == 0)
+        return lineHeight;
+    const bool measuring = flags & win::DT_CALCRECT;
+    const bool wordBreak = flags & win::DT_WORDBREAK;
+    int width = rect.right - rect.left;
+    int y = rect.top;
+    int lastY = rect.top;
+    int s = 0, m = 0, b = 0;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    // The installer's code page has one byte a character.
+    while (s + m < length) {
+        if (wordBreak && isBlank(text[s + m]))
+            b = s + m;
+        if (textWidth(dc, text + s, m + 1) <= width) {
+            ++m;
+            continue;
+        }
+        // The line ends here.
+        if (s > 0)
+            y += lineHeight;
+        int skip = 0;
+        if (wordBreak && b > s) {
+            m = b - s;
+            skip = 1;
+        } else if (m == 0) {
+            m = 1; // a character wider than the line still takes a line of its own
+        }
+        const int after = s + m + skip;
+        if (measuring && length - after == 1) {
+            // One character would stand alone: it joins the line, which widens the rectangle evenly.
+            m = length - s;
+            skip = 0;
+            const int w2 = textWidth(dc, text + s, m);
+            rect.left = win::INT(rect.left + (width - w2) / 2);
+            rect.right = win::INT(rect.left + w2);
+            width = w2;
+        }
+        if (!measuring)
+            DrawLabelLine(dc, rect.left, y, text + s, m, rect, flags);
+        lastY = y;
+        s += m + skip;
+        b = s;
+        m = 0;
+    }
+    if (m > 0) {
+        lastY = s > 0 ? y + lineHeight : rect.top;
+        if (!measuring)
+            DrawLabelLine(dc, rect.left, lastY, text + s, m, rect, flags);
+    }
+    if (measuring)
+        rect.bottom = win::INT(lastY + metrics.tmHeight);
+    return lineHeight;
+}
+
+void CIconItem::DrawLabelLine(win::HDC dc, int x, int y, const char* text, int length, const win::RECT& rect,
+                              win::UINT flags) const
+{
+    const int w = textWidth(dc, text, length);
+    if (flags & win::DT_CENTER)
+        x += (rect.right - x - w) / 2;
+    else if (flags & win::DT_RIGHT)
+        x = rect.right - w;
+    win::ExtTextOut(dc, x, y, 0, nullptr, text, win::UINT(length), nullptr);
+}
+
+// ---- the view ----
+
+CIconWnd::CIconWnd(bool multipleSelection, const CSetup32* setup32) : multiple_(multipleSelection)
+{
+    font_ = GetMetricsFont(setup32, "IconFont");
+}
+
+CIconWnd::~CIconWnd()
+{
+    if (window_) {
+        const win::HWND window = window_;
+        views().erase(window);
+        window_ = 0;
+        win::DestroyWindow(window);
+    }
+    if (font_)
+        win::DeleteObject(font_);
+}
+
+bool CIconWnd::Create(win::DWORD style, const win::RECT& rect, win::HWND parent, int id)
+{
+    win::WNDCLASS known;
+    if (!win::GetClassInfo(InstallerInstance(), className, &known)) {
+        win::WNDCLASS windowClass;
+        windowClass.style = win::CS_DBLCLKS | win::CS_HREDRAW | win::CS_VREDRAW;
+        windowClass.lpfnWndProc = &CIconWnd::procedure;
+        windowClass.hInstance = InstallerInstance();
+        windowClass.hCursor = win::LoadCursor(0, win::IDC_ARROW);
+        windowClass.hbrBackground = win::HBRUSH(win::COLOR_WINDOW + 1);
+        windowClass.lpszClassName = className;
+        if (!win::RegisterClass(&windowClass))
+            return false;
+    }
+    creating() = this;
+    const win::HWND window = win::CreateWindow(
+        className, "", style & ~(win::WS_BORDER | win::WS_HSCROLL | win::WS_VSCROLL), rect.left, rect.top,
+        rect.right - rect.left, rect.bottom - rect.top, parent, win::HMENU(id), InstallerInstance(), nullptr);
+    creating() = nullptr;
+    return window != 0;
+}
+
+win::LRESULT CIconWnd::procedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (message == win::WM_NCCREATE && creating()) {
+        creating()->window_ = window;
+        views()[window] = creating();
+    }
+    const auto found = views().find(window);
+    if (found == views().end())
+        return win::DefWindowProc(window, message, wParam, lParam);
+    CIconWnd& view = *found->second;
+    if (message == win::WM_NCDESTROY) {
+        views().erase(window);
+        view.window_ = 0;
+        view.scrollBar_ = 0;
+        return win::DefWindowProc(window, message, wParam, lParam);
+    }
+    return view.WindowProc(message, wParam, lParam);
+}
+
+win::LRESULT CIconWnd::Default(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    return win::DefWindowProc(window_, message, wParam, lParam);
+}
+
+win::LRESULT CIconWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    switch (message) {
+    case win::WM_CREATE: {
+        const win::LRESULT result = Default(message, wParam, lParam);
+        layout();
+        return result;
+    }
+    case win::WM_PAINT:
+        paint();
+        return 0;
+    case win::WM_LBUTTONDOWN:
+        onButtonDown(wParam, toView(lParam));
+        return 0;
+    case win::WM_GETDLGCODE:
+        return win::DLGC_WANTALLKEYS;
+    case win::WM_KEYDOWN:
+        onKeyDown(wParam, std::max(1, int(win::LOWORD(win::DWORD(lParam)))));
+        return 0;
+    case win::WM_VSCROLL:
+        onScroll(wParam, win::SHORT(win::LOWORD(win::DWORD(lParam))));
+        return 0;
+    case win::WM_ACTIVATE:
+        onActivate(wParam != 0);
+        return 0;
+    case win::WM_SETFOCUS:
+        if (active_ && focusOnFocus_)
+            showFocus(true);
+        focusOnFocus_ = true;
+        return 0;
+    case win::WM_KILLFOCUS:
+        if (active_)
+            showFocus(false);
+        focusOnFocus_ = true;
+        return 0;
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+win::POINT CIconWnd::toView(win::LPARAM lParam) const
+{
+    return {win::INT(win::SHORT(win::LOWORD(win::DWORD(lParam)))),
+            win::INT(win::SHORT(win::HIWORD(win::DWORD(lParam))) + scrollPosition())};
+}
+
+int CIconWnd::scrollPosition() const
+{
+    return scrollBar_ ? win::GetScrollPos(scrollBar_, win::SB_CTL) : 0;
+}
+
+int CIconWnd::scrollMaximum() const
+{
+    int minimum = 0, maximum = 0;
+    if (scrollBar_)
+        win::GetScrollRange(scrollBar_, win::SB_CTL, &minimum, &maximum);
+    return maximum;
+}
+
+win::RECT CIconWnd::innerRect() const
+{
+    win::RECT client;
+    win::GetClientRect(window_, &client);
+    return makeRect(2 * borderWidth(), 2 * borderHeight(),
+                    client.right - 2 * borderWidth() - win::GetSystemMetrics(win::SM_CXVSCROLL),
+                    client.bottom - 2 * borderHeight());
+}
+
+int CIconWnd::AddItem(const std::string& name, const char* secondText, CIconResource::Source image)
+{
+    const std::string second = secondText ? secondText : "";
+    for (const auto& item : items_)
+        if (item->name() == name && (!secondText || item->secondText() == second))
+            return 1;
+    try {
+        CIconResource* shared = nullptr;
+        for (const auto& known : images_)
+            if (known->source() == image)
+                shared = known.get();
+        if (!shared) {
+            images_.push_back(std::make_unique<CIconResource>(std::move(image)));
+            shared = images_.back().get();
+        }
+        items_.push_back(std::make_unique<CIconItem>(name, second, shared));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    layout();
+    return 1;
+}
+
+CIconItem* CIconWnd::GetItem(int index) const
+{
+    return index >= 0 && index < int(items_.size()) ? items_[std::size_t(index)].get() : nullptr;
+}
+
+int CIconWnd::GetSelectedCount() const
+{
+    return int(std::count_if(items_.begin(), items_.end(), [](const auto& item) { return item->selected; }));
+}
+
+int CIconWnd::GetSelectedItems(win::WORD* indexes, int capacity) const
+{
+    int stored = 0;
+    for (int index = 0; index < int(items_.size()) && stored < capacity; ++index)
+        if (items_[std::size_t(index)]->selected)
+            indexes[stored++] = win::WORD(index);
+    return stored;
+}
+
+void CIconWnd::layout()
+{
+    if (!window_)
+        return;
+    win::RECT client;
+    win::GetClientRect(window_, &client);
+    const int cx = iconWidth(), cy = iconHeight(), bx = borderWidth(), by = borderHeight();
+    const int usable = client.right - client.left - win::GetSystemMetrics(win::SM_CXVSCROLL) - 4 * bx;
+    const int count = int(items_.size());
+    const int columns = std::max(1, std::min((2 * usable - cx) / (5 * cx), count));
+    const int gap = (usable - 2 * cx * columns) / (columns + 1);
+
+    const win::HDC dc = win::GetDC(window_);
+    const win::HGDIOBJ previous = win::SelectObject(dc, font_);
+    const int firstX = 2 * bx + gap + cx / 2;
+    int x = firstX, y = 2 * by + 2, column = 0, largestBottom = 0;
+    for (const auto& item : items_) {
+        if (column == columns) {
+            column = 0;
+            x = firstX;
+            y = largestBottom + 5;
+        }
+        if (item->hasLabelRect) {
+            win::OffsetRect(&item->labelRect, x - item->position.x, y - item->position.y);
+        } else {
+            item->labelRect = makeRect(x - cx / 2, y + cy, x - cx / 2 + 2 * cx, y + cy);
+            item->DrawLabelText(dc, item->label().c_str(), int(item->label().size()), item->labelRect, MeasureFlags);
+            item->hasLabelRect = true;
+        }
+        item->position = {win::INT(x), win::INT(y)};
+        largestBottom = std::max(largestBottom, bottomOf(*item));
+        x += 2 * cx + gap;
+        ++column;
+    }
+    win::SelectObject(dc, previous);
+    win::ReleaseDC(window_, dc);
+
+    if (!scrollBar_) {
+        const int left = client.right - client.left - win::GetSystemMetrics(win::SM_CXVSCROLL) - 2 * bx;
+        scrollBar_ =
+            win::CreateWindow("SCROLLBAR", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_DISABLED | win::SBS_VERT, left,
+                              2 * by, client.right - client.left - 2 * bx - left, client.bottom - client.top - 4 * by,
+                              window_, win::HMENU(IdIconScrollBar), InstallerInstance(), nullptr);
+    }
+    const int overflow = largestBottom + 2 * by + 1 - (client.bottom - client.top);
+    if (overflow > 0) {
+        win::SetScrollRange(scrollBar_, win::SB_CTL, 0, overflow + 2, win::TRUE);
+        win::EnableScrollBar(scrollBar_, win::SB_CTL, win::ESB_ENABLE_BOTH);
+    } else {
+        win::SetScrollRange(scrollBar_, win::SB_CTL, 0, 0, win::TRUE);
+        win::EnableScrollBar(scrollBar_, win::SB_CTL, win::ESB_DISABLE_BOTH);
+    }
+    if (overflow < -3) {
+        // A grid clearly shorter than the view is centred in it.
+        const int down = (-overflow - 2) / 2;
+        for (const auto& item : items_) {
+            item->position.y = win::INT(item->position.y + down);
+            win::OffsetRect(&item->labelRect, 0, down);
+        }
+    }
+    win::InvalidateRect(window_, nullptr, win::TRUE);
+}
+
+void CIconWnd::PrepareDC(win::HDC dc)
+{
+    win::SetViewportOrg(dc, 0, -scrollPosition());
+    const win::RECT inner = innerRect();
+    const win::HRGN clip = win::CreateRectRgnIndirect(&inner);
+    win::SelectClipRgn(dc, clip);
+    win::DeleteObject(clip);
+}
+
+void CIconWnd::paint()
+{
+    const bool focused = win::GetFocus() == window_;
+    win::PAINTSTRUCT ps;
+    const win::HDC dc = win::BeginPaint(window_, &ps);
+    win::RECT client;
+    win::GetClientRect(window_, &client);
+    Draw3dFrame(dc, client);
+    PrepareDC(dc);
+    const win::HGDIOBJ previous = win::SelectObject(dc, font_);
+    win::RECT box;
+    win::GetClipBox(dc, &box);
+    for (int index = int(items_.size()) - 1; index >= 0; --index) {
+        const CIconItem& item = *items_[std::size_t(index)];
+        const win::RECT icon =
+            makeRect(item.position.x, item.position.y, item.position.x + iconWidth(), item.position.y + iconHeight());
+        win::RECT meet;
+        if (!win::IntersectRect(&meet, &icon, &box) && !win::IntersectRect(&meet, &item.labelRect, &box))
+            continue;
+        drawItem(dc, item, item.selected && active_);
+        if (index == focus_) {
+            focusShown_ = focused;
+            if (focused)
+                win::DrawFocusRect(dc, &item.labelRect);
+        }
+    }
+    win::SelectObject(dc, previous);
+    win::EndPaint(window_, &ps);
+}
+
+void CIconWnd::drawItem(win::HDC dc, const CIconItem& item, bool highlighted)
+{
+    const int cx = iconWidth(), cy = iconHeight();
+    if (CIconResource* image = item.image(); image && image->Load()) {
+        MemoryDc mask(image->mask());
+        win::BitBlt(dc, item.position.x, item.position.y, cx, cy, mask, 0, 0, win::SRCAND);
+        if (highlighted) {
+            // Every other pixel of the icon's opaque part takes the highlight colour.
+            const win::HBITMAP checked = screenBitmap(cx, cy);
+            {
+                MemoryDc colour(image->colour());
+                MemoryDc copy(checked);
+                win::BitBlt(copy, 0, 0, cx, cy, colour, 0, 0, win::SRCCOPY);
+                const win::COLORREF highlight = win::GetSysColor(win::COLOR_HIGHLIGHT);
+                for (int y = 0; y < cy; ++y)
+                    for (int x = (y & 1); x < cx; x += 2)
+                        if (win::GetPixel(mask, x, y) == win::RGB(0, 0, 0))
+                            win::SetPixel(copy, x, y, highlight);
+                win::BitBlt(dc, item.position.x, item.position.y, cx, cy, copy, 0, 0, win::SRCINVERT);
+            }
+            win::DeleteObject(checked);
+        } else {
+            MemoryDc colour(image->colour());
+            win::BitBlt(dc, item.position.x, item.position.y, cx, cy, colour, 0, 0, win::SRCINVERT);
+        }
+    }
+    if (item.label().empty())
+        return;
+    win::FillRect(dc, &item.labelRect, win::GetSysColorBrush(highlighted ? win::COLOR_HIGHLIGHT : win::COLOR_WINDOW));
+    const int oldMode = win::SetBkMode(dc, win::TRANSPARENT);
+    const win::COLORREF oldText =
+        win::SetTextColor(dc, win::GetSysColor(highlighted ? win::COLOR_HIGHLIGHTTEXT : win::COLOR_WINDOWTEXT));
+    win::RECT rect = item.labelRect;
+    item.DrawLabelText(dc, item.label().c_str(), -1, rect, DrawFlags);
+    win::SetTextColor(dc, oldText);
+    win::SetBkMode(dc, oldMode);
+}
+
+void CIconWnd::redrawItem(const CIconItem& item)
+{
+    if (!window_)
+        return;
+    const win::HDC dc = win::GetDC(window_);
+    PrepareDC(dc);
+    const win::HGDIOBJ previous = win::SelectObject(dc, font_);
+    const win::RECT icon =
+        makeRect(item.position.x, item.position.y, item.position.x + iconWidth(), item.position.y + iconHeight());
+    win::FillRect(dc, &icon, win::GetSysColorBrush(win::COLOR_WINDOW));
+    drawItem(dc, item, item.selected && active_);
+    // Filling the label took its focus rectangle away.
+    if (focusShown_ && GetItem(focus_) == &item)
+        win::DrawFocusRect(dc, &item.labelRect);
+    win::SelectObject(dc, previous);
+    win::ReleaseDC(window_, dc);
+}
+
+void CIconWnd::showFocus(bool shown)
+{
+    const CIconItem* item = GetItem(focus_);
+    if (!window_ || !item || shown == focusShown_)
+        return;
+    focusShown_ = shown;
+    const win::HDC dc = win::GetDC(window_);
+    PrepareDC(dc);
+    win::DrawFocusRect(dc, &item->labelRect);
+    win::ReleaseDC(window_, dc);
+}
+
+void CIconWnd::setSelected(CIconItem& item, bool selected)
+{
+    if (item.selected == selected)
+        return;
+    item.selected = selected;
+    redrawItem(item);
+}
+
+void CIconWnd::deselectAll()
+{
+    for (const auto& item : items_)
+        setSelected(*item, false);
+}
+
+void CIconWnd::SelectItem(int index, bool add)
+{
+    if (index < 0 || index >= int(items_.size()))
+        return;
+    showFocus(false);
+    if (!(multiple_ && add))
+        deselectAll();
+    focus_ = index;
+    setSelected(*items_[std::size_t(index)], true);
+    showFocus(true);
+}
+
+void CIconWnd::notifyParent() const
+{
+    if (const win::HWND parent = win::GetParent(window_))
+        win::SendMessage(parent, win::WM_COMMAND, win::WPARAM(win::GetDlgCtrlID(window_)),
+                         win::LPARAM(win::MAKELONG(0, IconViewSelectionChanged)));
+}
+
+int CIconWnd::hitTest(win::POINT at) const
+{
+    for (int index = 0; index < int(items_.size()); ++index)
+        if (items_[std::size_t(index)]->HitTest(at))
+            return index;
+    return -1;
+}
+
+void CIconWnd::onButtonDown(win::WPARAM keys, win::POINT at)
+{
+    const bool control = keys & win::MK_CONTROL;
+    // Shift spans a range only where several items may be chosen; in a single-selection view it is a plain click.
+    const bool shift = (keys & win::MK_SHIFT) && multiple_;
+    const int hit = hitTest(at);
+    if (hit >= 0) {
+        CIconItem& item = *items_[std::size_t(hit)];
+        if (shift) {
+            const win::POINT from = items_[std::size_t(focus_)]->position;
+            const win::POINT to = item.position;
+            const int left = std::min(from.x, to.x), right = std::max(from.x, to.x);
+            const int top = std::min(from.y, to.y), bottom = std::max(from.y, to.y);
+            for (const auto& other : items_) {
+                const win::POINT p = other->position;
+                setSelected(*other, p.x >= left && p.x <= right && p.y >= top && p.y <= bottom);
+            }
+            showFocus(false);
+            focus_ = hit;
+            showFocus(true);
+        } else if (item.selected) {
+            if (control)
+                setSelected(item, false);
+        } else {
+            SelectItem(hit, control);
+        }
+        EnsureVisible();
+        notifyParent();
+    } else if (multiple_) {
+        const bool shown = focusShown_;
+        showFocus(false);
+        deselectAll();
+        showFocus(shown);
+        notifyParent();
+    }
+    focusOnFocus_ = false;
+    win::SetFocus(window_);
+    dragging_ = false;
+    doubleClickPending_ = false;
+}
+
+void CIconWnd::onKeyDown(win::WPARAM key, int repeat)
+{
+    const bool control = keyHeld(win::VK_CONTROL);
+    const bool shift = keyHeld(win::VK_SHIFT);
+    if ((key == 0x41 || key == 0x61) && control && !shift && multiple_) {
+        for (const auto& item : items_)
+            setSelected(*item, true);
+        notifyParent();
+        return;
+    }
+    if (key != win::VK_LEFT && key != win::VK_RIGHT && key != win::VK_UP && key != win::VK_DOWN)
+        return;
+    for (int time = 0; time < repeat; ++time) {
+        const CIconItem* from = GetItem(focus_);
+        if (!from)
+            return;
+        const win::POINT f = from->position;
+        int target = -1;
+        for (int index = 0; index < int(items_.size()); ++index) {
+            const win::POINT p = items_[std::size_t(index)]->position;
+            const win::POINT* best = target >= 0 ? &items_[std::size_t(target)]->position : nullptr;
+            bool better = false;
+            switch (key) {
+            case win::VK_LEFT:
+                better = p.y == f.y && p.x < f.x && (!best || p.x > best->x);
+                break;
+            case win::VK_RIGHT:
+                better = p.y == f.y && p.x > f.x && (!best || p.x < best->x);
+                break;
+            case win::VK_UP:
+                better = p.x == f.x && p.y < f.y && (!best || p.y > best->y);
+                break;
+            default:
+                better = p.x == f.x && p.y > f.y && (!best || p.y < best->y);
+                break;
+            }
+            if (better)
+                target = index;
+        }
+        if (target < 0)
+            continue;
+        if (control) {
+            showFocus(false);
+            focus_ = target;
+            showFocus(true);
+        } else {
+            SelectItem(target, shift);
+            notifyParent();
+        }
+        EnsureVisible();
+    }
+}
+
+void CIconWnd::setScrollPosition(int position)
+{
+    win::SetScrollPos(scrollBar_, win::SB_CTL, position, win::TRUE);
+    win::InvalidateRect(window_, nullptr, win::TRUE);
+    win::UpdateWindow(window_);
+}
+
+void CIconWnd::onScroll(win::WPARAM code, int thumb)
+{
+    const int maximum = scrollMaximum();
+    if (maximum <= 0)
+        return;
+    win::RECT client;
+    win::GetClientRect(window_, &client);
+    const int height = client.bottom - client.top;
+    const int current = scrollPosition();
+    int wanted = current;
+    switch (code) {
+    case win::SB_LINEUP:
+        wanted = current - height / 10;
+        break;
+    case win::SB_LINEDOWN:
+        wanted = current + height / 10;
+        break;
+    case win::SB_PAGEUP:
+        wanted = current - height;
+        break;
+    case win::SB_PAGEDOWN:
+        wanted = current + height;
+        break;
+    case win::SB_THUMBTRACK:
+        wanted = thumb;
+        break;
+    case win::SB_TOP:
+        wanted = 0;
+        break;
+    case win::SB_BOTTOM:
+        wanted = maximum;
+        break;
+    default:
+        return;
+    }
+    wanted = std::clamp(wanted, 0, maximum);
+    if (wanted == current)
+        return;
+    const win::RECT inner = innerRect();
+    win::ScrollWindow(window_, 0, current - wanted, &inner, &inner);
+    win::SetScrollPos(scrollBar_, win::SB_CTL, wanted, win::TRUE);
+    win::UpdateWindow(window_);
+}
+
+void CIconWnd::EnsureVisible()
+{
+    const CIconItem* item = GetItem(focus_);
+    const int maximum = scrollMaximum();
+    if (!item || maximum <= 0)
+        return;
+    win::RECT client;
+    win::GetClientRect(window_, &client);
+    const int h = client.bottom - client.top - 4 * borderHeight();
+    const int position = scrollPosition();
+    const bool firstRow = std::none_of(items_.begin(), items_.end(),
+                                       [&](const auto& other) { return other->position.y < item->position.y; });
+    if (firstRow) {
+        if (position != 0)
+            setScrollPosition(0);
+        return;
+    }
+    if (item->position.y >= position && item->labelRect.top <= position + h)
+        return;
+    setScrollPosition(std::min(item->position.y - 2, maximum));
+}
+
+int CIconWnd::GrowToFirstRow()
+{
+    if (!window_ || !scrollBar_ || !win::IsWindowEnabled(scrollBar_) || items_.empty())
+        return 0;
+    const int firstY = items_.front()->position.y;
+    int bottom = 0;
+    for (const auto& item : items_)
+        if (item->position.y <= firstY + iconHeight())
+            bottom = std::max(bottom, bottomOf(*item));
+    win::RECT client;
+    win::GetClientRect(window_, &client);
+    const int by = borderHeight();
+    const int need = bottom + 2 * by + 3 - (client.bottom - client.top);
+    if (need <= 0)
+        return 0;
+    const auto flags = win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOREDRAW | win::SWP_NOACTIVATE;
+    win::RECT frame;
+    win::GetWindowRect(window_, &frame);
+    win::SetWindowPos(window_, 0, 0, 0, frame.right - frame.left, bottom + 2 * by + 3, flags);
+    win::RECT bar;
+    win::GetWindowRect(scrollBar_, &bar);
+    win::SetWindowPos(scrollBar_, 0, 0, 0, bar.right - bar.left, bar.bottom - bar.top + need, flags);
+    const int maximum = std::max(0, scrollMaximum() - need);
+    win::SetScrollRange(scrollBar_, win::SB_CTL, 0, maximum, win::FALSE);
+    win::SetScrollPos(scrollBar_, win::SB_CTL, 0, win::FALSE);
+    if (maximum == 0)
+        win::EnableScrollBar(scrollBar_, win::SB_CTL, win::ESB_DISABLE_BOTH);
+    win::InvalidateRect(window_, nullptr, win::TRUE);
+    win::InvalidateRect(scrollBar_, nullptr, win::TRUE);
+    return need;
+}
+
+void CIconWnd::onActivate(bool active)
+{
+    active_ = active;
+    for (const auto& item : items_)
+        redrawItem(*item);
+    if (active)
+        showFocus(true);
+}
+
+// ---- the printer view ----
+
+win::LRESULT CPrinterWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    const win::HWND window = GetSafeHwnd();
+    const auto pointOf = [&] {
+        win::POINT at{win::INT(win::SHORT(win::LOWORD(win::DWORD(lParam)))),
+                      win::INT(win::SHORT(win::HIWORD(win::DWORD(lParam))))};
+        if (const win::HWND bar = scrollBar())
+            at.y = win::INT(at.y + win::GetScrollPos(bar, win::SB_CTL));
+        return at;
+    };
+    const auto hitsItem = [&](win::POINT at) {
+        for (int index = 0; index < GetItemCount(); ++index)
+            if (GetItem(index)->HitTest(at))
+                return true;
+        return false;
+    };
+    switch (message) {
+    case win::WM_LBUTTONDBLCLK:
+        if (hitsItem(pointOf())) {
+            if (win::GetCapture() != window)
+                win::SetCapture(window);
+            doubleClickPending_ = true;
+        }
+        return 0;
+    case win::WM_LBUTTONUP:
+        if (win::GetCapture() == window) {
+            const win::HWND parent = win::GetParent(window);
+            if (doubleClickPending_ && parent && hitsItem(pointOf()))
+                win::PostMessage(parent, win::WM_COMMAND, win::IDOK, 0);
+            doubleClickPending_ = false;
+            dragging_ = false;
+            win::ReleaseCapture();
+        }
+        return 0;
+    default:
+        return CIconWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+} // namespace setup

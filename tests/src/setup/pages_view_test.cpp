@@ -1,0 +1,212 @@
+// setup.exe on a PC, shown in a window: its custom, application and removal pages, saved as pictures and read back
+// through their controls.
+#include "platform/gdi/device.h"
+#include "platform/host/png.h"
+#include "platform/kernel/loader.h"
+#include "platform/kernel/registry.h"
+#include "platform/kernel/tasks.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "tests/support/pcfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using win::machine::WindowsVersion;
+
+// The script of a printer with a port of its own and one utility application. Code page 1252.
+constexpr std::string_view kScript =
+    "[setup]\r\n"
+    "oemdriver=\"NORIK Corvex COLOR 5290\"\r\n"
+    "oemsetup.inf=.,.\r\n"
+    "printerpage=2\r\n"
+    "application=custom,ALIGN\r\n"
+    "ALIGN=\"Alinhamento\",\"yes\",,ALIGNDESC,NKALIGN,Settings\r\n"
+    "[express]\r\n"
+    "ALIGNDESC=\"Alinha as cabe\xE7"
+    "as de impress\xE3o. \xC9 preciso papel A4 na impressora.\"\r\n"
+    "[setupinfo]\r\n"
+    "\"NORIK Corvex COLOR 5290\"=INKDRV.DRV,\"NORIK Corvex COLOR 5290\",\"NORIK Corvex COLOR 5290\",INKDRV.DRV\r\n"
+    "[printerinfo]\r\n"
+    "\"NORIK Corvex COLOR 5290\"=,\"NORIK Corvex COLOR 5290\",,\"LPT2:,15,45\"\r\n"
+    "[startup]\r\n"
+    "ALIGN.EXE=ALIGN,\"Alinhamento\"\r\n"
+    "[ALIGN]\r\n"
+    "=.,,ALIGN.EXE\r\n";
+
+std::filesystem::path pictureFolder()
+{
+    const char* folder = std::getenv("TEST_TMPDIR");
+    return folder ? folder : "/tmp";
+}
+
+std::string textOf(win::HWND window)
+{
+    char text[256] = {};
+    win::GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+class SetupPagesView : public corvex::test::PcTest {
+protected:
+    void start(WindowsVersion windows, const char* arguments = "", bool fresh = true)
+    {
+        if (fresh)
+            boot(windows);
+        // The ports that Windows lists, as a PC set up for printing has them.
+        writeFile(pc().windowsDirectory() + "\\WIN.INI",
+                  "[ports]\r\nLPT1:=\r\nLPT2:=\r\nLPT3:=\r\nCOM1:=9600,n,8,1,x\r\nFILE:=\r\n");
+        const auto disk = newHostFolder();
+        for (const char* file : {"setup.exe", "setup32.dll"})
+            std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file, disk / file);
+        std::ofstream(disk / "nksetup.inf", std::ios::binary) << kScript;
+        std::ofstream(disk / "ALIGN.EXE") << "align";
+        pc().mapDrive({'D', win::machine::DriveKind::Fixed, disk});
+        const std::string command = std::string("D:\\SETUP.EXE ") + arguments;
+        ASSERT_GE(win::WinExec(command.c_str(), win::SW_SHOWNORMAL), 32);
+        settle();
+        sheet_ = win::GetActiveWindow();
+        ASSERT_NE(sheet_, 0);
+    }
+
+    static void settle()
+    {
+        while (win::kernel::runUntilIdle() == win::kernel::RunResult::StillPolling) {
+        }
+    }
+
+    // The sheet's page that holds the control.
+    win::HWND pageWith(int control) const
+    {
+        for (win::HWND child = win::GetWindow(sheet_, win::GW_CHILD); child;
+             child = win::GetWindow(child, win::GW_HWNDNEXT))
+            if (win::GetDlgItem(child, control) && win::IsWindowVisible(child))
+                return child;
+        return 0;
+    }
+
+    void chooseTab(int index)
+    {
+        win::SendMessage(sheet_, 0x1401, win::WPARAM(index), 0);
+        settle();
+    }
+
+    void save(const char* name) { EXPECT_TRUE(win::gdi::savePng(win::gdi::screen(), pictureFolder() / name)); }
+
+    win::HWND sheet_ = 0;
+};
+
+TEST_F(SetupPagesView, TheCustomPageOffersThePrintersOwnPortAndName)
+{
+    start(WindowsVersion::Win95);
+    const win::HWND printers = pageWith(130);
+    ASSERT_NE(printers, 0);
+    win::SendDlgItemMessage(printers, 130, win::LB_SETCURSEL, 0, 0);
+    chooseTab(1);
+    const win::HWND custom = pageWith(132);
+    ASSERT_NE(custom, 0);
+    save("setup-custom-page.png");
+    EXPECT_EQ(textOf(win::GetDlgItem(custom, 131)), "Porta &Local:");
+    EXPECT_EQ(textOf(win::GetDlgItem(custom, 136)), "Impressora &Padr\xE3o");
+    EXPECT_EQ(textOf(win::GetDlgItem(custom, 135)), "NORIK Corvex COLOR 5290");
+    char port[64] = {};
+    const auto chosen = win::SendDlgItemMessage(custom, 132, win::CB_GETCURSEL, 0, 0);
+    ASSERT_GE(chosen, 0);
+    win::SendDlgItemMessage(custom, 132, win::CB_GETLBTEXT, win::WPARAM(chosen), reinterpret_cast<win::LPARAM>(port));
+    EXPECT_EQ(std::string(port).substr(0, 5), "LPT2:");
+
+    chooseTab(2);
+    const win::HWND application = pageWith(137);
+    ASSERT_NE(application, 0);
+    save("setup-application-page.png");
+    EXPECT_EQ(textOf(win::GetDlgItem(application, 137)), "&Instalar");
+    EXPECT_EQ(win::IsDlgButtonChecked(application, 137), 1u);
+    EXPECT_TRUE(win::IsWindowVisible(win::GetDlgItem(application, 155)));
+    EXPECT_EQ(win::IsDlgButtonChecked(application, 155), 1u);
+    EXPECT_EQ(textOf(win::GetDlgItem(application, 122)), pc().windowsDirectory() + "\\ALIGN");
+    EXPECT_EQ(textOf(win::GetDlgItem(application, 154)), "Alinha as cabe\xE7"
+                                                         "as de impress\xE3o. \xC9 preciso papel A4 na impressora.");
+
+    // A destination with a comma is refused when the page is left: the note (answered at once on a PC without a
+    // display) and the page stays.
+    win::SetDlgItemText(application, 122, "C:\\A,B");
+    chooseTab(0);
+    EXPECT_EQ(pageWith(137), application);
+    EXPECT_EQ(pageWith(130), 0);
+    win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+}
+
+TEST_F(SetupPagesView, OnWindows31TheCustomPageListsWinIniPortsWithWhetherTheyAreThere)
+{
+    start(WindowsVersion::Win31);
+    const win::HWND printers = pageWith(130);
+    ASSERT_NE(printers, 0);
+    win::SendDlgItemMessage(printers, 130, win::LB_SETCURSEL, 0, 0);
+    chooseTab(1);
+    const win::HWND custom = pageWith(132);
+    ASSERT_NE(custom, 0);
+    save("setup-custom-page-31.png");
+    const auto count = win::SendDlgItemMessage(custom, 132, win::CB_GETCOUNT, 0, 0);
+    ASSERT_GE(count, 3);
+    std::vector<std::string> entries;
+    for (int index = 0; index < count; ++index) {
+        char entry[64] = {};
+        win::SendDlgItemMessage(custom, 132, win::CB_GETLBTEXT, win::WPARAM(index),
+                                reinterpret_cast<win::LPARAM>(entry));
+        entries.emplace_back(entry);
+    }
+    EXPECT_EQ(entries[0], "LPT1:\tPorta Local");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "LPT3:\tPorta Local Ausente"), entries.end());
+    EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(custom, 135)));
+    win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+}
+
+// Installed applications of the maker, recorded as the application page records them.
+void recordApplication(const char* name, const char* caption, const char* description, const char* invisible)
+{
+    win::HKEY key = 0;
+    const std::string path = std::string("SOFTWARE\\NORIK\\") + name;
+    ASSERT_EQ(win::RegCreateKey(win::HKEY_CURRENT_USER, path.c_str(), &key), 0);
+    for (const auto& [value, text] : {std::pair{"Installer Version", "4.30.0"}, std::pair{"caption", caption},
+                                      std::pair{"Description", description}, std::pair{"Invisible", invisible}})
+        win::RegSetValueEx(key, value, 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(text),
+                           win::DWORD(std::strlen(text) + 1));
+    win::RegCloseKey(key);
+}
+
+TEST_F(SetupPagesView, TheRemovalPageListsTheVisibleApplicationsAndDescribesTheOnlyOne)
+{
+    boot(WindowsVersion::Win95);
+    recordApplication("NKALIGN",
+                      "Alinhamento, cabe\xE7"
+                      "as",
+                      "Alinha as cabe\xE7"
+                      "as de impress\xE3o.",
+                      "0");
+    recordApplication("NKHIDDEN", "Escondido", "", "1");
+    start(WindowsVersion::Win95, "/R", false);
+    const win::HWND removal = pageWith(149);
+    ASSERT_NE(removal, 0);
+    save("setup-removal-page.png");
+    EXPECT_EQ(win::SendDlgItemMessage(removal, 149, win::LB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(textOf(win::GetDlgItem(removal, 153)), "Descri\xE7\xE3o");
+    EXPECT_EQ(textOf(win::GetDlgItem(removal, 154)), "Alinha as cabe\xE7"
+                                                     "as de impress\xE3o.");
+    win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+}
+
+} // namespace
