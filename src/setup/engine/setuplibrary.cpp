@@ -37,13 +37,17 @@ bool lineHasKey(std::string_view line, std::string_view key)
 
 } // namespace
 
-CSetupLibrary::CSetupLibrary(const SetupContext& context) : context_(context)
+CSetupLibrary::CSetupLibrary(const SetupContext& context) : context_(context) {}
+
+// Asked when a file is opened, since the object may be made before the system runs.
+CSetupLibrary::Reader CSetupLibrary::systemReader()
 {
     const auto flags = GetWindowsVersionFlags();
     if (flags & WindowsNinetyFamily)
-        system_ = Reader::WindowsNinety;
-    else if (flags & WindowsNt4) // NT 4 and 5: the setup API came with NT 4
-        system_ = Reader::Nt;
+        return Reader::WindowsNinety;
+    if (flags & WindowsNt4) // NT 4 and 5: the setup API came with NT 4
+        return Reader::Nt;
+    return Reader::Own;
 }
 
 CSetupLibrary::~CSetupLibrary()
@@ -54,6 +58,7 @@ CSetupLibrary::~CSetupLibrary()
 bool CSetupLibrary::OpenInfFile(std::string_view path, bool ownReader)
 {
     CloseInfFile();
+    system_ = systemReader();
     const std::string name(path);
     if (!ownReader && system_ == Reader::WindowsNinety) {
         win::HINF16 handle = 0;
@@ -89,9 +94,10 @@ void CSetupLibrary::CloseInfFile()
 
 bool CSetupLibrary::AttachInfHandle(std::uint32_t handle)
 {
-    if (handle == 0 || handle == 0xFFFFFFFF || system_ == Reader::Own)
+    if (handle == 0 || handle == 0xFFFFFFFF || systemReader() == Reader::Own)
         return false;
     CloseInfFile();
+    system_ = systemReader();
     systemInf_ = handle;
     return true;
 }

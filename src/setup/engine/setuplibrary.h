@@ -35,8 +35,8 @@ public:
     bool OpenInfFile(std::string_view path, bool ownReader = false);
     void CloseInfFile();
     bool isOpen() const { return text_.has_value() || systemInf_ != 0; }
-    // The reader of the open file, or the system's reader when none is open.
-    Reader reader() const { return text_ ? Reader::Own : system_; }
+    // The reader of the open file.
+    Reader reader() const { return text_ || systemInf_ == 0 ? Reader::Own : system_; }
 
     // A handle of the system's reader opened elsewhere (0 and -1 are refused), and giving it up again.
     bool AttachInfHandle(std::uint32_t handle);
@@ -64,9 +64,10 @@ private:
     std::optional<std::size_t> lineAfter(std::size_t position) const;
 
     bool ownFieldRaw(int field, std::span<char> buffer, std::uint32_t* required);
+    static Reader systemReader();
 
     const SetupContext& context_;
-    Reader system_ = Reader::Own; // the system's reader, chosen once
+    Reader system_ = Reader::Own; // the system's reader, chosen when a file is opened
     std::uint32_t systemInf_ = 0; // the system reader's open file, or 0
     std::optional<win::inf::InfContext> systemLine_;
     std::vector<win::inf::InfContext> systemSaved_; // the NT reader's saved positions
