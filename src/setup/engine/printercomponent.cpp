@@ -736,6 +736,7 @@ bool CPrinterComponent::removePrinterThroughSystem(const PrinterRecord& printer,
         return false;
     std::vector<std::string> unused;
     if (!GetDriverFiles(printer.driverName, unused)) {
+        RemoveStaleInfFiles(printer.driverName, installedDriverNames());
         for (const auto& file : files)
             if (!FileExists(file))
                 removedFiles.push_back(file);
@@ -744,6 +745,14 @@ bool CPrinterComponent::removePrinterThroughSystem(const PrinterRecord& printer,
         CUninstallRecords(UninstallContextOf(context_)).RemoveDriverRecord(printer.driverName, removedFiles);
     }
     return true;
+}
+
+std::vector<std::string> CPrinterComponent::installedDriverNames()
+{
+    std::vector<std::string> names;
+    for (const auto& driver : EnumSpoolerDrivers().value_or(std::vector<DriverRecord>{}))
+        names.push_back(driver.name);
+    return names;
 }
 
 // The files of an installed driver that may go with it: its dependent files that no other driver uses, and those
@@ -898,6 +907,7 @@ SetupResultId CPrinterComponent::RemovePrinterDriver(const std::vector<PrinterRe
             DeleteFileList(driver.dependentFiles, removedFiles, directory);
         }
     }
+    RemoveStaleInfFiles(driver.name, installedDriverNames());
     CUninstallRecords(UninstallContextOf(context_)).RemoveDriverRecord(driver.name, removedFiles);
     return SetupResultId::RemovalComplete;
 }

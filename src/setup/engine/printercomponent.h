@@ -69,6 +69,7 @@ private:
     bool removePrinterThroughSystem(const PrinterRecord& printer, const std::optional<std::string>& hardwareId,
                                     std::vector<std::string>& removedFiles);
     bool GetDriverFiles(std::string_view driverName, std::vector<std::string>& files);
+    std::vector<std::string> installedDriverNames();
     std::string printerInfLocation() const;
     void installDeviceNode(std::uint32_t identifier);
     void removeDeviceNode(std::string_view driverName);

@@ -9,6 +9,7 @@
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/utilities.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -160,6 +161,60 @@ std::optional<std::string> CSpoolerComponent::GetDriverHardwareId(int deviceFlag
     }
     win::DiDestroyDeviceInfoList(devices);
     return id;
+}
+
+bool CSpoolerComponent::RemoveStaleInfFiles(std::string_view model, const std::vector<std::string>& installedDrivers)
+{
+    if (major_ <= 3 || platform_ != SpoolerPlatform::Windows95)
+        return false;
+    std::vector<std::string> folders{GetLogicalDirectory(LddInf, context_)};
+    if (GetWindowsVersionFlags() & WindowsNinetyEight) {
+        const auto key = openKey(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion");
+        const std::string other = key ? readText(*key, "OtherDevicePath").value_or("") : std::string();
+        if (!other.empty())
+            folders.push_back(other.size() >= 2 && other[1] == ':' ? other : CombinePath(folders.front(), other));
+    }
+    const std::string vendor = context_.productKey.empty() ? std::string("NORIK") : context_.productKey;
+    const std::string keptPath = infCopyPath_;
+    bool removed = false;
+    CInstallLog log;
+    for (const auto& folder : folders) {
+        const std::string pattern = CombinePath(folder, "*.inf");
+        log.LogEntry(LogText::RemovedInfFile, LogText::EnterProcedure);
+        log.LogEntry(LogText::RemovedInfFile, pattern);
+        std::vector<std::string> found;
+        win::FindData entry;
+        if (const auto search = win::FindFirstFileA(pattern.c_str(), &entry); search != win::INVALID_FIND_HANDLE) {
+            do
+                found.push_back(CombinePath(folder, entry.shortName.empty() ? entry.name : entry.shortName));
+            while (win::FindNextFileA(search, &entry));
+            win::FindClose(search);
+        }
+        for (const auto& inf : found) {
+            infCopyPath_ = inf;
+            if (!CreateDeviceInfoForComponent(0, win::DI_ENUMSINGLEINF))
+                continue;
+            bool own = false;
+            bool usedByOther = false;
+            for (auto* node = deviceList_->lpClassDrvList; node && !usedByOther; node = node->lpNextDN) {
+                usedByOther = std::any_of(installedDrivers.begin(), installedDrivers.end(),
+                                          [&](const std::string& name) { return node->description == name; });
+                char provider[260] = {};
+                if (node->atProviderName)
+                    win::GlobalGetAtomName(node->atProviderName, provider, sizeof provider);
+                own = own || (node->description == model && EqualNoCase(provider, vendor));
+            }
+            DestroyDeviceInfo();
+            if (!own || usedByOther)
+                continue;
+            log.LogEntry(LogText::RemovedInfFile, inf);
+            removed = win::DeleteFileA(inf.c_str()) || removed;
+            log.LogEntry(LogText::RemovedInfFile, FileExists(inf) ? LogText::False : LogText::Success);
+        }
+        log.LogEntry(LogText::RemovedInfFile, LogText::ExitProcedure);
+    }
+    infCopyPath_ = keptPath;
+    return removed;
 }
 
 bool CSpoolerComponent::IsInfraredPort(const PortRecord& port)

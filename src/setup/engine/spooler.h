@@ -84,6 +84,11 @@ public:
     // Windows 95 device installer; none elsewhere, and an empty id is none.
     std::optional<std::string> GetDriverHardwareId(int deviceFlags, std::string_view model);
 
+    // Deletes the copies of the package's INF for the model that Windows keeps in its INF folders (on Windows 98 also
+    // in OtherDevicePath), unless one of them also offers a driver that is still installed. Windows 95 family only;
+    // true when an INF was deleted.
+    bool RemoveStaleInfFiles(std::string_view model, const std::vector<std::string>& installedDrivers);
+
 protected:
     // The Windows 95 device installer's list of the component: a new device of its class with the drivers that its
     // INF copy path offers (one INF with DI_ENUMSINGLEINF in the low flags, else a folder of them), or the devices

@@ -235,6 +235,35 @@ TEST_F(PrinterComponentTest, TheUninstallBatchStartsHiddenFromItsProgramInformat
     }
 }
 
+TEST_F(PrinterComponentTest, TheLastPrinterTakesTheSystemsCopiesOfItsInfThatNoOtherDriverNeeds)
+{
+    const auto inf = [](const char* provider, const char* models) {
+        return std::string("[Version]\r\nSignature=\"$CHICAGO$\"\r\nClass=Printer\r\nProvider=\"") + provider +
+               "\"\r\n[Manufacturer]\r\nM\r\n[M]\r\n" + models;
+    };
+    prepare(WindowsVersion::Win95);
+    win::machine::PrinterDriver other;
+    other.name = "Other";
+    ASSERT_EQ(pc().printers().addDriver(other), 0);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    const std::string folder = pc().windowsDirectory() + "\\INF";
+    writeFile(folder + "\\OEM1.INF", inf("NORIK Test", "\"NORIK Test\"=TESTDRV.DRV\r\n"));
+    writeFile(folder + "\\OEM2.INF", inf("NORIK Test", "\"NORIK Test\"=TESTDRV.DRV\r\n\"Other\"=OTHER.DRV\r\n"));
+    writeFile(folder + "\\OEM3.INF", inf("Someone else", "\"NORIK Test\"=TESTDRV.DRV\r\n"));
+
+    std::vector<std::string> removed;
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    EXPECT_FALSE(readFile(folder + "\\OEM1.INF"));
+    EXPECT_TRUE(readFile(folder + "\\OEM2.INF")); // the installed driver Other still needs it
+    EXPECT_TRUE(readFile(folder + "\\OEM3.INF")); // not the maker's
+    EXPECT_NE(readFile(CInstallLog().path())
+                  .value_or("")
+                  .find("Removed Inf File=" + folder +
+                        "\\OEM1.INF\r\n"
+                        "Removed Inf File=Success\r\n"),
+              std::string::npos);
+}
+
 TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
 {
     prepare(WindowsVersion::Win95);
