@@ -3,7 +3,9 @@
 #include "platform/kernel/atoms.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/messages.h"
 #include "platform/kernel/registry.h"
+#include "platform/user/user.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/registrykey.h"
@@ -215,6 +217,14 @@ bool CSpoolerComponent::RemoveStaleInfFiles(std::string_view model, const std::v
     }
     infCopyPath_ = keptPath;
     return removed;
+}
+
+win::LRESULT CSpoolerComponent::NotifyHiddenClassWindow(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const
+{
+    if (context_.hiddenWindowClass.empty())
+        return 0;
+    const win::HWND window = win::FindWindow(context_.hiddenWindowClass.c_str(), nullptr);
+    return window ? win::SendMessage(window, message, wParam, lParam) : 0;
 }
 
 bool CSpoolerComponent::IsInfraredPort(const PortRecord& port)

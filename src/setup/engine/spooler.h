@@ -89,6 +89,9 @@ public:
     // true when an INF was deleted.
     bool RemoveStaleInfFiles(std::string_view model, const std::vector<std::string>& installedDrivers);
 
+    // Sends a message to the system's hidden window of the context's class; 0 when there is none.
+    win::LRESULT NotifyHiddenClassWindow(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const;
+
 protected:
     // The Windows 95 device installer's list of the component: a new device of its class with the drivers that its
     // INF copy path offers (one INF with DI_ENUMSINGLEINF in the low flags, else a folder of them), or the devices

@@ -6,6 +6,7 @@
 #include "platform/pifmgr/pifmgr.h"
 #include "platform/progman/progman.h"
 #include "platform/shell/shell.h"
+#include "platform/user/user.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
@@ -262,6 +263,33 @@ TEST_F(PrinterComponentTest, TheLastPrinterTakesTheSystemsCopiesOfItsInfThatNoOt
                         "\\OEM1.INF\r\n"
                         "Removed Inf File=Success\r\n"),
               std::string::npos);
+}
+
+int printersChangedNotices = 0;
+
+win::LRESULT hiddenWindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (message == 1290)
+        ++printersChangedNotices;
+    return win::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(PrinterComponentTest, TheSystemsHiddenWindowHearsOfANewPrinterWhenItsClassIsSet)
+{
+    for (const char* className : {"NkPrintWatch", ""}) {
+        prepare(WindowsVersion::Win95);
+        win::WNDCLASS wc;
+        wc.lpfnWndProc = hiddenWindowProcedure;
+        wc.lpszClassName = "NkPrintWatch";
+        win::RegisterClass(&wc);
+        const win::HWND window = win::CreateWindow("NkPrintWatch", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        ASSERT_NE(window, 0);
+        printersChangedNotices = 0;
+        context_.hiddenWindowClass = className;
+        ASSERT_EQ(install(), SetupResultId::Complete);
+        EXPECT_EQ(printersChangedNotices, *className ? 1 : 0) << className;
+        win::DestroyWindow(window);
+    }
 }
 
 TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
