@@ -1,5 +1,6 @@
 #include "src/setup/engine/printercomponent.h"
 
+#include "platform/kernel/atoms.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/messages.h"
@@ -204,6 +205,77 @@ void CPrinterComponent::installDeviceNode(std::uint32_t identifier)
     DestroyDeviceInfo();
 }
 
+// The INF of the source that offers the model, as the device installer finds it there; empty when none does.
+std::string CPrinterComponent::modelInf(std::string_view model)
+{
+    infCopyPath_ = printerInfLocation();
+    std::string inf;
+    if (CreateDeviceInfoForComponent(0, 0))
+        for (auto* node = deviceList_->lpClassDrvList; node && inf.empty(); node = node->lpNextDN)
+            if (node->description == model) {
+                char path[260] = {};
+                win::GlobalGetAtomName(node->atInfFileName, path, sizeof path);
+                inf = path;
+            }
+    DestroyDeviceInfo();
+    return inf;
+}
+
+// A printer that is installed again keeps its device; the system's copy of the device's INF is replaced with this
+// installation's, and the device's driver key names the model's install section in it. True unless Windows 98 has
+// no folder for other devices' INF files.
+bool CPrinterComponent::ReplaceInstalledInf(std::string_view model)
+{
+    if (platform() != SpoolerPlatform::Windows95)
+        return false;
+    std::string folder = GetLogicalDirectory(LddInf, context_);
+    if (GetWindowsVersionFlags() & WindowsNinetyEight) {
+        const auto key = openKey(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion");
+        const std::string other = key ? readText(*key, "OtherDevicePath").value_or("") : std::string();
+        if (other.empty())
+            return true;
+        folder = other.size() >= 2 && other[1] == ':' ? other : CombinePath(folder, other);
+    }
+    const std::string inf = modelInf(model);
+    if (inf.empty() || !GetClassDevices(win::DIGCF_PRESENT))
+        return false;
+    CInstallLog log;
+    bool replaced = false;
+    for (auto* device = deviceList_; device; device = device->lpNextDi) {
+        win::HKEY handle = 0;
+        if (device->szDescription != model || win::DiOpenDevRegKey(device, &handle, win::DIREG_DRV) != win::DI_DONE)
+            continue;
+        const Key driverKey(handle);
+        const std::string infPath = readText(driverKey, "InfPath").value_or("");
+        if (infPath.empty())
+            continue;
+        const std::string target = isAbsolute(infPath) ? infPath : CombinePath(folder, infPath);
+        log.LogEntry(LogText::ReplacedInfFile, inf);
+        if (!win::CopyFileA(inf.c_str(), target.c_str(), win::FALSE))
+            continue;
+        log.LogEntry(inf, LogText::Success);
+        replaced = true;
+        device->atDriverPath = win::GlobalAddAtom(inf.c_str());
+        device->Flags |= win::DI_ENUMSINGLEINF;
+        if (win::DiBuildClassDrvList(device) == win::DI_DONE)
+            for (auto* node = device->lpClassDrvList; node; node = node->lpNextDN)
+                if (node->description == model) {
+                    // Written as the system's own setup writes it: text without its terminating zero.
+                    win::RegSetValueEx(driverKey.handle(), "InfSection", 0, win::REG_SZ,
+                                       reinterpret_cast<const win::BYTE*>(node->sectionName.data()),
+                                       win::DWORD(node->sectionName.size()));
+                    log.LogEntry(LogText::SectionNameOfInf, node->sectionName);
+                    break;
+                }
+        win::DiDestroyDriverNodeList(device->lpClassDrvList);
+        device->lpClassDrvList = nullptr;
+        win::GlobalDeleteAtom(device->atDriverPath);
+        device->atDriverPath = 0;
+    }
+    DestroyDeviceInfo();
+    return replaced;
+}
+
 // The device that the device installer keeps for a deleted printer goes too.
 void CPrinterComponent::removeDeviceNode(std::string_view driverName)
 {
@@ -334,8 +406,11 @@ SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const Printer
     if (const auto result = addSpoolerPrinter(choices, name, port, attributes, printer);
         result != SetupResultId::Complete)
         return result;
-    if (!printer)
+    if (!printer) {
+        // The printer was there and is kept: its device gets the INF of this installation.
+        ReplaceInstalledInf(model_);
         return SetupResultId::Complete;
+    }
     const std::uint32_t identifier = PrinterTextHash(model_) ^ PrinterTextHash(port) ^ win::GetTickCount();
     if (identifier != 0 && (platform() == SpoolerPlatform::Windows95 || majorVersion() >= 4))
         win::SetPrinterDataA(printer, "PrinterID", win::REG_BINARY, reinterpret_cast<const win::BYTE*>(&identifier),

@@ -70,6 +70,8 @@ private:
                                     std::vector<std::string>& removedFiles);
     bool GetDriverFiles(std::string_view driverName, std::vector<std::string>& files);
     std::vector<std::string> installedDriverNames();
+    std::string modelInf(std::string_view model);
+    bool ReplaceInstalledInf(std::string_view model);
     std::string printerInfLocation() const;
     void installDeviceNode(std::uint32_t identifier);
     void removeDeviceNode(std::string_view driverName);

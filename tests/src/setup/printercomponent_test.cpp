@@ -5,6 +5,7 @@
 #include "platform/machine/storage.h"
 #include "platform/pifmgr/pifmgr.h"
 #include "platform/progman/progman.h"
+#include "platform/setupx/devices.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
 #include "platform/winspool/winspool.h"
@@ -290,6 +291,37 @@ TEST_F(PrinterComponentTest, TheSystemsHiddenWindowHearsOfANewPrinterWhenItsClas
         EXPECT_EQ(printersChangedNotices, *className ? 1 : 0) << className;
         win::DestroyWindow(window);
     }
+}
+
+TEST_F(PrinterComponentTest, APrinterInstalledAgainGivesItsDeviceTheNewInf)
+{
+    const auto inf = [](const char* section) {
+        return std::string("[Version]\r\nSignature=\"$CHICAGO$\"\r\nClass=Printer\r\nProvider=NORIK\r\n"
+                           "[Manufacturer]\r\nNORIK\r\n[NORIK]\r\n\"NORIK Test\"=") +
+               section + ",NORIK_TEST\r\n";
+    };
+    const auto deviceInfSection = [&]() -> std::string {
+        win::DEVICE_INFO* devices = nullptr;
+        if (win::DiGetClassDevs(&devices, "Printer", 0, win::DIGCF_PRESENT) != win::DI_DONE || !devices)
+            return "no device";
+        win::HKEY handle = 0;
+        std::string section = "no driver key";
+        if (win::DiOpenDevRegKey(devices, &handle, win::DIREG_DRV) == win::DI_DONE)
+            section = readValue(Key(handle), "InfSection").value_or(Value{}).data;
+        win::DiDestroyDeviceInfoList(devices);
+        return section;
+    };
+    prepare(WindowsVersion::Win95);
+    writeFile("D:\\OEMSETUP.INF", inf("TESTDRV.DRV"));
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_EQ(deviceInfSection(), std::string("TESTDRV.DRV", 12)); // the device installer's own, with its zero
+
+    writeFile("D:\\OEMSETUP.INF", inf("TESTDRV.NEW"));
+    context_.options |= OptionNoDuplicate;
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_FALSE(pc().printers().printer("NORIK Test (Copiar 2)"));
+    EXPECT_EQ(readFile(pc().windowsDirectory() + "\\INF\\OEMSETUP.INF"), inf("TESTDRV.NEW"));
+    EXPECT_EQ(deviceInfSection(), "TESTDRV.NEW");
 }
 
 TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
