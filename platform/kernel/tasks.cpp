@@ -3,14 +3,18 @@
 #include "platform/host/stack.h"
 #include "platform/kernel/batch.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/programinfo.h"
 #include "platform/kernel/taskhooks.h"
 #include "platform/machine/storage.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <span>
 #include <thread>
 
 namespace win {
@@ -238,7 +242,42 @@ std::variant<PROCESS_INFORMATION, LoadError> startBatch(const std::string& progr
     return PROCESS_INFORMATION{task, HINSTANCE(task)};
 }
 
+// A program-information file starts the command line that it names; the file is read now, so that it may be deleted.
+std::variant<PROCESS_INFORMATION, LoadError> startFromInformation(const std::string& file, UINT showCommand,
+                                                                  bool suspended)
+{
+    auto* pc = machine::runningMachine();
+    if (!pc)
+        return LoadError::FileNotFound;
+    auto opened = pc->storage().open(pc->search(file), machine::Access::Read, machine::Sharing::DenyNone,
+                                     machine::Disposition::OpenExisting);
+    if (!opened.ok())
+        return LoadError::FileNotFound;
+    kernel::PifFileImage image{};
+    const auto got = (*opened.value)->read(std::as_writable_bytes(std::span(&image, 1)));
+    opened = {};
+    if (!got.ok() || *got.value != sizeof image || std::memcmp(image.magic, kernel::kPifMagic, 4) != 0)
+        return LoadError::InvalidModule;
+    image.program.commandLine[sizeof image.program.commandLine - 1] = '\0';
+    const std::string commandLine = image.program.commandLine;
+    const auto [program, arguments] = splitCommandLine(commandLine);
+    if (program.empty() || kernel::isProgramInformationFile(program.c_str()))
+        return LoadError::InvalidModule;
+    return kernel::startProgram(commandLine, showCommand, suspended);
+}
+
 } // namespace
+
+bool kernel::isProgramInformationFile(const char* program)
+{
+    const std::string_view name(program);
+    if (name.size() <= 4)
+        return false;
+    std::string extension(name.substr(name.size() - 4));
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".pif";
+}
 
 std::variant<PROCESS_INFORMATION, LoadError> kernel::startProgram(std::string_view commandLine, UINT showCommand,
                                                                   bool suspended)
@@ -248,6 +287,8 @@ std::variant<PROCESS_INFORMATION, LoadError> kernel::startProgram(std::string_vi
         return LoadError::FileNotFound;
     if (kernel::isBatchFile(program))
         return startBatch(program, suspended);
+    if (kernel::isProgramInformationFile(program.c_str()))
+        return startFromInformation(program, showCommand, suspended);
     const auto loaded = kernel::loadProgramInstance(program, programFolder(kernel::currentTask()));
     if (const auto* error = std::get_if<LoadError>(&loaded))
         return *error;

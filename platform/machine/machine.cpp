@@ -222,7 +222,11 @@ void Machine::prepareDisk()
     if (boot == drives_.end() || boot->second.root.empty())
         throw MachineError("the PC in " + folder_.string() + " has no boot drive");
     fs::create_directories(boot->second.root, error);
-    for (const auto& folder : {windowsDirectory(), systemDirectory(), tempDirectory()}) {
+    std::vector<std::string> folders{windowsDirectory(), systemDirectory(), tempDirectory()};
+    // The Windows 95 family and NT 4 keep the INF files of their devices in a folder of their own.
+    if (personality_.windows != WindowsVersion::Win31 && personality_.windows != WindowsVersion::Nt351)
+        folders.push_back(windowsDirectory() + "\\INF");
+    for (const auto& folder : folders) {
         const auto where = resolve(folder);
         if (where.ok() && !where.exists)
             fs::create_directories(where.host, error);

@@ -114,6 +114,8 @@ LONG writePrinter(Registry& tree, const Printer& printer)
         .number("Default Priority", printer.defaultPriority)
         .number("StartTime", printer.startTime)
         .number("UntilTime", printer.untilTime)
+        .number("dnsTimeout", printer.notSelectedTimeout)
+        .number("txTimeout", printer.retryTimeout)
         .status();
 }
 
@@ -292,6 +294,10 @@ std::optional<Printer> PrinterStore::printer(std::string_view name) const
     printer.defaultPriority = numberOf(*tree, key, "Default Priority");
     printer.startTime = numberOf(*tree, key, "StartTime");
     printer.untilTime = numberOf(*tree, key, "UntilTime");
+    if (tree->value(key, "dnsTimeout"))
+        printer.notSelectedTimeout = numberOf(*tree, key, "dnsTimeout");
+    if (tree->value(key, "txTimeout"))
+        printer.retryTimeout = numberOf(*tree, key, "txTimeout");
     if (const auto chosen = defaultPrinter(); chosen && equalsIgnoringCase(*chosen, printer.name))
         printer.attributes |= PRINTER_ATTRIBUTE_DEFAULT;
     return printer;

@@ -49,6 +49,9 @@ struct Printer {
     DWORD defaultPriority = 0;
     DWORD startTime = 0;
     DWORD untilTime = 0;
+    // How long the port may report the printer off line, and how long a transmission is retried (milliseconds).
+    DWORD notSelectedTimeout = 15000;
+    DWORD retryTimeout = 45000;
     friend bool operator==(const Printer&, const Printer&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/shell/shell.h"
 
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/tasks.h"
 #include "platform/machine/storage.h"
 
 #include <algorithm>
@@ -73,6 +74,28 @@ bool takeText(std::span<const std::uint8_t>& bytes, std::string& text)
 }
 
 } // namespace
+
+HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* parameters, const char* directory,
+                        INT showCommand)
+{
+    constexpr HINSTANCE kNoAssociation = 31;
+    const auto* pc = machine::runningMachine();
+    if (!pc || !folderOf(*pc, CSIDL_PROGRAMS) || !file)
+        return kNoAssociation;
+    const std::string_view action = verb ? verb : "";
+    if (!action.empty() && action != "open")
+        return kNoAssociation;
+    std::string program = file;
+    if (directory && *directory && program.find_first_of("\\/:") == std::string::npos) {
+        const std::string inDirectory =
+            std::string(directory) + (std::string_view(directory).ends_with('\\') ? "" : "\\") + program;
+        if (GetFileAttributesA(inDirectory.c_str()) != INVALID_FILE_ATTRIBUTES)
+            program = inDirectory;
+    }
+    if (parameters && *parameters)
+        program += std::string(" ") + parameters;
+    return WinExec(program, UINT(showCommand));
+}
 
 BOOL SHGetSpecialFolderPath(int folder, std::string& path)
 {

@@ -28,6 +28,12 @@ enum SpecialFolder : int {
 // The folder's path, made when it is not there yet; false on a system without the shell or for another number.
 BOOL SHGetSpecialFolderPath(int folder, std::string& path);
 
+// Starts a program with its parameters, as WinExec does (no verb, or "open"): a bare file name is first looked for in
+// `directory`. Above 32: the new instance; else WinExec's error (2 when the program is not on the disk). Where there
+// is no shell (Windows 3.1, NT 3.5x) the answer is 31, no association.
+HINSTANCE ShellExecuteA(HWND owner, const char* verb, const char* file, const char* parameters, const char* directory,
+                        INT showCommand);
+
 struct ShellLink {
     std::string path;
     std::string arguments;

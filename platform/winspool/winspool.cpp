@@ -163,6 +163,27 @@ void describeDriver(Layout& layout, DRIVER_INFO_3* record, const machine::Printe
     *record = {driver.version, name, environment, path, data, config, help, dependents, monitor, dataType};
 }
 
+void describePrinter(Layout& layout, PRINTER_INFO_5* record, const machine::Printer& printer)
+{
+    char* name = layout.text(printer.name);
+    char* port = layout.text(printer.port);
+    if (record)
+        *record = {name, port, printer.attributes, printer.notSelectedTimeout, printer.retryTimeout};
+}
+
+// The records of the levels that the spooler answers for printers.
+template <typename Record>
+BOOL answerPrinters(const std::vector<machine::Printer>& all, BYTE* buffer, DWORD size, DWORD* needed)
+{
+    const BOOL done = answer(all.size() * sizeof(Record), buffer, size, needed, [&](Layout& layout) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            describePrinter(layout, layout.record<Record>(i), all[i]);
+    });
+    if (done && buffer && !all.empty() && machine::runningMachine()->faults().nextSpoolerAnswerInconsistent())
+        reinterpret_cast<Record*>(buffer)[std::min<std::size_t>(2, all.size() - 1)].pPrinterName = nullptr;
+    return done;
+}
+
 void describePrinter(Layout& layout, PRINTER_INFO_2* record, const machine::Printer& printer)
 {
     char* name = layout.text(printer.name);
@@ -359,19 +380,15 @@ BOOL EnumPrintersA(DWORD, const char*, DWORD level, BYTE* buffer, DWORD size, DW
     auto* printers = store();
     if (!printers)
         return fail(ERROR_CALL_NOT_IMPLEMENTED);
-    if (level != 2)
+    if (level != 2 && level != 5)
         return fail(ERROR_INVALID_PARAMETER);
     const auto all = printers->printers();
     if (returned)
         *returned = 0;
-    const BOOL done = answer(all.size() * sizeof(PRINTER_INFO_2), buffer, size, needed, [&](Layout& layout) {
-        for (std::size_t i = 0; i < all.size(); ++i)
-            describePrinter(layout, layout.record<PRINTER_INFO_2>(i), all[i]);
-    });
+    const BOOL done = level == 2 ? answerPrinters<PRINTER_INFO_2>(all, buffer, size, needed)
+                                 : answerPrinters<PRINTER_INFO_5>(all, buffer, size, needed);
     if (done && returned)
         *returned = DWORD(all.size());
-    if (done && buffer && !all.empty() && machine::runningMachine()->faults().nextSpoolerAnswerInconsistent())
-        reinterpret_cast<PRINTER_INFO_2*>(buffer)[std::min<std::size_t>(2, all.size() - 1)].pPrinterName = nullptr;
     return done;
 }
 
@@ -381,11 +398,14 @@ BOOL GetPrinterA(SpoolHandle printer, DWORD level, BYTE* buffer, DWORD size, DWO
     const auto* name = printerOf(printer);
     if (!printers || !name)
         return fail(printers ? ERROR_INVALID_HANDLE : ERROR_CALL_NOT_IMPLEMENTED);
-    if (level != 2)
+    if (level != 2 && level != 5)
         return fail(ERROR_INVALID_PARAMETER);
     const auto found = printers->printer(*name);
     if (!found)
         return fail(ERROR_INVALID_PRINTER_NAME);
+    if (level == 5)
+        return answer(sizeof(PRINTER_INFO_5), buffer, size, needed,
+                      [&](Layout& layout) { describePrinter(layout, layout.record<PRINTER_INFO_5>(0), *found); });
     return answer(sizeof(PRINTER_INFO_2), buffer, size, needed,
                   [&](Layout& layout) { describePrinter(layout, layout.record<PRINTER_INFO_2>(0), *found); });
 }
@@ -396,11 +416,21 @@ BOOL SetPrinterA(SpoolHandle printer, DWORD level, const void* info, DWORD)
     const auto* name = printerOf(printer);
     if (!printers || !name)
         return fail(printers ? ERROR_INVALID_HANDLE : ERROR_CALL_NOT_IMPLEMENTED);
-    if (level != 2 || !info)
+    if ((level != 2 && level != 5) || !info)
         return fail(ERROR_INVALID_PARAMETER);
     auto changed = printers->printer(*name);
     if (!changed)
         return fail(ERROR_INVALID_PRINTER_NAME);
+    if (level == 5) {
+        const auto& record = *static_cast<const PRINTER_INFO_5*>(info);
+        if (record.pPortName)
+            changed->port = record.pPortName;
+        changed->attributes = record.Attributes;
+        changed->notSelectedTimeout = record.DeviceNotSelectedTimeout;
+        changed->retryTimeout = record.TransmissionRetryTimeout;
+        const LONG status = printers->setPrinter(*name, *changed);
+        return status == ERROR_SUCCESS ? succeed() : fail(DWORD(status));
+    }
     const auto& record = *static_cast<const PRINTER_INFO_2*>(info);
     if (record.pPortName)
         changed->port = record.pPortName;
@@ -477,6 +507,8 @@ BOOL EnumPortsA(const char*, DWORD level, BYTE* buffer, DWORD size, DWORD* neede
     });
     if (done && returned)
         *returned = DWORD(ports.size());
+    if (done && buffer && level == 2 && machine::runningMachine()->faults().nextSpoolerAnswerInconsistent())
+        reinterpret_cast<PORT_INFO_2*>(buffer)[0].pPortName = nullptr;
     return done;
 }
 

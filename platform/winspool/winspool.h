@@ -69,6 +69,15 @@ struct PRINTER_INFO_2 {
     DWORD AveragePPM;
 };
 
+// A printer's port and time-outs (milliseconds); the spooler keeps the time-outs for its port monitor.
+struct PRINTER_INFO_5 {
+    char* pPrinterName;
+    char* pPortName;
+    DWORD Attributes;
+    DWORD DeviceNotSelectedTimeout;
+    DWORD TransmissionRetryTimeout;
+};
+
 struct PORT_INFO_1 {
     char* pName;
 };
@@ -107,11 +116,12 @@ SpoolHandle AddPrinterA(const char* server, DWORD level, const void* info);
 BOOL OpenPrinterA(const char* printerName, SpoolHandle* printer, const PRINTER_DEFAULTS* defaults);
 BOOL ClosePrinter(SpoolHandle printer);
 BOOL DeletePrinter(SpoolHandle printer);
-// Levels 1 (PRINTER_INFO_1 is not offered: level 2 only) and 2.
+// Levels 2 and 5 (PRINTER_INFO_1 is not offered).
 BOOL EnumPrintersA(DWORD flags, const char* name, DWORD level, BYTE* buffer, DWORD size, DWORD* needed,
                    DWORD* returned);
 BOOL GetPrinterA(SpoolHandle printer, DWORD level, BYTE* buffer, DWORD size, DWORD* needed);
-// Level 2: the port, comment, location and the default attribute are taken over.
+// Level 2: the port, comment, location and the default attribute are taken over; level 5: the port, the default
+// attribute and the two time-outs.
 BOOL SetPrinterA(SpoolHandle printer, DWORD level, const void* info, DWORD command);
 BOOL GetPrinterDriverA(SpoolHandle printer, const char* environment, DWORD level, BYTE* buffer, DWORD size,
                        DWORD* needed);

@@ -2,10 +2,12 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
+#include "platform/setupx/devices.h"
 #include "platform/shell/shell.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installsequence.h"
@@ -150,10 +152,30 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
         const auto installedDriver = pc().printers().driver(kModel);
         ASSERT_TRUE(installedDriver);
         EXPECT_EQ(lower(installedDriver->driverPath), lower(directory + "\\inkdrv.drv"));
+        // NT 3.5x has no printer identifier.
         win::DWORD type = 0, needed = 0;
         win::BYTE identifier[4];
-        EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed), 0);
-        EXPECT_EQ(needed, 4u);
+        const bool identified = GetParam() != WindowsVersion::Nt351;
+        EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed) == 0,
+                  identified);
+        EXPECT_EQ(needed, identified ? 4u : 0u);
+    }
+    if (pc().personality().windows == WindowsVersion::Win95 || pc().personality().windows == WindowsVersion::Win98) {
+        // The device installer has the printer's device, with the driver the printer INF offers for the model.
+        win::DEVICE_INFO* devices = nullptr;
+        ASSERT_EQ(win::DiGetClassDevs(&devices, "Printer", 0, win::DIGCF_PRESENT), win::DI_DONE);
+        ASSERT_TRUE(devices);
+        EXPECT_STREQ(devices->szDescription, std::string(kModel).c_str());
+        win::HKEY key = 0;
+        ASSERT_EQ(win::DiOpenDevRegKey(devices, &key, win::DIREG_DRV), win::DI_DONE);
+        char section[64] = {};
+        win::DWORD size = sizeof section;
+        EXPECT_EQ(
+            win::RegQueryValueEx(key, "InfSection", nullptr, nullptr, reinterpret_cast<win::BYTE*>(section), &size), 0);
+        EXPECT_STREQ(section, "INKDRV.DRV");
+        win::RegCloseKey(key);
+        EXPECT_FALSE(devices->lpNextDi);
+        win::DiDestroyDeviceInfoList(devices);
     }
 
     // The spool manager has its item in the Start menu, where the system has one.
@@ -171,6 +193,12 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     context_.installerPath = ExpandPathSpec("0:system\\SETUP.EXE", {});
     const bool hasUninstallEntry = !context_.uninstallKeyPath.empty();
     EXPECT_EQ(RemoveInstalledPrinter(kModel, "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    // The Windows 95 family deletes the printer itself when asked to uninstall.
+    const bool bySystem = GetParam() == WindowsVersion::Win95 || GetParam() == WindowsVersion::Win98;
+    EXPECT_EQ(
+        readFile(pc().windowsDirectory() + "\\NKSTPLOG.TXT").value_or("").find("Printer Deletion by System=Success") !=
+            std::string::npos,
+        bySystem);
     CPrinterComponent(context_, ui_).EnsureDefaultPrinter();
     CShellLinkBuilder(context_).RemoveShellLinks(removed);
     FinishRemoval(context_, removed);
@@ -179,8 +207,8 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
     const State after = state();
     EXPECT_EQ(after.winIni, before.winIni);
     EXPECT_EQ(after.registry, before.registry);
-    if (GetParam() == WindowsVersion::Win31) {
-        // Windows 3.1 keeps the files: no record tells which of them another printer still uses.
+    if (GetParam() == WindowsVersion::Win31 || GetParam() == WindowsVersion::Nt351) {
+        // Windows 3.1 and NT 3.5x keep the files: no record tells which of them another printer still uses.
         EXPECT_TRUE(readFile(directory + "\\" + files.front()));
     } else {
         EXPECT_EQ(removed.size(), files.size());
@@ -232,7 +260,7 @@ TEST_P(InstallFromDisksTest, TheInstalledDriverAnswersForThePrinter)
 
 INSTANTIATE_TEST_SUITE_P(Windows, InstallFromDisksTest,
                          ::testing::Values(WindowsVersion::Win31, WindowsVersion::Win95, WindowsVersion::Win98,
-                                           WindowsVersion::Nt4, WindowsVersion::Nt5),
+                                           WindowsVersion::Nt351, WindowsVersion::Nt4, WindowsVersion::Nt5),
                          [](const auto& info) {
                              std::string name(win::machine::nameOf(info.param));
                              std::erase(name, '.');

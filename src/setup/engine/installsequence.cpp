@@ -20,6 +20,9 @@ namespace setup {
 
 namespace {
 
+// Told to the system's hidden window after a printer was installed.
+constexpr win::UINT kPrintersChangedMessage = 1290;
+
 std::vector<std::string> loadedModulePaths()
 {
     std::vector<std::string> paths;
@@ -262,6 +265,7 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
     if (!printer.empty() && !context.has(OptionApplicationsOnly) && !context.has(OptionFromInstalledDriver)) {
         std::string name(printer);
         outcome.result = component.InstallPrinter(name, choices, list);
+        component.NotifyHiddenClassWindow(kPrintersChangedMessage, 0, 0);
         if (outcome.result == SetupResultId::Complete)
             outcome.addedName = name;
     }

@@ -1,5 +1,6 @@
 #include "src/setup/engine/printercomponent.h"
 
+#include "platform/kernel/atoms.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/messages.h"
@@ -7,9 +8,12 @@
 #include "platform/kernel/registry.h"
 #include "platform/kernel/windowtable.h"
 #include "platform/win/errors.h"
+#include "platform/winspool/printersetup.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/printprocessor.h"
+#include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
+#include "src/setup/engine/setuplibrary.h"
 #include "src/setup/engine/uninstallrecords.h"
 #include "src/setup/engine/utilities.h"
 
@@ -116,7 +120,8 @@ std::uint32_t PrinterTextHash(std::string_view text)
     return hash ^ rest;
 }
 
-CPrinterComponent::CPrinterComponent(const SetupContext& context, SetupUi& ui) : CSpoolerComponent(context), ui_(ui)
+CPrinterComponent::CPrinterComponent(const SetupContext& context, SetupUi& ui)
+    : CSpoolerComponent(context, "Printer"), ui_(ui)
 {
     if (isWindows31())
         return;
@@ -155,6 +160,133 @@ std::string CPrinterComponent::printerInfSource() const
         if (FindScriptLine(line, "oemsetup.inf", true, *setup))
             return FieldOf(line, context_.machineType == MachineType::Pc98 ? 1 : 2);
     return {};
+}
+
+// The folder of the source that holds the printer INF for the running system: with /I or /S the source path itself,
+// else the [setup] value for the system, below the base directory.
+std::string CPrinterComponent::printerInfLocation() const
+{
+    if (context_.has(OptionUnattended) || context_.has(OptionFromInstalledDriver))
+        return context_.baseDirectory;
+    const auto flags = GetWindowsVersionFlags();
+    const char* key = flags & WindowsNinetyFamily ? "95printer.inf"
+                      : IsWindowsNt(flags)        ? "ntprinter.inf"
+                                                  : "oemsetup.inf";
+    std::string value;
+    if (const std::string line = scriptLine("setup", key); !line.empty())
+        value = FieldOf(line, context_.machineType == MachineType::Pc98 ? 1 : 2);
+    if (value.empty() || value == ".")
+        return context_.baseDirectory;
+    return isAbsolute(value) ? value : CombinePath(context_.baseDirectory, value);
+}
+
+// The Windows 95 device installer learns of the new printer: a device of the printer class with the model's driver
+// from the printer INF, whose files are already in place.
+void CPrinterComponent::installDeviceNode(std::uint32_t identifier)
+{
+    infCopyPath_ = printerInfLocation();
+    if (!CreateDeviceInfoForComponent(0, 0))
+        return;
+    std::strncpy(deviceList_->szDescription, model_.c_str(), sizeof deviceList_->szDescription - 1);
+    for (auto* node = deviceList_->lpClassDrvList; node && !deviceList_->lpSelectedDriver; node = node->lpNextDN)
+        if (node->description == model_)
+            deviceList_->lpSelectedDriver = node;
+    if (deviceList_->lpSelectedDriver) {
+        constexpr win::DWORD kNoCopyQueueAndClassKnown = 0x28;
+        deviceList_->Flags = (deviceList_->Flags & ~win::DI_ENUMSINGLEINF) | kNoCopyQueueAndClassKnown | 0x09000000;
+        win::HKEY handle = 0;
+        if (win::DiInstallDevice(deviceList_) == win::DI_DONE &&
+            win::DiOpenDevRegKey(deviceList_, &handle, win::DIREG_DEV) == win::DI_DONE) {
+            const Key key(handle);
+            writeBinary(key, "PrinterID", std::string_view(reinterpret_cast<const char*>(&identifier), 4));
+            writeBinary(key, "ConfigFlags", std::string_view("\0\0\0\0", 4));
+        }
+    }
+    DestroyDeviceInfo();
+}
+
+// The INF of the source that offers the model, as the device installer finds it there; empty when none does.
+std::string CPrinterComponent::modelInf(std::string_view model)
+{
+    infCopyPath_ = printerInfLocation();
+    std::string inf;
+    if (CreateDeviceInfoForComponent(0, 0))
+        for (auto* node = deviceList_->lpClassDrvList; node && inf.empty(); node = node->lpNextDN)
+            if (node->description == model) {
+                char path[260] = {};
+                win::GlobalGetAtomName(node->atInfFileName, path, sizeof path);
+                inf = path;
+            }
+    DestroyDeviceInfo();
+    return inf;
+}
+
+// A printer that is installed again keeps its device; the system's copy of the device's INF is replaced with this
+// installation's, and the device's driver key names the model's install section in it. True unless Windows 98 has
+// no folder for other devices' INF files.
+bool CPrinterComponent::ReplaceInstalledInf(std::string_view model)
+{
+    if (platform() != SpoolerPlatform::Windows95)
+        return false;
+    std::string folder = GetLogicalDirectory(LddInf, context_);
+    if (GetWindowsVersionFlags() & WindowsNinetyEight) {
+        const auto key = openKey(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion");
+        const std::string other = key ? readText(*key, "OtherDevicePath").value_or("") : std::string();
+        if (other.empty())
+            return true;
+        folder = other.size() >= 2 && other[1] == ':' ? other : CombinePath(folder, other);
+    }
+    const std::string inf = modelInf(model);
+    if (inf.empty() || !GetClassDevices(win::DIGCF_PRESENT))
+        return false;
+    CInstallLog log;
+    bool replaced = false;
+    for (auto* device = deviceList_; device; device = device->lpNextDi) {
+        win::HKEY handle = 0;
+        if (device->szDescription != model || win::DiOpenDevRegKey(device, &handle, win::DIREG_DRV) != win::DI_DONE)
+            continue;
+        const Key driverKey(handle);
+        const std::string infPath = readText(driverKey, "InfPath").value_or("");
+        if (infPath.empty())
+            continue;
+        const std::string target = isAbsolute(infPath) ? infPath : CombinePath(folder, infPath);
+        log.LogEntry(LogText::ReplacedInfFile, inf);
+        if (!win::CopyFileA(inf.c_str(), target.c_str(), win::FALSE))
+            continue;
+        log.LogEntry(inf, LogText::Success);
+        replaced = true;
+        device->atDriverPath = win::GlobalAddAtom(inf.c_str());
+        device->Flags |= win::DI_ENUMSINGLEINF;
+        if (win::DiBuildClassDrvList(device) == win::DI_DONE)
+            for (auto* node = device->lpClassDrvList; node; node = node->lpNextDN)
+                if (node->description == model) {
+                    // Written as the system's own setup writes it: text without its terminating zero.
+                    win::RegSetValueEx(driverKey.handle(), "InfSection", 0, win::REG_SZ,
+                                       reinterpret_cast<const win::BYTE*>(node->sectionName.data()),
+                                       win::DWORD(node->sectionName.size()));
+                    log.LogEntry(LogText::SectionNameOfInf, node->sectionName);
+                    break;
+                }
+        win::DiDestroyDriverNodeList(device->lpClassDrvList);
+        device->lpClassDrvList = nullptr;
+        win::GlobalDeleteAtom(device->atDriverPath);
+        device->atDriverPath = 0;
+    }
+    DestroyDeviceInfo();
+    return replaced;
+}
+
+// The device that the device installer keeps for a deleted printer goes too.
+void CPrinterComponent::removeDeviceNode(std::string_view driverName)
+{
+    if (!GetClassDevices(win::DIGCF_PROFILE))
+        return;
+    for (auto* device = deviceList_; device; device = device->lpNextDi)
+        if (EqualNoCase(device->szDescription, driverName)) {
+            win::DiRemoveDevice(device);
+            break;
+        }
+    DestroyDeviceInfo();
 }
 
 std::size_t CPrinterComponent::CollectFiles(std::string_view model, CopyList& list)
@@ -274,16 +406,39 @@ SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const Printer
     if (const auto result = addSpoolerPrinter(choices, name, port, attributes, printer);
         result != SetupResultId::Complete)
         return result;
-    if (!printer)
+    if (!printer) {
+        // The printer was there and is kept: its device gets the INF of this installation.
+        ReplaceInstalledInf(model_);
         return SetupResultId::Complete;
+    }
     const std::uint32_t identifier = PrinterTextHash(model_) ^ PrinterTextHash(port) ^ win::GetTickCount();
     if (identifier != 0 && (platform() == SpoolerPlatform::Windows95 || majorVersion() >= 4))
         win::SetPrinterDataA(printer, "PrinterID", win::REG_BINARY, reinterpret_cast<const win::BYTE*>(&identifier),
                              sizeof identifier);
     SetScriptPrinterData(printer, model_);
     RegisterPrinterInWinIni(choices, name, platform() == SpoolerPlatform::WindowsNt ? "winspool.drv" : driverPath);
+    if (platform() == SpoolerPlatform::Windows95)
+        installDeviceNode(identifier);
+    if (choices.notSelectedTimeout != 0 || choices.retryTimeout != 0)
+        setPortTimeouts(printer, choices);
     win::ClosePrinter(printer);
     return SetupResultId::Complete;
+}
+
+// The custom page's time-outs go to the spooler, which keeps them for the port monitor, in milliseconds.
+void CPrinterComponent::setPortTimeouts(win::SpoolHandle printer, const PrinterChoices& choices)
+{
+    win::DWORD needed = 0;
+    win::GetPrinterA(printer, 5, nullptr, 0, &needed);
+    if (needed < sizeof(win::PRINTER_INFO_5))
+        return;
+    std::vector<win::BYTE> answer(needed);
+    if (!win::GetPrinterA(printer, 5, answer.data(), needed, &needed))
+        return;
+    auto record = *reinterpret_cast<const win::PRINTER_INFO_5*>(answer.data());
+    record.DeviceNotSelectedTimeout = choices.notSelectedTimeout * 1000;
+    record.TransmissionRetryTimeout = choices.retryTimeout * 1000;
+    win::SetPrinterA(printer, 5, &record, 0);
 }
 
 std::vector<std::string> CPrinterComponent::dependentFilesOf(std::string_view driverFile,
@@ -609,6 +764,12 @@ SetupResultId CPrinterComponent::RemovePrinterByName(std::string_view printer, s
             continue;
         model_ = record.driverName;
         result = SetupResultId::PrinterNotRemoved;
+        const auto hardwareId = GetDriverHardwareId(win::DIGCF_PRESENT, record.driverName);
+        if (platform() == SpoolerPlatform::Windows95 && context_.has(OptionUninstall) &&
+            removePrinterThroughSystem(record, hardwareId, removedFiles)) {
+            result = SetupResultId::RemovalComplete;
+            continue;
+        }
         win::SpoolHandle handle = 0;
         win::PRINTER_DEFAULTS access{nullptr, nullptr, win::PRINTER_ACCESS_DELETE};
         if (!win::OpenPrinterA(record.name.c_str(), &handle, &access))
@@ -623,10 +784,114 @@ SetupResultId CPrinterComponent::RemovePrinterByName(std::string_view printer, s
         }
         result = SetupResultId::RemovalComplete;
         log.LogEntry(LogText::PrinterDeletionByMyself, LogText::Success);
+        if (majorVersion() < 4)
+            forgetPrinterInWinIni(record.name);
+        removeDeviceNode(record.driverName);
+        if (hardwareId)
+            deleteKeyTree(win::HKEY_LOCAL_MACHINE, "Enum\\" + *hardwareId);
         if (driver)
             RemovePrinterDriver(*printers, record, *driver, removedFiles);
     }
     return result;
+}
+
+// The Windows 95 family deletes a printer the way its Printers folder does, with the driver and its files when no
+// other printer uses them. What the system deleted of the driver's files counts as removed; false when the system
+// did not delete the printer.
+bool CPrinterComponent::removePrinterThroughSystem(const PrinterRecord& printer,
+                                                   const std::optional<std::string>& hardwareId,
+                                                   std::vector<std::string>& removedFiles)
+{
+    std::vector<std::string> files;
+    GetDriverFiles(printer.driverName, files);
+    CInstallLog log;
+    const bool deleted = win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, printer.name.c_str(), nullptr);
+    log.LogEntry(LogText::PrinterDeletionBySystem, deleted ? LogText::Success : LogText::False);
+    if (!deleted)
+        return false;
+    std::vector<std::string> unused;
+    if (!GetDriverFiles(printer.driverName, unused)) {
+        RemoveStaleInfFiles(printer.driverName, installedDriverNames());
+        for (const auto& file : files)
+            if (!FileExists(file))
+                removedFiles.push_back(file);
+        if (hardwareId)
+            deleteKeyTree(win::HKEY_LOCAL_MACHINE, "Enum\\" + *hardwareId);
+        CUninstallRecords(UninstallContextOf(context_)).RemoveDriverRecord(printer.driverName, removedFiles);
+    }
+    return true;
+}
+
+std::vector<std::string> CPrinterComponent::installedDriverNames()
+{
+    std::vector<std::string> names;
+    for (const auto& driver : EnumSpoolerDrivers().value_or(std::vector<DriverRecord>{}))
+        names.push_back(driver.name);
+    return names;
+}
+
+// The files of an installed driver that may go with it: its dependent files that no other driver uses, and those
+// that its installation recorded. False when the driver is not installed.
+bool CPrinterComponent::GetDriverFiles(std::string_view driverName, std::vector<std::string>& files)
+{
+    if (majorVersion() < 4)
+        return false;
+    const auto drivers = EnumSpoolerDrivers();
+    if (!drivers)
+        return false;
+    const auto driver = std::find_if(drivers->begin(), drivers->end(),
+                                     [&](const DriverRecord& d) { return EqualNoCase(d.name, driverName); });
+    if (driver == drivers->end())
+        return false;
+    CInstallLog log;
+    const std::string directory = QueryDriverDirectory();
+    for (const auto& file : driver->dependentFiles) {
+        const bool shared = std::any_of(drivers->begin(), drivers->end(), [&](const DriverRecord& other) {
+            return other.name != driver->name &&
+                   std::any_of(other.dependentFiles.begin(), other.dependentFiles.end(),
+                               [&](const std::string& f) { return EqualNoCase(f, file); });
+        });
+        if (shared) {
+            log.LogEntry(LogText::SharedModule, file);
+            continue;
+        }
+        const std::string path = isAbsolute(file) ? file : CombinePath(directory, file);
+        log.LogEntry(LogText::DeletedFile, path);
+        files.push_back(path);
+    }
+    const std::string environment = platform() == SpoolerPlatform::Windows95 ? "Windows 4.0" : "Windows NT x86";
+    if (const auto key = openKey(win::HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\control\\Print\\Environments\\" +
+                                                              environment + "\\Drivers\\" + driver->name)) {
+        const std::string list = "x=" + readText(*key, "removefileinfo").value_or("");
+        const CSetupLibrary library(context_);
+        for (int field = 1;; ++field) {
+            const std::string spec = FieldOf(list, field);
+            if (spec.empty())
+                break;
+            files.push_back(library.ExpandLddPathSpec(spec));
+        }
+    }
+    return true;
+}
+
+// NT 3.5x's spooler leaves win.ini to the installer, which wrote the printer there: a printer that the spooler
+// deleted leaves [devices], [PrinterPorts] and the default with it. Choosing a new default is left to
+// EnsureDefaultPrinter, which also tells the user.
+void CPrinterComponent::forgetPrinterInWinIni(const std::string& name)
+{
+    if (!profileString("PrinterPorts", name).empty()) {
+        win::WriteProfileString("PrinterPorts", name.c_str(), nullptr);
+        announce("PrinterPorts");
+    }
+    if (!profileString("devices", name).empty()) {
+        win::WriteProfileString("devices", name.c_str(), nullptr);
+        announce("devices");
+    }
+    const std::string device = profileString("windows", "device");
+    if (!device.empty() && device.substr(0, device.find(',')) == name) {
+        win::WriteProfileString("windows", "device", nullptr);
+        announce("windows");
+    }
 }
 
 SetupResultId CPrinterComponent::RemovePrinterFromWinIni(std::string_view printer, std::string_view port)
@@ -717,6 +982,7 @@ SetupResultId CPrinterComponent::RemovePrinterDriver(const std::vector<PrinterRe
             DeleteFileList(driver.dependentFiles, removedFiles, directory);
         }
     }
+    RemoveStaleInfFiles(driver.name, installedDriverNames());
     CUninstallRecords(UninstallContextOf(context_)).RemoveDriverRecord(driver.name, removedFiles);
     return SetupResultId::RemovalComplete;
 }

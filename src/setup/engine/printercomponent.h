@@ -64,6 +64,17 @@ public:
     const std::string& setupInfoLine() const { return setupInfoLine_; }
 
 private:
+    void setPortTimeouts(win::SpoolHandle printer, const PrinterChoices& choices);
+    void forgetPrinterInWinIni(const std::string& name);
+    bool removePrinterThroughSystem(const PrinterRecord& printer, const std::optional<std::string>& hardwareId,
+                                    std::vector<std::string>& removedFiles);
+    bool GetDriverFiles(std::string_view driverName, std::vector<std::string>& files);
+    std::vector<std::string> installedDriverNames();
+    std::string modelInf(std::string_view model);
+    bool ReplaceInstalledInf(std::string_view model);
+    std::string printerInfLocation() const;
+    void installDeviceNode(std::uint32_t identifier);
+    void removeDeviceNode(std::string_view driverName);
     SetupResultId addSpoolerDriver(std::string& driverName, std::string& driverPath, std::uint32_t& attributes);
     SetupResultId addSpoolerPrinter(const PrinterChoices& choices, std::string& name, std::string& port,
                                     std::uint32_t attributes, win::SpoolHandle& handle);

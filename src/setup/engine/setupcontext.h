@@ -91,12 +91,13 @@ struct SetupContext {
     std::uint32_t options = OptionLog;
     MachineType machineType = MachineType::PcAt;
     std::uint16_t scriptVersion = 0x400;
-    std::string baseDirectory;    // of the setup script and the source files
-    std::string sourcePath;       // the installation source path; empty: the base directory
-    std::string installerPath;    // the installer program's own file
-    std::string productKey;       // /K, else [setup] oemdriver
-    std::string uninstallKeyPath; // below HKEY_LOCAL_MACHINE, once the Uninstall entry is written or found
-    std::string title;            // the installer's title, the caption of its boxes
+    std::string baseDirectory;     // of the setup script and the source files
+    std::string hiddenWindowClass; // the system's hidden window that is told of new printers; empty: none
+    std::string sourcePath;        // the installation source path; empty: the base directory
+    std::string installerPath;     // the installer program's own file
+    std::string productKey;        // /K, else [setup] oemdriver
+    std::string uninstallKeyPath;  // below HKEY_LOCAL_MACHINE, once the Uninstall entry is written or found
+    std::string title;             // the installer's title, the caption of its boxes
     SectionList scriptSections;
     SectionList winIniSections; // [ports], [PrinterPorts] and [devices] as loaded at start
 

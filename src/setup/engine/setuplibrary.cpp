@@ -1,8 +1,12 @@
 #include "src/setup/engine/setuplibrary.h"
 
 #include "platform/kernel/files.h"
+#include "platform/setupapi/setupapi.h"
+#include "platform/setupx/setupx.h"
 #include "src/setup/engine/script.h"
 #include "src/setup/engine/utilities.h"
+
+#include <algorithm>
 
 namespace setup {
 
@@ -33,9 +37,40 @@ bool lineHasKey(std::string_view line, std::string_view key)
 
 } // namespace
 
-bool CSetupLibrary::OpenInfFile(std::string_view path)
+CSetupLibrary::CSetupLibrary(const SetupContext& context) : context_(context) {}
+
+// Asked when a file is opened, since the object may be made before the system runs.
+CSetupLibrary::Reader CSetupLibrary::systemReader()
+{
+    const auto flags = GetWindowsVersionFlags();
+    if (flags & WindowsNinetyFamily)
+        return Reader::WindowsNinety;
+    if (flags & WindowsNt4) // NT 4 and 5: the setup API came with NT 4
+        return Reader::Nt;
+    return Reader::Own;
+}
+
+CSetupLibrary::~CSetupLibrary()
 {
     CloseInfFile();
+}
+
+bool CSetupLibrary::OpenInfFile(std::string_view path, bool ownReader)
+{
+    CloseInfFile();
+    system_ = systemReader();
+    const std::string name(path);
+    if (!ownReader && system_ == Reader::WindowsNinety) {
+        win::HINF16 handle = 0;
+        if (win::IpOpen(name.c_str(), &handle) == win::IP_OK)
+            systemInf_ = handle;
+    } else if (!ownReader && system_ == Reader::Nt) {
+        const auto handle = win::SetupOpenInfFileA(name.c_str(), nullptr, win::INF_STYLE_WIN4, nullptr);
+        if (handle != win::INVALID_INF_HANDLE)
+            systemInf_ = handle;
+    }
+    if (systemInf_ != 0)
+        return true;
     const auto raw = readFileText(path);
     if (!raw)
         return false;
@@ -45,9 +80,34 @@ bool CSetupLibrary::OpenInfFile(std::string_view path)
 
 void CSetupLibrary::CloseInfFile()
 {
+    if (systemInf_ != 0 && system_ == Reader::WindowsNinety)
+        win::IpClose(systemInf_);
+    else if (systemInf_ != 0 && system_ == Reader::Nt)
+        win::SetupCloseInfFile(systemInf_);
+    systemInf_ = 0;
+    systemLine_.reset();
+    systemSaved_.clear();
     text_.reset();
     line_.reset();
     saved_.clear();
+}
+
+bool CSetupLibrary::AttachInfHandle(std::uint32_t handle)
+{
+    if (handle == 0 || handle == 0xFFFFFFFF || systemReader() == Reader::Own)
+        return false;
+    CloseInfFile();
+    system_ = systemReader();
+    systemInf_ = handle;
+    return true;
+}
+
+std::uint32_t CSetupLibrary::DetachInfHandle()
+{
+    const auto handle = systemInf_;
+    systemInf_ = 0;
+    CloseInfFile();
+    return handle;
 }
 
 std::string_view CSetupLibrary::currentLine() const
@@ -74,6 +134,17 @@ std::optional<std::size_t> CSetupLibrary::lineAfter(std::size_t position) const
 
 bool CSetupLibrary::FindFirstInfLine(std::string_view section, std::optional<std::string_view> key)
 {
+    if (systemInf_ != 0) {
+        const std::string name(section);
+        const std::string keyName = key ? std::string(*key) : std::string();
+        const char* wanted = key ? keyName.c_str() : nullptr;
+        win::inf::InfContext line;
+        const bool found = system_ == Reader::WindowsNinety
+                               ? win::IpFindFirstLine(systemInf_, name.c_str(), wanted, &line) == win::IP_OK
+                               : win::SetupFindFirstLineA(systemInf_, name.c_str(), wanted, &line) != 0;
+        systemLine_ = found ? std::optional(line) : std::nullopt;
+        return found;
+    }
     if (!text_)
         return false;
     const std::string_view text(*text_);
@@ -100,6 +171,16 @@ bool CSetupLibrary::FindFirstInfLine(std::string_view section, std::optional<std
 
 bool CSetupLibrary::FindNextInfLine()
 {
+    if (systemInf_ != 0) {
+        if (!systemLine_)
+            return false;
+        auto line = *systemLine_;
+        const bool found = system_ == Reader::WindowsNinety ? win::IpFindNextLine(systemInf_, &line) == win::IP_OK
+                                                            : win::SetupFindNextLine(&*systemLine_, &line) != 0;
+        if (found)
+            systemLine_ = line;
+        return found;
+    }
     if (!text_ || !line_)
         return false;
     const auto next = lineAfter(*line_);
@@ -111,6 +192,14 @@ bool CSetupLibrary::FindNextInfLine()
 
 int CSetupLibrary::GetInfFieldCount() const
 {
+    if (systemInf_ != 0) {
+        if (!systemLine_)
+            return 0;
+        if (system_ == Reader::Nt)
+            return static_cast<int>(win::SetupGetFieldCount(&*systemLine_));
+        int count = 0;
+        return win::IpGetFieldCount(systemInf_, &*systemLine_, &count) == win::IP_OK ? count : 0;
+    }
     const std::string_view line = currentLine();
     if (line.empty())
         return 0;
@@ -123,11 +212,11 @@ int CSetupLibrary::GetInfFieldCount() const
     return count;
 }
 
-std::optional<std::string> CSetupLibrary::GetInfStringField(int field)
+bool CSetupLibrary::ownFieldRaw(int field, std::span<char> buffer, std::uint32_t* required)
 {
     std::string value;
     if (!line_ || GetScriptFieldString(currentLine(), field, value) == 0)
-        return std::nullopt;
+        return false;
     if (value.size() >= 2 && value.front() == '%' && value.back() == '%') {
         const std::string name = value.substr(1, value.size() - 2);
         SaveRestoreInfPosition(true);
@@ -135,11 +224,68 @@ std::optional<std::string> CSetupLibrary::GetInfStringField(int field)
             GetScriptFieldString(currentLine(), 1, value);
         SaveRestoreInfPosition(false);
     }
-    return value;
+    if (required)
+        *required = static_cast<std::uint32_t>(value.size() + 1);
+    if (buffer.size() <= value.size())
+        return false;
+    std::copy(value.begin(), value.end(), buffer.begin());
+    buffer[value.size()] = '\0';
+    return true;
+}
+
+bool CSetupLibrary::GetInfStringFieldRaw(int field, std::span<char> buffer, std::uint32_t* required)
+{
+    if (systemInf_ == 0)
+        return ownFieldRaw(field, buffer, required);
+    if (!systemLine_ || field < 0)
+        return false;
+    const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(buffer.size(), 0x7FFF));
+    if (system_ == Reader::Nt) {
+        win::DWORD needed = 0;
+        const bool done =
+            win::SetupGetStringFieldA(&*systemLine_, static_cast<win::DWORD>(field), buffer.data(), size, &needed) != 0;
+        if (required)
+            *required = needed;
+        return done && !buffer.empty();
+    }
+    int needed = 0;
+    const bool done = win::IpGetStringField(systemInf_, &*systemLine_, field, buffer.data(), static_cast<int>(size),
+                                            &needed) == win::IP_OK;
+    if (required)
+        *required = static_cast<std::uint32_t>(needed);
+    return done;
+}
+
+std::optional<std::string> CSetupLibrary::GetInfStringField(int field)
+{
+    std::string buffer(260, '\0');
+    std::uint32_t required = 0;
+    bool done = GetInfStringFieldRaw(field, buffer, &required);
+    if (!done && required > buffer.size()) {
+        buffer.assign(required, '\0');
+        done = GetInfStringFieldRaw(field, buffer, &required);
+    }
+    if (!done)
+        return std::nullopt;
+    buffer.resize(buffer.find('\0'));
+    return buffer;
 }
 
 void CSetupLibrary::SaveRestoreInfPosition(bool save)
 {
+    if (systemInf_ != 0) {
+        if (system_ == Reader::WindowsNinety) {
+            auto line = systemLine_.value_or(win::inf::InfContext{});
+            if (win::IpSaveRestorePosition(systemInf_, &line, save ? win::TRUE : win::FALSE) == win::IP_OK && !save)
+                systemLine_ = line;
+        } else if (save) {
+            systemSaved_.push_back(systemLine_.value_or(win::inf::InfContext{}));
+        } else if (!systemSaved_.empty()) {
+            systemLine_ = systemSaved_.back();
+            systemSaved_.pop_back();
+        }
+        return;
+    }
     if (save) {
         saved_.push_back(line_);
     } else if (!saved_.empty()) {

@@ -31,6 +31,19 @@ std::optional<std::string> specialFolder(int number)
 
 } // namespace
 
+// A new Start menu folder is shown in Explorer, unless the script says no or (on Windows 98 and later) the run is
+// unattended. True when the folder needs no more preparing.
+bool CShellLinkBuilder::showFolder(const std::string& folder) const
+{
+    if (context_.options & OptionNoPopup)
+        return true;
+    if ((GetWindowsVersionFlags() & WindowsNinetyEight) &&
+        (context_.options & (OptionUnattended | OptionFromInstalledDriver)))
+        return true;
+    constexpr win::INT kShowNormal = 1;
+    return win::ShellExecuteA(0, nullptr, "explorer.exe", folder.c_str(), folder.c_str(), kShowNormal) > 32;
+}
+
 bool WriteShellLinkFile(std::string_view target, std::string_view folder, std::string_view title,
                         std::string_view description, std::string_view iconFile, int iconNumber, int showCommand)
 {
@@ -183,8 +196,8 @@ int CShellLinkBuilder::createShellItem(std::string_view line, std::string_view d
                     return made;
                 folder = CombinePath(*special, folderName);
                 win::CreateDirectoryA(folder.c_str());
+                prepared = showFolder(folder);
                 CInstallLog().LogEntry(LogText::ShortcutDirectory, folder);
-                prepared = true;
             }
             if (WriteShellLinkFile(target, folder, title, FieldOf(line, 6 + 6 * k), icon, iconNumber, 5))
                 ++made;

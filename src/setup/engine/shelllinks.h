@@ -36,6 +36,7 @@ private:
     // The road of one call, chosen at its first item: shell links where the shell is, else Program Manager.
     bool chooseRoad();
     void endRoad();
+    bool showFolder(const std::string& folder) const;
     int createShellItem(std::string_view line, std::string_view driverDirectory, const CopyList& list);
     int removeShortcuts(const std::string& folder, const std::vector<std::string>& removedFiles);
     bool isSpecialShellFolder(std::string_view path) const;

@@ -1,11 +1,17 @@
 #include "src/setup/engine/spooler.h"
 
+#include "platform/kernel/atoms.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/registry.h"
+#include "platform/user/user.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
+#include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/utilities.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -90,13 +96,162 @@ std::optional<std::vector<Record>> enumerate(std::string_view retryKey, Call cal
 
 } // namespace
 
-CSpoolerComponent::CSpoolerComponent(const SetupContext& context) : context_(context)
+CSpoolerComponent::CSpoolerComponent(const SetupContext& context, std::string className)
+    : context_(context), className_(std::move(className))
 {
     win::OSVERSIONINFO version;
     if (win::GetVersionEx(&version)) {
         platform_ = SpoolerPlatform(version.dwPlatformId);
         major_ = version.dwMajorVersion;
     }
+}
+
+CSpoolerComponent::~CSpoolerComponent()
+{
+    DestroyDeviceInfo();
+}
+
+bool CSpoolerComponent::CreateDeviceInfoForComponent(win::DWORD highFlags, win::DWORD lowFlags)
+{
+    DestroyDeviceInfo();
+    if (platform_ != SpoolerPlatform::Windows95)
+        return false;
+    if (win::DiCreateDeviceInfo(&deviceList_, nullptr, 0, 0, nullptr, className_.c_str(), 0) != win::DI_DONE)
+        return false;
+    deviceList_->atDriverPath = infCopyPath_.empty() ? 0 : win::GlobalAddAtom(infCopyPath_.c_str());
+    deviceList_->Flags |= lowFlags | 0x8000 | highFlags << 16;
+    if (win::DiBuildClassDrvList(deviceList_) != win::DI_DONE) {
+        DestroyDeviceInfo();
+        return false;
+    }
+    return true;
+}
+
+bool CSpoolerComponent::GetClassDevices(int flags)
+{
+    DestroyDeviceInfo();
+    return platform_ == SpoolerPlatform::Windows95 &&
+           win::DiGetClassDevs(&deviceList_, className_.c_str(), 0, flags) == win::DI_DONE;
+}
+
+void CSpoolerComponent::DestroyDeviceInfo()
+{
+    if (!deviceList_)
+        return;
+    if (deviceList_->atDriverPath)
+        win::GlobalDeleteAtom(deviceList_->atDriverPath);
+    win::DiDestroyDeviceInfoList(deviceList_);
+    deviceList_ = nullptr;
+}
+
+std::optional<std::string> CSpoolerComponent::GetDriverHardwareId(int deviceFlags, std::string_view model)
+{
+    if (platform_ != SpoolerPlatform::Windows95)
+        return std::nullopt;
+    // The component's own list is kept aside.
+    win::DEVICE_INFO* devices = nullptr;
+    if (win::DiGetClassDevs(&devices, className_.c_str(), 0, deviceFlags) != win::DI_DONE)
+        return std::nullopt;
+    std::optional<std::string> id;
+    for (auto* device = devices; device && !id; device = device->lpNextDi) {
+        win::HKEY handle = 0;
+        if (device->szDescription != model || win::DiOpenDevRegKey(device, &handle, win::DIREG_DEV) != win::DI_DONE)
+            continue;
+        const Key key(handle);
+        if (auto text = readText(key, "HardwareID"); text && !text->empty())
+            id = std::move(text);
+    }
+    win::DiDestroyDeviceInfoList(devices);
+    return id;
+}
+
+bool CSpoolerComponent::RemoveStaleInfFiles(std::string_view model, const std::vector<std::string>& installedDrivers)
+{
+    if (major_ <= 3 || platform_ != SpoolerPlatform::Windows95)
+        return false;
+    std::vector<std::string> folders{GetLogicalDirectory(LddInf, context_)};
+    if (GetWindowsVersionFlags() & WindowsNinetyEight) {
+        const auto key = openKey(win::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion");
+        const std::string other = key ? readText(*key, "OtherDevicePath").value_or("") : std::string();
+        if (!other.empty())
+            folders.push_back(other.size() >= 2 && other[1] == ':' ? other : CombinePath(folders.front(), other));
+    }
+    const std::string vendor = context_.productKey.empty() ? std::string("NORIK") : context_.productKey;
+    const std::string keptPath = infCopyPath_;
+    bool removed = false;
+    CInstallLog log;
+    for (const auto& folder : folders) {
+        const std::string pattern = CombinePath(folder, "*.inf");
+        log.LogEntry(LogText::RemovedInfFile, LogText::EnterProcedure);
+        log.LogEntry(LogText::RemovedInfFile, pattern);
+        std::vector<std::string> found;
+        win::FindData entry;
+        if (const auto search = win::FindFirstFileA(pattern.c_str(), &entry); search != win::INVALID_FIND_HANDLE) {
+            do
+                found.push_back(CombinePath(folder, entry.shortName.empty() ? entry.name : entry.shortName));
+            while (win::FindNextFileA(search, &entry));
+            win::FindClose(search);
+        }
+        for (const auto& inf : found) {
+            infCopyPath_ = inf;
+            if (!CreateDeviceInfoForComponent(0, win::DI_ENUMSINGLEINF))
+                continue;
+            bool own = false;
+            bool usedByOther = false;
+            for (auto* node = deviceList_->lpClassDrvList; node && !usedByOther; node = node->lpNextDN) {
+                usedByOther = std::any_of(installedDrivers.begin(), installedDrivers.end(),
+                                          [&](const std::string& name) { return node->description == name; });
+                char provider[260] = {};
+                if (node->atProviderName)
+                    win::GlobalGetAtomName(node->atProviderName, provider, sizeof provider);
+                own = own || (node->description == model && EqualNoCase(provider, vendor));
+            }
+            DestroyDeviceInfo();
+            if (!own || usedByOther)
+                continue;
+            log.LogEntry(LogText::RemovedInfFile, inf);
+            removed = win::DeleteFileA(inf.c_str()) || removed;
+            log.LogEntry(LogText::RemovedInfFile, FileExists(inf) ? LogText::False : LogText::Success);
+        }
+        log.LogEntry(LogText::RemovedInfFile, LogText::ExitProcedure);
+    }
+    infCopyPath_ = keptPath;
+    return removed;
+}
+
+win::LRESULT CSpoolerComponent::NotifyHiddenClassWindow(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const
+{
+    if (context_.hiddenWindowClass.empty())
+        return 0;
+    const win::HWND window = win::FindWindow(context_.hiddenWindowClass.c_str(), nullptr);
+    return window ? win::SendMessage(window, message, wParam, lParam) : 0;
+}
+
+bool CSpoolerComponent::IsInfraredPort(const PortRecord& port)
+{
+    className_ = "Ports";
+    std::string portName;
+    if (GetClassDevices(win::DIGCF_PRESENT))
+        for (auto* device = deviceList_; device && portName.empty(); device = device->lpNextDi) {
+            win::HKEY handle = 0;
+            if (device->szDescription == port.description &&
+                win::DiOpenDevRegKey(device, &handle, win::DIREG_DEV) == win::DI_DONE)
+                portName = readText(Key(handle), "PortName").value_or("");
+        }
+    bool infrared = false;
+    if (!portName.empty()) {
+        className_ = "Infrared";
+        if (GetClassDevices(win::DIGCF_PRESENT))
+            for (auto* device = deviceList_; device && !infrared; device = device->lpNextDi) {
+                win::HKEY handle = 0;
+                if (win::DiOpenDevRegKey(device, &handle, win::DIREG_DEV) != win::DI_DONE)
+                    continue;
+                for (const auto& value : valuesOf(Key(handle)))
+                    infrared = infrared || textOf(value.data) == portName;
+            }
+    }
+    DestroyDeviceInfo();
+    return infrared;
 }
 
 std::optional<std::vector<PrinterRecord>> CSpoolerComponent::EnumSpoolerPrinters()
@@ -204,12 +359,16 @@ bool opensAsDevice(std::string_view port)
 }
 
 // This PC has no infrared devices: every parallel port is a standard one.
-bool passesProbe(const PortRecord& port, std::string_view pattern, std::string_view probe)
+template <typename InfraredTest>
+bool passesProbe(const PortRecord& port, std::string_view pattern, std::string_view probe, InfraredTest isInfrared)
 {
     if (probe.empty())
         return true;
-    if (EqualNoCase(pattern, "lpt"))
-        return EqualNoCase(probe, "STD");
+    if (EqualNoCase(pattern, "lpt")) {
+        if (!EqualNoCase(probe, "STD") && !EqualNoCase(probe, "IrDA"))
+            return false;
+        return isInfrared(port) == EqualNoCase(probe, "IrDA");
+    }
     if (probe == "*" || probe == "?")
         return opensAsDevice(port.name) == (probe == "?");
     for (auto at = port.description.find(probe); at != std::string::npos; at = port.description.find(probe, at + 1)) {
@@ -222,10 +381,19 @@ bool passesProbe(const PortRecord& port, std::string_view pattern, std::string_v
 
 } // namespace
 
-std::optional<std::vector<PortRecord>> CSpoolerComponent::EnumSpoolerPorts()
+std::optional<std::vector<PortRecord>> CSpoolerComponent::EnumSpoolerPorts(int level)
 {
     if (isWindows31())
         return std::nullopt;
+    if (level == 1)
+        return enumerate<win::PORT_INFO_1, PortRecord>(
+            "EnumPortsRetryCount",
+            [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
+                return win::EnumPortsA(nullptr, 1, buffer, size, needed, count);
+            },
+            [](const win::PORT_INFO_1& info) {
+                return PortRecord{textOf(info.pName), {}};
+            });
     return enumerate<win::PORT_INFO_2, PortRecord>(
         "EnumPortsRetryCount",
         [&](win::BYTE* buffer, win::DWORD size, win::DWORD* needed, win::DWORD* count) {
@@ -247,7 +415,12 @@ CSpoolerComponent::PortAdvice CSpoolerComponent::GetRecommendedPortName(std::str
     const auto sections = context_.sections("connectableports");
     if (sections.empty())
         return done(PortAdvice::NoSection);
-    auto ports = EnumSpoolerPorts().value_or(std::vector<PortRecord>{});
+    auto ports = EnumSpoolerPorts(2).value_or(std::vector<PortRecord>{});
+    if (ports.empty()) {
+        ports = EnumSpoolerPorts(1).value_or(std::vector<PortRecord>{});
+        if (!ports.empty())
+            log.LogEntry("PortInfo", "Use level 1 for EnumPorts");
+    }
     if (ports.empty()) {
         log.LogEntry("PortInfo", "Use Win.ini Section");
         if (const auto* section = FindLoadedSection("ports", context_.winIniSections))
@@ -268,7 +441,9 @@ CSpoolerComponent::PortAdvice CSpoolerComponent::GetRecommendedPortName(std::str
                 const std::string pattern = FieldOf(pair, 1);
                 const std::string probe = FieldOf(pair, 2);
                 for (const auto& candidate : ports)
-                    if (matchesPattern(candidate.name, pattern) && passesProbe(candidate, pattern, probe)) {
+                    if (matchesPattern(candidate.name, pattern) &&
+                        passesProbe(candidate, pattern, probe,
+                                    [&](const PortRecord& p) { return IsInfraredPort(p); })) {
                         port = candidate.name;
                         return done(PortAdvice::Found);
                     }

@@ -5,6 +5,7 @@
 // their win.ini road.
 #pragma once
 
+#include "platform/setupx/devices.h"
 #include "src/setup/engine/setupcontext.h"
 
 #include <cstdint>
@@ -46,8 +47,9 @@ enum class SpoolerPlatform { Windows31 = 0, Windows95 = 1, WindowsNt = 2 };
 
 class CSpoolerComponent {
 public:
-    explicit CSpoolerComponent(const SetupContext& context);
-    virtual ~CSpoolerComponent() = default;
+    // `className` is the device class of the component's devices ("Printer", "Ports"), or empty.
+    explicit CSpoolerComponent(const SetupContext& context, std::string className = {});
+    virtual ~CSpoolerComponent();
     CSpoolerComponent(const CSpoolerComponent&) = delete;
     CSpoolerComponent& operator=(const CSpoolerComponent&) = delete;
 
@@ -58,7 +60,8 @@ public:
     // None on Windows 3.1 or when the spooler gives no answer.
     std::optional<std::vector<PrinterRecord>> EnumSpoolerPrinters();
     std::optional<std::vector<DriverRecord>> EnumSpoolerDrivers();
-    std::optional<std::vector<PortRecord>> EnumSpoolerPorts();
+    // Level 2 gives names and descriptions, level 1 names only.
+    std::optional<std::vector<PortRecord>> EnumSpoolerPorts(int level = 2);
     // The printer-driver directory; the system directory when the spooler does not say.
     std::string QueryDriverDirectory() const;
 
@@ -71,11 +74,36 @@ public:
     // The port that the script's connectableports sections recommend for the printer.
     enum class PortAdvice { NoSection = -1, NoPortFits = 0, Found = 1, NoLine = 2 };
     PortAdvice GetRecommendedPortName(std::string_view printer, std::string& port);
+    // Whether a port is infrared, by the device installer's Ports and Infrared devices. It leaves the component's
+    // class name at the last class it asked for.
+    bool IsInfraredPort(const PortRecord& port);
     // True when some printer of the script has a port, or when the script names no ports.
     bool FindPortForAnyPrinter();
 
+    // The hardware id of the first device of the class whose description is the model (case-sensitive), from the
+    // Windows 95 device installer; none elsewhere, and an empty id is none.
+    std::optional<std::string> GetDriverHardwareId(int deviceFlags, std::string_view model);
+
+    // Deletes the copies of the package's INF for the model that Windows keeps in its INF folders (on Windows 98 also
+    // in OtherDevicePath), unless one of them also offers a driver that is still installed. Windows 95 family only;
+    // true when an INF was deleted.
+    bool RemoveStaleInfFiles(std::string_view model, const std::vector<std::string>& installedDrivers);
+
+    // Sends a message to the system's hidden window of the context's class; 0 when there is none.
+    win::LRESULT NotifyHiddenClassWindow(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const;
+
 protected:
+    // The Windows 95 device installer's list of the component: a new device of its class with the drivers that its
+    // INF copy path offers (one INF with DI_ENUMSINGLEINF in the low flags, else a folder of them), or the devices
+    // of its class.
+    bool CreateDeviceInfoForComponent(win::DWORD highFlags, win::DWORD lowFlags);
+    bool GetClassDevices(int flags);
+    void DestroyDeviceInfo();
+
     const SetupContext& context_;
+    std::string className_;
+    std::string infCopyPath_;
+    win::DEVICE_INFO* deviceList_ = nullptr;
 
 private:
     SpoolerPlatform platform_ = SpoolerPlatform::Windows31;

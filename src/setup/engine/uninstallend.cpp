@@ -3,6 +3,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/tasks.h"
+#include "platform/pifmgr/pifmgr.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
@@ -112,13 +113,57 @@ bool IsInstallerFree(const SetupContext& context)
     return true;
 }
 
+namespace {
+
+// The batch file runs hidden from the system directory, without a batch file of its own before it. The PIF manager
+// may place the files elsewhere: its program group then names them.
+void writeProgramInformation(std::string& batch, std::string& information, const std::string& system)
+{
+    const int properties = win::OpenProperties(batch.c_str(), nullptr, 0, 0);
+    if (properties <= 0)
+        return;
+    win::kernel::PifProgram program{};
+    win::kernel::PifWindow window{};
+    win::kernel::PifEnvironment environment{};
+    if (win::GetProperties(properties, win::PIF_GROUP_PROGRAM, &program, sizeof program, 0) == sizeof program) {
+        program.flags = 1;
+        program.initialFlags = 4;
+        std::memset(program.title, 0, sizeof program.title);
+        std::memset(program.workingDirectory, 0, sizeof program.workingDirectory);
+        std::memcpy(program.workingDirectory, system.data(),
+                    std::min(system.size(), sizeof program.workingDirectory - 1));
+        win::SetProperties(properties, win::PIF_GROUP_PROGRAM, &program, sizeof program, 0);
+    }
+    if (win::GetProperties(properties, win::PIF_GROUP_WINDOW, &window, sizeof window, 0) == sizeof window) {
+        window.flags = 0;
+        window.restoreFlags = 1;
+        window.showCommand = 0;
+        win::SetProperties(properties, win::PIF_GROUP_WINDOW, &window, sizeof window, 0);
+    }
+    if (win::GetProperties(properties, win::PIF_GROUP_ENVIRONMENT, &environment, sizeof environment, 0) ==
+        sizeof environment) {
+        environment = {};
+        win::SetProperties(properties, win::PIF_GROUP_ENVIRONMENT, &environment, sizeof environment, 0);
+    }
+    win::CloseProperties(properties, 0);
+    program.commandLine[sizeof program.commandLine - 1] = '\0';
+    program.pifFile[sizeof program.pifFile - 1] = '\0';
+    if (program.commandLine[0]) {
+        batch = program.commandLine;
+        information = program.pifFile;
+    }
+}
+
+} // namespace
+
 std::optional<std::string> WriteUninstallBatch(const SetupContext& context)
 {
     if (IsWindows31(GetWindowsVersionFlags()))
         return std::nullopt;
     const std::string system = GetLogicalDirectory(LddSystem, context);
-    const std::string batch = CombinePath(system, "NKUNINST.BAT");
-    const std::string information = CombinePath(system, "NKUNINST.PIF");
+    std::string batch = CombinePath(system, "NKUNINST.BAT");
+    std::string information = CombinePath(system, "NKUNINST.PIF");
+    writeProgramInformation(batch, information, system);
     std::string installerFolder = context.installerPath;
     StripPathFileName(installerFolder);
     const std::vector<std::string> doomed{context.installerPath, CombinePath(installerFolder, "setup32.dll"),
@@ -136,8 +181,9 @@ std::optional<std::string> WriteUninstallBatch(const SetupContext& context)
     if (!writeText(batch, text))
         return std::nullopt;
     if (!context.has(OptionSkipUninstallBatch)) {
-        log.LogEntry("Uninstall Command File", batch);
-        win::WinExec(batch, win::SW_HIDE);
+        const std::string started = FileExists(information) ? information : batch;
+        log.LogEntry("Uninstall Command File", started);
+        win::WinExec(started, win::SW_HIDE);
     }
     return batch;
 }

@@ -1,12 +1,17 @@
 // The services an installer calls on Windows 95 and NT: the spooler, the 32-bit file calls and the renames left for
-// the next start. What one call stores the others see, and it is there after the PC starts again.
+// the next start, and the INF readers. What one call stores the others see, and it is there after the PC starts again.
+#include "platform/kernel/atoms.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
+#include "platform/machine/printerstore.h"
 #include "platform/machine/storage.h"
+#include "platform/setupapi/setupapi.h"
+#include "platform/setupx/devices.h"
 #include "platform/setupx/setupx.h"
 #include "platform/win/errors.h"
+#include "platform/winspool/printersetup.h"
 #include "platform/winspool/winspool.h"
 #include "tests/support/pcfixture.h"
 
@@ -172,6 +177,151 @@ TEST_F(InstallerServicesTest, ABatchFileWaitsForAFileInUseAndDeletesItselfAtTheE
     EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::AllWait);
     EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"));
     EXPECT_FALSE(readFile("C:\\WINDOWS\\SYSTEM\\NKUNINST.BAT"));
+}
+
+} // namespace
+
+namespace {
+
+class SetupApiTest : public corvex::test::PcTest {};
+
+TEST_F(SetupApiTest, OpensOnlyWindows95StyleFilesOfTheAskedClassAndTellsWhyNot)
+{
+    boot(win::machine::WindowsVersion::Nt4);
+    writeFile("C:\\A.INF", "[Version]\r\nSignature=$CHICAGO$\r\nClass=Printer\r\n[s]\r\nk=v\r\n");
+    writeFile("C:\\B.INF", "[s]\r\nk=v\r\n");
+    EXPECT_EQ(win::SetupOpenInfFileA("C:\\B.INF", nullptr, win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_WRONG_INF_STYLE);
+    EXPECT_EQ(win::SetupOpenInfFileA("C:\\A.INF", "Net", win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_CLASS_MISMATCH);
+    EXPECT_EQ(win::SetupOpenInfFileA("C:\\C.INF", nullptr, win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+
+    const auto inf = win::SetupOpenInfFileA("C:\\A.INF", "printer", win::INF_STYLE_WIN4, nullptr);
+    ASSERT_NE(inf, win::INVALID_INF_HANDLE);
+    win::INFCONTEXT line;
+    EXPECT_FALSE(win::SetupFindFirstLineA(inf, "t", nullptr, &line));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_SECTION_NOT_FOUND);
+    EXPECT_FALSE(win::SetupFindFirstLineA(inf, "s", "j", &line));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_LINE_NOT_FOUND);
+    ASSERT_TRUE(win::SetupFindFirstLineA(inf, "S", "K", &line));
+    win::DWORD required = 0;
+    char buffer[2];
+    EXPECT_TRUE(win::SetupGetStringFieldA(&line, 1, nullptr, 0, &required));
+    EXPECT_EQ(required, 2u);
+    EXPECT_TRUE(win::SetupGetStringFieldA(&line, 1, buffer, sizeof buffer, nullptr));
+    EXPECT_STREQ(buffer, "v");
+    EXPECT_FALSE(win::SetupGetStringFieldA(&line, 0, buffer, 1, &required));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INSUFFICIENT_BUFFER);
+    win::SetupCloseInfFile(inf);
+    EXPECT_FALSE(win::SetupFindFirstLineA(inf, "s", nullptr, &line)); // the handle is gone
+
+    boot(win::machine::WindowsVersion::Nt351); // before the setup API
+    writeFile("C:\\A.INF", "[Version]\r\nSignature=$CHICAGO$\r\n");
+    EXPECT_EQ(win::SetupOpenInfFileA("C:\\A.INF", nullptr, win::INF_STYLE_WIN4, nullptr), win::INVALID_INF_HANDLE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+} // namespace
+
+namespace {
+
+class DeviceInstallerTest : public corvex::test::PcTest {};
+
+TEST_F(DeviceInstallerTest, InstallsADeviceWithADriverThatAnInfOffersAndRemovesItWhole)
+{
+    boot(win::machine::WindowsVersion::Win95);
+    writeFile("C:\\DISK\\PRINTER.INF", "[Version]\r\nSignature=\"$CHICAGO$\"\r\nClass=Printer\r\nProvider=%M%\r\n"
+                                       "[Manufacturer]\r\n\"Maker\"=MAKER\r\n"
+                                       "[MAKER]\r\n\"Model A\"=A.DRV,MODEL_A\r\n\"Model B\"=B.DRV,MODEL_B\r\n"
+                                       "[Strings]\r\nM=\"Maker Inc\"\r\n");
+    writeFile("C:\\DISK\\NET.INF", "[Version]\r\nSignature=$CHICAGO$\r\nClass=Net\r\n"
+                                   "[Manufacturer]\r\nX\r\n[X]\r\n\"Card\"=C,CARD\r\n");
+    win::DEVICE_INFO* device = nullptr;
+    ASSERT_EQ(win::DiCreateDeviceInfo(&device, "My printer", 0, 0, nullptr, "Printer", 0), win::DI_DONE);
+    device->atDriverPath = win::GlobalAddAtom("C:\\DISK");
+    ASSERT_EQ(win::DiBuildClassDrvList(device), win::DI_DONE);
+    std::vector<std::string> offered;
+    for (auto* node = device->lpClassDrvList; node; node = node->lpNextDN)
+        offered.push_back(node->description + "/" + node->sectionName + "/" + node->hardwareId);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Model A/A.DRV/MODEL_A", "Model B/B.DRV/MODEL_B"}));
+    char provider[32] = {};
+    win::GlobalGetAtomName(device->lpClassDrvList->atProviderName, provider, sizeof provider);
+    EXPECT_STREQ(provider, "Maker Inc");
+
+    device->lpSelectedDriver = device->lpClassDrvList->lpNextDN;
+    EXPECT_EQ(win::DiInstallDevice(device), win::ERR_DI_FILE_COPY); // the files must be in place already
+    device->Flags |= win::DI_NOFILECOPY;
+    ASSERT_EQ(win::DiInstallDevice(device), win::DI_DONE);
+    EXPECT_STREQ(device->szRegSubkey, "Enum\\Root\\MODEL_B\\0000");
+    win::GlobalDeleteAtom(device->atDriverPath);
+    win::DiDestroyDeviceInfoList(device);
+
+    reboot(); // the device is in the registry
+    win::DEVICE_INFO* devices = nullptr;
+    ASSERT_EQ(win::DiGetClassDevs(&devices, "printer", 0, win::DIGCF_PROFILE), win::DI_DONE);
+    ASSERT_TRUE(devices);
+    EXPECT_STREQ(devices->szDescription, "My printer");
+    EXPECT_FALSE(devices->lpNextDi);
+    win::HKEY key = 0;
+    ASSERT_EQ(win::DiOpenDevRegKey(devices, &key, win::DIREG_DRV), win::DI_DONE);
+    char value[32] = {};
+    win::DWORD size = sizeof value;
+    ASSERT_EQ(win::RegQueryValueEx(key, "InfPath", nullptr, nullptr, reinterpret_cast<win::BYTE*>(value), &size), 0);
+    EXPECT_STREQ(value, "PRINTER.INF");
+    win::RegCloseKey(key);
+    ASSERT_EQ(win::DiRemoveDevice(devices), win::DI_DONE);
+    win::DiDestroyDeviceInfoList(devices);
+    EXPECT_FALSE(pc().registry().exists(win::machine::keyPath("HKEY_LOCAL_MACHINE\\Enum\\Root\\MODEL_B")));
+    EXPECT_FALSE(pc().registry().exists(
+        win::machine::keyPath("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Printer\\0000")));
+
+    boot(win::machine::WindowsVersion::Nt4); // NT's device installer is another one
+    EXPECT_EQ(win::DiGetClassDevs(&devices, "Printer", 0, win::DIGCF_PRESENT), win::ERR_DI_NOT_HERE);
+}
+
+} // namespace
+
+namespace {
+
+class SystemPrinterDeletionTest : public corvex::test::PcTest {};
+
+TEST_F(SystemPrinterDeletionTest, TheLastPrinterOfADriverTakesItAndItsUnsharedFilesAlong)
+{
+    boot(win::machine::WindowsVersion::Win95);
+    const std::string folder = pc().systemDirectory();
+    for (const auto* name : {"A.DRV", "OWN.DLL", "SHARED.DLL", "B.DRV"})
+        writeFile(folder + "\\" + name, name);
+    win::machine::PrinterDriver a;
+    a.name = "Model A";
+    a.driverPath = folder + "\\A.DRV";
+    a.dependentFiles = {"OWN.DLL", "SHARED.DLL"};
+    win::machine::PrinterDriver b;
+    b.name = "Model B";
+    b.driverPath = folder + "\\B.DRV";
+    b.dependentFiles = {"SHARED.DLL"};
+    ASSERT_EQ(pc().printers().addDriver(a), 0);
+    ASSERT_EQ(pc().printers().addDriver(b), 0);
+    for (const auto* name : {"First", "Second"}) {
+        win::machine::Printer printer;
+        printer.name = name;
+        printer.driverName = "Model A";
+        printer.port = "LPT1:";
+        ASSERT_EQ(pc().printers().addPrinter(printer), 0);
+    }
+
+    EXPECT_TRUE(win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, "First", nullptr));
+    EXPECT_TRUE(pc().printers().driver("Model A")); // the second printer still uses it
+    EXPECT_TRUE(readFile(folder + "\\OWN.DLL"));
+    EXPECT_TRUE(win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, "Second", nullptr));
+    EXPECT_FALSE(pc().printers().driver("Model A"));
+    EXPECT_FALSE(readFile(folder + "\\A.DRV"));
+    EXPECT_FALSE(readFile(folder + "\\OWN.DLL"));
+    EXPECT_TRUE(readFile(folder + "\\SHARED.DLL")); // Model B names it
+    EXPECT_FALSE(win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, "Second", nullptr));
+
+    boot(win::machine::WindowsVersion::Nt4);
+    EXPECT_FALSE(win::PrinterSetup32(0, win::PRINTER_SETUP_DELETE, 32, "Any", nullptr));
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 #include "platform/kernel/tasks.h"
 #include "platform/machine/printerstore.h"
 #include "platform/machine/storage.h"
+#include "platform/pifmgr/pifmgr.h"
 #include "platform/progman/progman.h"
+#include "platform/setupx/devices.h"
 #include "platform/shell/shell.h"
+#include "platform/user/user.h"
+#include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
 #include "src/setup/engine/printprocessor.h"
@@ -140,6 +144,30 @@ TEST_F(PrinterComponentTest, TheUninstallEntryAndTheScriptsPrinterDataAreWritten
               "\"NORIK Test\",\"NORIK Test (Copiar 2)\"");
 }
 
+TEST_F(PrinterComponentTest, ThePagesTimeOutsReachTheSpoolerInMilliseconds)
+{
+    for (const auto windows : {WindowsVersion::Win95, WindowsVersion::Nt4}) {
+        prepare(windows);
+        PrinterChoices choices;
+        choices.notSelectedTimeout = 20;
+        choices.retryTimeout = 90;
+        ASSERT_EQ(install(choices), SetupResultId::Complete);
+        win::SpoolHandle printer = 0;
+        ASSERT_TRUE(win::OpenPrinterA("NORIK Test", &printer, nullptr));
+        win::DWORD needed = 0;
+        EXPECT_FALSE(win::GetPrinterA(printer, 5, nullptr, 0, &needed));
+        std::vector<win::BYTE> answer(needed);
+        ASSERT_TRUE(win::GetPrinterA(printer, 5, answer.data(), needed, &needed));
+        const auto& record = *reinterpret_cast<const win::PRINTER_INFO_5*>(answer.data());
+        EXPECT_STREQ(record.pPrinterName, "NORIK Test");
+        EXPECT_STREQ(record.pPortName, "LPT1:");
+        EXPECT_EQ(record.DeviceNotSelectedTimeout, 20000u);
+        EXPECT_EQ(record.TransmissionRetryTimeout, 90000u);
+        win::ClosePrinter(printer);
+        EXPECT_EQ(pc().printers().printer("NORIK Test")->retryTimeout, 90000u); // kept in the store
+    }
+}
+
 TEST_F(PrinterComponentTest, TheFirstOfTwoPrintersKeepsTheDriverAndTheSecondRemovesIt)
 {
     prepare(WindowsVersion::Win95);
@@ -170,6 +198,132 @@ TEST_F(PrinterComponentTest, TheFirstOfTwoPrintersKeepsTheDriverAndTheSecondRemo
         std::string::npos);
 }
 
+TEST_F(PrinterComponentTest, TheUninstallBatchStartsHiddenFromItsProgramInformationAndDeletesItAll)
+{
+    for (const auto windows : {WindowsVersion::Win95, WindowsVersion::Nt4}) {
+        prepare(windows);
+        const std::string system = pc().systemDirectory();
+        context_.installerPath = system + "\\SETUP.EXE";
+        writeFile(context_.installerPath, "installer");
+        writeFile(system + "\\SETUP32.DLL", "companion");
+        context_.options |= OptionSkipUninstallBatch;
+        ASSERT_EQ(WriteUninstallBatch(context_), system + "\\NKUNINST.BAT");
+        const bool withPif = windows == WindowsVersion::Win95;
+        EXPECT_EQ(readFile(system + "\\NKUNINST.PIF").has_value(), withPif);
+        if (withPif) {
+            const int properties = win::OpenProperties((system + "\\NKUNINST.BAT").c_str(), nullptr, 0, 0);
+            ASSERT_GT(properties, 0);
+            win::kernel::PifProgram program{};
+            win::kernel::PifWindow window{};
+            ASSERT_EQ(win::GetProperties(properties, win::PIF_GROUP_PROGRAM, &program, sizeof program, 0),
+                      int(sizeof program));
+            ASSERT_EQ(win::GetProperties(properties, win::PIF_GROUP_WINDOW, &window, sizeof window, 0),
+                      int(sizeof window));
+            win::CloseProperties(properties, 0);
+            EXPECT_STREQ(program.commandLine, (system + "\\NKUNINST.BAT").c_str());
+            EXPECT_STREQ(program.workingDirectory, system.c_str());
+            EXPECT_EQ(program.title[0], '\0');
+            EXPECT_EQ(window.showCommand, 0);
+        }
+
+        context_.options &= ~OptionSkipUninstallBatch;
+        ASSERT_TRUE(WriteUninstallBatch(context_));
+        win::kernel::runUntilIdle();
+        for (const auto* name : {"SETUP.EXE", "SETUP32.DLL", "NKUNINST.PIF", "NKUNINST.BAT"})
+            EXPECT_FALSE(readFile(system + "\\" + name)) << name;
+        const auto log = readFile(CInstallLog().path()).value_or("");
+        EXPECT_NE(log.find("Uninstall Command File=" + system + (withPif ? "\\NKUNINST.PIF" : "\\NKUNINST.BAT")),
+                  std::string::npos);
+    }
+}
+
+TEST_F(PrinterComponentTest, TheLastPrinterTakesTheSystemsCopiesOfItsInfThatNoOtherDriverNeeds)
+{
+    const auto inf = [](const char* provider, const char* models) {
+        return std::string("[Version]\r\nSignature=\"$CHICAGO$\"\r\nClass=Printer\r\nProvider=\"") + provider +
+               "\"\r\n[Manufacturer]\r\nM\r\n[M]\r\n" + models;
+    };
+    prepare(WindowsVersion::Win95);
+    win::machine::PrinterDriver other;
+    other.name = "Other";
+    ASSERT_EQ(pc().printers().addDriver(other), 0);
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    const std::string folder = pc().windowsDirectory() + "\\INF";
+    writeFile(folder + "\\OEM1.INF", inf("NORIK Test", "\"NORIK Test\"=TESTDRV.DRV\r\n"));
+    writeFile(folder + "\\OEM2.INF", inf("NORIK Test", "\"NORIK Test\"=TESTDRV.DRV\r\n\"Other\"=OTHER.DRV\r\n"));
+    writeFile(folder + "\\OEM3.INF", inf("Someone else", "\"NORIK Test\"=TESTDRV.DRV\r\n"));
+
+    std::vector<std::string> removed;
+    ASSERT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_), SetupResultId::RemovalComplete);
+    EXPECT_FALSE(readFile(folder + "\\OEM1.INF"));
+    EXPECT_TRUE(readFile(folder + "\\OEM2.INF")); // the installed driver Other still needs it
+    EXPECT_TRUE(readFile(folder + "\\OEM3.INF")); // not the maker's
+    EXPECT_NE(readFile(CInstallLog().path())
+                  .value_or("")
+                  .find("Removed Inf File=" + folder +
+                        "\\OEM1.INF\r\n"
+                        "Removed Inf File=Success\r\n"),
+              std::string::npos);
+}
+
+int printersChangedNotices = 0;
+
+win::LRESULT hiddenWindowProcedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (message == 1290)
+        ++printersChangedNotices;
+    return win::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(PrinterComponentTest, TheSystemsHiddenWindowHearsOfANewPrinterWhenItsClassIsSet)
+{
+    for (const char* className : {"NkPrintWatch", ""}) {
+        prepare(WindowsVersion::Win95);
+        win::WNDCLASS wc;
+        wc.lpfnWndProc = hiddenWindowProcedure;
+        wc.lpszClassName = "NkPrintWatch";
+        win::RegisterClass(&wc);
+        const win::HWND window = win::CreateWindow("NkPrintWatch", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        ASSERT_NE(window, 0);
+        printersChangedNotices = 0;
+        context_.hiddenWindowClass = className;
+        ASSERT_EQ(install(), SetupResultId::Complete);
+        EXPECT_EQ(printersChangedNotices, *className ? 1 : 0) << className;
+        win::DestroyWindow(window);
+    }
+}
+
+TEST_F(PrinterComponentTest, APrinterInstalledAgainGivesItsDeviceTheNewInf)
+{
+    const auto inf = [](const char* section) {
+        return std::string("[Version]\r\nSignature=\"$CHICAGO$\"\r\nClass=Printer\r\nProvider=NORIK\r\n"
+                           "[Manufacturer]\r\nNORIK\r\n[NORIK]\r\n\"NORIK Test\"=") +
+               section + ",NORIK_TEST\r\n";
+    };
+    const auto deviceInfSection = [&]() -> std::string {
+        win::DEVICE_INFO* devices = nullptr;
+        if (win::DiGetClassDevs(&devices, "Printer", 0, win::DIGCF_PRESENT) != win::DI_DONE || !devices)
+            return "no device";
+        win::HKEY handle = 0;
+        std::string section = "no driver key";
+        if (win::DiOpenDevRegKey(devices, &handle, win::DIREG_DRV) == win::DI_DONE)
+            section = readValue(Key(handle), "InfSection").value_or(Value{}).data;
+        win::DiDestroyDeviceInfoList(devices);
+        return section;
+    };
+    prepare(WindowsVersion::Win95);
+    writeFile("D:\\OEMSETUP.INF", inf("TESTDRV.DRV"));
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_EQ(deviceInfSection(), std::string("TESTDRV.DRV", 12)); // the device installer's own, with its zero
+
+    writeFile("D:\\OEMSETUP.INF", inf("TESTDRV.NEW"));
+    context_.options |= OptionNoDuplicate;
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_FALSE(pc().printers().printer("NORIK Test (Copiar 2)"));
+    EXPECT_EQ(readFile(pc().windowsDirectory() + "\\INF\\OEMSETUP.INF"), inf("TESTDRV.NEW"));
+    EXPECT_EQ(deviceInfSection(), "TESTDRV.NEW");
+}
+
 TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
 {
     prepare(WindowsVersion::Win95);
@@ -191,6 +345,35 @@ TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
     EXPECT_FALSE(std::filesystem::exists(hostPathOf(programs + "\\NORIK Test")));
     EXPECT_FALSE(readFile(programs + "\\StartUp\\Shared at start.lnk"));
     EXPECT_TRUE(std::filesystem::exists(hostPathOf(programs + "\\StartUp"))); // the shell's own folder stays
+}
+
+TEST_F(PrinterComponentTest, ANewStartMenuFolderIsShownUnlessTheRunSaysNo)
+{
+    struct Case {
+        WindowsVersion windows;
+        std::uint32_t options;
+        bool shown;
+    };
+    const Case cases[] = {
+        {WindowsVersion::Win95, 0, true},
+        {WindowsVersion::Nt4, 0, true},
+        {WindowsVersion::Win95, OptionNoPopup, false},
+        {WindowsVersion::Win98, OptionUnattended, false},
+        {WindowsVersion::Win95, OptionUnattended, true}, // only Windows 98 and later keep unattended runs quiet
+    };
+    for (const auto& c : cases) {
+        prepare(c.windows);
+        std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "folderview.exe",
+                                   hostPathOf(pc().windowsDirectory()) / "EXPLORER.EXE");
+        context_.options |= c.options;
+        ASSERT_EQ(install(), SetupResultId::Complete);
+        win::kernel::runUntilIdle();
+        std::string programs;
+        ASSERT_TRUE(win::SHGetSpecialFolderPath(win::CSIDL_PROGRAMS, programs));
+        EXPECT_EQ(readFile("C:\\OPENED.TXT").value_or(""), c.shown ? programs + "\\NORIK Test\r\n" : "")
+            << int(c.windows) << " " << c.options;
+        EXPECT_TRUE(win::ShellLink::load(programs + "\\NORIK Test\\Test driver.lnk"));
+    }
 }
 
 TEST_F(PrinterComponentTest, OnWindows31TheItemsGoToProgramManagerThroughDdemlOrRawDde)
@@ -382,6 +565,36 @@ TEST_F(PrinterComponentTest, TheScriptsPortPatternsAndProbesChooseThePort)
 
 namespace {
 
+TEST_F(PrinterComponentTest, AnInfraredParallelPortIsToldApartByTheDeviceInstaller)
+{
+    const auto choose = [&](const char* probe) {
+        std::erase_if(context_.scriptSections, [](const auto& section) { return section->name == "connectableports"; });
+        const auto text =
+            LoadScriptText(std::string("[connectableports]\r\n\"NORIK Test\"=\"LPT,") + probe + "\"\r\n", true);
+        LoadScriptSections(*text, context_.scriptSections);
+        std::string port;
+        const auto advice = CSpoolerComponent(context_).GetRecommendedPortName("NORIK Test", port);
+        return advice == CSpoolerComponent::PortAdvice::Found ? port : std::string("none");
+    };
+    prepare(WindowsVersion::Win95);
+    EXPECT_EQ(choose("STD"), "LPT1:");
+    EXPECT_EQ(choose("IrDA"), "none");
+
+    // LPT1 is the port that an infrared adapter stands behind.
+    const auto port = createKey(win::HKEY_LOCAL_MACHINE, "Enum\\Root\\Ports\\0000");
+    ASSERT_TRUE(port);
+    writeText(*port, "Class", "Ports");
+    writeText(*port, "DeviceDesc", "Printer Port");
+    writeText(*port, "PortName", "LPT1");
+    const auto adapter = createKey(win::HKEY_LOCAL_MACHINE, "Enum\\Root\\IRDA\\0000");
+    ASSERT_TRUE(adapter);
+    writeText(*adapter, "Class", "Infrared");
+    writeText(*adapter, "LptPort", "LPT1");
+    EXPECT_EQ(choose("STD"), "none"); // the PC's only parallel port
+    EXPECT_EQ(choose("IrDA"), "LPT1:");
+    EXPECT_EQ(choose("?"), "none"); // parallel ports are only told by their kind
+}
+
 TEST_F(PrinterComponentTest, AnInconsistentSpoolerAnswerIsAskedAgainUpToElevenTimes)
 {
     prepare(WindowsVersion::Win95);
@@ -407,6 +620,16 @@ TEST_F(PrinterComponentTest, AnInconsistentSpoolerAnswerIsAskedAgainUpToElevenTi
     pc().faults().answerSpoolerInconsistently(11);
     EXPECT_FALSE(spooler.EnumSpoolerPrinters());
     EXPECT_NE(readFile(log).value_or("").find("EnumPrintersRetryCount=11\r\n"), std::string::npos);
+
+    // Ports without a level-2 answer are taken from level 1, by name alone.
+    const auto text = LoadScriptText("[connectableports]\r\n\"NORIK Test\"=\"COM\"\r\n", true);
+    LoadScriptSections(*text, context_.scriptSections);
+    pc().faults().answerSpoolerInconsistently(11);
+    std::string port;
+    EXPECT_EQ(spooler.GetRecommendedPortName("NORIK Test", port), CSpoolerComponent::PortAdvice::Found);
+    EXPECT_EQ(port, "COM1:");
+    EXPECT_NE(readFile(log).value_or("").find("EnumPortsRetryCount=11\r\nPortInfo=Use level 1 for EnumPorts\r\n"),
+              std::string::npos);
 }
 
 } // namespace

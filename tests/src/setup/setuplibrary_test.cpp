@@ -54,3 +54,95 @@ TEST_F(SetupLibraryTest, TheLineEditorRemovesEveryCopyOfALineOnWindows95Only)
 }
 
 } // namespace
+
+namespace {
+
+using namespace setup;
+using win::machine::WindowsVersion;
+
+class SystemInfReaderTest : public corvex::test::PcTest {};
+
+constexpr const char* kPrinterInf = "[Version]\r\n"
+                                    "Signature = \"$Chicago$\"   ; the Windows 95 style\r\n"
+                                    "Class = Printer\r\n"
+                                    "[Manufacturer]\r\n"
+                                    "%Maker% = NORIK\r\n"
+                                    "[NORIK]\r\n"
+                                    "\"NORIK Corvex COLOR 5290\" = INKDRV.DRV, Model by %Maker%, \"a, b\" , \\\r\n"
+                                    "    last\r\n"
+                                    "[Strings]\r\n"
+                                    "Maker = \"NORIK\"\r\n"
+                                    "[NORIK]\r\n"
+                                    "plain, list\r\n";
+
+TEST_F(SystemInfReaderTest, EachSystemReadsThroughItsOwnReaderWithBlanksInsideFieldsKept)
+{
+    for (const auto windows : {WindowsVersion::Win95, WindowsVersion::Nt4}) {
+        boot(windows);
+        writeFile("C:\\DISK\\OEMSETUP.INF", kPrinterInf);
+        SetupContext context;
+        CSetupLibrary library(context);
+        ASSERT_TRUE(library.OpenInfFile("C:\\DISK\\OEMSETUP.INF"));
+        EXPECT_EQ(library.reader(),
+                  windows == WindowsVersion::Nt4 ? CSetupLibrary::Reader::Nt : CSetupLibrary::Reader::WindowsNinety);
+        ASSERT_TRUE(library.FindFirstInfLine("Manufacturer"));
+        EXPECT_EQ(library.GetInfStringField(0), "NORIK"); // %Maker% replaced in the key too
+        ASSERT_TRUE(library.FindFirstInfLine("norik", "NORIK Corvex COLOR 5290"));
+        EXPECT_EQ(library.GetInfFieldCount(), 4);
+        EXPECT_EQ(library.GetInfStringField(2), "Model by NORIK");
+        EXPECT_EQ(library.GetInfStringField(3), "a, b");
+        EXPECT_EQ(library.GetInfStringField(4), "last"); // joined from the next line
+        EXPECT_EQ(library.GetInfStringField(5), std::nullopt);
+
+        library.SaveRestoreInfPosition(true);
+        ASSERT_TRUE(library.FindFirstInfLine("Strings", "maker"));
+        EXPECT_EQ(library.GetInfStringField(1), "NORIK");
+        library.SaveRestoreInfPosition(false);
+        EXPECT_EQ(library.GetInfStringField(1), "INKDRV.DRV");
+
+        ASSERT_TRUE(library.FindNextInfLine()); // the second part of [NORIK]
+        EXPECT_EQ(library.GetInfStringField(0), "");
+        EXPECT_EQ(library.GetInfStringField(2), "list");
+        EXPECT_FALSE(library.FindNextInfLine());
+        EXPECT_FALSE(library.FindFirstInfLine("Missing"));
+    }
+}
+
+TEST_F(SystemInfReaderTest, TheOwnReaderTakesWhatTheSystemRefusesAndAllOfWindows31AndNt351)
+{
+    const std::string script = "[setup]\r\neifversion=4.0\r\nmodel=\"NORIK Corvex COLOR 5290\"\r\n";
+    const auto longField = std::string(300, 'x');
+    const struct {
+        WindowsVersion windows;
+        std::string text;
+        CSetupLibrary::Reader reader;
+    } cases[] = {
+        {WindowsVersion::Nt4, script, CSetupLibrary::Reader::Own}, // no [Version] signature
+        {WindowsVersion::Nt5, "[Version]\r\nSignature=\"$Windows NT$\"\r\n" + script, CSetupLibrary::Reader::Nt},
+        {WindowsVersion::Nt351, "[Version]\r\nSignature=\"$Windows NT$\"\r\n" + script, CSetupLibrary::Reader::Own},
+        {WindowsVersion::Win31, script, CSetupLibrary::Reader::Own},
+        {WindowsVersion::Win98, script, CSetupLibrary::Reader::WindowsNinety},
+    };
+    for (const auto& each : cases) {
+        boot(each.windows);
+        writeFile("C:\\DISK\\NKSETUP.INF", each.text + "note=" + longField + "\r\n");
+        SetupContext context;
+        CSetupLibrary library(context);
+        ASSERT_TRUE(library.OpenInfFile("C:\\DISK\\NKSETUP.INF"));
+        EXPECT_EQ(library.reader(), each.reader) << int(each.windows);
+        ASSERT_TRUE(library.FindFirstInfLine("setup", "model"));
+        EXPECT_EQ(library.GetInfStringField(1), "NORIK Corvex COLOR 5290");
+        ASSERT_TRUE(library.FindFirstInfLine("setup", "note"));
+        char small[8];
+        std::uint32_t required = 0;
+        EXPECT_FALSE(library.GetInfStringFieldRaw(1, small, &required));
+        EXPECT_EQ(required, 301u);
+        EXPECT_EQ(library.GetInfStringField(1), longField); // fetched again in a buffer of the size needed
+    }
+    SetupContext context;
+    CSetupLibrary library(context);
+    EXPECT_FALSE(library.OpenInfFile("C:\\DISK\\MISSING.INF"));
+    EXPECT_FALSE(library.FindFirstInfLine("setup"));
+}
+
+} // namespace
