@@ -983,6 +983,15 @@ TEST_F(User, ADialogWithEveryKindOfControlIsWorkedByTheMouseAlone)
     EXPECT_EQ(seen.list, 2);
     EXPECT_EQ(seen.paper, 2);
     EXPECT_EQ(seen.density, 2);
+
+    // The close box of the caption is the mouse's Esc.
+    const HTASK again = runTask([&] { return DialogBoxIndirectParam(0, t.bytes(), 0, galleryProcedure, 0); });
+    RECT frame;
+    GetWindowRect(user::findWindowByText("Every control"), &frame);
+    const int edge = GetSystemMetrics(SM_CXDLGFRAME);
+    user::click(frame.right - edge - GetSystemMetrics(SM_CXSIZE) / 2,
+                frame.top + edge + GetSystemMetrics(SM_CYCAPTION) / 2);
+    EXPECT_EQ(kernel::exitCodeOf(again), IDCANCEL);
     galleryAtOk = nullptr;
 }
 
