@@ -1061,3 +1061,74 @@ TEST_F(User, AStaleWindowHandleMakesCallsFail)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> hookNotes;
+HHOOK firstHook = 0, secondHook = 0;
+
+LRESULT firstKeyboardHook(int code, WPARAM key, LPARAM data)
+{
+    hookNotes.push_back("first " + std::to_string(key));
+    return CallNextHookEx(firstHook, code, key, data);
+}
+
+LRESULT secondKeyboardHook(int code, WPARAM key, LPARAM data)
+{
+    hookNotes.push_back("second " + std::to_string(key));
+    if (key == VK_F1 && !(data & 0x80000000))
+        return 1; // swallowed
+    return CallNextHookEx(secondHook, code, key, data);
+}
+
+// A hook for one task sees only the input for that task's windows, and goes when that task ends, as do the hooks it
+// set for the whole system: their procedures may live in code that ends with it.
+TEST_F(User, HooksSeeTheirTasksInputAndGoWithTheTaskThatSetThem)
+{
+    hookNotes.clear();
+    HWND edit = 0;
+    const HTASK owner = runProgram(
+        [] {
+            firstHook = SetWindowsHookEx(WH_KEYBOARD, firstKeyboardHook, 0, 0);
+            secondHook = SetWindowsHookEx(WH_KEYBOARD, secondKeyboardHook, 0, GetCurrentTask());
+            const HWND e = CreateWindow("EDIT", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 80, 20, 0, 0, 0, nullptr);
+            SetFocus(e);
+            return e;
+        },
+        &edit);
+    ASSERT_NE(firstHook, 0);
+    ASSERT_NE(secondHook, 0);
+    user::pressKey(VK_F1);
+    user::pressKey('A');
+    EXPECT_EQ(hookNotes, (std::vector<std::string>{"second 112", "second 112", "first 112", "second 65", "first 65",
+                                                   "second 65", "first 65"}));
+    char text[8];
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "a");
+
+    // Another program's window has the focus: only the hook for the whole system sees its keys.
+    hookNotes.clear();
+    HWND other = 0;
+    const HTASK second = runProgram(
+        [] {
+            const HWND e = CreateWindow("EDIT", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 40, 80, 20, 0, 0, 0, nullptr);
+            SetFocus(e);
+            return e;
+        },
+        &other);
+    user::pressKey(VK_F1);
+    EXPECT_EQ(hookNotes, (std::vector<std::string>{"first 112", "first 112"}));
+
+    // The task that set both ends: neither is called again, nor can it be unhooked.
+    kernel::killTask(owner);
+    kernel::runUntilIdle();
+    hookNotes.clear();
+    user::pressKey('B');
+    EXPECT_TRUE(hookNotes.empty());
+    EXPECT_FALSE(UnhookWindowsHookEx(firstHook));
+    EXPECT_FALSE(UnhookWindowsHookEx(secondHook));
+    EXPECT_EQ(SetWindowsHookEx(WH_KEYBOARD, firstKeyboardHook, 0, owner), 0) << "a hook for a task that is gone";
+    kernel::killTask(second);
+}
+
+} // namespace
