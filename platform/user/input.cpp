@@ -551,7 +551,7 @@ HHOOK SetWindowsHookEx(int kind, HOOKPROC procedure, HINSTANCE, HTASK task)
 {
     static const bool forgetting = (kernel::onTaskExit(&forgetHooksOfEndedTask), true);
     (void)forgetting;
-    if (!procedure || (kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_MSGFILTER && kind != WH_GETMESSAGE))
+    if (!procedure || (kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_MSGFILTER))
         return 0;
     if (task && !IsTask(task))
         return 0;

@@ -1128,6 +1128,7 @@ TEST_F(User, HooksSeeTheirTasksInputAndGoWithTheTaskThatSetThem)
     EXPECT_FALSE(UnhookWindowsHookEx(firstHook));
     EXPECT_FALSE(UnhookWindowsHookEx(secondHook));
     EXPECT_EQ(SetWindowsHookEx(WH_KEYBOARD, firstKeyboardHook, 0, owner), 0) << "a hook for a task that is gone";
+    EXPECT_EQ(SetWindowsHookEx(WH_GETMESSAGE, firstKeyboardHook, 0, 0), 0) << "a kind of hook that is never run";
     kernel::killTask(second);
 }
 
