@@ -4,8 +4,10 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"
+#include "platform/kernel/memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -13,9 +15,15 @@ namespace win::gdi {
 
 namespace {
 
-// How much of a header or a row block behind a bare pointer may be read: the pointer carries no size, so the DIB's
-// own header is the only bound.
+// How much of a header or a row block behind a bare pointer may be read or written: up to the end of the memory block
+// that holds it, when it lies in one; otherwise the pointer carries no size, and the DIB's own header is the only
+// bound.
 constexpr std::size_t unknownLength = std::size_t(1) << 40;
+
+std::size_t bytesBehind(const void* address)
+{
+    return kernel::bytesInBlockFrom(address).value_or(unknownLength);
+}
 
 constexpr int maxBitmapSide = 32767;
 
@@ -44,12 +52,12 @@ struct DecodedDib {
 
 std::optional<DecodedDib> decodeFrom(const BITMAPINFO* info, const void* bits, UINT usage, UINT startScan, UINT scans)
 {
-    auto layout = readDibLayout(info, unknownLength, usage);
+    auto layout = readDibLayout(info, bytesBehind(info), usage);
     if (!layout || !bits)
         return std::nullopt;
     Region present;
-    auto picture =
-        decodeDib(*layout, static_cast<const BYTE*>(bits), layout->imageBytes, int(startScan), int(scans), present);
+    auto picture = decodeDib(*layout, static_cast<const BYTE*>(bits), std::min(layout->imageBytes, bytesBehind(bits)),
+                             int(startScan), int(scans), present);
     if (!picture)
         return std::nullopt;
     return DecodedDib{std::move(*layout), std::move(*picture), std::move(present)};
@@ -66,10 +74,10 @@ bool fitsDriver(std::initializer_list<int> values)
 int printDibRowsOf(DeviceContext& dc, int x, int y, int width, int height, int xSource, int ySource, UINT startScan,
                    UINT scans, const void* bits, const BITMAPINFO* info, UINT usage)
 {
-    const auto layout = readDibLayout(info, unknownLength, usage);
+    const auto layout = readDibLayout(info, bytesBehind(info), usage);
     if (!layout)
         return 0;
-    const auto dib = driverDib(*layout, static_cast<const BYTE*>(bits), int(startScan), int(scans));
+    const auto dib = driverDib(*layout, static_cast<const BYTE*>(bits), bytesBehind(bits), int(startScan), int(scans));
     if (!dib)
         return 0;
     // A top-down DIB counts its source rectangle from the top; the driver's copy counts from the bottom.
@@ -86,10 +94,10 @@ int printStretchedDibOf(DeviceContext& dc, int x, int y, int width, int height, 
                         int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                         DWORD rop)
 {
-    const auto layout = readDibLayout(info, unknownLength, usage);
+    const auto layout = readDibLayout(info, bytesBehind(info), usage);
     if (!layout || sourceWidth == 0 || sourceHeight == 0 || width == 0 || height == 0)
         return 0;
-    const auto dib = driverDib(*layout, static_cast<const BYTE*>(bits), 0, layout->height);
+    const auto dib = driverDib(*layout, static_cast<const BYTE*>(bits), bytesBehind(bits), 0, layout->height);
     if (!dib)
         return 0;
     // Turned over, a top-down DIB's rows [low, low + n) are rows [height - low - n, height - low) from the bottom;
@@ -289,6 +297,10 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scans, void* bits, BITMA
     const int rows = std::clamp<int>(int(scans), 0, surface.height - first);
     std::vector<RGBQUAD> colours;
     const auto encoded = encodeDib(surface, header.biBitCount, first, rows, colours);
+    // A colour table or rows that would run past the end of their memory block are not written at all.
+    if ((bits && encoded.size() > bytesBehind(bits)) ||
+        (header.biBitCount <= 8 && sizeof(BITMAPINFOHEADER) + colours.size() * sizeof(RGBQUAD) > bytesBehind(info)))
+        return 0;
     header.biWidth = surface.width;
     header.biHeight = surface.height;
     header.biPlanes = 1;
@@ -313,19 +325,29 @@ int SetDIBitsToDevice(HDC dc, int x, int y, int width, int height, int xSource, 
     if (!dib)
         return 0;
     // The source rectangle's origin is its lower-left corner, counted from the DIB's bottom row.
-    const int dibHeight = dib->layout.height;
-    const int sourceTop = dib->layout.topDown ? ySource : dibHeight - ySource - height;
-    const Point at = context->toSurface(x, y);
-    Region valid = dib->present & Region::fromRect(xSource, sourceTop, xSource + width, sourceTop + height);
-    valid.offset(-xSource, -sourceTop);
-    Surface picture = Surface::make(width, height, PixelFormat::Colour);
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
+    const int scansSet = int(dib->present.area() / std::max(1, dib->layout.width));
+    const long long dibHeight = dib->layout.height;
+    const long long sourceTop = dib->layout.topDown ? ySource : dibHeight - ySource - height;
+    // Only the part of the source rectangle that lies on the DIB can show; its place moves with its corner.
+    const int left = int(std::max<long long>(xSource, 0));
+    const int top = int(std::clamp<long long>(sourceTop, 0, dibHeight));
+    const int right = int(std::clamp<long long>((long long)xSource + width, left, dib->layout.width));
+    const int bottom = int(std::clamp<long long>(sourceTop + height, top, dibHeight));
+    if (left >= right || top >= bottom)
+        return scansSet;
+    Region valid = dib->present & Region::fromRect(left, top, right, bottom);
+    valid.offset(-left, -top);
+    Surface picture = Surface::make(right - left, bottom - top, PixelFormat::Colour);
+    for (int row = 0; row < picture.height; ++row)
+        for (int column = 0; column < picture.width; ++column)
             if (valid.contains(column, row))
-                picture.at(column, row) = dib->picture.at(column + xSource, row + sourceTop);
+                picture.at(column, row) = dib->picture.at(column + left, row + top);
     picture = inFormat(std::move(picture), context->format());
-    blitSurface(*context, {at.x, at.y, at.x + width, at.y + height}, &picture, valid, SRCCOPY);
-    return int(dib->present.area() / std::max(1, dib->layout.width));
+    const Point at = context->toSurface(x, y);
+    const int placeX = int(std::clamp<long long>((long long)at.x + left - xSource, INT32_MIN / 2, INT32_MAX / 2));
+    const int placeY = int(std::clamp<long long>((long long)at.y + top - sourceTop, INT32_MIN / 2, INT32_MAX / 2));
+    blitSurface(*context, {placeX, placeY, placeX + picture.width, placeY + picture.height}, &picture, valid, SRCCOPY);
+    return scansSet;
 }
 
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int ySource, int sourceWidth,
@@ -345,6 +367,11 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
     const int bottomUpLow = std::min(ySource, ySource + sourceHeight);
     const int taken = std::abs(sourceHeight);
     const int top = dib->layout.topDown ? bottomUpLow : dibHeight - bottomUpLow - taken;
+    const Point a = context->toSurface(x, y);
+    const Point b = context->toSurface(x + width, y + height);
+    const Rect target{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (!holdableSize({0, 0, std::abs(sourceWidth), taken}) || !holdableSize(target))
+        return 0;
     Surface part = Surface::make(std::abs(sourceWidth), taken, PixelFormat::Colour);
     Region::Builder inside;
     for (int row = 0; row < taken; ++row)
@@ -353,9 +380,6 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
                 part.at(column, row) = dib->picture.at(left + column, top + row);
                 inside.add(row, column, column + 1);
             }
-    const Point a = context->toSurface(x, y);
-    const Point b = context->toSurface(x + width, y + height);
-    const Rect target{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     Region valid;
     part = stretchPixels(inFormat(std::move(part), context->format()), inside.build(), target.right - target.left,
                          target.bottom - target.top, (b.x < a.x) != (sourceWidth < 0),
@@ -366,12 +390,13 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
 
 HBRUSH CreateDIBPatternBrush(const void* packedDib, UINT usage)
 {
-    auto layout = readDibLayout(packedDib, unknownLength, usage);
+    const std::size_t available = bytesBehind(packedDib);
+    auto layout = readDibLayout(packedDib, available, usage);
     if (!layout)
         return 0;
     Region present;
-    auto picture = decodeDib(*layout, static_cast<const BYTE*>(packedDib) + layout->headerBytes, layout->imageBytes, 0,
-                             layout->height, present);
+    auto picture = decodeDib(*layout, static_cast<const BYTE*>(packedDib) + layout->headerBytes,
+                             std::min(layout->imageBytes, available - layout->headerBytes), 0, layout->height, present);
     if (!picture)
         return 0;
     BrushObject brush{{BS_DIBPATTERN, 0, 0}, std::move(*picture)};

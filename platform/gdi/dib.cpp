@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -219,14 +220,19 @@ std::optional<DibLayout> readDibLayout(const void* info, std::size_t available, 
         entryBytes = 2;
     else if (usage != DIB_RGB_COLORS)
         return std::nullopt;
-    if (available < at + colourCount * entryBytes)
+    // Deeper DIBs may still carry a table, of colours to favour on a palette device; the rows of a packed DIB begin
+    // after it.
+    std::size_t unusedEntries = 0;
+    if (layout.bitCount > 8 && size != sizeof(BITMAPCOREHEADER))
+        unusedEntries = readLittle<DWORD>(bytes + offsetof(BITMAPINFOHEADER, biClrUsed));
+    if (unusedEntries > 256 || available < at + (colourCount + unusedEntries) * entryBytes)
         return std::nullopt;
     for (std::size_t i = 0; i < colourCount; ++i, at += entryBytes) {
         const BYTE* entry = bytes + at;
         layout.colours.push_back(usage == DIB_PAL_COLORS ? defaultPaletteColour(readLittle<WORD>(entry))
                                                          : RGB(entry[2], entry[1], entry[0]));
     }
-    layout.headerBytes = at;
+    layout.headerBytes = at + unusedEntries * entryBytes;
     return layout;
 }
 
@@ -329,11 +335,16 @@ std::vector<BYTE> encodeDib(const Surface& picture, int bitCount, int firstRow, 
     return bits;
 }
 
-std::optional<DriverDib> driverDib(const DibLayout& layout, const BYTE* bits, int firstRow, int rows)
+std::optional<DriverDib> driverDib(const DibLayout& layout, const BYTE* bits, std::size_t available, int firstRow,
+                                   int rows)
 {
     if (!bits || firstRow < 0 || rows < 0)
         return std::nullopt;
     const bool rle = layout.compression == BI_RLE8 || layout.compression == BI_RLE4;
+    // The driver reads all the rows it is handed, or an RLE image's whole stated size.
+    if (rle ? layout.imageBytes > available
+            : std::size_t(std::clamp(rows, 0, std::max(0, layout.height - firstRow))) * layout.stride > available)
+        return std::nullopt;
     const bool deep = layout.bitCount == 16 || layout.bitCount == 32;
     const int bitCount = deep ? 24 : layout.bitCount;
     const std::size_t stride = ((std::size_t(layout.width) * bitCount + 31) / 32) * 4;

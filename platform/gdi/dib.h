@@ -55,7 +55,9 @@ struct DriverDib {
 };
 
 // Rows [firstRow, firstRow + rows) of a DIB (counted as decodeDib counts them) in the driver's form; an RLE image
-// goes whole. None when the rows cannot be read; no rows when the range holds none.
-std::optional<DriverDib> driverDib(const DibLayout& layout, const BYTE* bits, int firstRow, int rows);
+// goes whole. `available` is how many bytes at `bits` may be read. None when the rows cannot be read or are not all
+// there; no rows when the range holds none.
+std::optional<DriverDib> driverDib(const DibLayout& layout, const BYTE* bits, std::size_t available, int firstRow,
+                                   int rows);
 
 } // namespace win::gdi

@@ -215,11 +215,18 @@ void paintWithBrush(DeviceContext& dc, const Region& area, HBRUSH brush, int rop
         noteScreenChanged();
 }
 
+bool holdableSize(const Rect& rect)
+{
+    const long long width = (long long)rect.right - rect.left;
+    const long long height = (long long)rect.bottom - rect.top;
+    return width >= 0 && height >= 0 && width <= 0xFFFF && height <= 0xFFFF && width * height <= (64LL << 20);
+}
+
 std::optional<Surface> sourcePixels(const DeviceContext& source, const Rect& rect, const DeviceContext& destination,
                                     Region& valid)
 {
     const Surface* from = source.surface();
-    if (!from)
+    if (!from || !holdableSize(rect))
         return std::nullopt;
     Surface pixels = Surface::make(rect.right - rect.left, rect.bottom - rect.top, from->format);
     Region::Builder inside;
@@ -619,6 +626,8 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSo
         return FALSE;
     const int targetWidth = target.right - target.left;
     const int targetHeight = target.bottom - target.top;
+    if (!holdableSize(target))
+        return FALSE;
     if (targetWidth != pixels->width || targetHeight != pixels->height || mirrorX || mirrorY) {
         Region stretchedValid;
         *pixels = stretchPixels(*pixels, valid, targetWidth, targetHeight, mirrorX, mirrorY, context->state.stretchMode,

@@ -33,6 +33,10 @@ void drawShape(DeviceContext& dc, const Region& fill, const PenStroke& outline);
 Surface convertFormat(const Surface& pixels, PixelFormat target, COLORREF sourceBackground, COLORREF textColour,
                       COLORREF backgroundColour);
 
+// Whether GDI can hold a rectangle of pixels of this size, as it must for a source, a stretch or a DIB's part: larger
+// ones come only from impossible arguments, and the calls that meet them fail.
+bool holdableSize(const Rect& rect);
+
 // The pixels of a rectangle of a DC's surface in the destination's format; `valid` tells which lay on the surface.
 std::optional<Surface> sourcePixels(const DeviceContext& source, const Rect& rect, const DeviceContext& destination,
                                     Region& valid);

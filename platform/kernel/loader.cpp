@@ -9,6 +9,7 @@
 #include "platform/kernel/toolhelp.h"
 #include "platform/kernel/verinstall.h"
 #include "platform/kernel/version.h"
+#include "platform/machine/machine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -231,6 +232,9 @@ std::variant<std::vector<HMODULE>, LoadError> loadImports(const block::ModuleBlo
 // Finds the file, reads its block and registers the module with its imports, without its code.
 std::variant<LoadedModule*, LoadError> registerFile(const kernel::DiskFile& file, bool program, bool thirtyTwoBit)
 {
+    // The loader reads the file as every program does: from a disk that cannot be read, no module comes.
+    if (auto* pc = machine::runningMachine(); pc && pc->faults().nextReadFails())
+        return LoadError::InvalidModule;
     const auto read = block::readFileBlock(file.hostPath.string());
     if (!read.block || read.block->kind == block::ModuleKind::Data)
         return LoadError::InvalidModule;

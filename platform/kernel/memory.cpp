@@ -171,6 +171,15 @@ public:
         return byte < start + std::max<std::size_t>(block.size, 1) ? handle : 0;
     }
 
+    std::optional<std::size_t> bytesFrom(const void* address) const
+    {
+        const HANDLE handle = handleOf(address);
+        if (!handle)
+            return std::nullopt;
+        const auto& block = blocks_.at(handle);
+        return block.size - std::size_t(static_cast<const std::byte*>(address) - block.data);
+    }
+
     void releaseOwnedBy(HTASK task)
     {
         for (auto it = blocks_.begin(); it != blocks_.end();) {
@@ -363,6 +372,15 @@ HLOCAL LocalHandle(const void* address)
 } // namespace win
 
 namespace win::kernel {
+
+std::optional<std::size_t> bytesInBlockFrom(const void* address)
+{
+    if (!address)
+        return std::nullopt;
+    if (auto inGlobal = memory().global.bytesFrom(address))
+        return inGlobal;
+    return memory().local.bytesFrom(address);
+}
 
 void setFreeMemory(DWORD bytes)
 {

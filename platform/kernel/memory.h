@@ -9,6 +9,7 @@
 #include "platform/win/types.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace win {
 
@@ -106,6 +107,10 @@ namespace win::kernel {
 // Sets how many bytes are free from now on; allocations beyond it fail until blocks are freed. The setting belongs to
 // the running PC: the next PC to run starts with the default.
 void setFreeMemory(DWORD bytes);
+
+// The bytes from an address to the end of the global or local block that holds it; none for an address in no block.
+// A service handed a bare pointer uses it as the bound of what it may read or write there.
+std::optional<std::size_t> bytesInBlockFrom(const void* address);
 
 // The blocks a task owns, global and local, for checks that its end released them.
 std::size_t blockCount(HTASK task);

@@ -1,7 +1,9 @@
 // Routing of pointer and key input, focus, activation, capture, hooks, and moving and sizing by the frame.
 #include "platform/user/input.h"
 
+#include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
+#include "platform/kernel/windowtable.h"
 #include "platform/user/window.h"
 
 #include <algorithm>
@@ -28,9 +30,12 @@ struct InputState {
     struct Hook {
         int kind;
         HOOKPROC procedure;
+        HTASK owner;    // the task that set it, whose end removes it with the code it may live in
+        HTASK onlyTask; // a hook for one task's input; 0 for the whole system's
     };
     std::map<HHOOK, Hook> hooks;
     HHOOK nextHook = 1;
+    HTASK hookedInputTask = 0; // the task whose input the hooks being run see
 };
 
 InputState& input()
@@ -44,13 +49,30 @@ LPARAM packPoint(int x, int y)
     return LPARAM(MAKELONG(WORD(SHORT(x)), WORD(SHORT(y))));
 }
 
-// Runs the hooks of a kind, newest first; true when one swallowed the event.
-bool runHooks(int kind, int code, WPARAM wParam, LPARAM lParam)
+bool hookSees(const InputState::Hook& hook, int kind, HTASK inputTask)
 {
-    for (auto it = input().hooks.rbegin(); it != input().hooks.rend(); ++it)
-        if (it->second.kind == kind)
-            return it->second.procedure(code, wParam, lParam) != 0;
+    return hook.kind == kind && (hook.onlyTask == 0 || hook.onlyTask == inputTask);
+}
+
+// Runs the hooks of a kind that see input for `target`'s task, newest first; true when one swallowed the event.
+bool runHooks(int kind, int code, WPARAM wParam, LPARAM lParam, HWND target)
+{
+    InputState& s = input();
+    const HTASK inputTask = target ? GetWindowTask(target) : 0;
+    for (auto it = s.hooks.rbegin(); it != s.hooks.rend(); ++it)
+        if (hookSees(it->second, kind, inputTask)) {
+            const HTASK outer = std::exchange(s.hookedInputTask, inputTask);
+            const bool swallowed = it->second.procedure(code, wParam, lParam) != 0;
+            s.hookedInputTask = outer;
+            return swallowed;
+        }
     return false;
+}
+
+void forgetHooksOfEndedTask(HTASK task)
+{
+    std::erase_if(input().hooks,
+                  [task](const auto& entry) { return entry.second.owner == task || entry.second.onlyTask == task; });
 }
 
 // The window that a press at a screen point is for, and whether its top-level window takes input at all.
@@ -202,7 +224,7 @@ void routeMouseMove(int x, int y)
     POINT client = s.cursor;
     ScreenToClient(target, &client);
     MOUSEHOOKSTRUCT hook{s.cursor, target, UINT(HTCLIENT), 0};
-    if (runHooks(WH_MOUSE, HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&hook)))
+    if (runHooks(WH_MOUSE, HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&hook), target))
         return;
     WPARAM keys =
         (GetKeyState(VK_LBUTTON) & 0x8000 ? MK_LBUTTON : 0) | (GetKeyState(VK_RBUTTON) & 0x8000 ? MK_RBUTTON : 0);
@@ -229,7 +251,7 @@ void routeMouseButton(int x, int y, MouseButton button, bool down)
     MOUSEHOOKSTRUCT hook{s.cursor, target, UINT(hit), 0};
     const bool left = button == MouseButton::Left;
     const UINT clientMessage = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    if (runHooks(WH_MOUSE, HC_ACTION, clientMessage, reinterpret_cast<LPARAM>(&hook)))
+    if (runHooks(WH_MOUSE, HC_ACTION, clientMessage, reinterpret_cast<LPARAM>(&hook), target))
         return;
     if (down) {
         const HWND top = topLevelOf(target);
@@ -308,7 +330,7 @@ void routeKey(BYTE virtualKey, bool down)
     const HWND target = s.focus ? s.focus : s.active;
     const bool alt = keyboard::altDown() || virtualKey == VK_F10;
     const LPARAM data = LPARAM(1 | (alt ? 0x20000000 : 0) | (down ? 0 : 0xC0000000));
-    if (runHooks(WH_KEYBOARD, HC_ACTION, virtualKey, data) || !target)
+    if (runHooks(WH_KEYBOARD, HC_ACTION, virtualKey, data, target) || !target)
         return;
     const UINT message =
         alt || virtualKey == VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -525,13 +547,17 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
     return parent;
 }
 
-HHOOK SetWindowsHookEx(int kind, HOOKPROC procedure, HINSTANCE, HTASK)
+HHOOK SetWindowsHookEx(int kind, HOOKPROC procedure, HINSTANCE, HTASK task)
 {
-    if (!procedure || (kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_MSGFILTER && kind != WH_GETMESSAGE))
+    static const bool forgetting = (kernel::onTaskExit(&forgetHooksOfEndedTask), true);
+    (void)forgetting;
+    if (!procedure || (kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_MSGFILTER))
+        return 0;
+    if (task && !IsTask(task))
         return 0;
     InputState& s = input();
     const HHOOK hook = s.nextHook++;
-    s.hooks[hook] = {kind, procedure};
+    s.hooks[hook] = {kind, procedure, GetCurrentTask(), task};
     return hook;
 }
 
@@ -548,14 +574,14 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
         return 0;
     const int kind = at->second.kind;
     for (auto it = std::make_reverse_iterator(at); it != hooks.rend(); ++it)
-        if (it->second.kind == kind)
+        if (hookSees(it->second, kind, input().hookedInputTask))
             return it->second.procedure(code, wParam, lParam);
     return 0;
 }
 
 BOOL CallMsgFilter(MSG* message, int code)
 {
-    return runHooks(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(message));
+    return runHooks(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(message), message ? message->hwnd : 0);
 }
 
 } // namespace win

@@ -381,6 +381,7 @@ struct MOUSEHOOKSTRUCT {
 };
 // A hook sees keys (WH_KEYBOARD: the virtual key and the key-data word), mouse messages (WH_MOUSE: the message and
 // a MOUSEHOOKSTRUCT) or dialog messages (WH_MSGFILTER) before their windows do; a nonzero answer swallows them.
+// Other kinds (WH_GETMESSAGE) are not run here, so setting one fails.
 HHOOK SetWindowsHookEx(int kind, HOOKPROC procedure, HINSTANCE instance, HTASK task);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 // Device-independent bitmaps: every depth and header kind decodes to the same hand-drawn picture, and broken DIBs are
 // refused without reading beyond what they hold.
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,44 @@ TEST(Dib, ImpossibleHeadersAndShortBuffersAreRefused)
     EXPECT_NE(CreateBitmapFromPackedDib(0, packed), 0);
     packed.resize(packed.size() - 1);
     EXPECT_EQ(CreateBitmapFromPackedDib(0, packed), 0);
+
+    // Behind a bare pointer, the end of the memory block that holds the rows or the header is their bound.
+    const auto inBlock = [](const std::vector<BYTE>& bytes, std::size_t keep) {
+        const HGLOBAL block = GlobalAlloc(GMEM_FIXED, DWORD(keep));
+        std::memcpy(GlobalLock(block), bytes.data(), keep);
+        return block;
+    };
+    const HGLOBAL shortRows = inBlock(whole.bits, whole.bits.size() - 1);
+    const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    EXPECT_EQ(SetDIBitsToDevice(screen, 0, 0, 3, 2, 0, 0, 0, 2, GlobalLock(shortRows), whole.info(), DIB_RGB_COLORS),
+              0);
+    const HGLOBAL shortHeader = inBlock(whole.header, whole.header.size() - 4); // the colour table cut short
+    EXPECT_EQ(SetDIBitsToDevice(screen, 0, 0, 3, 2, 0, 0, 0, 2, whole.bits.data(),
+                                static_cast<const BITMAPINFO*>(GlobalLock(shortHeader)), DIB_RGB_COLORS),
+              0);
+    const HGLOBAL shortPacked = inBlock(packed, packed.size());
+    EXPECT_EQ(CreateDIBPatternBrush(GlobalLock(shortPacked), DIB_RGB_COLORS), 0);
+
+    // GetDIBits writes neither rows nor a colour table past the end of the caller's block.
+    const HBITMAP bitmap =
+        CreateDIBitmap(screen, &whole.info()->bmiHeader, CBM_INIT, whole.bits.data(), whole.info(), DIB_RGB_COLORS);
+    ASSERT_NE(bitmap, 0);
+    const HGLOBAL query = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* info = static_cast<BITMAPINFO*>(GlobalLock(query));
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biBitCount = 8;
+    const HGLOBAL shortOut = GlobalAlloc(GMEM_FIXED, 7); // two rows of 8 bits need 8
+    EXPECT_EQ(GetDIBits(screen, bitmap, 0, 2, GlobalLock(shortOut), info, DIB_RGB_COLORS), 0);
+    const HGLOBAL smallInfo = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 16);
+    auto* cramped = static_cast<BITMAPINFO*>(GlobalLock(smallInfo));
+    cramped->bmiHeader = info->bmiHeader;
+    std::vector<BYTE> enough(8);
+    EXPECT_EQ(GetDIBits(screen, bitmap, 0, 2, enough.data(), cramped, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(GetDIBits(screen, bitmap, 0, 2, enough.data(), info, DIB_RGB_COLORS), 2);
+    DeleteObject(bitmap);
+    DeleteDC(screen);
+    for (const HGLOBAL block : {shortRows, shortHeader, shortPacked, query, shortOut, smallInfo})
+        GlobalFree(block);
 }
 
 TEST(Dib, RleThatRunsOffThePictureStopsAtItsEdges)
@@ -165,6 +204,34 @@ TEST(Dib, RleThatRunsOffThePictureStopsAtItsEdges)
     int scans = -1;
     const auto rows = shown(dib, &scans);
     EXPECT_EQ(rows[1], "###");
+}
+
+TEST(Dib, APackedDeepDibHasItsRowsAfterItsTableOfFavouredColours)
+{
+    const BYTE w = 0xFF;
+    Dib dib = dibOf(24, 2, BI_RGB, {w, w, w, w, w, w, 0, 0, 0, 0, 0, 0, 0, 0, 0, w, w, w, 0, 0, 0, 0, 0, 0},
+                    {{10, 20, 30, 0}, {40, 50, 60, 0}});
+    std::vector<BYTE> packed = dib.header;
+    packed.insert(packed.end(), dib.bits.begin(), dib.bits.end());
+    const HBITMAP bitmap = CreateBitmapFromPackedDib(0, packed);
+    ASSERT_NE(bitmap, 0);
+    const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    SelectObject(dc, bitmap);
+    std::vector<std::string> rows;
+    for (int y = 0; y < 2; ++y) {
+        std::string row;
+        for (int x = 0; x < 3; ++x)
+            row += GetPixel(dc, x, y) == RGB(255, 255, 255) ? '.' : GetPixel(dc, x, y) == 0 ? '#' : '?';
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows, expected);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    DeleteDC(screen);
+    // A table longer than any palette is no DIB.
+    reinterpret_cast<BITMAPINFOHEADER*>(packed.data())->biClrUsed = 100000;
+    EXPECT_EQ(CreateBitmapFromPackedDib(0, packed), 0);
 }
 
 TEST(Dib, GetDIBitsGivesBackWhatSetDIBitsPut)
@@ -188,6 +255,53 @@ TEST(Dib, GetDIBitsGivesBackWhatSetDIBitsPut)
     std::vector<BYTE> mono(8);
     EXPECT_EQ(GetDIBits(screen, bitmap, 0, 2, mono.data(), reinterpret_cast<BITMAPINFO*>(&query), DIB_RGB_COLORS), 2);
     EXPECT_EQ(mono, (std::vector<BYTE>{0b11000000, 0, 0, 0, 0b01000000, 0, 0, 0}));
+    DeleteObject(bitmap);
+    DeleteDC(screen);
+}
+
+} // namespace
+
+namespace {
+
+// Sizes that no picture can have make the call fail, or draw only the part that exists, at once and without taking
+// memory for what cannot be seen.
+TEST(Dib, ImpossibleSizesOfPlacesAndStretchesFailOrDrawOnlyWhatExists)
+{
+    const Dib dib = dibOf(8, 2, BI_RGB, {0, 0, 1, 0, 1, 0, 1, 0}, whiteBlack);
+    const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 3, 2);
+    SelectObject(dc, bitmap);
+    const auto picture = [&] {
+        std::vector<std::string> rows;
+        for (int y = 0; y < 2; ++y) {
+            std::string row;
+            for (int x = 0; x < 3; ++x)
+                row += GetPixel(dc, x, y) == RGB(255, 255, 255) ? '.' : GetPixel(dc, x, y) == 0 ? '#' : '?';
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const int huge = 1 << 30;
+    // A source rectangle far larger than the DIB: its lower-left corner, the DIB's, goes to the destination's.
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc, 0, 2 - 30000, 30000, 30000, 0, 0, 0, 2, dib.bits.data(), dib.info(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(picture(), expected);
+    PatBlt(dc, 0, 0, 3, 2, WHITENESS);
+    // The source's lower-left corner far outside the DIB: the DIB's own rows still land where they belong.
+    EXPECT_EQ(SetDIBitsToDevice(dc, -huge, -huge, huge, huge, -huge, -huge, 0, 2, dib.bits.data(), dib.info(),
+                                DIB_RGB_COLORS),
+              2);
+    EXPECT_EQ(picture(), (std::vector<std::string>{"...", "..."}));
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, 3, 2, 0, 0, 0x7FFFFFF0, 2, dib.bits.data(), dib.info(), DIB_RGB_COLORS, SRCCOPY),
+              0);
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, huge, huge, 0, 0, 3, 2, dib.bits.data(), dib.info(), DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_FALSE(StretchBlt(dc, 0, 0, huge, huge, dc, 0, 0, 3, 2, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(dc, 0, 0, 3, 2, dc, 0, 0, huge, huge, SRCCOPY));
+    EXPECT_FALSE(BitBlt(dc, 0, 0, huge, huge, dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(PatBlt(dc, -huge, -huge, huge + 1, huge + 1, BLACKNESS)); // needs no pixels but the target's
+    EXPECT_EQ(picture(), (std::vector<std::string>{"#..", "..."}));
+    DeleteDC(dc);
     DeleteObject(bitmap);
     DeleteDC(screen);
 }

@@ -196,6 +196,29 @@ TEST(Drawing, StaleOrBusyHandlesMakeCallsFail)
     EXPECT_EQ(SelectObject(second, canvas.bitmap), 0); // a bitmap lives in one DC at a time
     DeleteDC(second);
     DeleteObject(other);
+
+    // A deleted DC, and a deleted bitmap, make every call that names them fail and change nothing.
+    const HDC gone = CreateCompatibleDC(canvas.screen);
+    ASSERT_TRUE(DeleteDC(gone));
+    EXPECT_FALSE(DeleteDC(gone));
+    EXPECT_EQ(SelectObject(gone, GetStockObject(BLACK_BRUSH)), 0);
+    EXPECT_FALSE(TextOut(gone, 0, 0, "x", 1));
+    EXPECT_FALSE(LineTo(gone, 1, 1));
+    EXPECT_FALSE(Rectangle(gone, 0, 0, 2, 2));
+    EXPECT_FALSE(PatBlt(gone, 0, 0, 2, 2, BLACKNESS));
+    EXPECT_EQ(GetPixel(gone, 0, 0), COLORREF(-1));
+    EXPECT_FALSE(BitBlt(canvas.dc, 0, 0, 2, 2, gone, 0, 0, SRCCOPY)); // nor as a source
+    EXPECT_FALSE(BitBlt(gone, 0, 0, 2, 2, canvas.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(SaveDC(gone), 0);
+    const HBITMAP dead = CreateCompatibleBitmap(canvas.screen, 2, 2);
+    ASSERT_TRUE(DeleteObject(dead));
+    BITMAP described{};
+    EXPECT_EQ(GetObject(dead, sizeof described, &described), 0);
+    std::vector<BYTE> bytes(16, 0xAB);
+    EXPECT_EQ(GetBitmapBits(dead, LONG(bytes.size()), bytes.data()), 0);
+    EXPECT_EQ(SetBitmapBits(dead, DWORD(bytes.size()), bytes.data()), 0);
+    EXPECT_EQ(SelectObject(canvas.dc, dead), 0);
+    EXPECT_EQ(canvas.picture(), (std::vector<std::string>{"..", ".."}));
 }
 
 TEST(Drawing, SavedStatesComeBack)

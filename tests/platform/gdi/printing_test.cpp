@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printerdata.h"
 #include "platform/kernel/loader.h"
+#include "platform/kernel/memory.h"
 #include "tests/platform/gdi/recdrv/recdrv.h"
 #include "tests/support/pcfixture.h"
 
@@ -338,6 +339,18 @@ TEST_F(Printing, DibsReachTheDriverInTheirOwnFormOrConvertedToOneItTakes)
         StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, impossible.rows.data(), impossible.info(), DIB_RGB_COLORS, SRCCOPY),
         0);
     EXPECT_EQ(taken().size(), 0u);
+    // Nor does one whose rows, or RLE image, would run past the end of the memory block that holds them.
+    for (const AppDib& whole : {infoDib(2, 2, 24, std::vector<BYTE>(16, 0)),
+                                infoDib(2, 2, 8, {2, 1, 0, 0, 1, 1, 1, 0, 0, 1}, {red, blue}, BI_RLE8)}) {
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(whole.rows.size() - 1));
+        auto* rows = static_cast<BYTE*>(GlobalLock(block));
+        std::memcpy(rows, whole.rows.data(), whole.rows.size() - 1);
+        EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, rows, whole.info(), DIB_RGB_COLORS, SRCCOPY), 0);
+        EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 2, rows, whole.info(), DIB_RGB_COLORS), 0);
+        EXPECT_EQ(taken().size(), 0u);
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
 }
 
 TEST_F(Printing, ASourceRectangleOfSetDIBitsToDeviceIsAShiftedPlaceAndAClip)

@@ -129,6 +129,14 @@ TEST_F(Loader, FailuresAreHandlesOf32OrLessWithTheirReason)
         EXPECT_EQ(win::LoadLibrary(c.name), HINSTANCE(c.error)) << c.name;
     for (const auto& module : win::kernel::loadedModules())
         EXPECT_TRUE(module.system) << module.name;
+
+    // A disk that cannot be read gives no module; once it reads again, the same file loads.
+    pc().faults().failRead(1);
+    EXPECT_EQ(win::LoadLibrary("SHAREDLIB.DLL"), HINSTANCE(win::LoadError::InvalidModule));
+    EXPECT_FALSE(isLoaded("SHAREDLIB"));
+    const HINSTANCE loaded = win::LoadLibrary("SHAREDLIB.DLL");
+    EXPECT_FALSE(win::loadFailed(loaded));
+    win::FreeLibrary(loaded);
 }
 
 TEST_F(Loader, AProgramWhoseImportIsGoneFromTheDiskDoesNotStart)

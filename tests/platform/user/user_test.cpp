@@ -820,3 +820,316 @@ TEST_F(User, AProgramsClassesGoWithItsLastInstance)
 }
 
 } // namespace
+
+namespace {
+
+// A dialog with every kind of control; what it holds at OK is read into `atOk`.
+struct GalleryState {
+    UINT normal = 0, black = 0;
+    std::string copies;
+    LRESULT list = -1, paper = -1;
+    int density = -1;
+};
+GalleryState* galleryAtOk = nullptr;
+
+Template galleryDialog()
+{
+    Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 236, 128, "Every control");
+    t.add({7, 7, 100, 40, 10, BS_GROUPBOX, Button, "Quality"})
+        .add({12, 17, 80, 10, 11, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, Button, "&Draft"})
+        .add({12, 29, 80, 10, 12, BS_AUTORADIOBUTTON, Button, "&Normal"})
+        .add({7, 52, 100, 10, 20, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, Button, "&Black only"})
+        .add({7, 68, 30, 9, 29, SS_LEFT, Static, "&Copies"})
+        .add({40, 66, 30, 12, 30, ES_LEFT | WS_BORDER | WS_TABSTOP, Edit, "1"})
+        .add({115, 7, 114, 36, 40, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, ListBox, ""})
+        .add({115, 50, 30, 9, 49, SS_LEFT, Static, "&Paper"})
+        .add({148, 48, 81, 60, 50, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ComboBox, ""})
+        .add({115, 68, 30, 9, 59, SS_LEFT, Static, "Densit&y"})
+        .add({148, 67, 81, 10, 60, SBS_HORZ | WS_TABSTOP, ScrollBar, ""})
+        .add({7, 86, 222, 1, 70, SS_ETCHEDHORZ, Static, ""})
+        .add({124, 106, 50, 14, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, Button, "OK"})
+        .add({179, 106, 50, 14, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, Button, "Cancel"});
+    return t;
+}
+
+BOOL galleryProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        for (const char* s : {"Plain paper", "Photo paper", "Film"})
+            SendDlgItemMessage(dialog, 40, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendDlgItemMessage(dialog, 40, LB_SETCURSEL, 0, 0);
+        for (const char* s : {"A4", "Letter", "Legal"})
+            SendDlgItemMessage(dialog, 50, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendDlgItemMessage(dialog, 50, CB_SETCURSEL, 0, 0);
+        SetScrollRange(GetDlgItem(dialog, 60), SB_CTL, 0, 10, FALSE);
+        SetScrollPos(GetDlgItem(dialog, 60), SB_CTL, 5, FALSE);
+        return TRUE;
+    case WM_HSCROLL: {
+        const HWND bar = HWND(HIWORD(DWORD(lParam)));
+        const int now = GetScrollPos(bar, SB_CTL);
+        if (wParam == SB_LINEDOWN)
+            SetScrollPos(bar, SB_CTL, now + 1, TRUE);
+        else if (wParam == SB_LINEUP)
+            SetScrollPos(bar, SB_CTL, now - 1, TRUE);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (wParam == IDOK && galleryAtOk) {
+            galleryAtOk->normal = IsDlgButtonChecked(dialog, 12);
+            galleryAtOk->black = IsDlgButtonChecked(dialog, 20);
+            char text[16];
+            GetDlgItemText(dialog, 30, text, sizeof text);
+            galleryAtOk->copies = text;
+            galleryAtOk->list = SendDlgItemMessage(dialog, 40, LB_GETCURSEL, 0, 0);
+            galleryAtOk->paper = SendDlgItemMessage(dialog, 50, CB_GETCURSEL, 0, 0);
+            galleryAtOk->density = GetScrollPos(GetDlgItem(dialog, 60), SB_CTL);
+        }
+        if ((wParam == IDOK || wParam == IDCANCEL) && HIWORD(DWORD(lParam)) == BN_CLICKED) {
+            EndDialog(dialog, int(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+TEST_F(User, ADialogWithEveryKindOfControlIsWorkedByTheKeyboardAlone)
+{
+    GalleryState seen;
+    galleryAtOk = &seen;
+    const Template t = galleryDialog();
+    const HTASK program = runTask([&] { return DialogBoxIndirectParam(0, t.bytes(), 0, galleryProcedure, 0); });
+    gdi::savePng(gdi::screen(), testing::TempDir() + "every-control.png");
+    user::pressKey(VK_DOWN);  // within the radio group: Normal
+    user::pressKey(VK_TAB);   // to the check box
+    user::pressKey(VK_SPACE); // checks it
+    user::pressKey(VK_TAB);   // to the edit field, its text selected
+    user::typeText("3");
+    user::pressKey(VK_TAB);  // to the list
+    user::pressKey(VK_DOWN); // its second entry
+    user::pressKey(VK_TAB);  // to the paper list
+    user::pressKey(VK_END);  // its last entry
+    user::pressKey(VK_TAB);  // to the scroll bar
+    user::pressKey(VK_RIGHT);
+    user::pressKey(VK_RIGHT);
+    user::keyEvent(VK_MENU, true);
+    user::pressKey('P'); // Alt+P: the paper list, through its label
+    user::keyEvent(VK_MENU, false);
+    user::pressKey(VK_UP);
+    user::pressKey(VK_RETURN);
+    EXPECT_EQ(kernel::exitCodeOf(program), IDOK);
+    EXPECT_EQ(seen.normal, 1u);
+    EXPECT_EQ(seen.black, 1u);
+    EXPECT_EQ(seen.copies, "3");
+    EXPECT_EQ(seen.list, 1);
+    EXPECT_EQ(seen.paper, 1);
+    EXPECT_EQ(seen.density, 7);
+
+    const HTASK again = runTask([&] { return DialogBoxIndirectParam(0, t.bytes(), 0, galleryProcedure, 0); });
+    user::pressKey(VK_ESCAPE);
+    EXPECT_EQ(kernel::exitCodeOf(again), IDCANCEL);
+    galleryAtOk = nullptr;
+}
+
+TEST_F(User, ADialogWithEveryKindOfControlIsWorkedByTheMouseAlone)
+{
+    GalleryState seen;
+    galleryAtOk = &seen;
+    const Template t = galleryDialog();
+    HWND dialog = 0;
+    const HTASK program = runTask([&] {
+        return DialogBoxIndirectParam(
+            0, t.bytes(), 0,
+            [](HWND d, UINT m, WPARAM w, LPARAM l) -> BOOL {
+                if (m == WM_INITDIALOG)
+                    *reinterpret_cast<HWND*>(l) = d;
+                return galleryProcedure(d, m, w, l);
+            },
+            reinterpret_cast<LPARAM>(&dialog));
+    });
+    ASSERT_NE(dialog, 0);
+    user::clickWindow(user::findWindowByText("&Normal"));
+    user::clickWindow(user::findWindowByText("&Black only"));
+    // The third entry of the list.
+    const HWND list = GetDlgItem(dialog, 40);
+    RECT item;
+    SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    POINT at{INT((item.left + item.right) / 2), INT((item.top + item.bottom) / 2)};
+    ClientToScreen(list, &at);
+    user::click(at.x, at.y);
+    // The paper list drops down at a click and takes the entry clicked in it.
+    const HWND paper = GetDlgItem(dialog, 50);
+    user::clickWindow(paper);
+    ASSERT_TRUE(SendMessage(paper, CB_GETDROPPEDSTATE, 0, 0));
+    RECT dropped;
+    SendMessage(paper, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    RECT field;
+    GetWindowRect(paper, &field);
+    const int itemHeight = int(SendMessage(paper, CB_GETITEMHEIGHT, 0, 0));
+    user::click((dropped.left + dropped.right) / 2, field.bottom + itemHeight * 2 + itemHeight / 2);
+    EXPECT_FALSE(SendMessage(paper, CB_GETDROPPEDSTATE, 0, 0));
+    // The scroll bar's left arrow, three times.
+    RECT bar;
+    GetWindowRect(GetDlgItem(dialog, 60), &bar);
+    for (int i = 0; i < 3; ++i)
+        user::click(bar.left + 3, (bar.top + bar.bottom) / 2);
+    gdi::savePng(gdi::screen(), testing::TempDir() + "every-control-mouse.png");
+    user::clickWindow(user::findWindowByText("OK"));
+    EXPECT_EQ(kernel::exitCodeOf(program), IDOK);
+    EXPECT_EQ(seen.normal, 1u);
+    EXPECT_EQ(seen.black, 1u);
+    EXPECT_EQ(seen.copies, "1");
+    EXPECT_EQ(seen.list, 2);
+    EXPECT_EQ(seen.paper, 2);
+    EXPECT_EQ(seen.density, 2);
+
+    // The close box of the caption is the mouse's Esc.
+    const HTASK again = runTask([&] { return DialogBoxIndirectParam(0, t.bytes(), 0, galleryProcedure, 0); });
+    RECT frame;
+    GetWindowRect(user::findWindowByText("Every control"), &frame);
+    const int edge = GetSystemMetrics(SM_CXDLGFRAME);
+    user::click(frame.right - edge - GetSystemMetrics(SM_CXSIZE) / 2,
+                frame.top + edge + GetSystemMetrics(SM_CYCAPTION) / 2);
+    EXPECT_EQ(kernel::exitCodeOf(again), IDCANCEL);
+    galleryAtOk = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Every call that takes a window fails harmlessly when the window is gone, or never was: handles are reused
+// numbers, so a call must never reach what a stale one once named.
+TEST_F(User, AStaleWindowHandleMakesCallsFail)
+{
+    HWND edit = 0;
+    runProgram([] { return CreateWindow("EDIT", "x", WS_POPUP | WS_BORDER, 0, 0, 80, 20, 0, 0, 0, nullptr); }, &edit);
+    ASSERT_NE(edit, 0);
+    DestroyWindow(edit);
+    for (const HWND stale : {edit, HWND(0x7ABC)}) {
+        char text[8] = "keep";
+        EXPECT_EQ(GetWindowText(stale, text, sizeof text), 0);
+        EXPECT_EQ(GetWindowTextLength(stale), 0);
+        SetWindowText(stale, "abc");
+        EXPECT_EQ(SendMessage(stale, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abc")), 0);
+        EXPECT_FALSE(PostMessage(stale, WM_USER, 0, 0));
+        EXPECT_FALSE(DestroyWindow(stale));
+        EXPECT_FALSE(ShowWindow(stale, SW_SHOW));
+        EXPECT_FALSE(MoveWindow(stale, 0, 0, 10, 10, TRUE));
+        EXPECT_FALSE(SetWindowPos(stale, 0, 0, 0, 10, 10, 0));
+        EXPECT_FALSE(IsWindowVisible(stale));
+        EXPECT_EQ(GetParent(stale), 0);
+        EXPECT_EQ(GetWindowLong(stale, GWL_STYLE), 0);
+        EXPECT_EQ(SetWindowLong(stale, GWL_STYLE, 0), 0);
+        EXPECT_EQ(GetWindowProc(stale), nullptr);
+        EXPECT_EQ(SetWindowProc(stale, DefWindowProc), nullptr);
+        EXPECT_EQ(GetDC(stale), 0);
+        PAINTSTRUCT paint{};
+        EXPECT_EQ(BeginPaint(stale, &paint), 0);
+        EndPaint(stale, &paint);
+        InvalidateRect(stale, nullptr, TRUE);
+        UpdateWindow(stale);
+        RECT r{1, 2, 3, 4};
+        GetClientRect(stale, &r);
+        GetWindowRect(stale, &r);
+        POINT p{5, 6};
+        ScreenToClient(stale, &p);
+        ClientToScreen(stale, &p);
+        EXPECT_EQ(GetDlgItem(stale, 1), 0);
+        SetDlgItemText(stale, 1, "a");
+        EXPECT_EQ(GetDlgItemText(stale, 1, text, sizeof text), 0);
+        EXPECT_EQ(SendDlgItemMessage(stale, 1, WM_USER, 0, 0), 0);
+        EXPECT_EQ(SetFocus(stale), 0);
+        EXPECT_NE(GetFocus(), stale);
+        SetCapture(stale);
+        EXPECT_NE(GetCapture(), stale);
+        EXPECT_EQ(GetMenu(stale), 0);
+        EXPECT_FALSE(SetMenu(stale, 0));
+        EXPECT_EQ(GetSystemMenu(stale, FALSE), 0);
+        SetScrollRange(stale, SB_VERT, 0, 10, TRUE);
+        EXPECT_EQ(SetScrollPos(stale, SB_VERT, 3, TRUE), 0);
+        EXPECT_EQ(GetScrollPos(stale, SB_VERT), 0);
+        EXPECT_FALSE(EndDialog(stale, 1));
+        MSG message{};
+        EXPECT_FALSE(IsDialogMessage(stale, &message));
+        EXPECT_EQ(GetClassName(stale, text, sizeof text), 0);
+        EXPECT_EQ(SetProp(stale, "A", 1), FALSE);
+        EXPECT_EQ(ScrollWindow(stale, 1, 1, nullptr, nullptr), 0);
+        EXPECT_EQ(ReleaseDC(stale, 0), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> hookNotes;
+HHOOK firstHook = 0, secondHook = 0;
+
+LRESULT firstKeyboardHook(int code, WPARAM key, LPARAM data)
+{
+    hookNotes.push_back("first " + std::to_string(key));
+    return CallNextHookEx(firstHook, code, key, data);
+}
+
+LRESULT secondKeyboardHook(int code, WPARAM key, LPARAM data)
+{
+    hookNotes.push_back("second " + std::to_string(key));
+    if (key == VK_F1 && !(data & 0x80000000))
+        return 1; // swallowed
+    return CallNextHookEx(secondHook, code, key, data);
+}
+
+// A hook for one task sees only the input for that task's windows, and goes when that task ends, as do the hooks it
+// set for the whole system: their procedures may live in code that ends with it.
+TEST_F(User, HooksSeeTheirTasksInputAndGoWithTheTaskThatSetThem)
+{
+    hookNotes.clear();
+    HWND edit = 0;
+    const HTASK owner = runProgram(
+        [] {
+            firstHook = SetWindowsHookEx(WH_KEYBOARD, firstKeyboardHook, 0, 0);
+            secondHook = SetWindowsHookEx(WH_KEYBOARD, secondKeyboardHook, 0, GetCurrentTask());
+            const HWND e = CreateWindow("EDIT", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 80, 20, 0, 0, 0, nullptr);
+            SetFocus(e);
+            return e;
+        },
+        &edit);
+    ASSERT_NE(firstHook, 0);
+    ASSERT_NE(secondHook, 0);
+    user::pressKey(VK_F1);
+    user::pressKey('A');
+    EXPECT_EQ(hookNotes, (std::vector<std::string>{"second 112", "second 112", "first 112", "second 65", "first 65",
+                                                   "second 65", "first 65"}));
+    char text[8];
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, "a");
+
+    // Another program's window has the focus: only the hook for the whole system sees its keys.
+    hookNotes.clear();
+    HWND other = 0;
+    const HTASK second = runProgram(
+        [] {
+            const HWND e = CreateWindow("EDIT", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 40, 80, 20, 0, 0, 0, nullptr);
+            SetFocus(e);
+            return e;
+        },
+        &other);
+    user::pressKey(VK_F1);
+    EXPECT_EQ(hookNotes, (std::vector<std::string>{"first 112", "first 112"}));
+
+    // The task that set both ends: neither is called again, nor can it be unhooked.
+    kernel::killTask(owner);
+    kernel::runUntilIdle();
+    hookNotes.clear();
+    user::pressKey('B');
+    EXPECT_TRUE(hookNotes.empty());
+    EXPECT_FALSE(UnhookWindowsHookEx(firstHook));
+    EXPECT_FALSE(UnhookWindowsHookEx(secondHook));
+    EXPECT_EQ(SetWindowsHookEx(WH_KEYBOARD, firstKeyboardHook, 0, owner), 0) << "a hook for a task that is gone";
+    EXPECT_EQ(SetWindowsHookEx(WH_GETMESSAGE, firstKeyboardHook, 0, 0), 0) << "a kind of hook that is never run";
+    kernel::killTask(second);
+}
+
+} // namespace
