@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
 
-.PHONY: all deps build test test-debug demo format format-check clean
+.PHONY: all deps build test test-debug demo bench format format-check clean
 
 all: build
 
@@ -19,6 +19,10 @@ test: build
 demo: build
 	@rm -rf build/demo-pc
 	@build/corvex --pc build/demo-pc print --out out
+
+# Every benchmark, each figure beside its yardstick measured in the same run and its target. Takes some minutes.
+bench: build
+	@bench/run-all.sh build
 
 build-debug: deps
 	@cmake --preset debug >/dev/null

@@ -181,8 +181,9 @@ struct Run {
     double peakMegabytes = 0;
 };
 
-// Runs a command with its output in a file; its wall time, processor time and peak resident size.
-Run runCommand(const std::vector<std::string>& arguments, const fs::path& log)
+// Runs a command with its output in a file; its wall time, processor time and peak resident size, and whether it
+// succeeded.
+std::pair<Run, bool> spawnAndWait(const std::vector<std::string>& arguments, const fs::path& log)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -207,7 +208,20 @@ Run runCommand(const std::vector<std::string>& arguments, const fs::path& log)
     run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.peakMegabytes = double(usage.ru_maxrss) * 1024.0 / kMegabyte;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return {run, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// The same through a small copy of this program. A process starts with the peak resident size of the one that
+// started it (the kernel carries it over an exec), and this one holds a photograph; the copy holds nothing.
+Run runCommand(const std::vector<std::string>& arguments, const fs::path& log)
+{
+    const fs::path result = log.string() + ".run";
+    std::vector<std::string> measured{"/proc/self/exe", "--measure", result.string(), log.string()};
+    measured.insert(measured.end(), arguments.begin(), arguments.end());
+    const auto [helper, succeeded] = spawnAndWait(measured, result.string() + ".log");
+    Run run;
+    std::ifstream(result) >> run.seconds >> run.cpuSeconds >> run.peakMegabytes;
+    if (!succeeded) {
         std::ifstream in(log);
         std::ostringstream text;
         text << in.rdbuf();
@@ -217,6 +231,15 @@ Run runCommand(const std::vector<std::string>& arguments, const fs::path& log)
         throw std::runtime_error("failed: " + command + "\n" + text.str());
     }
     return run;
+}
+
+// print_bench --measure RESULT LOG COMMAND...: runs the command and writes its figures to RESULT.
+int measure(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 4, argv + argc);
+    const auto [run, succeeded] = spawnAndWait(arguments, argv[3]);
+    std::ofstream(argv[2]) << run.seconds << " " << run.cpuSeconds << " " << run.peakMegabytes << "\n";
+    return succeeded ? 0 : 1;
 }
 
 // Several runs of one thing: the best, the worst, and all of them in order.
@@ -258,6 +281,8 @@ const char* verdict(bool met)
 
 int main(int argc, char** argv)
 {
+    if (argc > 4 && std::string(argv[1]) == "--measure")
+        return measure(argc, argv);
     int runs = 3;
     bool quick = false;
     for (int index = 1; index < argc; ++index) {
