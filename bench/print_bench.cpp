@@ -4,8 +4,10 @@
 // already installed on, timed from the command's start to its exit; its memory is the command's peak resident size.
 //
 //     print_bench [--runs N] [--quick]
+//     print_bench --photograph FILE.bmp
 //
-// --quick leaves out the photograph and the 100-page job. Each figure is the best of its runs, with the spread
+// --quick leaves out the photograph and the 100-page job. --photograph only writes the photograph, for printing it
+// under a profiler. Each figure is the best of its runs, with the spread
 // (best .. worst) beside it: the machine may be shared, and the best run is the one least disturbed.
 #include <fcntl.h>
 #include <lcms2.h>
@@ -291,8 +293,11 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++index]));
         else if (argument == "--quick")
             quick = true;
-        else {
-            std::fprintf(stderr, "usage: print_bench [--runs N] [--quick]\n");
+        else if (argument == "--photograph" && index + 1 < argc) {
+            writeBmp(argv[++index], kPhotoWidth, kPhotoHeight, photograph(kPhotoWidth, kPhotoHeight));
+            return 0;
+        } else {
+            std::fprintf(stderr, "usage: print_bench [--runs N] [--quick] | --photograph FILE.bmp\n");
             return 2;
         }
     }
