@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
 
-.PHONY: all deps build test test-debug demo format format-check clean
+.PHONY: all deps build test test-queue test-debug demo bench format format-check clean
 
 all: build
 
@@ -15,10 +15,18 @@ build: deps
 test: build
 	@ctest --preset release -j $(JOBS)
 
+# Five hundred jobs queued at once all print, in order; it takes some minutes, so `make test` leaves it out.
+test-queue: build
+	@cd build && TEST_TMPDIR=$$PWD/test-tmp tests/system/system_queue_tests
+
 # A fresh PC each time: the installer sets the package up on it from the disks, and the test page is printed into out/.
 demo: build
 	@rm -rf build/demo-pc
 	@build/corvex --pc build/demo-pc print --out out
+
+# Every benchmark, each figure beside its yardstick measured in the same run and its target. Takes some minutes.
+bench: build
+	@bench/run-all.sh build
 
 build-debug: deps
 	@cmake --preset debug >/dev/null

@@ -26,7 +26,8 @@ std::filesystem::path diskFolder()
 // The time the newest file of the disks was written.
 std::filesystem::file_time_type newestOf(const std::filesystem::path& folder)
 {
-    std::filesystem::file_time_type newest{};
+    // The file clock's epoch lies ahead of today, so the search starts from the earliest time there is.
+    auto newest = std::filesystem::file_time_type::min();
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
         if (entry.is_regular_file(error))

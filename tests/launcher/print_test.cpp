@@ -124,6 +124,25 @@ TEST(PrintCommand, APrintModeChosenByNumberPrintsAtItsResolution)
     EXPECT_NE(fileText(out / "job.prn").find(setUnits + "\x04\x04\x04\xa0\x05"), std::string::npos);
 }
 
+// The installer sets the package up on a new PC only: a second job on the same PC leaves the installer's log as the
+// first job's installation wrote it.
+TEST(PrintCommand, APcWithThePackageIsNotSetUpAgain)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto pc = folder.path() / "pc";
+    const auto print = [&] {
+        const std::string line = std::string(CORVEX_COMMAND) + " --pc " + pc.string() + " print --mode 1 --no-pages" +
+                                 " --out " + (folder.path() / "out").string() + " >/dev/null 2>&1";
+        return std::system(line.c_str());
+    };
+    ASSERT_EQ(print(), 0);
+    const auto log = pc / "c" / "WINDOWS" / "NKSTPLOG.TXT";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    const auto installed = std::filesystem::last_write_time(log);
+    ASSERT_EQ(print(), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(log), installed);
+}
+
 // A picture black on its left half and white on its right, fitted to the page: mirrored, the black is on the right.
 TEST(PrintCommand, AMirroredPagePrintsRightToLeft)
 {
