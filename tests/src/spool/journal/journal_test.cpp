@@ -8,6 +8,7 @@
 #include "tests/src/spool/journal/journal_bytes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -504,6 +505,77 @@ TEST_F(Journal, ADibIsStoredWithItsColourTableOnceAPage)
     }
     e.u8(4);
     EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AnImageMakesItsPageAColourPageOnlyWhenWhatItShowsIsNotGrey)
+{
+    // One picture a page, each two pixels wide and one row high. Its colour table is grey but for entry 1, which is
+    // red; a 24-bit picture has no table. Per page: the pixels, or the compressed image, and whether it is colour.
+    struct Case {
+        const char* what;
+        win::WORD bitCount;
+        win::DWORD compression;
+        bool redInTable;
+        std::vector<std::uint8_t> bits;
+        bool colour;
+    };
+    const Case cases[] = {
+        {"8 bits, grey pixels of a table with red", 8, win::BI_RGB, true, {0, 2, 0, 0}, false},
+        {"8 bits, a red pixel", 8, win::BI_RGB, true, {0, 1, 0, 0}, true},
+        {"8 bits, all grey table", 8, win::BI_RGB, false, {0, 1, 0, 0}, false},
+        {"4 bits, a red pixel", 4, win::BI_RGB, true, {0x21, 0, 0, 0}, true},
+        {"1 bit, a table with red", 1, win::BI_RGB, true, {0x00, 0, 0, 0}, true},
+        {"1 bit, all grey table", 1, win::BI_RGB, false, {0xC0, 0, 0, 0}, false},
+        {"24 bits, grey pixels", 24, win::BI_RGB, false, {9, 9, 9, 7, 7, 7, 0, 0}, false},
+        {"24 bits, a blue pixel", 24, win::BI_RGB, false, {9, 9, 9, 255, 0, 0, 0, 0}, true},
+        {"run-length coded, a table with red", 8, win::BI_RLE8, true, {2, 2, 0, 1}, true},
+        {"run-length coded, all grey table", 8, win::BI_RLE8, false, {2, 1, 0, 1}, false},
+        {"4-bit run-length coded, a table with red", 4, win::BI_RLE4, true, {2, 0x22, 0, 1}, true},
+    };
+    manager.start();
+    JournalContext* context = open();
+    AutoColorBlock block{};
+    block.flags = auto_color::ColourJob | auto_color::PerPage;
+    journalSetDriverSettings(context, &block);
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    for (const Case& c : cases) {
+        struct {
+            win::BITMAPINFOHEADER header;
+            win::RGBQUAD colours[256];
+        } dib{};
+        dib.header = {40, 2, 1, 1, c.bitCount, c.compression, win::DWORD(c.bits.size()), 0, 0, 0, 0};
+        for (int i = 0; i < 256; ++i)
+            dib.colours[i] = {std::uint8_t(i * 3), std::uint8_t(i * 3), std::uint8_t(i * 3), 0};
+        if (c.redInTable)
+            dib.colours[1] = {0, 0, 255, 0};
+        const auto* info = reinterpret_cast<const win::BITMAPINFO*>(&dib);
+        // A compressed picture goes through both recorders, which store it whole.
+        EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 1, nullptr, &draw, c.bits.data(), info, nullptr), 1)
+            << c.what;
+        if (c.compression != win::BI_RGB) {
+            EXPECT_EQ(journalStretchDIBits(context, 0, 10, 30, 2, 1, 0, 0, 2, 1, c.bits.data(), info, nullptr,
+                                           0x00CC0020, nullptr, &draw, nullptr),
+                      1)
+                << c.what;
+        }
+        journalEndPage(context);
+    }
+    ASSERT_EQ(journalEndDoc(context), Good);
+
+    // The pages, found by their lengths after the job header and its colour block.
+    const Bytes file = journal();
+    const auto word = [&](std::size_t at) { return std::uint16_t(file[at] | file[at + 1] << 8); };
+    std::size_t page = 1 + sizeof(spool::JournalJobHeader) + 31 + 72 + sizeof(spool::JournalColorBlock);
+    for (const Case& c : cases) {
+        ASSERT_LT(page + 29, file.size());
+        ASSERT_EQ(file[page], std::uint8_t(spool::RecordType::PageStart)) << c.what;
+        EXPECT_EQ(word(page + 1 + offsetof(spool::JournalPageHeader, colorFlags)), c.colour ? 1 : 0) << c.what;
+        page += 29 + (word(page + 3) | std::size_t(word(page + 5)) << 16);
+    }
+    EXPECT_EQ(page, file.size());
     journalClose(context);
 }
 
