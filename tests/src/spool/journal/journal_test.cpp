@@ -181,6 +181,24 @@ TEST_F(Journal, AnOutputThatIsNoPortIsAFileByItsFullPath)
     journalClose(context);
 }
 
+TEST_F(Journal, ThePortOfTheOutputIsWrittenInUpperCaseAsTheSettingsListIt)
+{
+    // The settings list the port in lower case; the job names it without its colon.
+    writeFile("C:\\WINDOWS\\WIN.INI", "[ports]\r\nlpt2:=\r\n");
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "lpt2", "Memo", 0), Good);
+    EXPECT_EQ(manager.lastJob.toFile, 0);
+    journalEndPage(context);
+    journalEndDoc(context);
+    const Bytes written = journal();
+    ASSERT_GT(written.size(), 19u + 6 + 11 + 5 + 5);
+    EXPECT_EQ(written[11], 5);
+    EXPECT_EQ(std::string(written.begin() + 19 + 6 + 11 + 5, written.begin() + 19 + 6 + 11 + 5 + 5), "LPT2:");
+    journalClose(context);
+}
+
 TEST_F(Journal, TheFilePortAsksForTheFileAtPrintTime)
 {
     manager.start();
