@@ -360,6 +360,55 @@ TEST_F(Journal, TheScanLinesOfAShapeBecomeOneRecord)
     journalClose(context);
 }
 
+TEST_F(Journal, AShapeWhoseScanLinesOutgrowOneRecordGoesOnInTheNext)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_COPYPEN;
+    const win::PPEN pen{0x00123456};
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    // Rows whose three segments jump back and forth are coded absolute: 12 bytes a row.
+    constexpr int kRows = 5000;
+    journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    for (int y = 0; y < kRows; ++y) {
+        const auto x = win::INT(y % 2 ? 300 : 0);
+        const win::POINT row[] = {{0, win::INT(y)},
+                                  {x, win::INT(x + 10)},
+                                  {win::INT(x + 1000), win::INT(x + 1010)},
+                                  {win::INT(x + 2000), win::INT(x + 2010)}};
+        ASSERT_EQ(journalOutput(context, OS_SCANLINES, 4, row, &pen, nullptr, &draw, nullptr), 1);
+    }
+    journalOutput(context, OS_ENDNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    journalEndPage(context);
+    ASSERT_EQ(journalEndDoc(context), Good);
+
+    // Two scan-line records, each with its u16 length holding its whole stream, the second taking up at the row
+    // after the last of the first; together they cover every row.
+    const Bytes file = journal();
+    const auto word = [&](std::size_t at) { return std::uint16_t(file[at] | file[at + 1] << 8); };
+    std::size_t at = jobHeader(1, mode).bytes.size() + 29;
+    int nextRow = 0;
+    for (int record = 0; record < 2; ++record) {
+        ASSERT_EQ(file[at], std::uint8_t(spool::RecordType::Output)) << record;
+        const std::size_t length = word(at + 9);
+        const std::size_t stream = at + 1 + sizeof(spool::JournalOutput) + 6;
+        EXPECT_EQ(word(at + 1 + 2), nextRow) << record; // the bounds' top
+        EXPECT_EQ(word(stream + 2), nextRow) << record; // the stream's first row
+        ASSERT_LE(stream + length, file.size());
+        EXPECT_EQ(file[stream + length - 1], spool::kScanStreamEnd) << record;
+        nextRow = word(at + 1 + 6); // the bounds' bottom
+        if (record == 0) {
+            EXPECT_GT(length, 0xCFFFu);
+        }
+        at = stream + length;
+    }
+    EXPECT_EQ(nextRow, kRows);
+    EXPECT_EQ(file[at], std::uint8_t(spool::RecordType::PageEnd));
+    journalClose(context);
+}
+
 TEST_F(Journal, OnlyScanLinesMayComeWhileAShapeIsOpen)
 {
     manager.start();
