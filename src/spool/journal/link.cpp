@@ -133,7 +133,7 @@ ResolvedOutput resolveOutput(std::string_view output)
     const win::INT listed = win::GetProfileString(section.c_str(), nullptr, "", ports.bytes, kPortListRoom);
     for (const char* key = ports.bytes; key < ports.bytes + listed && *key; key += std::strlen(key) + 1)
         if (portsMatch(key, output))
-            return {Good, key, false};
+            return {Good, upperCase(key), false};
 
     // Not a port: a file, by its full path, when the name parses as one.
     win::OFSTRUCT parsed;

@@ -8,6 +8,7 @@
 #include "tests/src/spool/journal/journal_bytes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -180,6 +181,24 @@ TEST_F(Journal, AnOutputThatIsNoPortIsAFileByItsFullPath)
     journalClose(context);
 }
 
+TEST_F(Journal, ThePortOfTheOutputIsWrittenInUpperCaseAsTheSettingsListIt)
+{
+    // The settings list the port in lower case; the job names it without its colon.
+    writeFile("C:\\WINDOWS\\WIN.INI", "[ports]\r\nlpt2:=\r\n");
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "lpt2", "Memo", 0), Good);
+    EXPECT_EQ(manager.lastJob.toFile, 0);
+    journalEndPage(context);
+    journalEndDoc(context);
+    const Bytes written = journal();
+    ASSERT_GT(written.size(), 19u + 6 + 11 + 5 + 5);
+    EXPECT_EQ(written[11], 5);
+    EXPECT_EQ(std::string(written.begin() + 19 + 6 + 11 + 5, written.begin() + 19 + 6 + 11 + 5 + 5), "LPT2:");
+    journalClose(context);
+}
+
 TEST_F(Journal, TheFilePortAsksForTheFileAtPrintTime)
 {
     manager.start();
@@ -338,6 +357,55 @@ TEST_F(Journal, TheScanLinesOfAShapeBecomeOneRecord)
     e.u16(5).u16(20).u8(0x02).u8(0x40).u8(0x03).u8(0x05).u8(0xFF);
     e.u8(4);
     EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AShapeWhoseScanLinesOutgrowOneRecordGoesOnInTheNext)
+{
+    manager.start();
+    JournalContext* context = open();
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    draw.Rop2 = win::R2_COPYPEN;
+    const win::PPEN pen{0x00123456};
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    // Rows whose three segments jump back and forth are coded absolute: 12 bytes a row.
+    constexpr int kRows = 5000;
+    journalOutput(context, OS_BEGINNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    for (int y = 0; y < kRows; ++y) {
+        const auto x = win::INT(y % 2 ? 300 : 0);
+        const win::POINT row[] = {{0, win::INT(y)},
+                                  {x, win::INT(x + 10)},
+                                  {win::INT(x + 1000), win::INT(x + 1010)},
+                                  {win::INT(x + 2000), win::INT(x + 2010)}};
+        ASSERT_EQ(journalOutput(context, OS_SCANLINES, 4, row, &pen, nullptr, &draw, nullptr), 1);
+    }
+    journalOutput(context, OS_ENDNSCAN, 0, nullptr, nullptr, nullptr, &draw, nullptr);
+    journalEndPage(context);
+    ASSERT_EQ(journalEndDoc(context), Good);
+
+    // Two scan-line records, each with its u16 length holding its whole stream, the second taking up at the row
+    // after the last of the first; together they cover every row.
+    const Bytes file = journal();
+    const auto word = [&](std::size_t at) { return std::uint16_t(file[at] | file[at + 1] << 8); };
+    std::size_t at = jobHeader(1, mode).bytes.size() + 29;
+    int nextRow = 0;
+    for (int record = 0; record < 2; ++record) {
+        ASSERT_EQ(file[at], std::uint8_t(spool::RecordType::Output)) << record;
+        const std::size_t length = word(at + 9);
+        const std::size_t stream = at + 1 + sizeof(spool::JournalOutput) + 6;
+        EXPECT_EQ(word(at + 1 + 2), nextRow) << record; // the bounds' top
+        EXPECT_EQ(word(stream + 2), nextRow) << record; // the stream's first row
+        ASSERT_LE(stream + length, file.size());
+        EXPECT_EQ(file[stream + length - 1], spool::kScanStreamEnd) << record;
+        nextRow = word(at + 1 + 6); // the bounds' bottom
+        if (record == 0) {
+            EXPECT_GT(length, 0xCFFFu);
+        }
+        at = stream + length;
+    }
+    EXPECT_EQ(nextRow, kRows);
+    EXPECT_EQ(file[at], std::uint8_t(spool::RecordType::PageEnd));
     journalClose(context);
 }
 
@@ -504,6 +572,77 @@ TEST_F(Journal, ADibIsStoredWithItsColourTableOnceAPage)
     }
     e.u8(4);
     EXPECT_EQ(journal(), e.bytes);
+    journalClose(context);
+}
+
+TEST_F(Journal, AnImageMakesItsPageAColourPageOnlyWhenWhatItShowsIsNotGrey)
+{
+    // One picture a page, each two pixels wide and one row high. Its colour table is grey but for entry 1, which is
+    // red; a 24-bit picture has no table. Per page: the pixels, or the compressed image, and whether it is colour.
+    struct Case {
+        const char* what;
+        win::WORD bitCount;
+        win::DWORD compression;
+        bool redInTable;
+        std::vector<std::uint8_t> bits;
+        bool colour;
+    };
+    const Case cases[] = {
+        {"8 bits, grey pixels of a table with red", 8, win::BI_RGB, true, {0, 2, 0, 0}, false},
+        {"8 bits, a red pixel", 8, win::BI_RGB, true, {0, 1, 0, 0}, true},
+        {"8 bits, all grey table", 8, win::BI_RGB, false, {0, 1, 0, 0}, false},
+        {"4 bits, a red pixel", 4, win::BI_RGB, true, {0x21, 0, 0, 0}, true},
+        {"1 bit, a table with red", 1, win::BI_RGB, true, {0x00, 0, 0, 0}, true},
+        {"1 bit, all grey table", 1, win::BI_RGB, false, {0xC0, 0, 0, 0}, false},
+        {"24 bits, grey pixels", 24, win::BI_RGB, false, {9, 9, 9, 7, 7, 7, 0, 0}, false},
+        {"24 bits, a blue pixel", 24, win::BI_RGB, false, {9, 9, 9, 255, 0, 0, 0, 0}, true},
+        {"run-length coded, a table with red", 8, win::BI_RLE8, true, {2, 2, 0, 1}, true},
+        {"run-length coded, all grey table", 8, win::BI_RLE8, false, {2, 1, 0, 1}, false},
+        {"4-bit run-length coded, a table with red", 4, win::BI_RLE4, true, {2, 0x22, 0, 1}, true},
+    };
+    manager.start();
+    JournalContext* context = open();
+    AutoColorBlock block{};
+    block.flags = auto_color::ColourJob | auto_color::PerPage;
+    journalSetDriverSettings(context, &block);
+    const DeviceMode mode(1, 0);
+    win::DRAWMODE draw{};
+    ASSERT_EQ(journalStartDoc(context, &mode.mode, "LPT1:", "Memo", 0), Good);
+    for (const Case& c : cases) {
+        struct {
+            win::BITMAPINFOHEADER header;
+            win::RGBQUAD colours[256];
+        } dib{};
+        dib.header = {40, 2, 1, 1, c.bitCount, c.compression, win::DWORD(c.bits.size()), 0, 0, 0, 0};
+        for (int i = 0; i < 256; ++i)
+            dib.colours[i] = {std::uint8_t(i * 3), std::uint8_t(i * 3), std::uint8_t(i * 3), 0};
+        if (c.redInTable)
+            dib.colours[1] = {0, 0, 255, 0};
+        const auto* info = reinterpret_cast<const win::BITMAPINFO*>(&dib);
+        // A compressed picture goes through both recorders, which store it whole.
+        EXPECT_EQ(journalSetDIBitsToDevice(context, 10, 20, 0, 1, nullptr, &draw, c.bits.data(), info, nullptr), 1)
+            << c.what;
+        if (c.compression != win::BI_RGB) {
+            EXPECT_EQ(journalStretchDIBits(context, 0, 10, 30, 2, 1, 0, 0, 2, 1, c.bits.data(), info, nullptr,
+                                           0x00CC0020, nullptr, &draw, nullptr),
+                      1)
+                << c.what;
+        }
+        journalEndPage(context);
+    }
+    ASSERT_EQ(journalEndDoc(context), Good);
+
+    // The pages, found by their lengths after the job header and its colour block.
+    const Bytes file = journal();
+    const auto word = [&](std::size_t at) { return std::uint16_t(file[at] | file[at + 1] << 8); };
+    std::size_t page = 1 + sizeof(spool::JournalJobHeader) + 31 + 72 + sizeof(spool::JournalColorBlock);
+    for (const Case& c : cases) {
+        ASSERT_LT(page + 29, file.size());
+        ASSERT_EQ(file[page], std::uint8_t(spool::RecordType::PageStart)) << c.what;
+        EXPECT_EQ(word(page + 1 + offsetof(spool::JournalPageHeader, colorFlags)), c.colour ? 1 : 0) << c.what;
+        page += 29 + (word(page + 3) | std::size_t(word(page + 5)) << 16);
+    }
+    EXPECT_EQ(page, file.size());
     journalClose(context);
 }
 

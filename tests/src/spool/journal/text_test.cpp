@@ -314,6 +314,35 @@ TEST_F(TextJournal, ASetIsReplacedBeforeItRunsOutOfCodes)
     EXPECT_EQ(wideRecords[wideRecords.size() - 2], (Record{T::GlyphText, 2, 1, spool::text_flag::WideCodes, {0, 0}}));
 }
 
+TEST_F(TextJournal, APrefixedFontKeepsItsGlyphsUnderTheCharacterInFrontOfEachBitmap)
+{
+    // The same three glyphs, each bitmap now preceded by the character it is kept under: A's is C, B's is B and
+    // C's is A. The break character (slot 2) is then A's glyph.
+    TestFont font('A', 'C');
+    for (int g = 0; g < 3; ++g) {
+        const Bytes rows(font.bits(g), font.bits(g) + font.height);
+        const auto at = std::uint32_t(font.image.size());
+        font.image.insert(font.image.end(), {std::uint8_t('C' - g), 0});
+        font.image.insert(font.image.end(), rows.begin(), rows.end());
+        const std::uint32_t bitsAt = at + 2;
+        std::memcpy(font.image.data() + TestFont::kTableAt + std::size_t(g) * 6 + 2, &bitsAt, 4);
+    }
+    font.info().dfType = 0x40;
+    start(devmode.mode);
+    text(font, "AB");
+    text(font, "CA");
+    const auto written = records();
+    const auto wide = spool::text_flag::WideCodes;
+    EXPECT_EQ(written, (std::vector<Record>{{T::GlyphSet, 1, 0}, // 16-bit codes
+                                            {T::GlyphBits, 1, 0, spool::glyph_flag::ExtraGlyph},
+                                            {T::GlyphBits, 1, 0, spool::glyph_flag::BreakCharacter},
+                                            {T::GlyphBits, 1, 1, 0},
+                                            {T::GlyphText, 1, 2, wide, {0, 0, 1, 0}},
+                                            {T::GlyphBits, 1, 2, 0},
+                                            {T::GlyphText, 1, 2, wide, {2, 0, 0, 0}},
+                                            {T::PageEnd}}));
+}
+
 TEST_F(TextJournal, TheHundredAndFirstFontLetsTheLeastRecentlyUsedSetGo)
 {
     std::vector<TestFont> fonts;
