@@ -451,7 +451,9 @@ void expandBrush(const RasterContext* context, PixelFormat format, const PBRUSH&
             storeDword(out.bytes.data() + 5 + 4 * k, 0x01010101u * channel(color, k));
         return;
     }
-    PBRUSH local = brush;
+    // A realised brush holds only the bytes of its kind, which may be fewer than a whole PBRUSH.
+    PBRUSH local{};
+    std::memcpy(&local, &brush, std::size_t(std::max(brushSize(brush.pbKind), 1)));
     if ((brush.pbKind & win::BRUSH_MONO_PATTERN) && kind >= 2 && kind <= 7) {
         // Colour the stored monochrome rows: set bits take the background, clear bits the text colour.
         const PixelFormat own = brushFormat(kind);
