@@ -111,15 +111,21 @@ BOOL fontDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     if (!d)
         return FALSE;
     CHOOSEFONT& r = *d->request;
-    // Its answer stands for the dialog's own: for WM_CTLCOLOR that is the brush.
-    if ((r.Flags & CF_ENABLEHOOK) && r.lpfnHook)
-        if (const UINT answer =
-                r.lpfnHook(dialog, message, wParam, message == WM_INITDIALOG ? reinterpret_cast<LPARAM>(&r) : lParam))
+    const bool hooked = (r.Flags & CF_ENABLEHOOK) && r.lpfnHook;
+    // The hook sees WM_INITDIALOG, with the request itself, once the dialog is filled in: a template's own
+    // controls can then be set from the standard ones.
+    if (message == WM_INITDIALOG) {
+        initialise(dialog, *d);
+        if (hooked)
+            r.lpfnHook(dialog, message, wParam, reinterpret_cast<LPARAM>(&r));
+        return TRUE;
+    }
+    // Every other message reaches the hook first. Its answer stands for the dialog's own: for WM_CTLCOLOR that is
+    // the brush.
+    if (hooked)
+        if (const UINT answer = r.lpfnHook(dialog, message, wParam, lParam))
             return BOOL(answer);
     switch (message) {
-    case WM_INITDIALOG:
-        initialise(dialog, *d);
-        return TRUE;
     case WM_NCDESTROY:
         if (d->sample)
             DeleteObject(d->sample);

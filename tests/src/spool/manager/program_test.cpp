@@ -272,3 +272,60 @@ TEST_F(JobdeskProgram, StartsAgainAfterItWasClosed)
 }
 
 } // namespace
+
+// With the help file that the package installs, F1 and the Help buttons show the topic of the window or dialog that
+// is open: the main window's, the timer dialog's, and the same for the font dialog through the common dialogs' help.
+TEST_F(JobdeskProgram, F1AndHelpShowTheTopicOfTheWindowOrDialogOpen)
+{
+    for (const char* file : {"widgetry.dll", "jobhelp.hlp"})
+        std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
+                                   hostPathOf(pc().systemDirectory()) / file);
+    win::user::setScreenWatched(true);
+    ASSERT_GE(win::WinExec("jobdesk.exe", win::SW_SHOWNORMAL), 32);
+    settle();
+    const win::HWND window = win::FindWindow("SPLMGRCLASS", nullptr);
+    ASSERT_NE(window, 0);
+    const auto shownTitle = [] {
+        const auto help = win::user::shownHelp();
+        return help ? std::to_string(help->context) + " " + help->title : std::string("none");
+    };
+    win::user::pressKey(win::VK_F1);
+    settle();
+    EXPECT_EQ(shownTitle(), "30 The Spool Manager");
+    keepPicture("jobdesk-help.png");
+    win::WinHelp(0, "jobhelp.hlp", win::HELP_QUIT, 0);
+    settle();
+
+    win::PostMessage(window, win::WM_COMMAND, 13014, 0);
+    settle();
+    const win::HWND timers = win::GetActiveWindow();
+    ASSERT_NE(timers, window);
+    win::user::clickWindow(win::GetDlgItem(timers, 10601));
+    settle();
+    EXPECT_EQ(shownTitle(), "35 Timers, default directory and font");
+    win::WinHelp(0, "jobhelp.hlp", win::HELP_QUIT, 0);
+    win::SetActiveWindow(timers);
+    win::user::pressKey(win::VK_F1);
+    settle();
+    EXPECT_EQ(shownTitle(), "35 Timers, default directory and font");
+    keepPicture("jobdesk-timers-help.png");
+    win::WinHelp(0, "jobhelp.hlp", win::HELP_QUIT, 0);
+    win::PostMessage(timers, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+
+    win::PostMessage(window, win::WM_COMMAND, 13015, 0);
+    settle();
+    const win::HWND font = win::GetActiveWindow();
+    ASSERT_NE(font, window);
+    win::user::clickWindow(win::GetDlgItem(font, 0x040E));
+    settle();
+    EXPECT_EQ(shownTitle(), "35 Timers, default directory and font");
+    win::WinHelp(0, "jobhelp.hlp", win::HELP_QUIT, 0);
+    win::PostMessage(font, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+
+    win::PostMessage(window, win::WM_COMMAND, 13003, 0);
+    settle();
+    win::user::setScreenWatched(false);
+    EXPECT_TRUE(win::kernel::liveTasks().empty());
+}

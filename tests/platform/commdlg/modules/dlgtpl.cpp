@@ -1,0 +1,1 @@
+// dlgtpl.dll holds only resources.
