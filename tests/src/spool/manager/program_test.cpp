@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -276,6 +277,10 @@ TEST_F(JobdeskProgram, ItsKeysMenuAndJobDialogsWorkOnTheLines)
               "[Drivers]\r\nINKDRV=1\r\nOTHER=0\r\n[Devices]\r\nNORIK Corvex COLOR 5290=INKDRV,LPT1:\r\n"
               "[NORIK Corvex COLOR 5290, LPT1:]\r\nJobs1=1 \r\nJ0001A=Quarterly report\r\nJ0001B=" +
                   journal + "\r\nJ0001C=50 0 0\r\nJ0001D=0 1\r\n");
+    writeFile(pc().windowsDirectory() + "\\WIN.INI",
+              "[windows]\r\ndevice=NORIK Corvex COLOR 5290,INKDRV,LPT1:\r\n"
+              "[devices]\r\nNORIK Corvex COLOR 5290=INKDRV,LPT1:\r\nOther Printer=OTHER,LPT2:\r\n"
+              "[intl]\r\niTime=1\r\niTLZero=1\r\nsTime=:\r\nsShortDate=dd.MM.yyyy\r\n");
     win::user::setScreenWatched(true);
     // Started from a task of the PC, as the journal writer starts it: its update timer runs while the remembered job
     // is there, and only the host that runs the tasks gets a look between its ticks.
@@ -329,6 +334,11 @@ TEST_F(JobdeskProgram, ItsKeysMenuAndJobDialogsWorkOnTheLines)
     char shownPath[128] = {};
     win::GetDlgItemText(settings, 10201, shownPath, sizeof shownPath);
     EXPECT_EQ(std::string(shownPath), journal);
+    // When the journal was made, in the time and date formats of win.ini.
+    char stamp[64] = {};
+    win::GetDlgItemText(settings, 10203, stamp, sizeof stamp);
+    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"([0-2][0-9]:[0-5][0-9] [0-3][0-9]\.[01][0-9]\.20[0-9][0-9])")))
+        << stamp;
     EXPECT_EQ(win::IsDlgButtonChecked(settings, 10206), 1u);
     EXPECT_EQ(win::IsDlgButtonChecked(settings, 10207), 1u);
     keepPicture("jobdesk-job-settings.png");
