@@ -247,7 +247,8 @@ std::vector<std::uint8_t> landscape(int width, int height)
 void picture(Page& page)
 {
     const int top = 550;
-    constexpr int width = 240, height = 150;
+    // 125 pixels an inch as printed: no pixel shows as a step on the 180 dpi page.
+    constexpr int width = 600, height = 375;
     const auto bits = landscape(width, height);
     win::BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;

@@ -168,7 +168,7 @@ DialogTemplate jobSettings()
 DialogTemplate about()
 {
     return dialog(
-        "About the Spool Manager", 200, 92,
+        "About the Spool Manager", 200, 134,
         {
             {8,
              8,
@@ -179,9 +179,10 @@ DialogTemplate about()
              ControlClass::Static,
              std::string("NORIK Spool Manager"),
              {}},
-            {8, 24, 184, 30, IDC_VERSION_TEXT, kChild | win::SS_CENTER, ControlClass::Static, std::string(), {}},
+            // One line for each of the package's files, eight at most.
+            {8, 24, 184, 72, IDC_VERSION_TEXT, kChild | win::SS_CENTER, ControlClass::Static, std::string(), {}},
             {8,
-             54,
+             98,
              184,
              10,
              0xFFFF,
@@ -189,7 +190,7 @@ DialogTemplate about()
              ControlClass::Static,
              std::string("Prints the jobs of NORIK printers in the background."),
              {}},
-            button(73, 72, 54, win::IDOK, "OK", true),
+            button(73, 114, 54, win::IDOK, "OK", true),
         });
 }
 

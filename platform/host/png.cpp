@@ -14,6 +14,13 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// A damaged picture is told by the result alone: libpng would also write its complaint to standard error.
+[[noreturn]] void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+void quietWarning(png_structp, png_const_charp) {}
+
 } // namespace
 
 bool writePng(const std::filesystem::path& file, const RgbImage& image, int dotsPerInch)
@@ -54,7 +61,7 @@ std::optional<RgbImage> readPng(const std::filesystem::path& file)
     const File in{std::fopen(file.c_str(), "rb")};
     if (!in)
         return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &quietError, &quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);

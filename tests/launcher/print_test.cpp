@@ -49,19 +49,27 @@ TEST_F(TestPage, DrawsItsInkBarsInTheirInksWhereTheLayoutPutsThem)
     EXPECT_EQ(at(34 + 3 * 76, y), (std::array<int, 3>{0, 0, 0}));
 }
 
-int printExitCode(const std::string& arguments, std::string* errors = nullptr)
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// `corvex print` on a new PC; what it wrote on standard error and standard output when asked for.
+int printExitCode(const std::string& arguments, std::string* errors = nullptr, std::string* output = nullptr)
 {
     const corvex::test::TemporaryFolder folder;
     const auto errorFile = folder.path() / "errors.txt";
+    const auto outputFile = folder.path() / "output.txt";
     const std::string line = std::string(CORVEX_COMMAND) + " --pc " + (folder.path() / "pc").string() + " print " +
-                             arguments + " >/dev/null 2>" + errorFile.string();
+                             arguments + " >" + outputFile.string() + " 2>" + errorFile.string();
     const int status = std::system(line.c_str());
-    if (errors) {
-        std::ifstream in(errorFile);
-        std::ostringstream text;
-        text << in.rdbuf();
-        *errors = text.str();
-    }
+    if (errors)
+        *errors = fileText(errorFile);
+    if (output)
+        *output = fileText(outputFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -70,6 +78,23 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
     const corvex::test::TemporaryFolder folder;
     const auto damaged = folder.path() / "damaged.png";
     std::ofstream(damaged) << "not a picture";
+    // A picture whose file was cut short: it starts as a PNG or a BMP does.
+    host::RgbImage grey{64, 64, std::vector<std::uint8_t>(64 * 64 * 3, 128)};
+    const auto whole = folder.path() / "whole.png";
+    ASSERT_TRUE(host::writePng(whole, grey));
+    const auto cutPng = folder.path() / "cut.png";
+    std::ofstream(cutPng, std::ios::binary) << fileText(whole).substr(0, 60);
+    const auto cutBmp = folder.path() / "cut.bmp";
+    {
+        std::string header(54, '\0');
+        header[0] = 'B', header[1] = 'M', header[10] = 54, header[14] = 40, header[18] = 64, header[22] = 64;
+        header[26] = 1, header[28] = 24;
+        std::ofstream(cutBmp, std::ios::binary) << header << std::string(100, '\x40');
+    }
+    const auto document = folder.path() / "letter.doc";
+    std::ofstream(document) << "Dear reader";
+    const auto aFile = folder.path() / "a-file";
+    std::ofstream(aFile) << "";
     const auto out = folder.path() / "out";
     struct Case {
         std::string arguments;
@@ -87,7 +112,14 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
         // Mode 9 is 720 dpi on plain paper, woven with two-bit dots: thresholding has no two-bit form.
         {"--mode 9 --halftone none --out " + out.string(), 1,
          "corvex: print mode 9 (720 dpi) does not allow the halftoning none\n"},
+        {cutPng.string() + " --out " + out.string(), 1,
+         "corvex: " + cutPng.string() + " is not a readable PNG picture\n"},
+        {cutBmp.string() + " --out " + out.string(), 1,
+         "corvex: " + cutBmp.string() + " is not an uncompressed BMP picture of 8 or 24 bits a pixel\n"},
+        {document.string() + " --out " + out.string(), 1,
+         "corvex: " + document.string() + ": only BMP, PNG and .txt files can be printed\n"},
         {"--out /proc/cannot-be-made", 1, "corvex: cannot make the folder /proc/cannot-be-made\n"},
+        {"--out " + aFile.string(), 1, "corvex: cannot make the folder " + aFile.string() + "\n"},
     };
     for (const Case& c : cases) {
         std::string errors;
@@ -99,14 +131,6 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
         // Nothing of a job is left behind.
         EXPECT_FALSE(std::filesystem::exists(out / "job.prn")) << c.arguments;
     }
-}
-
-std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The printer's base unit is 1/1440 inch; ESC ( U gives the page, vertical and horizontal units as divisions of it.
@@ -175,7 +199,10 @@ TEST(PrintCommand, TheTestPagePrintsItsRampsSmoothly)
 {
     const corvex::test::TemporaryFolder folder;
     const auto out = folder.path() / "out";
-    ASSERT_EQ(printExitCode("--out " + out.string()), 0);
+    // What `make demo` does: on a new PC, the test page, whose one picture is named last.
+    std::string output;
+    ASSERT_EQ(printExitCode("--out " + out.string(), nullptr, &output), 0);
+    EXPECT_EQ(output, (out / "page-001.png").string() + "\n");
     const auto page = host::readPng(out / "page-001.png");
     ASSERT_TRUE(page);
     const auto at = [&](int x, int y) {
@@ -281,7 +308,8 @@ TEST(PrintCommand, ReverseOrderAndPhotoEnhancementChangeWhatPrints)
             lines << "Line " << line << " of a text that runs over more than one page.\n";
     }
     const auto inOrder = pages(text.string() + " --black");
-    ASSERT_GE(inOrder.size(), 2u);
+    // 100 lines at 60 a page.
+    ASSERT_EQ(inOrder.size(), 2u);
     EXPECT_NE(inOrder.front().pixels, inOrder.back().pixels);
     const auto reversed = pages(text.string() + " --black --reverse");
     ASSERT_EQ(reversed.size(), inOrder.size());
@@ -301,6 +329,29 @@ TEST(PrintCommand, ReverseOrderAndPhotoEnhancementChangeWhatPrints)
     ASSERT_EQ(plain.size(), 1u);
     ASSERT_EQ(enhanced.size(), 1u);
     EXPECT_NE(enhanced[0].pixels, plain[0].pixels);
+}
+
+// A second print into the same folder leaves only its own pages there, and names only them.
+TEST(PrintCommand, PagesOfAnEarlierRunAreNotTakenForThisOnes)
+{
+    const corvex::test::TemporaryFolder folder;
+    const auto out = folder.path() / "out";
+    const auto text = folder.path() / "three-pages.txt";
+    {
+        std::ofstream lines(text);
+        for (int line = 1; line <= 150; ++line)
+            lines << "Line " << line << "\n";
+    }
+    std::string output;
+    ASSERT_EQ(printExitCode(text.string() + " --black --page-dpi 30 --out " + out.string(), nullptr, &output), 0);
+    EXPECT_TRUE(std::filesystem::exists(out / "page-003.png")) << output;
+    host::RgbImage white{8, 8, std::vector<std::uint8_t>(8 * 8 * 3, 255)};
+    const auto picture = folder.path() / "white.png";
+    ASSERT_TRUE(host::writePng(picture, white));
+    ASSERT_EQ(printExitCode(picture.string() + " --black --page-dpi 30 --out " + out.string(), nullptr, &output), 0);
+    EXPECT_EQ(output, (out / "page-001.png").string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(out / "page-002.png"));
+    EXPECT_FALSE(std::filesystem::exists(out / "page-003.png"));
 }
 
 } // namespace

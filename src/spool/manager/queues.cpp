@@ -236,6 +236,13 @@ void QueueBook::detachPort(QueueRecord& queue)
     PortRecord* port = queue.port;
     --port->queueCount;
     queue.port = nullptr;
+    // A job of the queue printing on the port leaves the port with it: the port is free for its other queues, and
+    // the queue no longer prints there.
+    if (port->activeJob && port->activeJob->queue == &queue) {
+        port->activeJob = nullptr;
+        if (queue.status == QueueStatus::Printing)
+            queue.status = QueueStatus::Ready;
+    }
     // The scheduler may leave any port pointing at any queue, not only at its own, also at the last queue of
     // a port that goes now.
     for (PortRecord& each : ports_)

@@ -98,7 +98,9 @@ public:
     void setDefaultSpoolDirectory(std::string directory) { defaultDirectory_ = std::move(directory); }
     // Where the queue's journals are created.
     const std::string& spoolDirectoryOf(const QueueRecord& queue) const;
+    // The periods of timers started from now on.
     const TimerPeriods& timerPeriods() const { return timerPeriods_; }
+    void setTimerPeriods(const TimerPeriods& periods) { timerPeriods_ = periods; }
 
     // Builds the queues of jobdesk.ini [Devices] with their remembered jobs; false when a queue cannot be made.
     bool loadQueues();

@@ -72,6 +72,16 @@ bool journalStillThere(const std::string& path)
     return true;
 }
 
+// The queues as they are now: a walk that shows a message box goes on from this list, since the box lets spool
+// messages run that may delete queues.
+std::vector<QueueRecord*> queuesOf(QueueBook& book)
+{
+    std::vector<QueueRecord*> queues;
+    for (QueueRecord& queue : book.queues())
+        queues.push_back(&queue);
+    return queues;
+}
+
 std::vector<JobRecord*> jobsOf(QueueRecord& queue)
 {
     std::vector<JobRecord*> jobs;
@@ -577,9 +587,12 @@ void SpoolManager::timerTick(win::HWND, win::UINT, win::UINT timer, win::DWORD)
 
 void SpoolManager::watchAndSchedule()
 {
-    for (QueueRecord& queue : book_.queues()) {
+    for (QueueRecord* each : queuesOf(book_)) {
+        if (!holds(each))
+            continue;
+        QueueRecord& queue = *each;
         for (JobRecord* job : jobsOf(queue)) {
-            if (!holds(job))
+            if (!holds(each) || !holds(job))
                 continue;
             if (job->state == JobState::Spooling) {
                 win::DWORD length = 0;
@@ -731,14 +744,16 @@ void SpoolManager::failLaunch(JobRecord* job, win::HINSTANCE result)
 void SpoolManager::remoteScan()
 {
     win::machine::Machine* machine = win::machine::runningMachine();
-    for (QueueRecord& queue : book_.queues()) {
-        if (!queue.remoteRole())
+    for (QueueRecord* each : queuesOf(book_)) {
+        if (!holds(each) || !each->remoteRole())
             continue;
+        QueueRecord& queue = *each;
         for (JobRecord* job : jobsOf(queue))
-            if (holds(job) && job->state == JobState::Waiting &&
+            if (holds(each) && holds(job) && job->state == JobState::Waiting &&
                 (queue.status == QueueStatus::RemoteSpooling || job->remote) && !journalStillThere(job->path))
                 deleteJob(job, false);
-        if (queue.status == QueueStatus::RemoteSpooling || !queue.despoolRemote || queue.remoteDir.empty() || !machine)
+        if (!holds(each) || queue.status == QueueStatus::RemoteSpooling || !queue.despoolRemote ||
+            queue.remoteDir.empty() || !machine)
             continue;
         const std::string prefix = queue.driver.substr(queue.driver.size() < 2 ? 0 : queue.driver.size() - 2);
         const std::string pattern = prefix + "*" + std::string(ownString(OwnString::JournalExtension));

@@ -79,6 +79,10 @@ public:
     // win.ini changed; `section` empty for any section. True when something was read again.
     bool onSettingsChanged(std::string_view section);
 
+    // The queues' settings or the timer periods changed: the timers that the queues now need run, and the list is
+    // shown again.
+    void settingsApplied() { changed(); }
+
     // ---- the timers' work
     void watchAndSchedule();
     void schedulePort(PortRecord& port);

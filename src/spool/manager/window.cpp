@@ -18,6 +18,7 @@
 #include "src/spool/manager/profile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -137,13 +138,8 @@ bool QueueWindow::create()
     if (!win::RegisterClass(&mainClass))
         return false;
 
-    ControlLibrary& controls = controlLibrary();
-    controls.bind();
-    const std::string lookSection = text(text::IDS_3D_SECTION), lookKey = text(text::IDS_3D_KEY);
-    controls.setLook3D(
-        lookSection.empty() || lookKey.empty()
-            ? controls.defaultLook3D()
-            : win::GetProfileInt(lookSection.c_str(), lookKey.c_str(), controls.defaultLook3D() ? 1 : 0) != 0);
+    controlLibrary().bind();
+    readLook();
 
     formats_ = loadIntlFormats();
     show_ = readShowOptions();
@@ -276,16 +272,9 @@ win::LRESULT QueueWindow::onMessage(win::UINT message, win::WPARAM wParam, win::
         if (manager_)
             manager_->setAutomaticClose(false);
         return 1;
-    case win::WM_WININICHANGE: {
-        const char* section = reinterpret_cast<const char*>(lParam);
-        const std::string_view name = section ? section : "";
-        if (name.empty() || name == "intl" || name == "INTL")
-            formats_ = loadIntlFormats();
-        if (manager_)
-            manager_->onSettingsChanged(name);
-        win::InvalidateRect(window_, nullptr, win::TRUE);
+    case win::WM_WININICHANGE:
+        onSettingsChanged(reinterpret_cast<const char*>(lParam));
         return 0;
-    }
     case win::WM_DESTROY:
         if (helpUsed_)
             win::WinHelp(window_, std::string(ownString(OwnString::HelpFile)).c_str(), win::HELP_QUIT, 0);
@@ -307,6 +296,35 @@ win::LRESULT QueueWindow::onMessage(win::UINT message, win::WPARAM wParam, win::
             return manager_->handleSpoolMessage(message, wParam, lParam);
         return win::DefWindowProc(window_, message, wParam, lParam);
     }
+}
+
+void QueueWindow::readLook()
+{
+    ControlLibrary& controls = controlLibrary();
+    const std::string section = text(text::IDS_3D_SECTION), key = text(text::IDS_3D_KEY);
+    controls.setLook3D(section.empty() || key.empty()
+                           ? controls.defaultLook3D()
+                           : win::GetProfileInt(section.c_str(), key.c_str(), controls.defaultLook3D() ? 1 : 0) != 0);
+}
+
+void QueueWindow::onSettingsChanged(const char* section)
+{
+    const std::string_view name = section ? section : "";
+    const auto named = [name](OwnString which) {
+        const std::string_view wanted = ownString(which);
+        return name.size() == wanted.size() && std::ranges::equal(name, wanted, [](char a, char b) {
+                   return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+               });
+    };
+    if (name.empty())
+        readLook();
+    if (name.empty() || named(OwnString::IntlSection))
+        formats_ = loadIntlFormats();
+    if (manager_)
+        manager_->onSettingsChanged(name);
+    win::InvalidateRect(window_, nullptr, win::TRUE);
+    win::InvalidateRect(list_, nullptr, win::TRUE);
+    controlLibrary().coloursChanged();
 }
 
 void QueueWindow::onCreate()
@@ -481,11 +499,17 @@ void QueueWindow::fillList()
     win::SendMessage(list_, win::LB_RESETCONTENT, 0, 0);
     for (std::size_t index = 0; index < lines_.size(); ++index)
         win::SendMessage(list_, win::LB_ADDSTRING, 0, static_cast<win::LPARAM>(index));
-    // The selection stays on its record; a line that went passes it to its neighbour.
+    // The selection stays on its record. A deleted job passes it to the next job of its queue, the last job of a
+    // queue to the job before it, the only one to the queue's line; any other line that went to its neighbour.
     auto same = std::ranges::find_if(
         lines_, [&](const Line& line) { return line.queue == keep.queue && line.job == keep.job; });
     int index = same != lines_.end() ? static_cast<int>(same - lines_.begin())
                                      : std::min(oldIndex, static_cast<int>(lines_.size()) - 1);
+    if (same == lines_.end() && keep.job && index == oldIndex && index > 0) {
+        const Line& there = lines_[static_cast<std::size_t>(index)];
+        if (there.queue != keep.queue || !there.job)
+            --index;
+    }
     if (index >= 0)
         win::SendMessage(list_, win::LB_SETCURSEL, static_cast<win::WPARAM>(index), 0);
     win::InvalidateRect(list_, nullptr, win::TRUE);
@@ -1130,8 +1154,8 @@ void QueueWindow::runQueueSetup(QueueRecord* queue)
         queue->port->throughSpooler = state.throughSpooler;
         putPortSpoolerFlag(queue->port->name, state.throughSpooler);
     }
+    manager_->settingsApplied();
     manager_->watchAndSchedule();
-    fillList();
 }
 
 namespace {
@@ -1256,6 +1280,8 @@ void QueueWindow::runTimerSettings()
     TimerDialog state{readTimerPeriods(), std::nullopt};
     win::DialogBoxParam(resources_, text::IDD_TIMERS, window_, &timerDialogProcedure,
                         reinterpret_cast<win::LPARAM>(&state));
+    if (state.chosen)
+        manager_->book().setTimerPeriods(*state.chosen);
 }
 
 void QueueWindow::runAbout()

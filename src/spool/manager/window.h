@@ -57,6 +57,10 @@ private:
     void onDrawItem(const win::DRAWITEMSTRUCT& item);
     bool onListKey(win::WPARAM key);
     void onClose();
+    // win.ini changed; `section` none for any section.
+    void onSettingsChanged(const char* section);
+    // The 3-D look of the dialogs, as win.ini gives it.
+    void readLook();
 
     void fillList();
     void layOutColumns();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -35,6 +36,13 @@ protected:
     static void settle()
     {
         while (win::kernel::runUntilIdle() == win::kernel::RunResult::StillPolling) {
+        }
+    }
+    // While a timer of the program runs its ticks never let the PC fall idle: a few rounds of them.
+    static void settleWithTimers()
+    {
+        for (int round = 0; round < 20 && win::kernel::runUntilIdle() == win::kernel::RunResult::StillPolling;
+             ++round) {
         }
     }
 };
@@ -253,6 +261,122 @@ TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
 
     win::PostMessage(window, win::WM_COMMAND, 13003, 0);
     settle();
+    win::user::setScreenWatched(false);
+    EXPECT_TRUE(win::kernel::liveTasks().empty());
+}
+
+// A job remembered from the last run comes back held, and the keys of the list and the job's dialogs work on it.
+TEST_F(JobdeskProgram, ItsKeysMenuAndJobDialogsWorkOnTheLines)
+{
+    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "widgetry.dll",
+                               hostPathOf(pc().systemDirectory()) / "widgetry.dll");
+    writeFile(pc().windowsDirectory() + "\\JOBHELP.HLP", "#30 The spool manager\r\nQueues and jobs.\r\n");
+    const std::string journal = pc().windowsDirectory() + "\\RV000001.JNL";
+    writeFile(journal, "");
+    writeFile(pc().windowsDirectory() + "\\JOBDESK.INI",
+              "[Drivers]\r\nINKDRV=1\r\nOTHER=0\r\n[Devices]\r\nNORIK Corvex COLOR 5290=INKDRV,LPT1:\r\n"
+              "[NORIK Corvex COLOR 5290, LPT1:]\r\nJobs1=1 \r\nJ0001A=Quarterly report\r\nJ0001B=" +
+                  journal + "\r\nJ0001C=50 0 0\r\nJ0001D=0 1\r\n");
+    writeFile(pc().windowsDirectory() + "\\WIN.INI",
+              "[windows]\r\ndevice=NORIK Corvex COLOR 5290,INKDRV,LPT1:\r\n"
+              "[devices]\r\nNORIK Corvex COLOR 5290=INKDRV,LPT1:\r\nOther Printer=OTHER,LPT2:\r\n"
+              "[intl]\r\niTime=1\r\niTLZero=1\r\nsTime=:\r\nsShortDate=dd.MM.yyyy\r\n");
+    win::user::setScreenWatched(true);
+    // Started from a task of the PC, as the journal writer starts it: its update timer runs while the remembered job
+    // is there, and only the host that runs the tasks gets a look between its ticks.
+    win::kernel::startTask([] { return int(win::WinExec("jobdesk.exe", win::SW_SHOWNORMAL)); }, "STARTER", 0, false);
+    settleWithTimers();
+    const win::HWND window = win::FindWindow("SPLMGRCLASS", nullptr);
+    ASSERT_NE(window, 0);
+    const win::HWND list = win::GetWindow(window, win::GW_CHILD);
+    const win::HMENU menu = win::GetMenu(window);
+    // The printer's queue, its job, the other printer's queue.
+    ASSERT_EQ(win::SendMessage(list, win::LB_GETCOUNT, 0, 0), 3);
+    const auto checked = [&](win::UINT command) {
+        return (win::GetMenuState(menu, command, win::MF_BYCOMMAND) & win::MF_CHECKED) != 0;
+    };
+    const auto pressOnLine = [&](int line, win::BYTE key) {
+        win::SendMessage(list, win::LB_SETCURSEL, static_cast<win::WPARAM>(line), 0);
+        win::SetFocus(list);
+        win::user::pressKey(key);
+        settleWithTimers();
+    };
+    // The list tells its window of the new selection, as a click on the job's line would.
+    win::SendMessage(list, win::LB_SETCURSEL, 1, 0);
+    win::SendMessage(window, win::WM_COMMAND, 10000,
+                     static_cast<win::LPARAM>(win::DWORD(win::LBN_SELCHANGE) << 16 | win::DWORD(list)));
+    settleWithTimers();
+    keepPicture("jobdesk-kept-job.png");
+    EXPECT_TRUE(checked(13004)) << "the remembered job comes back held";
+    EXPECT_TRUE(checked(13005));
+
+    // Pause on the queue's line pauses the queue, on the job's line releases the job and holds it again.
+    pressOnLine(0, win::VK_PAUSE);
+    EXPECT_TRUE(checked(13001));
+    pressOnLine(1, win::VK_PAUSE);
+    EXPECT_FALSE(checked(13004));
+    pressOnLine(1, win::VK_PAUSE);
+    EXPECT_TRUE(checked(13004));
+
+    // F1 opens the main window's help.
+    pressOnLine(1, win::VK_F1);
+    const auto help = win::user::shownHelp();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->context, 30u);
+
+    // Enter on the job's line opens its settings, named after the document, with its marks.
+    pressOnLine(1, win::VK_RETURN);
+    const win::HWND settings = win::GetActiveWindow();
+    ASSERT_NE(settings, window);
+    char caption[64] = {};
+    win::GetWindowText(settings, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Quarterly report");
+    char shownPath[128] = {};
+    win::GetDlgItemText(settings, 10201, shownPath, sizeof shownPath);
+    EXPECT_EQ(std::string(shownPath), journal);
+    // When the journal was made, in the time and date formats of win.ini.
+    char stamp[64] = {};
+    win::GetDlgItemText(settings, 10203, stamp, sizeof stamp);
+    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"([0-2][0-9]:[0-5][0-9] [0-3][0-9]\.[01][0-9]\.20[0-9][0-9])")))
+        << stamp;
+    EXPECT_EQ(win::IsDlgButtonChecked(settings, 10206), 1u);
+    EXPECT_EQ(win::IsDlgButtonChecked(settings, 10207), 1u);
+    keepPicture("jobdesk-job-settings.png");
+    // Released there, the job is released in the list.
+    win::CheckDlgButton(settings, 10206, 0);
+    win::PostMessage(settings, win::WM_COMMAND, win::IDOK, 0);
+    settleWithTimers();
+    EXPECT_EQ(win::GetActiveWindow(), window);
+    EXPECT_FALSE(checked(13004));
+
+    // The About box names the package's files.
+    win::PostMessage(window, win::WM_COMMAND, 13016, 0);
+    settleWithTimers();
+    const win::HWND about = win::GetActiveWindow();
+    ASSERT_NE(about, window);
+    char versions[256] = {};
+    win::GetDlgItemText(about, 10604, versions, sizeof versions);
+    EXPECT_NE(std::string(versions), "");
+    keepPicture("jobdesk-about.png");
+    win::PostMessage(about, win::WM_COMMAND, win::IDOK, 0);
+    settleWithTimers();
+    EXPECT_EQ(win::GetActiveWindow(), window);
+
+    // Delete asks first; Yes deletes the job with its journal.
+    pressOnLine(1, win::VK_DELETE);
+    EXPECT_NE(win::GetActiveWindow(), window);
+    keepPicture("jobdesk-delete-question.png");
+    win::user::keyEvent(win::VK_MENU, true);
+    win::user::pressKey('Y');
+    win::user::keyEvent(win::VK_MENU, false);
+    settleWithTimers();
+    EXPECT_EQ(win::SendMessage(list, win::LB_GETCOUNT, 0, 0), 2);
+    EXPECT_FALSE(readFile(journal));
+    // The queue's only job went: its queue's line is selected, not the next queue's.
+    EXPECT_EQ(win::SendMessage(list, win::LB_GETCURSEL, 0, 0), 0);
+
+    win::PostMessage(window, win::WM_COMMAND, 13003, 0);
+    settleWithTimers();
     win::user::setScreenWatched(false);
     EXPECT_TRUE(win::kernel::liveTasks().empty());
 }

@@ -14,7 +14,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,7 +70,12 @@ protected:
             asked.push_back(id);
             return answer;
         };
-        view.tell = [this](win::UINT id, win::UINT, std::string_view) { told.push_back(id); };
+        view.tell = [this](win::UINT id, win::UINT, std::string_view) {
+            told.push_back(id);
+            // What other programs do while the message box is open.
+            if (whileTelling)
+                std::exchange(whileTelling, nullptr)();
+        };
         view.close = [this] { ++closes; };
         manager = std::make_unique<SpoolManager>(managerWindow, view);
         ASSERT_TRUE(manager->bindJournalWriter());
@@ -124,6 +131,7 @@ protected:
     std::vector<win::UINT> asked, told;
     int answer = win::IDNO;
     int closes = 0;
+    std::function<void()> whileTelling;
 };
 
 constexpr const char* kPrinter = "NORIK Corvex COLOR 5290";
@@ -217,6 +225,62 @@ TEST_F(SpoolerTest, ADeadDespoolerHoldsItsJobPausesItsQueueAndFreesThePort)
     EXPECT_EQ(job->state, JobState::Waiting);
     EXPECT_EQ(job->queue->status, QueueStatus::Paused);
     EXPECT_EQ(job->queue->port->activeJob, nullptr);
+}
+
+// The box that says a despooler died lets spool messages run: here the printer is removed meanwhile, and the watch
+// goes on over the queues that are left.
+TEST_F(SpoolerTest, APrinterRemovedWhileTheWatchdogsBoxIsOpenEndsTheWatchSafely)
+{
+    start("NORIK Corvex COLOR 5290=INKDRV,LPT1:\r\nSecond=INKDRV,LPT2:\r\n");
+    const win::HWND despooler = despoolerFor(kPrinter, "LPT1:");
+    const win::HWND second = despoolerFor("Second", "LPT2:");
+    spoolJob(kPrinter, "LPT1:");
+    spoolJob(kPrinter, "LPT1:");
+    manager->watchAndSchedule();
+    ASSERT_EQ(starts().size(), 1u);
+    win::DestroyWindow(despooler);
+    registerDespool(kPrinter, "LPT1:", 0);
+    whileTelling = [&] {
+        spool::InstallBlock removal{};
+        std::strcpy(removal.device, kPrinter);
+        std::strcpy(removal.driver, "INKDRV");
+        std::strcpy(removal.oldPort, "LPT1:");
+        EXPECT_TRUE(manager->onDeviceMoved(removal));
+    };
+    const std::uint16_t other = spoolJob("Second", "LPT2:");
+    sent.clear();
+    manager->watchAndSchedule();
+    EXPECT_EQ(told, std::vector<win::UINT>{12101});
+    ASSERT_EQ(manager->book().queues().size(), 1u);
+    EXPECT_EQ(manager->book().queues().front().device, "Second");
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0], std::make_pair(second, win::WPARAM(other)));
+}
+
+// A printer moved to another port while one of its jobs prints leaves the old port to the queues still on it.
+TEST_F(SpoolerTest, AQueueMovedWhileItPrintsFreesItsOldPort)
+{
+    start("NORIK Corvex COLOR 5290=INKDRV,LPT1:\r\nSecond=INKDRV,LPT1:\r\n");
+    despoolerFor(kPrinter, "LPT1:");
+    const win::HWND second = despoolerFor("Second", "LPT1:");
+    const std::uint16_t printing = spoolJob(kPrinter, "LPT1:");
+    manager->watchAndSchedule();
+    ASSERT_EQ(manager->findJobById(printing)->state, JobState::Printing);
+    const std::uint16_t waiting = spoolJob("Second", "LPT1:");
+    spool::InstallBlock move{};
+    std::strcpy(move.device, kPrinter);
+    std::strcpy(move.driver, "INKDRV");
+    std::strcpy(move.oldPort, "LPT1:");
+    std::strcpy(move.newPort, "LPT2:");
+    ASSERT_TRUE(manager->onDeviceMoved(move));
+    const JobRecord* moved = manager->findJobById(printing);
+    EXPECT_EQ(moved->queue->status, QueueStatus::Ready);
+    const QueueRecord* left = manager->findJobById(waiting)->queue;
+    EXPECT_EQ(left->port->activeJob, nullptr);
+    sent.clear();
+    manager->watchAndSchedule();
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0], std::make_pair(second, win::WPARAM(waiting)));
 }
 
 TEST_F(SpoolerTest, AMissingDespoolerProgramPutsTheJobBackAndPausesTheReadyQueues)
