@@ -162,29 +162,11 @@ std::string CPrinterComponent::printerInfSource() const
     return {};
 }
 
-// The folder of the source that holds the printer INF for the running system: with /I or /S the source path itself,
-// else the [setup] value for the system, below the base directory.
-std::string CPrinterComponent::printerInfLocation() const
-{
-    if (context_.has(OptionUnattended) || context_.has(OptionFromInstalledDriver))
-        return context_.baseDirectory;
-    const auto flags = GetWindowsVersionFlags();
-    const char* key = flags & WindowsNinetyFamily ? "95printer.inf"
-                      : IsWindowsNt(flags)        ? "ntprinter.inf"
-                                                  : "oemsetup.inf";
-    std::string value;
-    if (const std::string line = scriptLine("setup", key); !line.empty())
-        value = FieldOf(line, context_.machineType == MachineType::Pc98 ? 1 : 2);
-    if (value.empty() || value == ".")
-        return context_.baseDirectory;
-    return isAbsolute(value) ? value : CombinePath(context_.baseDirectory, value);
-}
-
 // The Windows 95 device installer learns of the new printer: a device of the printer class with the model's driver
 // from the printer INF, whose files are already in place.
 void CPrinterComponent::installDeviceNode(std::uint32_t identifier)
 {
-    infCopyPath_ = printerInfLocation();
+    infCopyPath_ = PrinterInfLocation();
     if (!CreateDeviceInfoForComponent(0, 0))
         return;
     std::strncpy(deviceList_->szDescription, model_.c_str(), sizeof deviceList_->szDescription - 1);
@@ -208,7 +190,7 @@ void CPrinterComponent::installDeviceNode(std::uint32_t identifier)
 // The INF of the source that offers the model, as the device installer finds it there; empty when none does.
 std::string CPrinterComponent::modelInf(std::string_view model)
 {
-    infCopyPath_ = printerInfLocation();
+    infCopyPath_ = PrinterInfLocation();
     std::string inf;
     if (CreateDeviceInfoForComponent(0, 0))
         for (auto* node = deviceList_->lpClassDrvList; node && inf.empty(); node = node->lpNextDN)

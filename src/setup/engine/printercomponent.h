@@ -72,7 +72,6 @@ private:
     std::vector<std::string> installedDriverNames();
     std::string modelInf(std::string_view model);
     bool ReplaceInstalledInf(std::string_view model);
-    std::string printerInfLocation() const;
     void installDeviceNode(std::uint32_t identifier);
     void removeDeviceNode(std::string_view driverName);
     SetupResultId addSpoolerDriver(std::string& driverName, std::string& driverPath, std::uint32_t& attributes);

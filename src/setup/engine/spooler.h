@@ -6,6 +6,8 @@
 #pragma once
 
 #include "platform/setupx/devices.h"
+#include "platform/setupx/inffile.h"
+#include "src/setup/engine/copyengine.h"
 #include "src/setup/engine/setupcontext.h"
 
 #include <cstdint>
@@ -99,11 +101,30 @@ protected:
     bool CreateDeviceInfoForComponent(win::DWORD highFlags, win::DWORD lowFlags);
     bool GetClassDevices(int flags);
     void DestroyDeviceInfo();
+    // The folder of the source that holds the printer INF for the running system: with /I or /S the source path
+    // itself, else the [setup] value for the system, below the base directory.
+    std::string PrinterInfLocation() const;
+    // The [setup] value for the running system alone: the copy source of the INF files and their install sections.
+    std::string PrinterInfSourceValue() const;
+
+    // Queues the copy of the INF that offers the model (from the printer-INF location) into the system directory;
+    // the INF copy path becomes that copy. 1 when the copy was queued. The copy goes again with the component when
+    // it was not there before.
+    std::size_t QueueModelInf(std::string_view model, CopyList& list);
+    // The files of an INF install section: per CopyFiles entry its destination and names.
+    struct SectionFiles {
+        std::string directory;
+        std::vector<std::string> files;
+    };
+    std::vector<SectionFiles> AddInfSectionFiles(const win::inf::InfFile& inf, std::string_view installSection) const;
+    // Queues the files of an install section of an INF from the source disks; the number queued.
+    std::size_t AddSourceDisksFiles(const std::string& infPath, std::string_view installSection, CopyList& list);
 
     const SetupContext& context_;
     std::string className_;
     std::string infCopyPath_;
     win::DEVICE_INFO* deviceList_ = nullptr;
+    std::string queuedInfCopy_; // the INF copy that this component queued where none was
 
 private:
     SpoolerPlatform platform_ = SpoolerPlatform::Windows31;
