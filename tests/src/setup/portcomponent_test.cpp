@@ -149,6 +149,14 @@ TEST_F(PortComponentTest, TheModelsPortDriverReplacesTheStandardOneAndComesOutWi
     EXPECT_TRUE(readFile(pc().systemDirectory() + "\\LPT.VXD"));
 }
 
+TEST_F(PortComponentTest, AnInfCopyThatWasThereBeforeStays)
+{
+    prepare();
+    writeFile(pc().systemDirectory() + "\\NKPORT.INF", kPortInf);
+    ASSERT_EQ(install().result, SetupResultId::CompleteRestart);
+    EXPECT_TRUE(readFile(pc().systemDirectory() + "\\NKPORT.INF"));
+}
+
 TEST_F(PortComponentTest, OnlyTheWindows95FamilyOnPcAtMachinesTouchesThePortDriver)
 {
     prepare();
