@@ -483,9 +483,14 @@ SetupResultId CPrinterComponent::addSpoolerDriver(std::string& driverName, std::
     for (const auto& file : dependentFilesOf(driverFile, directory))
         dependents += file + '\0';
     dependents += '\0';
-    // A language monitor cannot be installed here: the spooler of this system offers none to add.
-    if (!FieldOf(FieldOf(driverInfo, 9), 1).empty())
-        return SetupResultId::LanguageMonitorMissing;
+    // The driver's language monitor must be there, or be added now.
+    const std::string monitorPair = FieldOf(driverInfo, 9);
+    std::string monitorName = FieldOf(monitorPair, 1);
+    if (!monitorName.empty()) {
+        if (!IsComponentInstalled(monitorName) && !AddMonitor(monitorName, FieldOf(monitorPair, 2)))
+            return SetupResultId::LanguageMonitorMissing;
+        attributes |= 0x0800;
+    }
 
     CInstallLog log;
     if (context_.has(OptionLog)) {
@@ -508,6 +513,7 @@ SetupResultId CPrinterComponent::addSpoolerDriver(std::string& driverName, std::
     record.pHelpFile = helpFile.empty() ? nullptr : const_cast<char*>(helpFile.c_str());
     record.pDependentFiles = dependents.data();
     record.pDefaultDataType = const_cast<char*>(dataType.c_str());
+    record.pMonitorName = monitorName.empty() ? nullptr : monitorName.data();
     log.LogEntry("AddPrinterDriver", "AddPrinterDriverA");
     if (win::AddPrinterDriverA(nullptr, 3, &record)) {
         log.LogEntry(LogText::InstallPrinterDriver, LogText::Success);
@@ -517,6 +523,27 @@ SetupResultId CPrinterComponent::addSpoolerDriver(std::string& driverName, std::
     log.LogNumber(LogText::InstallPrinterDriver, error);
     return error == win::ERROR_PRINTER_DRIVER_ALREADY_INSTALLED ? SetupResultId::Complete
                                                                 : SetupResultId::DriverNotInstalled;
+}
+
+bool CPrinterComponent::AddMonitor(const std::string& name, std::string_view file)
+{
+    if (isWindows31())
+        return true;
+    std::string environment = platform() == SpoolerPlatform::Windows95 ? "Windows 4.0" : "Windows NT x86";
+    std::string dll(GetPathFileName(file));
+    win::MONITOR_INFO_2 record{const_cast<char*>(name.c_str()), environment.data(), dll.data()};
+    CInstallLog log;
+    if (win::AddMonitorA(nullptr, 2, &record)) {
+        log.LogEntry(LogText::InstallMonitor, LogText::Success);
+        return true;
+    }
+    const win::DWORD error = win::GetLastError();
+    if (error == win::ERROR_ALREADY_EXISTS || error == win::ERROR_PRINT_MONITOR_ALREADY_INSTALLED) {
+        log.LogEntry(LogText::InstallMonitor, LogText::AlreadyExist);
+        return true;
+    }
+    log.LogNumber(LogText::InstallMonitor, error);
+    return false;
 }
 
 bool CPrinterComponent::isDuplicationForbidden(std::string_view model) const

@@ -81,6 +81,8 @@ private:
     std::string scriptLine(std::string_view section, std::string_view key) const;
     std::string printerInfSource() const;
     bool isDuplicationForbidden(std::string_view model) const;
+    // Adds a language monitor; true when it is there afterwards (and always on Windows 3.1).
+    bool AddMonitor(const std::string& name, std::string_view file);
     bool asksRemovalQuestions() const;
     void callDriverDevInstall(std::string_view driverFile, std::string_view printerName, std::string_view port);
     std::vector<std::string> dependentFilesOf(std::string_view driverFile, std::string_view driverDirectory) const;

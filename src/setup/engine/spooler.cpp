@@ -447,6 +447,21 @@ std::string CSpoolerComponent::QueryDriverDirectory() const
     return GetLogicalDirectory(LddSystem, context_);
 }
 
+bool CSpoolerComponent::IsComponentInstalled(std::string_view name)
+{
+    win::DWORD needed = 0, count = 0;
+    if (isWindows31() || win::EnumMonitorsA(nullptr, 1, nullptr, 0, &needed, &count) || needed == 0)
+        return false;
+    std::vector<std::uint64_t> block((needed + 7) / 8);
+    if (!win::EnumMonitorsA(nullptr, 1, reinterpret_cast<win::BYTE*>(block.data()), needed, &needed, &count))
+        return false;
+    const auto* records = reinterpret_cast<const win::MONITOR_INFO_1*>(block.data());
+    for (win::DWORD i = 0; i < count; ++i)
+        if (records[i].pName && name == records[i].pName)
+            return true;
+    return false;
+}
+
 bool CSpoolerComponent::PrinterExists(std::string_view name)
 {
     if (const auto printers = EnumSpoolerPrinters())

@@ -67,6 +67,8 @@ public:
     // The printer-driver directory; the system directory when the spooler does not say.
     std::string QueryDriverDirectory() const;
 
+    // True when a port monitor of that name (case-sensitive) is installed.
+    bool IsComponentInstalled(std::string_view name);
     bool PrinterExists(std::string_view name);                                    // case-sensitive
     std::optional<std::string> FindPrinterByDriver(std::string_view driverName);  // case-sensitive
     std::optional<DriverRecord> FindInstalledDriver(std::string_view driverName); // ignoring case
