@@ -629,6 +629,114 @@ BOOL GetPrintProcessorDirectoryA(const char*, const char*, DWORD level, BYTE* bu
     return succeed();
 }
 
+namespace {
+
+constexpr std::string_view kSystemMonitor = "Local Port";
+constexpr std::string_view kMonitorsKey = "System\\CurrentControlSet\\control\\Print\\Monitors";
+
+// The monitors with their files; the system's own first.
+std::vector<std::pair<std::string, std::string>> monitors()
+{
+    std::vector<std::pair<std::string, std::string>> found{{std::string(kSystemMonitor), "localmon.dll"}};
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, std::string(kMonitorsKey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return found;
+    char name[260];
+    for (DWORD index = 0; RegEnumKey(key, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
+        HKEY monitor = 0;
+        char file[260] = {};
+        DWORD type = 0, length = sizeof file;
+        if (RegOpenKeyEx(key, name, 0, KEY_READ, &monitor) == ERROR_SUCCESS) {
+            RegQueryValueEx(monitor, "Driver", nullptr, &type, reinterpret_cast<BYTE*>(file), &length);
+            RegCloseKey(monitor);
+        }
+        found.emplace_back(name, file);
+    }
+    RegCloseKey(key);
+    return found;
+}
+
+} // namespace
+
+BOOL AddMonitorA(const char*, DWORD level, const void* info)
+{
+    if (!store())
+        return fail(ERROR_CALL_NOT_IMPLEMENTED);
+    if (level != 2 || !info)
+        return fail(ERROR_INVALID_LEVEL);
+    const auto& record = *static_cast<const MONITOR_INFO_2*>(info);
+    const std::string name = textOf(record.pName);
+    const std::string file = textOf(record.pDLLName);
+    if (name.empty() || file.empty() || name.find('\\') != std::string::npos ||
+        file.find_first_of("\\/:") != std::string::npos)
+        return fail(ERROR_INVALID_PARAMETER);
+    for (const auto& existing : monitors())
+        if (sameName(existing.first, name))
+            return fail(ERROR_PRINT_MONITOR_ALREADY_INSTALLED);
+    const std::string path = machine::runningMachine()->systemDirectory() + "\\" + file;
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return fail(ERROR_FILE_NOT_FOUND);
+    HKEY key = 0;
+    const std::string keyPath = std::string(kMonitorsKey) + "\\" + name;
+    LONG status = RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (status == ERROR_SUCCESS) {
+        status = RegSetValueEx(key, "Driver", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+                               DWORD(file.size() + 1));
+        RegCloseKey(key);
+    }
+    return status == ERROR_SUCCESS ? succeed() : fail(DWORD(status));
+}
+
+BOOL EnumMonitorsA(const char*, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned)
+{
+    if (!store())
+        return fail(ERROR_CALL_NOT_IMPLEMENTED);
+    if (level != 1 && level != 2)
+        return fail(ERROR_INVALID_LEVEL);
+    const auto found = monitors();
+    const bool nt = machine::runningMachine()->personality().isNt();
+    if (returned)
+        *returned = 0;
+    const std::size_t recordSize = level == 1 ? sizeof(MONITOR_INFO_1) : sizeof(MONITOR_INFO_2);
+    const BOOL done = answer(found.size() * recordSize, buffer, size, needed, [&](Layout& layout) {
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            char* name = layout.text(found[i].first);
+            if (level == 1) {
+                if (auto* record = layout.record<MONITOR_INFO_1>(i))
+                    record->pName = name;
+                continue;
+            }
+            char* environment = layout.text(nt ? "Windows NT x86" : "Windows 4.0");
+            char* file = layout.text(found[i].second);
+            if (auto* record = layout.record<MONITOR_INFO_2>(i))
+                *record = {name, environment, file};
+        }
+    });
+    if (done && returned)
+        *returned = DWORD(found.size());
+    return done;
+}
+
+BOOL DeleteMonitorA(const char*, const char*, const char* monitorName)
+{
+    auto* printers = store();
+    if (!printers)
+        return fail(ERROR_CALL_NOT_IMPLEMENTED);
+    const std::string name = textOf(monitorName);
+    if (sameName(name, kSystemMonitor))
+        return fail(ERROR_ACCESS_DENIED);
+    const auto found = monitors();
+    const auto known = std::find_if(found.begin(), found.end(), [&](const auto& m) { return sameName(m.first, name); });
+    if (known == found.end())
+        return fail(ERROR_UNKNOWN_PRINT_MONITOR);
+    for (const auto& driver : printers->drivers())
+        if (sameName(driver.monitorName, name))
+            return fail(ERROR_PRINT_MONITOR_IN_USE);
+    const LONG status = RegDeleteKey(HKEY_LOCAL_MACHINE, (std::string(kMonitorsKey) + "\\" + known->first).c_str());
+    return status == ERROR_SUCCESS ? succeed() : fail(DWORD(status));
+}
+
 DWORD SetPrinterDataA(SpoolHandle printer, const char* valueName, DWORD type, const BYTE* data, DWORD size)
 {
     auto* printers = store();

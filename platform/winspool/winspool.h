@@ -96,6 +96,20 @@ struct PRINTPROCESSOR_INFO_1 {
 
 inline constexpr DWORD ERROR_PRINT_PROCESSOR_ALREADY_INSTALLED = 3005;
 
+struct MONITOR_INFO_1 {
+    char* pName;
+};
+
+struct MONITOR_INFO_2 {
+    char* pName;
+    char* pEnvironment;
+    char* pDLLName;
+};
+
+inline constexpr DWORD ERROR_PRINT_MONITOR_ALREADY_INSTALLED = 3006;
+inline constexpr DWORD ERROR_PRINT_MONITOR_IN_USE = 3008;
+inline constexpr DWORD ERROR_INVALID_LEVEL = 124;
+
 struct PRINTER_DEFAULTS {
     char* pDatatype;
     void* pDevMode;
@@ -138,6 +152,12 @@ BOOL EnumPrintProcessorsA(const char* server, const char* environment, DWORD lev
 BOOL DeletePrintProcessorA(const char* server, const char* environment, const char* printProcessorName);
 BOOL GetPrintProcessorDirectoryA(const char* server, const char* environment, DWORD level, BYTE* buffer, DWORD size,
                                  DWORD* needed);
+
+// Port monitors: "Local Port" is the system's own and always there; others are added (level 2) with their file,
+// which must lie in the system directory, and kept in the registry. A monitor that a driver names is not deleted.
+BOOL AddMonitorA(const char* server, DWORD level, const void* info);
+BOOL EnumMonitorsA(const char* server, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned);
+BOOL DeleteMonitorA(const char* server, const char* environment, const char* monitorName);
 
 // The error code itself (0 success).
 DWORD SetPrinterDataA(SpoolHandle printer, const char* valueName, DWORD type, const BYTE* data, DWORD size);

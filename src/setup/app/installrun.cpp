@@ -12,7 +12,9 @@
 #include "src/setup/engine/copyengine.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/installsequence.h"
+#include "src/setup/engine/portcomponent.h"
 #include "src/setup/engine/printercomponent.h"
+#include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/setup32call.h"
 #include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/spooler.h"
@@ -414,13 +416,20 @@ SetupResultId RemoveAssociatedPrinterBeforeInstall(std::string_view printer, CSe
                 page->NextApplicationRemoval(removedFiles, index, more, caption, command);
             }
         }
+        // Each printer's print processor and port drivers are looked up while it is still there.
+        setup::CPortComponent ports(app, app.ui());
+        setup::CPrintProcessorComponent processor(app);
         SetupResultId result = SetupResultId::Complete;
         for (const auto& [name, port] : listed) {
-            if (setup::RemoveInstalledPrinter(name, port, removedFiles, app, app.ui()) !=
+            processor.FindPrinterPrintProcessor(name);
+            if (ports.PreparePortDriverRestore(name))
+                ports.RestorePortDrivers(sheet, name, removedFiles);
+            if (setup::CPrinterComponent(app, app.ui()).RemovePrinterByName(name, port, removedFiles) !=
                 SetupResultId::RemovalComplete) {
                 result = prepared;
                 break;
             }
+            processor.RemovePrintProcessor(removedFiles);
         }
         if (result == SetupResultId::Complete) {
             setup::CPrinterComponent(app, app.ui()).EnsureDefaultPrinter();

@@ -4,6 +4,7 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/toolhelp.h"
 #include "src/setup/engine/installlog.h"
+#include "src/setup/engine/portcomponent.h"
 #include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/setupfiles.h"
@@ -235,11 +236,13 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
 {
     CopyList list;
     CPrinterComponent component(context, ui);
+    CPortComponent ports(context, ui);
     CPrintProcessorComponent processor(context);
     request.printerName = printer;
     request.workingMode = request.masterMode;
     if (!context.has(OptionApplicationsOnly)) {
         component.CollectFiles(printer, list);
+        ports.CollectFiles(printer, list);
         processor.CollectFiles(printer, list);
     }
     for (auto* application : applications) {
@@ -269,8 +272,15 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
         if (outcome.result == SetupResultId::Complete)
             outcome.addedName = name;
     }
-    if (outcome.result == SetupResultId::Complete && !context.has(OptionApplicationsOnly))
+    SetupResultId copied = copyResult;
+    if (outcome.result == SetupResultId::Complete && !context.has(OptionApplicationsOnly)) {
+        // A port that got the model's port driver needs a restart; a port driver that failed leaves the standard one.
+        if (!printer.empty() &&
+            ports.InstallPorts(0, printer, outcome.addedName.empty() ? printer : std::string_view(outcome.addedName)) ==
+                SetupResultId::CompleteRestart)
+            copied = SetupResultId::CompleteRestart;
         CShellLinkBuilder(context).CreateStartupItems({}, list);
+    }
     if (outcome.result == SetupResultId::Complete) {
         WriteUninstallEntry(list, outcome.addedName, context);
         CUninstallRecords records(UninstallContextOf(context));
@@ -283,7 +293,7 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
         UpdateCheckVerDlls(list, context);
     }
     if (outcome.result == SetupResultId::Complete)
-        outcome.result = copyResult;
+        outcome.result = copied;
     return outcome;
 }
 
@@ -291,8 +301,11 @@ SetupResultId RemoveInstalledPrinter(std::string_view printer, std::string_view 
                                      std::vector<std::string>& removedFiles, SetupContext& context, SetupUi& ui)
 {
     CPrinterComponent component(context, ui);
+    CPortComponent ports(context, ui);
     CPrintProcessorComponent processor(context);
     processor.FindPrinterPrintProcessor(printer);
+    if (ports.PreparePortDriverRestore(printer))
+        ports.RestorePortDrivers(0, printer, removedFiles);
     const SetupResultId result = component.RemovePrinterByName(printer, port, removedFiles);
     if (result == SetupResultId::RemovalComplete)
         processor.RemovePrintProcessor(removedFiles);

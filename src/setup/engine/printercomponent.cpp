@@ -162,29 +162,11 @@ std::string CPrinterComponent::printerInfSource() const
     return {};
 }
 
-// The folder of the source that holds the printer INF for the running system: with /I or /S the source path itself,
-// else the [setup] value for the system, below the base directory.
-std::string CPrinterComponent::printerInfLocation() const
-{
-    if (context_.has(OptionUnattended) || context_.has(OptionFromInstalledDriver))
-        return context_.baseDirectory;
-    const auto flags = GetWindowsVersionFlags();
-    const char* key = flags & WindowsNinetyFamily ? "95printer.inf"
-                      : IsWindowsNt(flags)        ? "ntprinter.inf"
-                                                  : "oemsetup.inf";
-    std::string value;
-    if (const std::string line = scriptLine("setup", key); !line.empty())
-        value = FieldOf(line, context_.machineType == MachineType::Pc98 ? 1 : 2);
-    if (value.empty() || value == ".")
-        return context_.baseDirectory;
-    return isAbsolute(value) ? value : CombinePath(context_.baseDirectory, value);
-}
-
 // The Windows 95 device installer learns of the new printer: a device of the printer class with the model's driver
 // from the printer INF, whose files are already in place.
 void CPrinterComponent::installDeviceNode(std::uint32_t identifier)
 {
-    infCopyPath_ = printerInfLocation();
+    infCopyPath_ = PrinterInfLocation();
     if (!CreateDeviceInfoForComponent(0, 0))
         return;
     std::strncpy(deviceList_->szDescription, model_.c_str(), sizeof deviceList_->szDescription - 1);
@@ -208,7 +190,7 @@ void CPrinterComponent::installDeviceNode(std::uint32_t identifier)
 // The INF of the source that offers the model, as the device installer finds it there; empty when none does.
 std::string CPrinterComponent::modelInf(std::string_view model)
 {
-    infCopyPath_ = printerInfLocation();
+    infCopyPath_ = PrinterInfLocation();
     std::string inf;
     if (CreateDeviceInfoForComponent(0, 0))
         for (auto* node = deviceList_->lpClassDrvList; node && inf.empty(); node = node->lpNextDN)
@@ -501,9 +483,14 @@ SetupResultId CPrinterComponent::addSpoolerDriver(std::string& driverName, std::
     for (const auto& file : dependentFilesOf(driverFile, directory))
         dependents += file + '\0';
     dependents += '\0';
-    // A language monitor cannot be installed here: the spooler of this system offers none to add.
-    if (!FieldOf(FieldOf(driverInfo, 9), 1).empty())
-        return SetupResultId::LanguageMonitorMissing;
+    // The driver's language monitor must be there, or be added now.
+    const std::string monitorPair = FieldOf(driverInfo, 9);
+    std::string monitorName = FieldOf(monitorPair, 1);
+    if (!monitorName.empty()) {
+        if (!IsComponentInstalled(monitorName) && !AddMonitor(monitorName, FieldOf(monitorPair, 2)))
+            return SetupResultId::LanguageMonitorMissing;
+        attributes |= 0x0800;
+    }
 
     CInstallLog log;
     if (context_.has(OptionLog)) {
@@ -526,6 +513,7 @@ SetupResultId CPrinterComponent::addSpoolerDriver(std::string& driverName, std::
     record.pHelpFile = helpFile.empty() ? nullptr : const_cast<char*>(helpFile.c_str());
     record.pDependentFiles = dependents.data();
     record.pDefaultDataType = const_cast<char*>(dataType.c_str());
+    record.pMonitorName = monitorName.empty() ? nullptr : monitorName.data();
     log.LogEntry("AddPrinterDriver", "AddPrinterDriverA");
     if (win::AddPrinterDriverA(nullptr, 3, &record)) {
         log.LogEntry(LogText::InstallPrinterDriver, LogText::Success);
@@ -535,6 +523,27 @@ SetupResultId CPrinterComponent::addSpoolerDriver(std::string& driverName, std::
     log.LogNumber(LogText::InstallPrinterDriver, error);
     return error == win::ERROR_PRINTER_DRIVER_ALREADY_INSTALLED ? SetupResultId::Complete
                                                                 : SetupResultId::DriverNotInstalled;
+}
+
+bool CPrinterComponent::AddMonitor(const std::string& name, std::string_view file)
+{
+    if (isWindows31())
+        return true;
+    std::string environment = platform() == SpoolerPlatform::Windows95 ? "Windows 4.0" : "Windows NT x86";
+    std::string dll(GetPathFileName(file));
+    win::MONITOR_INFO_2 record{const_cast<char*>(name.c_str()), environment.data(), dll.data()};
+    CInstallLog log;
+    if (win::AddMonitorA(nullptr, 2, &record)) {
+        log.LogEntry(LogText::InstallMonitor, LogText::Success);
+        return true;
+    }
+    const win::DWORD error = win::GetLastError();
+    if (error == win::ERROR_ALREADY_EXISTS || error == win::ERROR_PRINT_MONITOR_ALREADY_INSTALLED) {
+        log.LogEntry(LogText::InstallMonitor, LogText::AlreadyExist);
+        return true;
+    }
+    log.LogNumber(LogText::InstallMonitor, error);
+    return false;
 }
 
 bool CPrinterComponent::isDuplicationForbidden(std::string_view model) const

@@ -72,7 +72,6 @@ private:
     std::vector<std::string> installedDriverNames();
     std::string modelInf(std::string_view model);
     bool ReplaceInstalledInf(std::string_view model);
-    std::string printerInfLocation() const;
     void installDeviceNode(std::uint32_t identifier);
     void removeDeviceNode(std::string_view driverName);
     SetupResultId addSpoolerDriver(std::string& driverName, std::string& driverPath, std::uint32_t& attributes);
@@ -82,6 +81,8 @@ private:
     std::string scriptLine(std::string_view section, std::string_view key) const;
     std::string printerInfSource() const;
     bool isDuplicationForbidden(std::string_view model) const;
+    // Adds a language monitor; true when it is there afterwards (and always on Windows 3.1).
+    bool AddMonitor(const std::string& name, std::string_view file);
     bool asksRemovalQuestions() const;
     void callDriverDevInstall(std::string_view driverFile, std::string_view printerName, std::string_view port);
     std::vector<std::string> dependentFilesOf(std::string_view driverFile, std::string_view driverDirectory) const;

@@ -26,6 +26,8 @@ enum class SetupResultId : std::uint16_t {
     CompleteRestart = 509,
     Cancelled = 510,
     Complete = 511,
+    UpdatingPortSettings = 517,
+    RestoringPortSettings = 518,
     CompleteRestartApplications = 520,
     NothingToRemove = 531,
     DeleteUnusedFilesQuestion = 533,
@@ -55,6 +57,7 @@ enum class SetupResultId : std::uint16_t {
     NotAdministrator = 571,
     PrintProcessorMissing = 572,
     LanguageMonitorMissing = 573,
+    PortDriverNotInstalled = 574,
     PrintersInUse = 575,
     PrintersInUseNt3 = 576,
     ModuleError = 577,
@@ -64,6 +67,7 @@ enum class SetupResultId : std::uint16_t {
     DriverNotRemoved = 590,
     PrinterNotRemoved = 591,
     ApplicationFilesInUse = 592,
+    PortDriverNotRestored = 593,
 };
 
 // The option word of the command line and the script's [setup] options.

@@ -5,6 +5,7 @@
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/registry.h"
+#include "platform/setupx/infread.h"
 #include "platform/user/user.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
@@ -20,6 +21,21 @@ namespace setup {
 namespace {
 
 constexpr int kMostAttempts = 11;
+
+std::string setupLine(const SetupContext& context, std::string_view key)
+{
+    std::string line;
+    if (const auto* setup = FindLoadedSection("setup", context.scriptSections))
+        if (FindScriptLine(line, key, true, *setup))
+            return line;
+    return {};
+}
+
+bool isAbsolute(std::string_view path)
+{
+    return (path.size() >= 2 && path[1] == ':') ||
+           (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'));
+}
 
 std::string textOf(const char* text)
 {
@@ -106,9 +122,146 @@ CSpoolerComponent::CSpoolerComponent(const SetupContext& context, std::string cl
     }
 }
 
+// The folder of the source that holds the printer INF for the running system: with /I or /S the source path itself,
+// else the [setup] value for the system, below the base directory.
+std::string CSpoolerComponent::PrinterInfLocation() const
+{
+    if (context_.has(OptionUnattended) || context_.has(OptionFromInstalledDriver))
+        return context_.baseDirectory;
+    const auto flags = GetWindowsVersionFlags();
+    const char* key = flags & WindowsNinetyFamily ? "95printer.inf"
+                      : IsWindowsNt(flags)        ? "ntprinter.inf"
+                                                  : "oemsetup.inf";
+    std::string value;
+    if (const std::string line = setupLine(context_, key); !line.empty())
+        value = FieldOf(line, context_.machineType == MachineType::Pc98 ? 1 : 2);
+    if (value.empty() || value == ".")
+        return context_.baseDirectory;
+    return isAbsolute(value) ? value : CombinePath(context_.baseDirectory, value);
+}
+
+std::string CSpoolerComponent::PrinterInfSourceValue() const
+{
+    if (context_.has(OptionUnattended) || context_.has(OptionFromInstalledDriver))
+        return {};
+    const auto flags = GetWindowsVersionFlags();
+    const char* key = flags & WindowsNinetyFamily ? "95printer.inf"
+                      : IsWindowsNt(flags)        ? "ntprinter.inf"
+                                                  : "oemsetup.inf";
+    const std::string value = FieldOf(setupLine(context_, key), context_.machineType == MachineType::Pc98 ? 1 : 2);
+    return value == "." ? std::string() : value;
+}
+
 CSpoolerComponent::~CSpoolerComponent()
 {
     DestroyDeviceInfo();
+    // Only a copy that this run made goes; one that was there before stays.
+    if (!queuedInfCopy_.empty() && FileExists(queuedInfCopy_))
+        win::DeleteFileA(queuedInfCopy_.c_str());
+}
+
+std::size_t CSpoolerComponent::QueueModelInf(std::string_view model, CopyList& list)
+{
+    infCopyPath_ = PrinterInfLocation();
+    if (platform_ != SpoolerPlatform::Windows95 || !CreateDeviceInfoForComponent(0, 0))
+        return 0;
+    std::string infName;
+    for (auto* node = deviceList_->lpClassDrvList; node && infName.empty(); node = node->lpNextDN)
+        if (node->description == model) {
+            char path[260] = {};
+            win::GlobalGetAtomName(node->atInfFileName, path, sizeof path);
+            infName = GetPathFileName(path);
+        }
+    DestroyDeviceInfo();
+    if (infName.empty())
+        return 0;
+    CopyFileRecord record;
+    record.fileName = infName;
+    record.sourceDirectory = PrinterInfSourceValue();
+    record.destinationDirectory = GetLogicalDirectory(LddSystem, context_);
+    record.flags = 1;
+    const std::string copy = record.destinationPath();
+    const bool existed = FileExists(copy);
+    if (!AddCopyFileRecord(list, std::move(record)))
+        return 0;
+    infCopyPath_ = copy;
+    if (!existed)
+        queuedInfCopy_ = copy;
+    return 1;
+}
+
+std::vector<CSpoolerComponent::SectionFiles>
+CSpoolerComponent::AddInfSectionFiles(const win::inf::InfFile& inf, std::string_view installSection) const
+{
+    std::vector<SectionFiles> entries;
+    const auto install = inf.findSection(installSection);
+    if (!install)
+        return entries;
+    const auto valueOf = [&](std::string_view section, std::string_view key) -> std::optional<std::string> {
+        if (const auto index = inf.findSection(section))
+            for (const auto& line : inf.section(*index).lines)
+                if (line.key && EqualNoCase(*line.key, key) && !line.fields.empty())
+                    return line.fields.front();
+        return std::nullopt;
+    };
+    const std::int32_t standard = platform_ == SpoolerPlatform::WindowsNt ? LddSystem16 : LddSystem;
+    for (const auto& line : inf.section(*install).lines) {
+        if (!line.key || !EqualNoCase(*line.key, "CopyFiles"))
+            continue;
+        for (const auto& field : line.fields) {
+            if (field.empty())
+                continue;
+            SectionFiles entry;
+            const std::string copySection = field.front() == '@' ? std::string() : field;
+            auto directory = valueOf("DestinationDirs", copySection.empty() ? field.substr(1) : copySection);
+            if (!directory)
+                directory = valueOf("DestinationDirs", "DefaultDestDir");
+            entry.directory = GetLogicalDirectory(directory ? std::atoi(directory->c_str()) : standard, context_);
+            if (copySection.empty())
+                entry.files.push_back(field.substr(1));
+            else if (const auto index = inf.findSection(copySection))
+                for (const auto& fileLine : inf.section(*index).lines) {
+                    const std::string name = fileLine.key              ? *fileLine.key
+                                             : fileLine.fields.empty() ? std::string()
+                                                                       : fileLine.fields.front();
+                    if (!name.empty())
+                        entry.files.push_back(name);
+                }
+            if (!entry.files.empty())
+                entries.push_back(std::move(entry));
+        }
+        break;
+    }
+    return entries;
+}
+
+std::size_t CSpoolerComponent::AddSourceDisksFiles(const std::string& infPath, std::string_view installSection,
+                                                   CopyList& list)
+{
+    const auto inf = win::inf::readFile(infPath.c_str());
+    if (!inf)
+        return 0;
+    const auto disks = inf->findSection("SourceDisksFiles");
+    std::size_t queued = 0;
+    for (const auto& entry : AddInfSectionFiles(*inf, installSection))
+        for (const auto& file : entry.files) {
+            CopyFileRecord record;
+            record.fileName = file;
+            record.sourceDirectory = PrinterInfSourceValue();
+            record.destinationDirectory = entry.directory;
+            record.flags = 1;
+            if (disks)
+                for (const auto& line : inf->section(*disks).lines)
+                    if (line.key && EqualNoCase(*line.key, file)) {
+                        if (!line.fields.empty() && !line.fields[0].empty())
+                            record.fileName = line.fields[0] + ":" + file;
+                        if (line.fields.size() > 1 && !line.fields[1].empty())
+                            record.sourceDirectory = line.fields[1];
+                        break;
+                    }
+            queued += AddCopyFileRecord(list, std::move(record)) ? 1 : 0;
+        }
+    return queued;
 }
 
 bool CSpoolerComponent::CreateDeviceInfoForComponent(win::DWORD highFlags, win::DWORD lowFlags)
@@ -292,6 +445,21 @@ std::string CSpoolerComponent::QueryDriverDirectory() const
             return folder;
     }
     return GetLogicalDirectory(LddSystem, context_);
+}
+
+bool CSpoolerComponent::IsComponentInstalled(std::string_view name)
+{
+    win::DWORD needed = 0, count = 0;
+    if (isWindows31() || win::EnumMonitorsA(nullptr, 1, nullptr, 0, &needed, &count) || needed == 0)
+        return false;
+    std::vector<std::uint64_t> block((needed + 7) / 8);
+    if (!win::EnumMonitorsA(nullptr, 1, reinterpret_cast<win::BYTE*>(block.data()), needed, &needed, &count))
+        return false;
+    const auto* records = reinterpret_cast<const win::MONITOR_INFO_1*>(block.data());
+    for (win::DWORD i = 0; i < count; ++i)
+        if (records[i].pName && name == records[i].pName)
+            return true;
+    return false;
 }
 
 bool CSpoolerComponent::PrinterExists(std::string_view name)

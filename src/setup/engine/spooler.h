@@ -6,6 +6,8 @@
 #pragma once
 
 #include "platform/setupx/devices.h"
+#include "platform/setupx/inffile.h"
+#include "src/setup/engine/copyengine.h"
 #include "src/setup/engine/setupcontext.h"
 
 #include <cstdint>
@@ -65,6 +67,8 @@ public:
     // The printer-driver directory; the system directory when the spooler does not say.
     std::string QueryDriverDirectory() const;
 
+    // True when a port monitor of that name (case-sensitive) is installed.
+    bool IsComponentInstalled(std::string_view name);
     bool PrinterExists(std::string_view name);                                    // case-sensitive
     std::optional<std::string> FindPrinterByDriver(std::string_view driverName);  // case-sensitive
     std::optional<DriverRecord> FindInstalledDriver(std::string_view driverName); // ignoring case
@@ -99,11 +103,30 @@ protected:
     bool CreateDeviceInfoForComponent(win::DWORD highFlags, win::DWORD lowFlags);
     bool GetClassDevices(int flags);
     void DestroyDeviceInfo();
+    // The folder of the source that holds the printer INF for the running system: with /I or /S the source path
+    // itself, else the [setup] value for the system, below the base directory.
+    std::string PrinterInfLocation() const;
+    // The [setup] value for the running system alone: the copy source of the INF files and their install sections.
+    std::string PrinterInfSourceValue() const;
+
+    // Queues the copy of the INF that offers the model (from the printer-INF location) into the system directory;
+    // the INF copy path becomes that copy. 1 when the copy was queued. The copy goes again with the component when
+    // it was not there before.
+    std::size_t QueueModelInf(std::string_view model, CopyList& list);
+    // The files of an INF install section: per CopyFiles entry its destination and names.
+    struct SectionFiles {
+        std::string directory;
+        std::vector<std::string> files;
+    };
+    std::vector<SectionFiles> AddInfSectionFiles(const win::inf::InfFile& inf, std::string_view installSection) const;
+    // Queues the files of an install section of an INF from the source disks; the number queued.
+    std::size_t AddSourceDisksFiles(const std::string& infPath, std::string_view installSection, CopyList& list);
 
     const SetupContext& context_;
     std::string className_;
     std::string infCopyPath_;
     win::DEVICE_INFO* deviceList_ = nullptr;
+    std::string queuedInfCopy_; // the INF copy that this component queued where none was
 
 private:
     SpoolerPlatform platform_ = SpoolerPlatform::Windows31;

@@ -102,6 +102,45 @@ TEST_F(InstallerServicesTest, DriversAndPrintersAddedThroughTheSpoolerAreThereAf
     EXPECT_TRUE(drivers().empty());
 }
 
+TEST_F(InstallerServicesTest, AMonitorStaysAcrossARestartAndGoesOnlyWhenNoDriverNamesIt)
+{
+    const auto monitorNames = [] {
+        win::DWORD needed = 0, count = 0;
+        win::EnumMonitorsA(nullptr, 1, nullptr, 0, &needed, &count);
+        std::vector<std::uint64_t> block((needed + 7) / 8);
+        std::vector<std::string> names;
+        if (win::EnumMonitorsA(nullptr, 1, reinterpret_cast<win::BYTE*>(block.data()), needed, &needed, &count))
+            for (win::DWORD i = 0; i < count; ++i)
+                names.emplace_back(reinterpret_cast<const win::MONITOR_INFO_1*>(block.data())[i].pName);
+        return names;
+    };
+    win::MONITOR_INFO_2 monitor{const_cast<char*>("NORIK Monitor"), const_cast<char*>("Windows 4.0"),
+                                const_cast<char*>("NKMON.DLL")};
+    EXPECT_FALSE(win::AddMonitorA(nullptr, 2, &monitor));
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_FILE_NOT_FOUND));
+    writeFile(pc().systemDirectory() + "\\NKMON.DLL", "monitor");
+    EXPECT_TRUE(win::AddMonitorA(nullptr, 2, &monitor));
+    EXPECT_FALSE(win::AddMonitorA(nullptr, 2, &monitor));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PRINT_MONITOR_ALREADY_INSTALLED);
+    reboot();
+    EXPECT_EQ(monitorNames(), (std::vector<std::string>{"Local Port", "NORIK Monitor"}));
+
+    win::DRIVER_INFO_3 driver{};
+    driver.pName = const_cast<char*>("NORIK Test");
+    driver.pDriverPath = const_cast<char*>("C:\\WINDOWS\\SYSTEM\\TEST.DRV");
+    driver.pDependentFiles = const_cast<char*>("\0");
+    driver.pMonitorName = const_cast<char*>("NORIK Monitor");
+    ASSERT_TRUE(win::AddPrinterDriverA(nullptr, 3, &driver));
+    EXPECT_FALSE(win::DeleteMonitorA(nullptr, nullptr, "NORIK Monitor"));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_PRINT_MONITOR_IN_USE);
+    EXPECT_TRUE(win::DeletePrinterDriverA(nullptr, nullptr, "NORIK Test"));
+    EXPECT_TRUE(win::DeleteMonitorA(nullptr, nullptr, "NORIK Monitor"));
+    EXPECT_FALSE(win::DeleteMonitorA(nullptr, nullptr, "NORIK Monitor"));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_UNKNOWN_PRINT_MONITOR);
+    EXPECT_FALSE(win::DeleteMonitorA(nullptr, nullptr, "Local Port"));
+    EXPECT_EQ(monitorNames(), std::vector<std::string>{"Local Port"});
+}
+
 TEST_F(InstallerServicesTest, WindowsThirtyOneHasNoSpooler)
 {
     boot(WindowsVersion::Win31);

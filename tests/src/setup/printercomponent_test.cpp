@@ -456,6 +456,33 @@ TEST_F(PrinterComponentTest, TheModelsPrintProcessorComesAndGoesWithItsLastPrint
     EXPECT_FALSE(readFile(pc().systemDirectory() + "\\NKPROC.DLL"));
 }
 
+TEST_F(PrinterComponentTest, TheDriversLanguageMonitorIsAddedOrTheDriverIsNot)
+{
+    prepare(WindowsVersion::Win95);
+    std::string script(kScript);
+    const std::string plain = "\"NORIK Test\"=,\"NORIK Test\"\r\n";
+    script.replace(script.find(plain), plain.size(), "\"NORIK Test\"=,\"NORIK Test\",,,,,,,\"NKMON,NKMON.DLL\"\r\n");
+    const auto load = [&] {
+        context_.scriptSections.clear();
+        LoadScriptSections(*LoadScriptText(script, true), context_.scriptSections);
+    };
+    load();
+    writeFile("D:\\NKMON.DLL", "monitor");
+    EXPECT_EQ(install(), SetupResultId::LanguageMonitorMissing); // its file is not copied, so it cannot be added
+    EXPECT_FALSE(CSpoolerComponent(context_).IsComponentInstalled("NKMON"));
+    EXPECT_FALSE(CSpoolerComponent(context_).FindInstalledDriver("NORIK Test"));
+
+    const std::string files = "TESTDRV.DRV=.,,TESTDRV.DRV,SHARED.DLL";
+    script.replace(script.find(files), files.size(), files + ",NKMON.DLL");
+    load();
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_TRUE(CSpoolerComponent(context_).IsComponentInstalled("NKMON"));
+    EXPECT_FALSE(CSpoolerComponent(context_).IsComponentInstalled("nkmon"));
+    const auto driver = CSpoolerComponent(context_).FindInstalledDriver("NORIK Test");
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->monitorName, "NKMON");
+}
+
 TEST_F(PrinterComponentTest, AVersionCheckedLibraryThatWasCopiedBecomesItsBackup)
 {
     prepare(WindowsVersion::Win95);
