@@ -15,7 +15,9 @@
 #include "src/raster/system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace pagekit {
@@ -121,14 +123,15 @@ private:
     }
 
     // Follows the run-length encoding; pixels the stream jumps over become skip runs. The stream is decoded once,
-    // whole, since rows are asked for in either order.
+    // whole, since rows are asked for in either order. Only rows that the stream reaches are kept, so the memory
+    // follows the stream's length and not the height that the header claims.
     void readEncoded(int row, int x, int width, std::vector<Run>& out)
     {
         if (!decoded_) {
             decoded_ = true;
-            rows_.resize(std::size_t(std::abs(header_.biHeight)));
-            while (!ended_ && row_ < int(rows_.size()))
-                decodeRow(&rows_[std::size_t(row_)]);
+            const int height = int(std::min<std::int64_t>(std::abs(std::int64_t(header_.biHeight)), INT32_MAX));
+            while (!ended_ && row_ < height)
+                decodeRow(&rows_[row_]);
         }
         const auto put = [&](int from, int count, DWORD value, bool skip) {
             // Keep only [x, x + width) of the row.
@@ -137,8 +140,8 @@ private:
                 add(out, skip, hi - lo, value);
         };
         int at = 0;
-        if (row >= 0 && row < int(rows_.size()))
-            for (const Segment& s : rows_[std::size_t(row)]) {
+        if (const auto found = rows_.find(row); found != rows_.end())
+            for (const Segment& s : found->second) {
                 if (s.x > at)
                     put(at, s.x - at, 0, true);
                 put(s.x, 1, s.value, false);
@@ -218,7 +221,7 @@ private:
     int row_ = 0, x_ = 0;
     bool ended_ = false;
     bool decoded_ = false;
-    std::vector<std::vector<Segment>> rows_;
+    std::map<int, std::vector<Segment>> rows_;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
