@@ -504,8 +504,11 @@ SHORT rasterSetDIBitsToDevice(RasterContext* context, BandBitmap* band, SHORT x,
     if (!band || !band->bmBits || !bits || !info || !supportedDib(info->bmiHeader))
         return 0;
     const BITMAPINFOHEADER& header = info->bmiHeader;
-    const int bottom = y + int(std::abs(header.biHeight)) - firstScan;
-    int left = x, right = x + int(header.biWidth), top = bottom - scanCount, visibleBottom = bottom;
+    // The header may claim an extent far beyond any band; cut to a bound that keeps the sums below in range, since
+    // whatever lies that far off is outside the band either way.
+    const auto bounded = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -0x40000000, 0x40000000)); };
+    const int bottom = bounded(std::int64_t(y) + std::abs(std::int64_t(header.biHeight)) - firstScan);
+    int left = x, right = bounded(std::int64_t(x) + header.biWidth), top = bottom - scanCount, visibleBottom = bottom;
     if (clip) {
         left = std::max<int>(left, clip->left);
         right = std::min<int>(right, clip->right);

@@ -62,6 +62,14 @@ TEST(Szdd, DamagedFilesAreRefused)
     longer[10] = 1; // the header claims a shorter file than the stream holds
     longer[11] = longer[12] = longer[13] = 0;
     EXPECT_EQ(win::szdd::expand(longer).error, win::szdd::ExpandError::TooLong);
+
+    // A header that claims four gigabytes over a stream of a few bytes: the stream ends early, and no room is kept
+    // for the length that the header claims.
+    auto claimsTooMuch = good;
+    claimsTooMuch[10] = claimsTooMuch[11] = claimsTooMuch[12] = claimsTooMuch[13] = 0xFF;
+    const auto truncated = win::szdd::expand(claimsTooMuch);
+    EXPECT_EQ(truncated.error, win::szdd::ExpandError::Truncated);
+    EXPECT_LT(truncated.bytes.capacity(), 9 * good.size());
 }
 
 // Debian's mscompress package as a second opinion, when it is installed.

@@ -269,3 +269,19 @@ TEST(RasterStretchDIBits, AnEncodedDibTakesMemoryForItsStreamNotForTheHeightItsH
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(band.get(x, 0, 0), expected[x]) << x;
 }
+
+TEST(RasterSetDIBitsToDevice, ADibThatClaimsTheLargestExtentLiesBelowTheBand)
+{
+    // Scans 12 and up of a DIB over two billion scans high end far below the band: nothing is drawn.
+    Dib dib(1, 1, 8);
+    dib.header().biHeight = 0x7FFFFFFF;
+    dib.header().biWidth = 0x7FFFFFFF;
+    std::vector<BYTE> scan(16, 7);
+    TestBitmap band(PixelFormat::Grey8, 8, 8);
+    EXPECT_EQ(
+        rasterSetDIBitsToDevice(nullptr, &band.header, 4, 4, 12, 1, nullptr, nullptr, scan.data(), dib.info(), nullptr),
+        0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(band.get(x, y, 0), 0xFFu);
+}
