@@ -122,6 +122,19 @@ TEST(Szdd, AgreesWithAnotherImplementationBothWays)
 
 class LzExpand : public corvex::test::PcTest {};
 
+TEST_F(LzExpand, AnEmptyCompressedFileReadsAsNoBytes)
+{
+    const auto packed = win::szdd::compress({}, 'T');
+    writeFile("C:\\DISK1\\EMPTY.TX_", std::string(packed.begin(), packed.end()));
+    win::OFSTRUCT record{};
+    const auto handle = win::LZOpenFile("C:\\DISK1\\EMPTY.TXT", &record, win::OF_READ);
+    ASSERT_GE(handle, 0);
+    char buffer[8];
+    EXPECT_EQ(win::LZRead(handle, buffer, sizeof buffer), 0);
+    EXPECT_EQ(win::LZSeek(handle, 0, 2), 0);
+    win::LZClose(handle);
+}
+
 TEST_F(LzExpand, OpeningTheRealNameFindsTheCompressedFile)
 {
     const std::string content = "[devices]\r\nNORIK Corvex COLOR 5290=inkdrv,LPT1:\r\n";
