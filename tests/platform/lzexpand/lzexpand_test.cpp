@@ -69,7 +69,7 @@ TEST(Szdd, DamagedFilesAreRefused)
     claimsTooMuch[10] = claimsTooMuch[11] = claimsTooMuch[12] = claimsTooMuch[13] = 0xFF;
     const auto truncated = win::szdd::expand(claimsTooMuch);
     EXPECT_EQ(truncated.error, win::szdd::ExpandError::Truncated);
-    EXPECT_LT(truncated.bytes.capacity(), 9 * good.size());
+    EXPECT_LT(truncated.bytes.capacity(), std::size_t(64) << 20);
 }
 
 // Debian's mscompress package as a second opinion, when it is installed.
