@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
 
-.PHONY: all deps build test test-queue test-debug demo bench format format-check clean
+.PHONY: all deps build test test-queue test-debug demo bench fuzz format format-check clean
 
 all: build
 
@@ -35,6 +35,14 @@ build-debug: deps
 test-debug: build-debug
 	@ctest --preset debug -j $(JOBS)
 
+# The fuzz targets, built with clang and the sanitizers, each run briefly from its seed corpus (FUZZ_SECONDS each).
+FUZZ_SECONDS ?= 20
+fuzz: build
+	@tools/install-deps.sh --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
+	@fuzz/run.sh $(FUZZ_SECONDS)
+
 format:
 	@git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format -i
 
@@ -42,4 +50,4 @@ format-check:
 	@git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror
 
 clean:
-	rm -rf build build-debug
+	rm -rf build build-debug build-fuzz

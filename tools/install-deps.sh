@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, if any are missing.
+# Installs the Debian packages that building and testing need, if any are missing; with --fuzz, also the compiler
+# and runtime of the fuzz build.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev libtiff-dev libpixman-1-dev mscompress
 )
+[[ ${1:-} == --fuzz ]] && packages+=(clang-16 libclang-rt-16-dev)
 
 missing=()
 for package in "${packages[@]}"; do

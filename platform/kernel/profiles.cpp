@@ -64,7 +64,8 @@ INT copyList(const std::vector<std::string>& names, char* buffer, INT size)
     const auto room = std::size_t(size);
     for (const auto& name : names) {
         if (at + name.size() + 2 > room) {
-            const auto fits = room - 2 - at;
+            // The names before may already fill the room up to its last two places.
+            const auto fits = room - 2 > at ? room - 2 - at : 0;
             std::memcpy(buffer + at, name.data(), fits);
             buffer[room - 2] = '\0';
             buffer[room - 1] = '\0';

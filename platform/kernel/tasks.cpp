@@ -15,7 +15,9 @@
 #include <map>
 #include <mutex>
 #include <span>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace win {
 
@@ -377,10 +379,25 @@ HTASK startTask(std::function<int()> body, std::string moduleName, HINSTANCE ins
     static const bool filesKnowProgramFolders = (setProgramFolderLookup(&programFolder), true);
     (void)filesKnowProgramFolders;
     auto& state = scheduler();
+    // Once every handle has been given out, the handle of a task that ended long ago (its thread gone) is given
+    // again; a PC whose handles all belong to tasks still running cannot start another.
+    constexpr HTASK firstHandle = 0x2000, step = 8;
     HTASK handle = state.nextHandle;
-    while (state.tasks.contains(handle) || handle < 0x2000)
-        handle = HTASK(handle + 8);
-    state.nextHandle = HTASK(handle + 8);
+    for (int tried = 0;; ++tried, handle = HTASK(handle + step)) {
+        if (handle < firstHandle)
+            handle = firstHandle;
+        const Task* held = findTask(handle);
+        if (!held)
+            break;
+        if (held->state == TaskState::Dead && !held->thread.joinable()) {
+            state.tasks.erase(handle);
+            std::erase(state.order, handle);
+            break;
+        }
+        if (tried > 0x10000 / step)
+            throw std::runtime_error("the PC has no task handle left");
+    }
+    state.nextHandle = HTASK(handle + step);
     Task& task = state.tasks[handle];
     task.handle = handle;
     task.parent = currentTask();

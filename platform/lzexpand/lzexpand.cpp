@@ -125,7 +125,8 @@ INT LZRead(HFILE file, void* buffer, INT count)
     }
     auto& expanded = found->second;
     const std::size_t take = std::min(std::size_t(count), expanded.bytes.size() - expanded.position);
-    std::memcpy(buffer, expanded.bytes.data() + expanded.position, take);
+    if (take != 0) // an empty file's bytes have no address
+        std::memcpy(buffer, expanded.bytes.data() + expanded.position, take);
     expanded.position += take;
     return INT(take);
 }

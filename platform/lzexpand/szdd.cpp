@@ -45,7 +45,9 @@ Expanded expand(std::span<const std::uint8_t> file)
     window.fill(kBlank);
     std::size_t position = kFirstWrite;
     auto& out = result.bytes;
-    out.reserve(header->expandedLength);
+    // No stream expands to more than 18 bytes for every 2 it holds (and a flag byte for every 8 items), so the room
+    // kept never exceeds what the stream can fill, whatever length the header claims.
+    out.reserve(std::min<std::size_t>(header->expandedLength, (file.size() - kHeaderSize) * 9));
     const auto put = [&](std::uint8_t byte) {
         out.push_back(byte);
         window[position] = byte;

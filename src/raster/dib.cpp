@@ -15,7 +15,9 @@
 #include "src/raster/system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace pagekit {
@@ -121,14 +123,15 @@ private:
     }
 
     // Follows the run-length encoding; pixels the stream jumps over become skip runs. The stream is decoded once,
-    // whole, since rows are asked for in either order.
+    // whole, since rows are asked for in either order. Only rows that the stream reaches are kept, so the memory
+    // follows the stream's length and not the height that the header claims.
     void readEncoded(int row, int x, int width, std::vector<Run>& out)
     {
         if (!decoded_) {
             decoded_ = true;
-            rows_.resize(std::size_t(std::abs(header_.biHeight)));
-            while (!ended_ && row_ < int(rows_.size()))
-                decodeRow(&rows_[std::size_t(row_)]);
+            const int height = int(std::min<std::int64_t>(std::abs(std::int64_t(header_.biHeight)), INT32_MAX));
+            while (!ended_ && row_ < height)
+                decodeRow(&rows_[row_]);
         }
         const auto put = [&](int from, int count, DWORD value, bool skip) {
             // Keep only [x, x + width) of the row.
@@ -137,8 +140,8 @@ private:
                 add(out, skip, hi - lo, value);
         };
         int at = 0;
-        if (row >= 0 && row < int(rows_.size()))
-            for (const Segment& s : rows_[std::size_t(row)]) {
+        if (const auto found = rows_.find(row); found != rows_.end())
+            for (const Segment& s : found->second) {
                 if (s.x > at)
                     put(at, s.x - at, 0, true);
                 put(s.x, 1, s.value, false);
@@ -218,7 +221,7 @@ private:
     int row_ = 0, x_ = 0;
     bool ended_ = false;
     bool decoded_ = false;
-    std::vector<std::vector<Segment>> rows_;
+    std::map<int, std::vector<Segment>> rows_;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -501,8 +504,11 @@ SHORT rasterSetDIBitsToDevice(RasterContext* context, BandBitmap* band, SHORT x,
     if (!band || !band->bmBits || !bits || !info || !supportedDib(info->bmiHeader))
         return 0;
     const BITMAPINFOHEADER& header = info->bmiHeader;
-    const int bottom = y + int(std::abs(header.biHeight)) - firstScan;
-    int left = x, right = x + int(header.biWidth), top = bottom - scanCount, visibleBottom = bottom;
+    // The header may claim an extent far beyond any band; cut to a bound that keeps the sums below in range, since
+    // whatever lies that far off is outside the band either way.
+    const auto bounded = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -0x40000000, 0x40000000)); };
+    const int bottom = bounded(std::int64_t(y) + std::abs(std::int64_t(header.biHeight)) - firstScan);
+    int left = x, right = bounded(std::int64_t(x) + header.biWidth), top = bottom - scanCount, visibleBottom = bottom;
     if (clip) {
         left = std::max<int>(left, clip->left);
         right = std::min<int>(right, clip->right);

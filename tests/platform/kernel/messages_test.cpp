@@ -430,4 +430,23 @@ TEST_F(Messages, TheHostGetsALookWhileTimersKeepFallingDue)
     win::kernel::shutdownTasks();
 }
 
+TEST_F(Messages, TasksKeepStartingLongAfterEveryHandleHasBeenGivenOut)
+{
+    // More tasks than there are task handles, one after the other; each ends before the next starts.
+    constexpr int starts = 0x10000 / 8 + 100;
+    int ran = 0;
+    HTASK last = 0;
+    for (int k = 0; k < starts; ++k) {
+        last = win::kernel::startTask(
+            [&ran, k] {
+                ++ran;
+                return k % 100;
+            },
+            "SHORT", 0, false);
+        win::kernel::runUntilIdle();
+    }
+    EXPECT_EQ(ran, starts);
+    EXPECT_EQ(win::kernel::exitCodeOf(last), (starts - 1) % 100); // the newest task's handle is its own
+}
+
 } // namespace

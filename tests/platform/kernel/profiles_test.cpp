@@ -79,6 +79,9 @@ TEST_F(ProfilesTest, ReadsValuesListsAndNumbersAsTheServicesAlwaysHave)
     EXPECT_EQ(list(buffer, 10), std::string("device\0Q\0\0", 10));
     const INT sections = GetPrivateProfileSectionNames(buffer, sizeof buffer, "win.ini");
     EXPECT_EQ(list(buffer, sections), std::string("windows\0devices\0", 16));
+    // The first name and its zero fill all but the last place: the list is cut there.
+    EXPECT_EQ(GetPrivateProfileSectionNames(buffer, 9, "win.ini"), 7);
+    EXPECT_EQ(list(buffer, 9), std::string("windows\0\0", 9));
 }
 
 TEST_F(ProfilesTest, SectionsAreReadAndReplacedWhole)

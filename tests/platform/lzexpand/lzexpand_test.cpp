@@ -62,6 +62,14 @@ TEST(Szdd, DamagedFilesAreRefused)
     longer[10] = 1; // the header claims a shorter file than the stream holds
     longer[11] = longer[12] = longer[13] = 0;
     EXPECT_EQ(win::szdd::expand(longer).error, win::szdd::ExpandError::TooLong);
+
+    // A header that claims four gigabytes over a stream of a few bytes: the stream ends early, and no room is kept
+    // for the length that the header claims.
+    auto claimsTooMuch = good;
+    claimsTooMuch[10] = claimsTooMuch[11] = claimsTooMuch[12] = claimsTooMuch[13] = 0xFF;
+    const auto truncated = win::szdd::expand(claimsTooMuch);
+    EXPECT_EQ(truncated.error, win::szdd::ExpandError::Truncated);
+    EXPECT_LT(truncated.bytes.capacity(), std::size_t(64) << 20);
 }
 
 // Debian's mscompress package as a second opinion, when it is installed.
@@ -113,6 +121,19 @@ TEST(Szdd, AgreesWithAnotherImplementationBothWays)
 }
 
 class LzExpand : public corvex::test::PcTest {};
+
+TEST_F(LzExpand, AnEmptyCompressedFileReadsAsNoBytes)
+{
+    const auto packed = win::szdd::compress({}, 'T');
+    writeFile("C:\\DISK1\\EMPTY.TX_", std::string(packed.begin(), packed.end()));
+    win::OFSTRUCT record{};
+    const auto handle = win::LZOpenFile("C:\\DISK1\\EMPTY.TXT", &record, win::OF_READ);
+    ASSERT_GE(handle, 0);
+    char buffer[8];
+    EXPECT_EQ(win::LZRead(handle, buffer, sizeof buffer), 0);
+    EXPECT_EQ(win::LZSeek(handle, 0, 2), 0);
+    win::LZClose(handle);
+}
 
 TEST_F(LzExpand, OpeningTheRealNameFindsTheCompressedFile)
 {

@@ -253,3 +253,35 @@ TEST(DibTransfers, ACancelDuringALongTransferStopsItAtALineWithZero)
 }
 
 } // namespace
+
+TEST(RasterStretchDIBits, AnEncodedDibTakesMemoryForItsStreamNotForTheHeightItsHeaderClaims)
+{
+    // Two pixels of grey 0x10 and the end of the bitmap, in a DIB whose header claims over two billion rows.
+    Dib dib(4, 1, 8, win::BI_RLE8);
+    dib.header().biHeight = 0x7FFFFFFF;
+    dib.bitsData = {2, 0x10, 0, 1};
+    dib.header().biSizeImage = 4;
+    TestBitmap band(PixelFormat::Grey8, 4, 1);
+    ASSERT_EQ(rasterStretchDIBits(nullptr, &band.header, 0, 0, 0, 4, 1, 0, 0, 4, 1, dib.bitsData.data(), dib.info(),
+                                  nullptr, win::SRCCOPY, nullptr, nullptr, nullptr),
+              1);
+    const DWORD expected[4] = {0x10, 0x10, 0xFF, 0xFF}; // the pixels the stream skips stay white
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(band.get(x, 0, 0), expected[x]) << x;
+}
+
+TEST(RasterSetDIBitsToDevice, ADibThatClaimsTheLargestExtentLiesBelowTheBand)
+{
+    // Scans 12 and up of a DIB over two billion scans high end far below the band: nothing is drawn.
+    Dib dib(1, 1, 8);
+    dib.header().biHeight = 0x7FFFFFFF;
+    dib.header().biWidth = 0x7FFFFFFF;
+    std::vector<BYTE> scan(16, 7);
+    TestBitmap band(PixelFormat::Grey8, 8, 8);
+    EXPECT_EQ(
+        rasterSetDIBitsToDevice(nullptr, &band.header, 4, 4, 12, 1, nullptr, nullptr, scan.data(), dib.info(), nullptr),
+        0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(band.get(x, y, 0), 0xFFu);
+}
