@@ -34,7 +34,7 @@ std::optional<std::uint16_t> ParseDirectoryCode(std::string_view text);
 // or double quote, which would cut the list and send a removal to another directory.
 bool IsStorableDestination(std::string_view directory);
 
-// The spec of a destination in "Installed Files": "0:" below the Windows directory, "0:system" below the 16-bit
+// The path spec of a destination in "Installed Files": "0:" below the Windows directory, "0:system" below the 16-bit
 // system directory, "0:system32" below the system directory, else the full path.
 std::string InstalledFileSpec(const SetupContext& context, std::string_view directory, std::string_view fileName);
 
