@@ -1,6 +1,7 @@
 #include "platform/setupx/devices.h"
 
 #include "platform/kernel/atoms.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/registry.h"
 #include "platform/machine/machine.h"
@@ -11,7 +12,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -63,15 +67,23 @@ std::string atomText(ATOM atom)
     return atom && GlobalGetAtomName(atom, text, sizeof text) ? std::string(text) : std::string();
 }
 
+// The keys directly below a key.
+std::vector<machine::KeyPath> childrenOf(const machine::Registry& registry, const machine::KeyPath& key)
+{
+    std::vector<machine::KeyPath> children;
+    for (const auto& name : registry.subkeys(key).value_or(std::vector<std::string>{})) {
+        children.push_back(key);
+        children.back().push_back(name);
+    }
+    return children;
+}
+
 // Deletes a key with everything below it.
 LONG deleteTree(machine::Registry& registry, const machine::KeyPath& key)
 {
-    for (const auto& child : registry.subkeys(key).value_or(std::vector<std::string>{})) {
-        auto path = key;
-        path.push_back(child);
-        if (const LONG status = deleteTree(registry, path); status != ERROR_SUCCESS)
+    for (const auto& child : childrenOf(registry, key))
+        if (const LONG status = deleteTree(registry, child); status != ERROR_SUCCESS)
             return status;
-    }
     return registry.deleteKey(key);
 }
 
@@ -127,6 +139,73 @@ std::string driverKeyOf(const machine::Registry& registry, const DEVICE_INFO& de
     return driver.empty() ? std::string() : std::string(kDriverKeys) + "\\" + driver;
 }
 
+// The INF folder, where the driver keys' INF paths lie.
+std::string infFolderOf(const machine::Machine& pc)
+{
+    return pc.windowsDirectory() + "\\INF";
+}
+
+// The copies that the installer keeps of INF files from elsewhere are named OEMn.INF.
+bool isKeptCopy(std::string_view name)
+{
+    if (name.size() < 8 || !sameNoCase(name.substr(0, 3), "OEM") || !sameNoCase(name.substr(name.size() - 4), ".INF"))
+        return false;
+    const auto number = name.substr(3, name.size() - 7);
+    return std::all_of(number.begin(), number.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+std::optional<std::string> fileText(const std::string& path)
+{
+    const HFILE file = _lopen(path.c_str(), 0);
+    if (file == HFILE_ERROR)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    UINT read = 0;
+    while ((read = _lread(file, buffer, sizeof buffer)) > 0 && read != UINT(HFILE_ERROR))
+        text.append(buffer, read);
+    _lclose(file);
+    if (read == UINT(HFILE_ERROR))
+        return std::nullopt;
+    return text;
+}
+
+// The name in the INF folder of a driver's INF: its own when it lies there, else that of the kept copy, which is
+// made unless one holds the same text already. Empty when no copy can be made.
+std::string keepInfCopy(const machine::Machine& pc, const std::string& inf)
+{
+    const std::string folder = infFolderOf(pc);
+    const auto split = inf.find_last_of("\\/");
+    if (split != std::string::npos && sameNoCase(inf.substr(0, split), folder))
+        return inf.substr(split + 1);
+    const auto text = fileText(inf);
+    if (!text)
+        return {};
+    CreateDirectoryA(folder.c_str());
+    for (int number = 0; number < 1000; ++number) {
+        const std::string name = "OEM" + std::to_string(number) + ".INF";
+        const std::string copy = folder + "\\" + name;
+        if (GetFileAttributesA(copy.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return CopyFileA(inf.c_str(), copy.c_str(), TRUE) ? name : std::string();
+        if (fileText(copy) == text)
+            return name;
+    }
+    return {};
+}
+
+// A kept copy goes once no driver key names it.
+void dropKeptCopy(const machine::Machine& pc, machine::Registry& registry, const std::string& name)
+{
+    if (!isKeptCopy(name))
+        return;
+    for (const auto& deviceClass : childrenOf(registry, below(kDriverKeys)))
+        for (const auto& driver : childrenOf(registry, deviceClass))
+            if (sameNoCase(textValue(registry, driver, "InfPath"), name))
+                return;
+    DeleteFileA((infFolderOf(pc) + "\\" + name).c_str());
+}
+
 } // namespace
 
 WORD DiCreateDeviceInfo(DEVICE_INFO** device, const char* description, DWORD, HKEY key, const char* subkey,
@@ -157,32 +236,23 @@ WORD DiGetClassDevs(DEVICE_INFO** list, const char* className, HWND parent, int)
     *list = nullptr;
     DEVICE_INFO** last = list;
     const auto& registry = pc->registry();
-    const auto childrenOf = [&](const machine::KeyPath& key) {
-        return registry.subkeys(key).value_or(std::vector<std::string>{});
-    };
-    const auto root = below(kEnum);
-    for (const auto& enumerator : childrenOf(root)) {
-        auto enumeratorKey = root;
-        enumeratorKey.push_back(enumerator);
-        for (const auto& id : childrenOf(enumeratorKey)) {
-            auto idKey = enumeratorKey;
-            idKey.push_back(id);
-            for (const auto& instance : childrenOf(idKey)) {
-                auto key = idKey;
-                key.push_back(instance);
+    for (const auto& enumerator : childrenOf(registry, below(kEnum)))
+        for (const auto& id : childrenOf(registry, enumerator))
+            for (const auto& key : childrenOf(registry, id)) {
                 if (!sameNoCase(textValue(registry, key, "Class"), className))
                     continue;
                 auto* device = new DEVICE_INFO;
                 copyText(device->szDescription, sizeof device->szDescription, textValue(registry, key, "DeviceDesc"));
-                const std::string subkey = std::string(kEnum) + "\\" + enumerator + "\\" + id + "\\" + instance;
+                // The key path below HKEY_LOCAL_MACHINE: Enum\enumerator\device\instance.
+                std::string subkey;
+                for (auto name = key.begin() + 1; name != key.end(); ++name)
+                    subkey += (subkey.empty() ? "" : "\\") + *name;
                 copyText(device->szRegSubkey, sizeof device->szRegSubkey, subkey);
                 copyText(device->szClassName, sizeof device->szClassName, className);
                 device->hwndParent = parent;
                 *last = device;
                 last = &device->lpNextDi;
             }
-        }
-    }
     return DI_DONE;
 }
 
@@ -271,8 +341,11 @@ WORD DiInstallDevice(DEVICE_INFO* device)
     const auto hardware = below(device->szRegSubkey);
     const auto software = below(driverKey);
     const std::string description = device->szDescription[0] ? device->szDescription : driver->description;
-    std::string infName = atomText(driver->atInfFileName);
-    infName = infName.substr(infName.find_last_of("\\/:") + 1);
+    // The driver key names its INF in the INF folder, so that the device's files can be found again later.
+    const std::string infName = keepInfCopy(*pc, atomText(driver->atInfFileName));
+    if (infName.empty())
+        return ERR_DI_NO_INF;
+    const std::string previousInf = textValue(registry, software, "InfPath");
     const LONG status = registry.transaction([&] {
         for (const auto& key : {hardware, software})
             if (const LONG made = registry.createKey(key); made != ERROR_SUCCESS)
@@ -293,7 +366,12 @@ WORD DiInstallDevice(DEVICE_INFO* device)
                 return set;
         return LONG(ERROR_SUCCESS);
     });
-    return status == ERROR_SUCCESS ? DI_DONE : ERR_DI_REGISTRY;
+    if (status != ERROR_SUCCESS) {
+        dropKeptCopy(*pc, registry, infName);
+        return ERR_DI_REGISTRY;
+    }
+    dropKeptCopy(*pc, registry, previousInf);
+    return DI_DONE;
 }
 
 WORD DiRemoveDevice(DEVICE_INFO* device)
@@ -305,6 +383,7 @@ WORD DiRemoveDevice(DEVICE_INFO* device)
         return ERR_DI_INVALID;
     auto& registry = pc->registry();
     const std::string driverKey = driverKeyOf(registry, *device);
+    const std::string inf = driverKey.empty() ? std::string() : textValue(registry, below(driverKey), "InfPath");
     const auto hardware = below(device->szRegSubkey);
     const LONG status = registry.transaction([&] {
         if (!driverKey.empty() && registry.exists(below(driverKey)))
@@ -322,6 +401,7 @@ WORD DiRemoveDevice(DEVICE_INFO* device)
     });
     if (status != ERROR_SUCCESS)
         return ERR_DI_REGISTRY;
+    dropKeptCopy(*pc, registry, inf);
     device->szRegSubkey[0] = '\0';
     return DI_DONE;
 }

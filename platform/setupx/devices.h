@@ -7,6 +7,9 @@
 // INF offers a driver for its [Version] Class through [Manufacturer] and the sections it names, whose lines are
 // "description = install section, hardware id".
 //
+// "InfPath" names a file of the Windows INF folder: a driver from an INF elsewhere gets a copy there, OEMn.INF, which
+// goes again when no driver key names it any more.
+//
 // The Windows 95 family only: elsewhere every call answers ERR_DI_NOT_HERE.
 #pragma once
 
@@ -67,7 +70,7 @@ WORD DiDestroyDeviceInfoList(DEVICE_INFO* list);
 WORD DiBuildClassDrvList(DEVICE_INFO* device);
 WORD DiDestroyDriverNodeList(DRIVER_NODE* list);
 // Writes the device with its selected driver: a new device gets a key below Enum\Root named by the driver's
-// hardware id, and a driver key of its own.
+// hardware id, and a driver key of its own. ERR_DI_NO_INF when the driver's INF cannot be kept.
 WORD DiInstallDevice(DEVICE_INFO* device);
 // Deletes the device's key and its driver key.
 WORD DiRemoveDevice(DEVICE_INFO* device);

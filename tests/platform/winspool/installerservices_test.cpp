@@ -307,10 +307,13 @@ TEST_F(DeviceInstallerTest, InstallsADeviceWithADriverThatAnInfOffersAndRemovesI
     char value[32] = {};
     win::DWORD size = sizeof value;
     ASSERT_EQ(win::RegQueryValueEx(key, "InfPath", nullptr, nullptr, reinterpret_cast<win::BYTE*>(value), &size), 0);
-    EXPECT_STREQ(value, "PRINTER.INF");
+    // The driver's INF lay outside the INF folder: the driver key names the copy kept there, until the device goes.
+    EXPECT_STREQ(value, "OEM0.INF");
+    EXPECT_EQ(readFile("C:\\WINDOWS\\INF\\OEM0.INF"), readFile("C:\\DISK\\PRINTER.INF"));
     win::RegCloseKey(key);
     ASSERT_EQ(win::DiRemoveDevice(devices), win::DI_DONE);
     win::DiDestroyDeviceInfoList(devices);
+    EXPECT_FALSE(readFile("C:\\WINDOWS\\INF\\OEM0.INF"));
     EXPECT_FALSE(pc().registry().exists(win::machine::keyPath("HKEY_LOCAL_MACHINE\\Enum\\Root\\MODEL_B")));
     EXPECT_FALSE(pc().registry().exists(
         win::machine::keyPath("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Printer\\0000")));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,11 @@ TEST_F(PortComponentTest, TheModelsPortDriverReplacesTheStandardOneAndComesOutWi
     EXPECT_EQ(portDevice(), std::string(kStandard) + " (LPT1)");
     EXPECT_EQ(portDevice("PortName"), "LPT1");
     EXPECT_TRUE(readFile(pc().systemDirectory() + "\\LPT.VXD"));
+    // The driver's files went with it, and so did the system's copy of its INF.
+    EXPECT_FALSE(readFile(pc().systemDirectory() + "\\NKECP.VXD"));
+    EXPECT_NE(std::find(removed.begin(), removed.end(), pc().systemDirectory() + "\\NKECP.VXD"), removed.end());
+    EXPECT_EQ(win::machine::Machine::namesIn(hostPathOf(pc().windowsDirectory() + "\\INF")),
+              std::vector<std::string>{"MSPORTS.INF"});
 }
 
 TEST_F(PortComponentTest, AnInfCopyThatWasThereBeforeStays)

@@ -320,7 +320,8 @@ TEST_F(PrinterComponentTest, APrinterInstalledAgainGivesItsDeviceTheNewInf)
     context_.options |= OptionNoDuplicate;
     ASSERT_EQ(install(), SetupResultId::Complete);
     EXPECT_FALSE(pc().printers().printer("NORIK Test (Copiar 2)"));
-    EXPECT_EQ(readFile(pc().windowsDirectory() + "\\INF\\OEMSETUP.INF"), inf("TESTDRV.NEW"));
+    // The system's copy is the one that the device installer kept when the printer first came.
+    EXPECT_EQ(readFile(pc().windowsDirectory() + "\\INF\\OEM0.INF"), inf("TESTDRV.NEW"));
     EXPECT_EQ(deviceInfSection(), "TESTDRV.NEW");
 }
 
