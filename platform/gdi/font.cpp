@@ -1,5 +1,7 @@
 #include "platform/gdi/font.h"
 
+#include "platform/gdi/fontresources.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,7 +63,10 @@ std::shared_ptr<RealizedFont> RealizedFont::realize(const LOGFONT& font, int dpi
 {
     const bool bold = font.lfWeight >= 600;
     const bool italic = font.lfItalic != 0;
-    const auto file = host::findFontFile(hostFamilyFor(faceOf(font), font.lfPitchAndFamily), bold, italic);
+    // A font that a program added from the PC's disk comes before the installed families.
+    const auto added = addedFontFile(faceOf(font));
+    const auto file = added ? std::optional(host::FontFile{*added})
+                            : host::findFontFile(hostFamilyFor(faceOf(font), font.lfPitchAndFamily), bold, italic);
     if (!file)
         return nullptr;
     host::FontScale scale;

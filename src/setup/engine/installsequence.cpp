@@ -3,10 +3,12 @@
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/toolhelp.h"
+#include "platform/kernel/toolhelp32.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/portcomponent.h"
 #include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/registrykey.h"
+#include "src/setup/engine/scriptfonts.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallentry.h"
@@ -24,15 +26,34 @@ namespace {
 // Told to the system's hidden window after a printer was installed.
 constexpr win::UINT kPrintersChangedMessage = 1290;
 
+// The programs of the running processes with their modules, where the 32-bit kernel can walk them, then the 16-bit
+// modules; each path once.
 std::vector<std::string> loadedModulePaths()
 {
     std::vector<std::string> paths;
-    win::MODULEENTRY entry;
-    for (bool more = win::ModuleFirst(&entry); more; more = win::ModuleNext(&entry)) {
-        const std::string path = entry.szExePath;
+    const auto add = [&](const std::string& path) {
         if (std::none_of(paths.begin(), paths.end(), [&](const std::string& p) { return EqualNoCase(p, path); }))
             paths.push_back(path);
+    };
+    if (const auto processes = win::CreateToolhelp32Snapshot(win::TH32CS_SNAPPROCESS, 0);
+        processes != win::INVALID_SNAPSHOT_HANDLE) {
+        win::PROCESSENTRY32 process;
+        for (bool more = win::Process32First(processes, &process); more;
+             more = win::Process32Next(processes, &process)) {
+            add(process.szExeFile);
+            const auto modules = win::CreateToolhelp32Snapshot(win::TH32CS_SNAPMODULE, process.th32ProcessID);
+            if (modules == win::INVALID_SNAPSHOT_HANDLE)
+                continue;
+            win::MODULEENTRY32 module;
+            for (bool next = win::Module32First(modules, &module); next; next = win::Module32Next(modules, &module))
+                add(module.szExePath);
+            win::CloseHandle(modules);
+        }
+        win::CloseHandle(processes);
     }
+    win::MODULEENTRY entry;
+    for (bool more = win::ModuleFirst(&entry); more; more = win::ModuleNext(&entry))
+        add(entry.szExePath);
     return paths;
 }
 
@@ -238,12 +259,14 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
     CPrinterComponent component(context, ui);
     CPortComponent ports(context, ui);
     CPrintProcessorComponent processor(context);
+    CFontInstallList fonts(context);
     request.printerName = printer;
     request.workingMode = request.masterMode;
     if (!context.has(OptionApplicationsOnly)) {
         component.CollectFiles(printer, list);
         ports.CollectFiles(printer, list);
         processor.CollectFiles(printer, list);
+        fonts.QueueFontFiles(printer, list);
     }
     for (auto* application : applications) {
         const auto known = std::find_if(request.owners.begin(), request.owners.end(),
@@ -288,6 +311,7 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
         for (auto* application : applications)
             if (application->InstallApplication(outcome.addedName, list))
                 records.AddApplicationRecord(application->RegistryName(), application->ApplicationKey());
+        InstallScriptFonts(fonts);
         WriteFileSettings(printer, list, context);
         outcome.result = CShellLinkBuilder(context).CreateProgramGroups(printer, outcome.addedName, list);
         UpdateCheckVerDlls(list, context);

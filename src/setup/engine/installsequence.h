@@ -1,6 +1,6 @@
-// The order in which one printer is installed or removed: its files collected and checked against the modules in
-// use, copied, the driver and printer added, the Uninstall entry and the removal records written; or the printer
-// removed with its driver and the files that nothing else needs.
+// The order in which one printer is installed or removed: its files and the script's fonts collected and checked
+// against the modules in use, copied, the driver and printer added, the Uninstall entry and the removal records
+// written, the fonts registered; or the printer removed with its driver and the files that nothing else needs.
 #pragma once
 
 #include "src/setup/engine/copyengine.h"

@@ -1,5 +1,6 @@
 #include "src/setup/engine/printercomponent.h"
 
+#include "platform/gdi/icm.h"
 #include "platform/kernel/atoms.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/loader.h"
@@ -7,6 +8,7 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/windowtable.h"
+#include "platform/mscms/mscms.h"
 #include "platform/win/errors.h"
 #include "platform/winspool/printersetup.h"
 #include "src/setup/engine/installlog.h"
@@ -364,7 +366,7 @@ std::size_t CPrinterComponent::collectWindows31Files(std::string_view model, Cop
     return queued;
 }
 
-SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const PrinterChoices& choices, const CopyList&)
+SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const PrinterChoices& choices, const CopyList& list)
 {
     if (setupInfoLine_.empty())
         return SetupResultId::Complete;
@@ -404,7 +406,62 @@ SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const Printer
     if (choices.notSelectedTimeout != 0 || choices.retryTimeout != 0)
         setPortTimeouts(printer, choices);
     win::ClosePrinter(printer);
+    installColorProfiles(name, list);
     return SetupResultId::Complete;
+}
+
+namespace {
+
+// Windows 98 and NT 5 have a colour management module, which ties profiles to printers; the Windows 95 family and
+// NT 4 only keep a list of the profiles.
+bool managesColor()
+{
+    const auto flags = GetWindowsVersionFlags();
+    return (flags & WindowsNinetyEight) || (flags & WindowsNt5) == WindowsNt5;
+}
+
+} // namespace
+
+void CPrinterComponent::installColorProfiles(std::string_view printer, const CopyList& list)
+{
+    const std::string colorDirectory = GetLogicalDirectory(LddColor, context_);
+    std::vector<std::string> profiles;
+    for (const auto& record : list)
+        if (EqualNoCase(record.destinationDirectory, colorDirectory))
+            profiles.push_back(CombinePath(colorDirectory, record.installedName()));
+    if (profiles.empty())
+        return;
+    if (!managesColor()) {
+        for (const auto& profile : profiles)
+            if (!win::UpdateICMRegKeyA(0, nullptr, profile.c_str(), win::ICM_ADDPROFILE))
+                break;
+        return;
+    }
+    for (const auto& profile : profiles)
+        if (!win::InstallColorProfileA(nullptr, profile.c_str()))
+            return;
+    const std::string device(printer);
+    for (const auto& profile : profiles)
+        if (!win::AssociateColorProfileWithDeviceA(nullptr, profile.c_str(), device.c_str()))
+            return;
+}
+
+void CPrinterComponent::DisassociateColorProfiles(std::string_view printer)
+{
+    if (!managesColor())
+        return;
+    const std::string device(printer);
+    win::ENUMTYPEA wanted;
+    wanted.dwFields = win::ET_DEVICENAME;
+    wanted.pDeviceName = device.c_str();
+    win::DWORD size = 0;
+    win::EnumColorProfilesA(nullptr, &wanted, nullptr, &size, nullptr);
+    std::vector<char> names(size);
+    if (size == 0 ||
+        !win::EnumColorProfilesA(nullptr, &wanted, reinterpret_cast<win::BYTE*>(names.data()), &size, nullptr))
+        return;
+    for (const char* name = names.data(); *name; name += std::strlen(name) + 1)
+        win::DisassociateColorProfileFromDeviceA(nullptr, name, device.c_str());
 }
 
 // The custom page's time-outs go to the spooler, which keeps them for the port monitor, in milliseconds.
@@ -784,6 +841,7 @@ SetupResultId CPrinterComponent::RemovePrinterByName(std::string_view printer, s
         if (!win::OpenPrinterA(record.name.c_str(), &handle, &access))
             continue;
         std::optional<DriverRecord> driver = FindInstalledDriver(record.driverName);
+        DisassociateColorProfiles(record.name);
         log.LogEntry(LogText::PrinterDeletionByMyself, "DeletePrinter");
         const bool deleted = win::DeletePrinter(handle);
         win::ClosePrinter(handle);
@@ -1031,6 +1089,8 @@ void CPrinterComponent::DeleteFileList(const std::vector<std::string>& names, st
             log.LogEntry("File not found", path);
             continue;
         }
+        if (EqualNoCase(CombinePath(GetLogicalDirectory(LddColor, context_), GetPathFileName(path)), path))
+            win::UpdateICMRegKeyA(0, nullptr, path.c_str(), win::ICM_DELETEPROFILE);
         if (DeleteFileForced(path)) {
             removedFiles.push_back(path);
             log.LogEntry(LogText::DeletedFile, path);

@@ -65,6 +65,10 @@ public:
 
 private:
     void setPortTimeouts(win::SpoolHandle printer, const PrinterChoices& choices);
+    // The copied files of the colour directory become the printer's colour profiles; the first failure stops.
+    void installColorProfiles(std::string_view printer, const CopyList& list);
+    // Before the printer goes, the profiles tied to it are untied.
+    void DisassociateColorProfiles(std::string_view printer);
     void forgetPrinterInWinIni(const std::string& name);
     bool removePrinterThroughSystem(const PrinterRecord& printer, const std::optional<std::string>& hardwareId,
                                     std::vector<std::string>& removedFiles);

@@ -1,8 +1,14 @@
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/icm.h"
+#include "platform/host/fonts.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
+#include "platform/kernel/thunk.h"
 #include "platform/machine/printerstore.h"
+#include "platform/machine/registry.h"
 #include "platform/machine/storage.h"
+#include "platform/mscms/mscms.h"
 #include "platform/pifmgr/pifmgr.h"
 #include "platform/progman/progman.h"
 #include "platform/setupx/devices.h"
@@ -14,6 +20,7 @@
 #include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/progmanclient.h"
 #include "src/setup/engine/registrykey.h"
+#include "src/setup/engine/scriptfonts.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallend.h"
@@ -24,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -107,6 +115,12 @@ protected:
     {
         CInstallRequest request(context_);
         return InstallPrinterDriver("NORIK Test", choices, request, context_, ui_).result;
+    }
+
+    void addScript(std::string_view sections)
+    {
+        const auto text = LoadScriptText(sections, true);
+        LoadScriptSections(*text, context_.scriptSections);
     }
 
     std::string winIni(const char* section, const char* key)
@@ -661,3 +675,147 @@ TEST_F(PrinterComponentTest, AnInconsistentSpoolerAnswerIsAskedAgainUpToElevenTi
 }
 
 } // namespace
+
+namespace {
+
+// The bytes of a TrueType file whose family the screen does not otherwise offer under its own name.
+std::string serifFontBytes()
+{
+    const auto file = host::findFontFile("Liberation Serif", false, false);
+    if (!file)
+        return {};
+    std::ifstream in(file->path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The width of a text in a face, at a size where the families differ plainly.
+int textWidth(const char* face)
+{
+    const win::HDC dc = win::CreateCompatibleDC(0);
+    const win::HFONT font = win::CreateFont(-40, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, face);
+    const win::HGDIOBJ old = win::SelectObject(dc, font);
+    win::SIZE size{};
+    win::GetTextExtentPoint(dc, "Reading the fonts", 17, &size);
+    win::SelectObject(dc, old);
+    win::DeleteObject(font);
+    win::DeleteDC(dc);
+    return size.cx;
+}
+
+} // namespace
+
+TEST_F(PrinterComponentTest, AScriptFontIsCopiedAndDrawsFromItsFileOnWindows95)
+{
+    const std::string font = serifFontBytes();
+    ASSERT_FALSE(font.empty());
+    prepare(WindowsVersion::Win95);
+    addScript("[fonts]\r\n\"NORIK Test\"=.,,\"Test Serif=TSERIF.TTF\"\r\n\"Other model\"=.,,\"Other=OTHER.TTF\"\r\n");
+    writeFile("D:\\TSERIF.TTF", font);
+    const int before = textWidth("Liberation Serif");
+    ASSERT_NE(before, textWidth("Times New Roman")); // without the file the face falls back to the sans serif
+
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_EQ(readFile("C:\\WINDOWS\\FONTS\\TSERIF.TTF"), font);
+    EXPECT_FALSE(readFile("C:\\WINDOWS\\FONTS\\OTHER.TTF"));
+    EXPECT_EQ(textWidth("Liberation Serif"), textWidth("Times New Roman"));
+    // An added font is in use: its file cannot be deleted under it.
+    EXPECT_FALSE(win::DeleteFileA("C:\\WINDOWS\\FONTS\\TSERIF.TTF"));
+}
+
+TEST_F(PrinterComponentTest, OnWindows31AFontInPartsIsJoinedAndWinIniNamesItsResourceFile)
+{
+    const std::string font = serifFontBytes();
+    ASSERT_FALSE(font.empty());
+    prepare(WindowsVersion::Win31);
+    addScript("[fonts]\r\n=.,0:system,\"Test Serif=TSERIF.TTF,TSERIF.1,TSERIF.2,TSERIF.3\"\r\n");
+    const std::size_t third = font.size() / 3;
+    writeFile("D:\\TSERIF.1", font.substr(0, third));
+    writeFile("D:\\TSERIF.2", font.substr(third, third));
+    writeFile("D:\\TSERIF.3", font.substr(2 * third));
+
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    const std::string system = pc().systemDirectory();
+    EXPECT_EQ(readFile(system + "\\TSERIF.TTF"), font);
+    for (const auto* part : {"TSERIF.1", "TSERIF.2", "TSERIF.3"})
+        EXPECT_FALSE(readFile(system + "\\" + part)) << part;
+    EXPECT_EQ(winIni("fonts", "Test Serif"), system + "\\TSERIF.FOT");
+    EXPECT_EQ(textWidth("Liberation Serif"), textWidth("Times New Roman"));
+
+    // win.ini brings the font back when Windows starts again.
+    reboot();
+    EXPECT_EQ(textWidth("Liberation Serif"), textWidth("Times New Roman"));
+}
+
+TEST_F(PrinterComponentTest, AFontWithAMissingPartIsNeitherJoinedNorRegistered)
+{
+    boot(WindowsVersion::Win31);
+    writeFile("C:\\FONTS\\A.1", "first");
+    EXPECT_FALSE(CombineFontFiles("Face=A.TTF,A.1,A.2", "C:\\FONTS", "A.TTF"));
+    EXPECT_FALSE(readFile("C:\\FONTS\\A.TTF"));
+    EXPECT_FALSE(readFile("C:\\FONTS\\A.1")); // read before the missing part was found
+
+    // A file that is no font is not registered, and its files go.
+    writeFile("C:\\FONTS\\B.TTF", "not a font");
+    EXPECT_FALSE(AddFontResourceA("Face", "C:\\FONTS", "B.TTF"));
+    EXPECT_FALSE(readFile("C:\\FONTS\\B.TTF"));
+    EXPECT_FALSE(readFile("C:\\FONTS\\B.FOT"));
+    EXPECT_EQ(winIni("fonts", "Face"), "");
+}
+
+TEST_F(PrinterComponentTest, AColourProfileIsKnownWhileItsPrinterIsAndGoesWithIt)
+{
+    const std::string knownProfiles = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\ICM";
+    for (const auto windows : {WindowsVersion::Win95, WindowsVersion::Win98}) {
+        SCOPED_TRACE(int(windows));
+        prepare(windows);
+        addScript("[dependentinfo]\r\nTESTDRV.DRV=.,@23,NKCOLOR.ICM\r\n");
+        writeFile("D:\\NKCOLOR.ICM", "profile");
+        const std::string colorDirectory = GetLogicalDirectory(LddColor, context_);
+        // The colour directory is there, as the system has it.
+        for (const auto* folder : {"\\SPOOL", "\\SPOOL\\DRIVERS", "\\SPOOL\\DRIVERS\\COLOR"})
+            win::CreateDirectoryA((pc().systemDirectory() + folder).c_str());
+        ASSERT_EQ(install(), SetupResultId::Complete);
+        const std::string profile = colorDirectory + "\\NKCOLOR.ICM";
+        EXPECT_EQ(readFile(profile), "profile");
+        EXPECT_TRUE(win::gdi::isProfileKnown(profile));
+        // Only the systems with colour management tie the profile to the printer.
+        win::ENUMTYPEA printers;
+        printers.dwFields = win::ET_DEVICENAME;
+        printers.pDeviceName = "NORIK Test";
+        char names[64] = {};
+        win::DWORD size = sizeof names;
+        const bool managed = windows != WindowsVersion::Win95;
+        EXPECT_EQ(win::EnumColorProfilesA(nullptr, &printers, reinterpret_cast<win::BYTE*>(names), &size, nullptr),
+                  managed);
+        EXPECT_STREQ(names, managed ? "NKCOLOR.ICM" : "");
+
+        std::vector<std::string> removed;
+        ASSERT_EQ(RemoveInstalledPrinter("NORIK Test", "LPT1:", removed, context_, ui_),
+                  SetupResultId::RemovalComplete);
+        EXPECT_FALSE(readFile(profile));
+        EXPECT_FALSE(win::gdi::isProfileKnown(profile));
+        EXPECT_FALSE(pc().registry().exists(win::machine::keyPath(knownProfiles)));
+    }
+}
+
+TEST_F(PrinterComponentTest, ALoadedThirtyTwoBitLibraryIsInUseWhereTheKernelWalksItsProcesses)
+{
+    // NT 4 names only its processes, so a library blocks nothing there.
+    for (const auto windows : {WindowsVersion::Win95, WindowsVersion::Nt4}) {
+        SCOPED_TRACE(int(windows));
+        prepare(windows);
+        std::filesystem::create_directories(hostPathOf("C:\\SETUP"));
+        std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "setup32.dll",
+                                   hostPathOf("C:\\SETUP") / "SETUP32.DLL");
+        const win::DWORD library = win::LoadLibraryEx32W("C:\\SETUP\\SETUP32.DLL", 0, 0);
+        ASSERT_NE(library, 0u);
+        CopyList list;
+        CopyFileRecord record;
+        record.fileName = "setup32.dll";
+        record.destinationDirectory = "C:\\SETUP";
+        list.push_back(record);
+        EXPECT_EQ(CheckFilesInUse("NORIK Test", list, context_), windows == WindowsVersion::Win95 ? 1u : 0u);
+        win::FreeLibrary32W(library);
+        EXPECT_EQ(CheckFilesInUse("NORIK Test", list, context_), 0u);
+    }
+}
