@@ -35,7 +35,6 @@ struct AddedFont {
     std::filesystem::path resource; // the file that was added: the TrueType file itself or its resource file
     std::filesystem::path fontFile;
     std::string family;
-    int count = 1;
     std::vector<host::ShareLock> holds;
 };
 
@@ -129,10 +128,8 @@ int addFont(FontTable& table, machine::Machine& pc, std::string_view file)
         return 0;
     const auto known = std::find_if(table.fonts.begin(), table.fonts.end(),
                                     [&](const AddedFont& font) { return font.resource == where.host; });
-    if (known != table.fonts.end()) {
-        ++known->count;
+    if (known != table.fonts.end())
         return 1;
-    }
     AddedFont font;
     font.resource = where.host;
     machine::Location fontFile = where;
@@ -164,21 +161,6 @@ int AddFontResource(const char* file)
 {
     auto* table = fontTable();
     return table && file ? addFont(*table, *machine::runningMachine(), file) : 0;
-}
-
-BOOL RemoveFontResource(const char* file)
-{
-    auto* table = fontTable();
-    if (!table || !file)
-        return FALSE;
-    const auto where = locate(*machine::runningMachine(), file);
-    const auto added = std::find_if(table->fonts.begin(), table->fonts.end(),
-                                    [&](const AddedFont& font) { return font.resource == where.host; });
-    if (!isFile(where) || added == table->fonts.end())
-        return FALSE;
-    if (--added->count == 0)
-        table->fonts.erase(added);
-    return TRUE;
 }
 
 BOOL CreateScalableFontResource(UINT hidden, const char* resourceFile, const char* fontFile, const char* currentPath)

@@ -14,12 +14,11 @@
 namespace win {
 
 // The number of fonts added from the file: 1, or 0 when it is neither a TrueType file nor a font resource file that
-// names one. A name without a folder is looked for as programs are, then in the Windows FONTS folder. Adding a file
-// again counts it once more; each count is taken back by one removal.
+// names one. A name without a folder is looked for as programs are, then in the Windows FONTS folder. A font stays
+// added until Windows ends; adding its file again changes nothing.
 int AddFontResource(const char* file);
-BOOL RemoveFontResource(const char* file);
-// Writes a font resource file for a TrueType file. With a current path the font file's name is taken in that folder;
-// a hidden resource adds a font that only its adder is meant to use.
+// Writes a font resource file for a TrueType file. With a current path the font file's name is taken in that folder.
+// The hidden mark is kept in the file, but every added font serves all programs here.
 BOOL CreateScalableFontResource(UINT hidden, const char* resourceFile, const char* fontFile, const char* currentPath);
 
 namespace gdi {

@@ -149,26 +149,18 @@ BOOL EnumColorProfilesA(const char* machineName, const ENUMTYPEA* enumRecord, BY
     auto* pc = served(machineName);
     if (!pc)
         return FALSE;
-    if (!enumRecord || enumRecord->dwSize < sizeof(ENUMTYPEA) || !size)
+    if (!enumRecord || enumRecord->dwSize < sizeof(ENUMTYPEA) || enumRecord->dwFields != ET_DEVICENAME ||
+        !enumRecord->pDeviceName || !size)
         return fail(ERROR_INVALID_PARAMETER);
-    std::vector<std::string> names;
-    if (enumRecord->dwFields & ET_DEVICENAME) {
-        if (!enumRecord->pDeviceName)
-            return fail(ERROR_INVALID_PARAMETER);
-        const auto associated = associatedProfiles(*pc, enumRecord->pDeviceName);
-        if (!associated)
-            return fail(ERROR_INVALID_PRINTER_NAME);
-        names = *associated;
-    } else {
-        for (const auto& known : gdi::knownProfiles())
-            names.push_back(fileNameOf(known));
-    }
+    const auto names = associatedProfiles(*pc, enumRecord->pDeviceName);
+    if (!names)
+        return fail(ERROR_INVALID_PRINTER_NAME);
     std::string list;
-    for (const auto& name : names)
+    for (const auto& name : *names)
         list += name + '\0';
     list += '\0';
     if (profiles)
-        *profiles = DWORD(names.size());
+        *profiles = DWORD(names->size());
     const DWORD room = *size;
     *size = DWORD(list.size());
     if (!buffer || room < list.size())

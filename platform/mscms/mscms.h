@@ -11,7 +11,7 @@ namespace win {
 inline constexpr DWORD ENUM_TYPE_VERSION = 0x0200;
 inline constexpr DWORD ET_DEVICENAME = 0x00000001;
 
-// What EnumColorProfilesA lists: with ET_DEVICENAME only the profiles associated with that device.
+// What EnumColorProfilesA lists: the profiles associated with a device (ET_DEVICENAME), the one choice served here.
 struct ENUMTYPEA {
     DWORD dwSize = sizeof(ENUMTYPEA);
     DWORD dwVersion = ENUM_TYPE_VERSION;
