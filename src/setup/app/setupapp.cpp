@@ -1,6 +1,7 @@
 // setup.exe: the application object, the command line, the setup passes and the final messages.
 #include "src/setup/app/setupapp.h"
 
+#include "platform/advapi32/advapi32.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/module.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace setupapp {
 
@@ -88,6 +90,24 @@ std::string formatDosTime(const win::DosFileTime& time)
     std::snprintf(text, sizeof text, "%u-%02u-%02u %02u:%02u:%02u", 1980u + (time.date >> 9), (time.date >> 5) & 15u,
                   time.date & 31u, unsigned(time.time >> 11), (time.time >> 5) & 63u, (time.time & 31u) * 2);
     return text;
+}
+
+// Windows 3.1 keeps only the last-write time: the other two lines are left out there.
+void logInstallerFileTimes(setup::CInstallLog& log, const std::string& path)
+{
+    win::FindData found;
+    const win::FindHandle search = win::FindFirstFileA(path.c_str(), &found);
+    if (search == win::INVALID_FIND_HANDLE)
+        return;
+    win::FindClose(search);
+    const std::pair<std::string_view, win::DosFileTime> times[] = {
+        {"Installer File Creation Date and Time", found.creation},
+        {"Installer File Last Access Date and Time", found.lastAccess},
+        {"Installer File Last Write Date and Time", found.lastWrite},
+    };
+    for (const auto& [key, time] : times)
+        if (time.date != 0)
+            log.LogEntry(key, std::string_view(formatDosTime(time)));
 }
 
 } // namespace
@@ -340,14 +360,16 @@ void CSetupApp::logPassInformation(SetupResultId result)
     system += numbers;
     system += setup::LogTextOf(machineType == setup::MachineType::Pc98 ? LogText::OnPc98 : LogText::OnDosV);
     log.LogEntry(LogText::OsInformation, std::string_view(system));
+    if (!setup::IsWindows31(flags)) {
+        char user[260];
+        win::DWORD size = sizeof user;
+        log.LogEntry(LogText::LogonUser, std::string_view(win::GetUserNameA(user, &size) ? user : ""));
+    }
     log.LogEntry(LogText::BaseDirectory, std::string_view(baseDirectory));
     char word[16];
     std::snprintf(word, sizeof word, "0x%08lX", static_cast<unsigned long>(options));
     log.LogEntry(LogText::SetupOptions, std::string_view(word));
-    // The PC's files keep one time, that of the last write.
-    if (win::DosFileTime written; win::GetFileDosTime(installerPath.c_str(), &written))
-        log.LogEntry(std::string_view("Installer File Last Write Date and Time"),
-                     std::string_view(formatDosTime(written)));
+    logInstallerFileTimes(log, installerPath);
     if (const auto fixed = setup::QueryFixedFileVersion(installerPath)) {
         char text[32];
         std::snprintf(text, sizeof text, "%u.%02u.%03u", unsigned(fixed->dwFileVersionMS >> 16),
