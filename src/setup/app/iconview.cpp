@@ -10,27 +10,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace setup {
 
 namespace {
 
-constexpr const char* className = "SetupIconView";
 constexpr win::UINT MeasureFlags = win::DT_CALCRECT | win::DT_EXTERNALLEADING | win::DT_WORDBREAK | win::DT_CENTER;
 constexpr win::UINT DrawFlags = win::DT_CENTER | win::DT_WORDBREAK | win::DT_EXTERNALLEADING;
-
-std::map<win::HWND, CIconWnd*>& views()
-{
-    static std::map<win::HWND, CIconWnd*> all;
-    return all;
-}
-
-CIconWnd*& creating()
-{
-    static CIconWnd* view = nullptr;
-    return view;
-}
 
 int iconWidth()
 {
@@ -332,100 +318,89 @@ CIconWnd::CIconWnd(bool multipleSelection, const CSetup32* setup32) : multiple_(
 
 CIconWnd::~CIconWnd()
 {
-    if (window_) {
-        const win::HWND window = window_;
-        views().erase(window);
-        window_ = 0;
+    // The window goes first, while the items it paints are still there.
+    if (const win::HWND window = Detach())
         win::DestroyWindow(window);
-    }
     if (font_)
         win::DeleteObject(font_);
 }
 
-bool CIconWnd::Create(win::DWORD style, const win::RECT& rect, win::HWND parent, int id)
+APPFRAME_BEGIN_MESSAGE_MAP(CIconWnd, appframe::CWnd)
+appframe::OnMessage<&CIconWnd::OnCreate>(win::WM_CREATE), appframe::OnMessage<&CIconWnd::OnPaint>(win::WM_PAINT),
+    appframe::OnMessage<&CIconWnd::OnLButtonDown>(win::WM_LBUTTONDOWN),
+    appframe::OnMessage<&CIconWnd::OnGetDlgCode>(win::WM_GETDLGCODE),
+    appframe::OnMessage<&CIconWnd::OnKeyDown>(win::WM_KEYDOWN),
+    appframe::OnMessage<&CIconWnd::OnVScroll>(win::WM_VSCROLL),
+    appframe::OnMessage<&CIconWnd::OnActivate>(win::WM_ACTIVATE),
+    appframe::OnMessage<&CIconWnd::OnSetFocus>(win::WM_SETFOCUS),
+    appframe::OnMessage<&CIconWnd::OnKillFocus>(win::WM_KILLFOCUS),
+    appframe::OnMessage<&CIconWnd::OnNcDestroy>(win::WM_NCDESTROY),
+    APPFRAME_END_MESSAGE_MAP()
+
+        bool CIconWnd::Create(win::DWORD style, const win::RECT& rect, win::HWND parent, int id)
 {
-    win::WNDCLASS known;
-    if (!win::GetClassInfo(InstallerInstance(), className, &known)) {
-        win::WNDCLASS windowClass;
-        windowClass.style = win::CS_DBLCLKS | win::CS_HREDRAW | win::CS_VREDRAW;
-        windowClass.lpfnWndProc = &CIconWnd::procedure;
-        windowClass.hInstance = InstallerInstance();
-        windowClass.hCursor = win::LoadCursor(0, win::IDC_ARROW);
-        windowClass.hbrBackground = win::HBRUSH(win::COLOR_WINDOW + 1);
-        windowClass.lpszClassName = className;
-        if (!win::RegisterClass(&windowClass))
-            return false;
-    }
-    creating() = this;
-    const win::HWND window = win::CreateWindow(
-        className, "", style & ~(win::WS_BORDER | win::WS_HSCROLL | win::WS_VSCROLL), rect.left, rect.top,
-        rect.right - rect.left, rect.bottom - rect.top, parent, win::HMENU(id), InstallerInstance(), nullptr);
-    creating() = nullptr;
-    return window != 0;
+    const char* className =
+        appframe::RegisterFrameworkClass(win::CS_DBLCLKS | win::CS_HREDRAW | win::CS_VREDRAW,
+                                         win::LoadCursor(0, win::IDC_ARROW), win::HBRUSH(win::COLOR_WINDOW + 1));
+    return CreateEx(0, className, "", style & ~(win::WS_BORDER | win::WS_HSCROLL | win::WS_VSCROLL), rect, parent,
+                    win::UINT(id));
 }
 
-win::LRESULT CIconWnd::procedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+win::LRESULT CIconWnd::OnCreate()
 {
-    if (message == win::WM_NCCREATE && creating()) {
-        creating()->window_ = window;
-        views()[window] = creating();
-    }
-    const auto found = views().find(window);
-    if (found == views().end())
-        return win::DefWindowProc(window, message, wParam, lParam);
-    CIconWnd& view = *found->second;
-    if (message == win::WM_NCDESTROY) {
-        views().erase(window);
-        view.window_ = 0;
-        view.scrollBar_ = 0;
-        return win::DefWindowProc(window, message, wParam, lParam);
-    }
-    return view.WindowProc(message, wParam, lParam);
+    const win::LRESULT result = Default();
+    layout();
+    return result;
 }
 
-win::LRESULT CIconWnd::Default(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+void CIconWnd::OnPaint()
 {
-    return win::DefWindowProc(window_, message, wParam, lParam);
+    paint();
 }
 
-win::LRESULT CIconWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+void CIconWnd::OnLButtonDown(win::WPARAM keys, win::LPARAM lParam)
 {
-    switch (message) {
-    case win::WM_CREATE: {
-        const win::LRESULT result = Default(message, wParam, lParam);
-        layout();
-        return result;
-    }
-    case win::WM_PAINT:
-        paint();
-        return 0;
-    case win::WM_LBUTTONDOWN:
-        onButtonDown(wParam, toView(lParam));
-        return 0;
-    case win::WM_GETDLGCODE:
-        return win::DLGC_WANTALLKEYS;
-    case win::WM_KEYDOWN:
-        onKeyDown(wParam, std::max(1, int(win::LOWORD(win::DWORD(lParam)))));
-        return 0;
-    case win::WM_VSCROLL:
-        onScroll(wParam, win::SHORT(win::LOWORD(win::DWORD(lParam))));
-        return 0;
-    case win::WM_ACTIVATE:
-        onActivate(wParam != 0);
-        return 0;
-    case win::WM_SETFOCUS:
-        if (active_ && focusOnFocus_)
-            showFocus(true);
-        focusOnFocus_ = true;
-        return 0;
-    case win::WM_KILLFOCUS:
-        if (active_)
-            showFocus(false);
-        focusOnFocus_ = true;
-        return 0;
-    default:
-        return Default(message, wParam, lParam);
-    }
+    onButtonDown(keys, toView(lParam));
+}
+
+win::LRESULT CIconWnd::OnGetDlgCode()
+{
+    return win::DLGC_WANTALLKEYS;
+}
+
+void CIconWnd::OnKeyDown(win::WPARAM key, win::LPARAM lParam)
+{
+    onKeyDown(key, std::max(1, int(win::LOWORD(win::DWORD(lParam)))));
+}
+
+void CIconWnd::OnVScroll(win::WPARAM code, win::LPARAM lParam)
+{
+    onScroll(code, win::SHORT(win::LOWORD(win::DWORD(lParam))));
+}
+
+void CIconWnd::OnActivate(win::WPARAM state, win::LPARAM)
+{
+    onActivate(state != 0);
+}
+
+void CIconWnd::OnSetFocus()
+{
+    if (active_ && focusOnFocus_)
+        showFocus(true);
+    focusOnFocus_ = true;
+}
+
+void CIconWnd::OnKillFocus()
+{
+    if (active_)
+        showFocus(false);
+    focusOnFocus_ = true;
+}
+
+win::LRESULT CIconWnd::OnNcDestroy()
+{
+    scrollBar_ = 0;
+    return Default();
 }
 
 win::POINT CIconWnd::toView(win::LPARAM lParam) const
@@ -450,7 +425,7 @@ int CIconWnd::scrollMaximum() const
 win::RECT CIconWnd::innerRect() const
 {
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     return makeRect(2 * borderWidth(), 2 * borderHeight(),
                     client.right - 2 * borderWidth() - win::GetSystemMetrics(win::SM_CXVSCROLL),
                     client.bottom - 2 * borderHeight());
@@ -500,17 +475,17 @@ int CIconWnd::GetSelectedItems(win::WORD* indexes, int capacity) const
 
 void CIconWnd::layout()
 {
-    if (!window_)
+    if (!m_hWnd)
         return;
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     const int cx = iconWidth(), cy = iconHeight(), bx = borderWidth(), by = borderHeight();
     const int usable = client.right - client.left - win::GetSystemMetrics(win::SM_CXVSCROLL) - 4 * bx;
     const int count = int(items_.size());
     const int columns = std::max(1, std::min((2 * usable - cx) / (5 * cx), count));
     const int gap = (usable - 2 * cx * columns) / (columns + 1);
 
-    const win::HDC dc = win::GetDC(window_);
+    const win::HDC dc = win::GetDC(m_hWnd);
     const win::HGDIOBJ previous = win::SelectObject(dc, font_);
     const int firstX = 2 * bx + gap + cx / 2;
     int x = firstX, y = 2 * by + 2, column = 0, largestBottom = 0;
@@ -533,14 +508,14 @@ void CIconWnd::layout()
         ++column;
     }
     win::SelectObject(dc, previous);
-    win::ReleaseDC(window_, dc);
+    win::ReleaseDC(m_hWnd, dc);
 
     if (!scrollBar_) {
         const int left = client.right - client.left - win::GetSystemMetrics(win::SM_CXVSCROLL) - 2 * bx;
         scrollBar_ =
             win::CreateWindow("SCROLLBAR", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_DISABLED | win::SBS_VERT, left,
                               2 * by, client.right - client.left - 2 * bx - left, client.bottom - client.top - 4 * by,
-                              window_, win::HMENU(IdIconScrollBar), InstallerInstance(), nullptr);
+                              m_hWnd, win::HMENU(IdIconScrollBar), InstallerInstance(), nullptr);
     }
     const int overflow = largestBottom + 2 * by + 1 - (client.bottom - client.top);
     if (overflow > 0) {
@@ -558,7 +533,7 @@ void CIconWnd::layout()
             win::OffsetRect(&item->labelRect, 0, down);
         }
     }
-    win::InvalidateRect(window_, nullptr, win::TRUE);
+    win::InvalidateRect(m_hWnd, nullptr, win::TRUE);
 }
 
 void CIconWnd::PrepareDC(win::HDC dc)
@@ -572,11 +547,11 @@ void CIconWnd::PrepareDC(win::HDC dc)
 
 void CIconWnd::paint()
 {
-    const bool focused = win::GetFocus() == window_;
+    const bool focused = win::GetFocus() == m_hWnd;
     win::PAINTSTRUCT ps;
-    const win::HDC dc = win::BeginPaint(window_, &ps);
+    const win::HDC dc = win::BeginPaint(m_hWnd, &ps);
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     Draw3dFrame(dc, client);
     PrepareDC(dc);
     const win::HGDIOBJ previous = win::SelectObject(dc, font_);
@@ -597,7 +572,7 @@ void CIconWnd::paint()
         }
     }
     win::SelectObject(dc, previous);
-    win::EndPaint(window_, &ps);
+    win::EndPaint(m_hWnd, &ps);
 }
 
 void CIconWnd::drawItem(win::HDC dc, const CIconItem& item, bool highlighted)
@@ -640,9 +615,9 @@ void CIconWnd::drawItem(win::HDC dc, const CIconItem& item, bool highlighted)
 
 void CIconWnd::redrawItem(const CIconItem& item)
 {
-    if (!window_)
+    if (!m_hWnd)
         return;
-    const win::HDC dc = win::GetDC(window_);
+    const win::HDC dc = win::GetDC(m_hWnd);
     PrepareDC(dc);
     const win::HGDIOBJ previous = win::SelectObject(dc, font_);
     const win::RECT icon =
@@ -653,19 +628,19 @@ void CIconWnd::redrawItem(const CIconItem& item)
     if (focusShown_ && GetItem(focus_) == &item)
         win::DrawFocusRect(dc, &item.labelRect);
     win::SelectObject(dc, previous);
-    win::ReleaseDC(window_, dc);
+    win::ReleaseDC(m_hWnd, dc);
 }
 
 void CIconWnd::showFocus(bool shown)
 {
     const CIconItem* item = GetItem(focus_);
-    if (!window_ || !item || shown == focusShown_)
+    if (!m_hWnd || !item || shown == focusShown_)
         return;
     focusShown_ = shown;
-    const win::HDC dc = win::GetDC(window_);
+    const win::HDC dc = win::GetDC(m_hWnd);
     PrepareDC(dc);
     win::DrawFocusRect(dc, &item->labelRect);
-    win::ReleaseDC(window_, dc);
+    win::ReleaseDC(m_hWnd, dc);
 }
 
 void CIconWnd::setSelected(CIconItem& item, bool selected)
@@ -696,8 +671,8 @@ void CIconWnd::SelectItem(int index, bool add)
 
 void CIconWnd::notifyParent() const
 {
-    if (const win::HWND parent = win::GetParent(window_))
-        win::SendMessage(parent, win::WM_COMMAND, win::WPARAM(win::GetDlgCtrlID(window_)),
+    if (const win::HWND parent = win::GetParent(m_hWnd))
+        win::SendMessage(parent, win::WM_COMMAND, win::WPARAM(win::GetDlgCtrlID(m_hWnd)),
                          win::LPARAM(win::MAKELONG(0, IconViewSelectionChanged)));
 }
 
@@ -745,7 +720,7 @@ void CIconWnd::onButtonDown(win::WPARAM keys, win::POINT at)
         notifyParent();
     }
     focusOnFocus_ = false;
-    win::SetFocus(window_);
+    win::SetFocus(m_hWnd);
     dragging_ = false;
     doubleClickPending_ = false;
 }
@@ -806,8 +781,8 @@ void CIconWnd::onKeyDown(win::WPARAM key, int repeat)
 void CIconWnd::setScrollPosition(int position)
 {
     win::SetScrollPos(scrollBar_, win::SB_CTL, position, win::TRUE);
-    win::InvalidateRect(window_, nullptr, win::TRUE);
-    win::UpdateWindow(window_);
+    win::InvalidateRect(m_hWnd, nullptr, win::TRUE);
+    win::UpdateWindow(m_hWnd);
 }
 
 void CIconWnd::onScroll(win::WPARAM code, int thumb)
@@ -816,7 +791,7 @@ void CIconWnd::onScroll(win::WPARAM code, int thumb)
     if (maximum <= 0)
         return;
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     const int height = client.bottom - client.top;
     const int current = scrollPosition();
     int wanted = current;
@@ -849,9 +824,9 @@ void CIconWnd::onScroll(win::WPARAM code, int thumb)
     if (wanted == current)
         return;
     const win::RECT inner = innerRect();
-    win::ScrollWindow(window_, 0, current - wanted, &inner, &inner);
+    win::ScrollWindow(m_hWnd, 0, current - wanted, &inner, &inner);
     win::SetScrollPos(scrollBar_, win::SB_CTL, wanted, win::TRUE);
-    win::UpdateWindow(window_);
+    win::UpdateWindow(m_hWnd);
 }
 
 void CIconWnd::EnsureVisible()
@@ -861,7 +836,7 @@ void CIconWnd::EnsureVisible()
     if (!item || maximum <= 0)
         return;
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     const int h = client.bottom - client.top - 4 * borderHeight();
     const int position = scrollPosition();
     const bool firstRow = std::none_of(items_.begin(), items_.end(),
@@ -878,7 +853,7 @@ void CIconWnd::EnsureVisible()
 
 int CIconWnd::GrowToFirstRow()
 {
-    if (!window_ || !scrollBar_ || !win::IsWindowEnabled(scrollBar_) || items_.empty())
+    if (!m_hWnd || !scrollBar_ || !win::IsWindowEnabled(scrollBar_) || items_.empty())
         return 0;
     const int firstY = items_.front()->position.y;
     int bottom = 0;
@@ -886,15 +861,15 @@ int CIconWnd::GrowToFirstRow()
         if (item->position.y <= firstY + iconHeight())
             bottom = std::max(bottom, bottomOf(*item));
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     const int by = borderHeight();
     const int need = bottom + 2 * by + 3 - (client.bottom - client.top);
     if (need <= 0)
         return 0;
     const auto flags = win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOREDRAW | win::SWP_NOACTIVATE;
     win::RECT frame;
-    win::GetWindowRect(window_, &frame);
-    win::SetWindowPos(window_, 0, 0, 0, frame.right - frame.left, bottom + 2 * by + 3, flags);
+    win::GetWindowRect(m_hWnd, &frame);
+    win::SetWindowPos(m_hWnd, 0, 0, 0, frame.right - frame.left, bottom + 2 * by + 3, flags);
     win::RECT bar;
     win::GetWindowRect(scrollBar_, &bar);
     win::SetWindowPos(scrollBar_, 0, 0, 0, bar.right - bar.left, bar.bottom - bar.top + need, flags);
@@ -903,7 +878,7 @@ int CIconWnd::GrowToFirstRow()
     win::SetScrollPos(scrollBar_, win::SB_CTL, 0, win::FALSE);
     if (maximum == 0)
         win::EnableScrollBar(scrollBar_, win::SB_CTL, win::ESB_DISABLE_BOTH);
-    win::InvalidateRect(window_, nullptr, win::TRUE);
+    win::InvalidateRect(m_hWnd, nullptr, win::TRUE);
     win::InvalidateRect(scrollBar_, nullptr, win::TRUE);
     return need;
 }
@@ -919,43 +894,42 @@ void CIconWnd::onActivate(bool active)
 
 // ---- the printer view ----
 
-win::LRESULT CPrinterWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+APPFRAME_BEGIN_MESSAGE_MAP(CPrinterWnd, CIconWnd)
+appframe::OnMessage<&CPrinterWnd::OnLButtonDblClk>(win::WM_LBUTTONDBLCLK),
+    appframe::OnMessage<&CPrinterWnd::OnLButtonUp>(win::WM_LBUTTONUP),
+    APPFRAME_END_MESSAGE_MAP()
+
+        bool CPrinterWnd::hitsItem(win::LPARAM lParam) const
 {
-    const win::HWND window = GetSafeHwnd();
-    const auto pointOf = [&] {
-        win::POINT at{win::INT(win::SHORT(win::LOWORD(win::DWORD(lParam)))),
-                      win::INT(win::SHORT(win::HIWORD(win::DWORD(lParam))))};
-        if (const win::HWND bar = scrollBar())
-            at.y = win::INT(at.y + win::GetScrollPos(bar, win::SB_CTL));
-        return at;
-    };
-    const auto hitsItem = [&](win::POINT at) {
-        for (int index = 0; index < GetItemCount(); ++index)
-            if (GetItem(index)->HitTest(at))
-                return true;
-        return false;
-    };
-    switch (message) {
-    case win::WM_LBUTTONDBLCLK:
-        if (hitsItem(pointOf())) {
-            if (win::GetCapture() != window)
-                win::SetCapture(window);
-            doubleClickPending_ = true;
-        }
-        return 0;
-    case win::WM_LBUTTONUP:
-        if (win::GetCapture() == window) {
-            const win::HWND parent = win::GetParent(window);
-            if (doubleClickPending_ && parent && hitsItem(pointOf()))
-                win::PostMessage(parent, win::WM_COMMAND, win::IDOK, 0);
-            doubleClickPending_ = false;
-            dragging_ = false;
-            win::ReleaseCapture();
-        }
-        return 0;
-    default:
-        return CIconWnd::WindowProc(message, wParam, lParam);
-    }
+    win::POINT at{win::INT(win::SHORT(win::LOWORD(win::DWORD(lParam)))),
+                  win::INT(win::SHORT(win::HIWORD(win::DWORD(lParam))))};
+    if (const win::HWND bar = scrollBar())
+        at.y = win::INT(at.y + win::GetScrollPos(bar, win::SB_CTL));
+    for (int index = 0; index < GetItemCount(); ++index)
+        if (GetItem(index)->HitTest(at))
+            return true;
+    return false;
+}
+
+void CPrinterWnd::OnLButtonDblClk(win::WPARAM, win::LPARAM lParam)
+{
+    if (!hitsItem(lParam))
+        return;
+    if (win::GetCapture() != m_hWnd)
+        win::SetCapture(m_hWnd);
+    doubleClickPending_ = true;
+}
+
+void CPrinterWnd::OnLButtonUp(win::WPARAM, win::LPARAM lParam)
+{
+    if (win::GetCapture() != m_hWnd)
+        return;
+    const win::HWND parent = win::GetParent(m_hWnd);
+    if (doubleClickPending_ && parent && hitsItem(lParam))
+        win::PostMessage(parent, win::WM_COMMAND, win::IDOK, 0);
+    doubleClickPending_ = false;
+    dragging_ = false;
+    win::ReleaseCapture();
 }
 
 } // namespace setup
