@@ -18,6 +18,12 @@ namespace {
 constexpr win::UINT MeasureFlags = win::DT_CALCRECT | win::DT_EXTERNALLEADING | win::DT_WORDBREAK | win::DT_CENTER;
 constexpr win::UINT DrawFlags = win::DT_CENTER | win::DT_WORDBREAK | win::DT_EXTERNALLEADING;
 
+// The grid's spacing in pixels: above the first row, and between a row's lowest label and the next row's icons.
+constexpr int kTopMargin = 2;
+constexpr int kRowGap = 5;
+// A grid more than this many pixels shorter than the view is centred in it.
+constexpr int kCentringSlack = 3;
+
 int iconWidth()
 {
     return win::GetSystemMetrics(win::SM_CXICON);
@@ -92,13 +98,32 @@ win::HBITMAP screenBitmap(int width, int height)
     return bitmap;
 }
 
-template <typename T>
-T readLittle(const std::string& bytes, std::size_t at)
+// An icon file opens with this header, followed by one directory entry for each image it holds.
+struct [[gnu::packed]] IconFileHeader {
+    win::WORD reserved;
+    win::WORD type; // 1 for icons
+    win::WORD count;
+};
+static_assert(sizeof(IconFileHeader) == 6);
+
+struct [[gnu::packed]] IconDirectoryEntry {
+    win::BYTE width; // 0 for 256
+    win::BYTE height;
+    win::BYTE colourCount;
+    win::BYTE reserved;
+    win::WORD planes;
+    win::WORD bitCount;
+    win::DWORD imageBytes;
+    win::DWORD imageOffset; // of its BITMAPINFOHEADER, from the file's start
+};
+static_assert(sizeof(IconDirectoryEntry) == 16);
+
+template <typename Record>
+Record recordAt(const std::string& bytes, std::size_t at)
 {
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        value = T(value | T(static_cast<unsigned char>(bytes[at + i])) << (8 * i));
-    return value;
+    Record record;
+    std::memcpy(&record, bytes.data() + at, sizeof record);
+    return record;
 }
 
 } // namespace
@@ -165,17 +190,18 @@ bool CIconResource::loadFile(const std::string& path)
         bytes.append(piece, std::size_t(got));
     win::_lclose(file);
 
-    if (bytes.size() < 6)
+    if (bytes.size() < sizeof(IconFileHeader))
         return false;
-    const int count = readLittle<win::WORD>(bytes, 4);
+    const int count = recordAt<IconFileHeader>(bytes, 0).count;
     const auto cx = win::BYTE(iconWidth()), cy = win::BYTE(iconHeight());
-    for (int entry = 0; entry < count; ++entry) {
-        const std::size_t at = 6 + std::size_t(entry) * 16;
-        if (at + 16 > bytes.size())
+    for (int index = 0; index < count; ++index) {
+        const std::size_t at = sizeof(IconFileHeader) + std::size_t(index) * sizeof(IconDirectoryEntry);
+        if (at + sizeof(IconDirectoryEntry) > bytes.size())
             return false;
-        if (win::BYTE(bytes[at]) != cx || win::BYTE(bytes[at + 1]) != cy)
+        const auto entry = recordAt<IconDirectoryEntry>(bytes, at);
+        if (entry.width != cx || entry.height != cy)
             continue;
-        const std::size_t image = readLittle<win::DWORD>(bytes, at + 12);
+        const std::size_t image = entry.imageOffset;
         if (image + sizeof(win::BITMAPINFOHEADER) > bytes.size())
             return false;
         win::BITMAPINFOHEADER header;
@@ -488,12 +514,12 @@ void CIconWnd::layout()
     const win::HDC dc = win::GetDC(m_hWnd);
     const win::HGDIOBJ previous = win::SelectObject(dc, font_);
     const int firstX = 2 * bx + gap + cx / 2;
-    int x = firstX, y = 2 * by + 2, column = 0, largestBottom = 0;
+    int x = firstX, y = 2 * by + kTopMargin, column = 0, largestBottom = 0;
     for (const auto& item : items_) {
         if (column == columns) {
             column = 0;
             x = firstX;
-            y = largestBottom + 5;
+            y = largestBottom + kRowGap;
         }
         if (item->hasLabelRect) {
             win::OffsetRect(&item->labelRect, x - item->position.x, y - item->position.y);
@@ -525,7 +551,7 @@ void CIconWnd::layout()
         win::SetScrollRange(scrollBar_, win::SB_CTL, 0, 0, win::TRUE);
         win::EnableScrollBar(scrollBar_, win::SB_CTL, win::ESB_DISABLE_BOTH);
     }
-    if (overflow < -3) {
+    if (overflow < -kCentringSlack) {
         // A grid clearly shorter than the view is centred in it.
         const int down = (-overflow - 2) / 2;
         for (const auto& item : items_) {
