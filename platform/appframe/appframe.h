@@ -291,6 +291,10 @@ LRESULT FrameworkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // A window class of the program whose windows reach their objects from their first message; its name is returned.
 const char* RegisterFrameworkClass(UINT classStyle, win::HCURSOR cursor = 0, win::HBRUSH background = 0,
                                    win::HICON icon = 0);
+// The same under a name that the program gives it, by which other programs may find its windows; true when the class
+// is there, registered now or before.
+bool RegisterFrameworkClass(const char* name, HINSTANCE instance, UINT classStyle, win::HCURSOR cursor = 0,
+                            win::HBRUSH background = 0);
 
 // ---- Dialogs ----
 

@@ -120,7 +120,7 @@ TEST_F(SetupProgramTest, AnUnattendedRunOnWindows31CopiesEveryFileAsTheDisksHold
     // Windows 3.1 has no logon and keeps one time of a file.
     EXPECT_TRUE(logLines("Logon User").empty());
     ASSERT_EQ(logLines("Installer File ").size(), 1u);
-    EXPECT_TRUE(logLines("Installer File ")[0].starts_with("Installer File Last Write Date and Time=")));
+    EXPECT_TRUE(logLines("Installer File ")[0].starts_with("Installer File Last Write Date and Time="));
 }
 
 TEST_F(SetupProgramTest, OnWindows95TheLogNamesTheUserTheInstallersTimesAndEveryTextOfAnInstalledPrinter)

@@ -14,6 +14,7 @@ namespace setup {
 
 namespace {
 
+constexpr const char* className = "SetupCopyProgress";
 constexpr win::UINT WM_ICONERASEBKGND = 0x0027;
 
 int mulDiv(int value, int numerator, int denominator)
@@ -96,8 +97,8 @@ appframe::OnMessage<&CCopyProgressWnd::OnCreate>(win::WM_CREATE),
 
         bool CCopyProgressWnd::Create(win::HWND owner)
 {
-    const char* className = appframe::RegisterFrameworkClass(win::CS_HREDRAW | win::CS_VREDRAW);
-    return CreateEx(0, className, "", win::WS_POPUP, win::RECT{}, owner, 0);
+    return appframe::RegisterFrameworkClass(className, InstallerInstance(), win::CS_HREDRAW | win::CS_VREDRAW) &&
+           CreateEx(0, className, "", win::WS_POPUP, win::RECT{}, owner, 0);
 }
 
 win::LRESULT CCopyProgressWnd::OnEraseBkgnd()

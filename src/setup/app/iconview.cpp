@@ -15,6 +15,7 @@ namespace setup {
 
 namespace {
 
+constexpr const char* className = "SetupIconView";
 constexpr win::UINT MeasureFlags = win::DT_CALCRECT | win::DT_EXTERNALLEADING | win::DT_WORDBREAK | win::DT_CENTER;
 constexpr win::UINT DrawFlags = win::DT_CENTER | win::DT_WORDBREAK | win::DT_EXTERNALLEADING;
 
@@ -365,9 +366,10 @@ appframe::OnMessage<&CIconWnd::OnCreate>(win::WM_CREATE), appframe::OnMessage<&C
 
         bool CIconWnd::Create(win::DWORD style, const win::RECT& rect, win::HWND parent, int id)
 {
-    const char* className =
-        appframe::RegisterFrameworkClass(win::CS_DBLCLKS | win::CS_HREDRAW | win::CS_VREDRAW,
-                                         win::LoadCursor(0, win::IDC_ARROW), win::HBRUSH(win::COLOR_WINDOW + 1));
+    if (!appframe::RegisterFrameworkClass(className, InstallerInstance(),
+                                          win::CS_DBLCLKS | win::CS_HREDRAW | win::CS_VREDRAW,
+                                          win::LoadCursor(0, win::IDC_ARROW), win::HBRUSH(win::COLOR_WINDOW + 1)))
+        return false;
     return CreateEx(0, className, "", style & ~(win::WS_BORDER | win::WS_HSCROLL | win::WS_VSCROLL), rect, parent,
                     win::UINT(id));
 }
