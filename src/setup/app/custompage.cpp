@@ -253,9 +253,12 @@ win::BOOL CCustomPage::OnKillActive()
     return CSetupPage::OnKillActive();
 }
 
+// The two radio buttons lie in different groups of the template (each list starts one), so the choice unchecks the
+// other button itself.
 void CCustomPage::OnLocalPort()
 {
     choices_.network = false;
+    win::CheckRadioButton(m_hWnd, IDC_LOCAL_PORT, IDC_NETWORK_PORT, IDC_LOCAL_PORT);
     EnableDlgItem(IDC_NETWORK_PRINTERS, false);
     EnableDlgItem(IDC_LOCAL_PORTS, true);
 }
@@ -263,6 +266,7 @@ void CCustomPage::OnLocalPort()
 void CCustomPage::OnNetworkPort()
 {
     choices_.network = true;
+    win::CheckRadioButton(m_hWnd, IDC_LOCAL_PORT, IDC_NETWORK_PORT, IDC_NETWORK_PORT);
     EnableDlgItem(IDC_NETWORK_PRINTERS, true);
     EnableDlgItem(IDC_LOCAL_PORTS, false);
     searchNetworkPrinters();

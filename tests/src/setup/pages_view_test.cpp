@@ -8,6 +8,7 @@
 #include "platform/ports/board.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/user.h"
 #include "tests/support/pcfixture.h"
 
@@ -158,8 +159,7 @@ TEST_F(SetupPagesView, ChoosingANetworkPrinterListsTheQueuesThatTheServersShare)
     const win::HWND custom = pageWith(134);
     ASSERT_NE(custom, 0);
     const auto chooseNetwork = [&] {
-        win::SendMessage(custom, win::WM_COMMAND, 133,
-                         win::LPARAM(win::MAKELONG(win::GetDlgItem(custom, 133), win::BN_CLICKED)));
+        win::user::clickWindow(win::GetDlgItem(custom, 133));
         settle();
     };
     const auto listed = [&] {
@@ -186,6 +186,9 @@ TEST_F(SetupPagesView, ChoosingANetworkPrinterListsTheQueuesThatTheServersShare)
     EXPECT_EQ(listed(), queues);
     EXPECT_EQ(win::SendDlgItemMessage(custom, 134, win::CB_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(win::IsWindowEnabled(win::GetDlgItem(custom, 134)));
+    EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(custom, 132)));
+    EXPECT_EQ(win::IsDlgButtonChecked(custom, 131), 0u);
+    EXPECT_EQ(win::IsDlgButtonChecked(custom, 133), 1u);
     save("setup-network-printers.png");
     // A list that holds printers is not searched again.
     network.addQueue("\\\\PORTARIA\\RECIBOS", nullptr);
