@@ -291,6 +291,10 @@ LRESULT FrameworkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // A window class of the program whose windows reach their objects from their first message; its name is returned.
 const char* RegisterFrameworkClass(UINT classStyle, win::HCURSOR cursor = 0, win::HBRUSH background = 0,
                                    win::HICON icon = 0);
+// The same under a name that the program gives it, by which other programs may find its windows; true when the class
+// is there, registered now or before.
+bool RegisterFrameworkClass(const char* name, HINSTANCE instance, UINT classStyle, win::HCURSOR cursor = 0,
+                            win::HBRUSH background = 0);
 
 // ---- Dialogs ----
 
@@ -335,8 +339,11 @@ private:
 // The dialog procedure that the framework's dialogs are made with.
 BOOL FrameworkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // A dialog window of a template for an object, which receives its messages from the first one on; 0 when it could
-// not be made (also when a handler of WM_NCCREATE answered 0).
-HWND CreateFrameworkDialog(CWnd& object, std::span<const BYTE> dialogTemplate, HWND owner);
+// not be made (also when a handler of WM_NCCREATE answered 0). The template's resources (icons) come from the
+// instance, the application's when none is given.
+HWND CreateFrameworkDialog(CWnd& object, std::span<const BYTE> dialogTemplate, HWND owner, HINSTANCE instance = 0);
+// The same dialog run by the system's modal dialog box: its EndDialog value, -1 when it could not be made.
+int RunFrameworkDialogBox(CWnd& object, std::span<const BYTE> dialogTemplate, HWND owner, HINSTANCE instance = 0);
 
 // ---- Property sheets ----
 

@@ -14,6 +14,11 @@ CWnd*& dialogBeingMade()
     return pending;
 }
 
+HINSTANCE resourceInstance(HINSTANCE given)
+{
+    return given ? given : GetApp() ? GetApp()->m_hInstance : 0;
+}
+
 HWND topLevelOf(HWND window)
 {
     while (window && (win::GetWindowLong(window, win::GWL_STYLE) & win::WS_CHILD))
@@ -95,12 +100,12 @@ bool CDialog::CreateIndirect(std::span<const BYTE> dialogTemplate, CWnd* parent)
     return CreateFrameworkDialog(*this, dialogTemplate, parent_ ? parent_->m_hWnd : 0) != 0;
 }
 
-HWND CreateFrameworkDialog(CWnd& object, std::span<const BYTE> dialogTemplate, HWND owner)
+HWND CreateFrameworkDialog(CWnd& object, std::span<const BYTE> dialogTemplate, HWND owner, HINSTANCE instance)
 {
     if (object.m_hWnd)
         return 0;
     dialogBeingMade() = &object;
-    const HWND window = win::CreateDialogIndirectParam(GetApp() ? GetApp()->m_hInstance : 0, dialogTemplate, owner,
+    const HWND window = win::CreateDialogIndirectParam(resourceInstance(instance), dialogTemplate, owner,
                                                        &FrameworkDialogProc, reinterpret_cast<LPARAM>(&object));
     dialogBeingMade() = nullptr;
     if (!window || object.m_hWnd != window) {
@@ -108,6 +113,17 @@ HWND CreateFrameworkDialog(CWnd& object, std::span<const BYTE> dialogTemplate, H
         return 0;
     }
     return window;
+}
+
+int RunFrameworkDialogBox(CWnd& object, std::span<const BYTE> dialogTemplate, HWND owner, HINSTANCE instance)
+{
+    if (object.m_hWnd)
+        return -1;
+    dialogBeingMade() = &object;
+    const int result = win::DialogBoxIndirectParam(resourceInstance(instance), dialogTemplate, owner,
+                                                   &FrameworkDialogProc, reinterpret_cast<LPARAM>(&object));
+    dialogBeingMade() = nullptr;
+    return result;
 }
 
 void CDialog::InitModalIndirect(std::span<const BYTE> dialogTemplate, CWnd* parent)

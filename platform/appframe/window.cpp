@@ -212,6 +212,22 @@ const char* RegisterFrameworkClass(UINT classStyle, win::HCURSOR cursor, win::HB
     return registered.emplace(key, std::move(name)).first->second.c_str();
 }
 
+bool RegisterFrameworkClass(const char* name, HINSTANCE instance, UINT classStyle, win::HCURSOR cursor,
+                            win::HBRUSH background)
+{
+    win::WNDCLASS known;
+    if (win::GetClassInfo(instance, name, &known))
+        return true;
+    win::WNDCLASS windowClass;
+    windowClass.style = classStyle;
+    windowClass.lpfnWndProc = &FrameworkWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = cursor ? cursor : win::LoadCursor(0, win::IDC_ARROW);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    return win::RegisterClass(&windowClass) != 0;
+}
+
 // ---- The modal loop ----
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 
 namespace host {
 
@@ -187,6 +188,21 @@ bool isSymbolicLink(const std::filesystem::path& path)
 {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+std::optional<FileStamps> stampsOf(const std::filesystem::path& path)
+{
+    struct statx status {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME,
+                &status) != 0)
+        return std::nullopt;
+    const auto stampOf = [](const struct statx_timestamp& stamp) {
+        using namespace std::chrono;
+        return file_clock::from_sys(sys_seconds(seconds(stamp.tv_sec)) + nanoseconds(stamp.tv_nsec));
+    };
+    const bool born = (status.stx_mask & STATX_BTIME) != 0;
+    return FileStamps{stampOf(born ? status.stx_btime : status.stx_ctime), stampOf(status.stx_atime),
+                      stampOf(status.stx_mtime)};
 }
 
 std::optional<FolderLock> FolderLock::acquire(const std::filesystem::path& folder)

@@ -51,6 +51,15 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view t
 // Whether the entry itself (not what it points to) is a symbolic link.
 bool isSymbolicLink(const std::filesystem::path& path);
 
+// The three times the host keeps of a file or folder. A host file system that records no birth time gives the time
+// of the last change of the entry's status instead, which is its birth until it is renamed or its times are set.
+struct FileStamps {
+    std::filesystem::file_time_type creation;
+    std::filesystem::file_time_type lastAccess;
+    std::filesystem::file_time_type lastWrite;
+};
+std::optional<FileStamps> stampsOf(const std::filesystem::path& path);
+
 // Holds a folder for this process alone, through a lock file inside it. The lock ends with the process, however it
 // ends.
 class FolderLock {

@@ -53,6 +53,12 @@ SearchTable& searches()
 void describe(const machine::FoundEntry& entry, FindData* found)
 {
     found->attributes = entry.attributes;
+    found->creation = {};
+    found->lastAccess = {};
+    if (const auto* pc = machine::runningMachine(); pc && pc->personality().hasLongNames()) {
+        found->creation = {entry.created.date, entry.created.time};
+        found->lastAccess = {entry.lastAccess.date, entry.lastAccess.time};
+    }
     found->lastWrite = {entry.time.date, entry.time.time};
     found->size = DWORD(entry.size);
     found->name = entry.name;

@@ -43,9 +43,11 @@ BOOL GetFileDosTime(const char* path, DosFileTime* time);
 BOOL SetFileDosTime(const char* path, DosFileTime time);
 
 // One entry of a directory search. The names are native strings; the record that the Win32 find calls fill holds
-// the same facts.
+// the same facts. Windows 3.1 keeps only the last-write time: there the other two stay 0.
 struct FindData {
     DWORD attributes = 0;
+    DosFileTime creation;
+    DosFileTime lastAccess;
     DosFileTime lastWrite;
     DWORD size = 0;
     std::string name;

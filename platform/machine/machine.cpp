@@ -161,6 +161,8 @@ void Machine::loadSettings(const Personality& forNewPc)
     personality_.windows = *windows;
     personality_.hardware = *hardware;
     personality_.administrator = setting("administrator") != "no";
+    if (const auto user = setting("user"); !user.empty())
+        personality_.userName = user;
     personality_.bootDrive = upperCase(setting("boot") + "C")[0];
     const auto codePage = setting("codepage");
     unsigned number = 0;
@@ -195,6 +197,7 @@ void Machine::saveSettings() const
     settings.setValue("machine", "windows", nameOf(personality_.windows));
     settings.setValue("machine", "hardware", nameOf(personality_.hardware));
     settings.setValue("machine", "administrator", personality_.administrator ? "yes" : "no");
+    settings.setValue("machine", "user", personality_.userName);
     settings.setValue("machine", "boot", std::string(1, personality_.bootDrive));
     settings.setValue("machine", "codepage", std::to_string(personality_.codePage));
     for (const auto& [letter, drive] : drives_) {

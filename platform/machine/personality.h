@@ -29,6 +29,7 @@ struct Personality {
     WindowsVersion windows = WindowsVersion::Win95;
     Hardware hardware = Hardware::PcAt;
     bool administrator = true;
+    std::string userName = "Utilizador"; // who logged on, on Windows 95 and NT
     char bootDrive = 'C';
     WORD codePage = 860; // the DOS code page: a Portuguese PC, as the package speaks Portuguese
 

@@ -106,6 +106,7 @@ LONG writePrinter(Registry& tree, const Printer& printer)
         .text("Description", printer.comment)
         .text("Location", printer.location)
         .text("Share Name", printer.shareName)
+        .text("Separator File", printer.separatorFile)
         .text("Print Processor", printer.printProcessor)
         .text("Datatype", printer.dataType)
         .text("Parameters", printer.parameters)
@@ -286,6 +287,7 @@ std::optional<Printer> PrinterStore::printer(std::string_view name) const
     printer.comment = textOf(*tree, key, "Description");
     printer.location = textOf(*tree, key, "Location");
     printer.shareName = textOf(*tree, key, "Share Name");
+    printer.separatorFile = textOf(*tree, key, "Separator File");
     printer.printProcessor = textOf(*tree, key, "Print Processor");
     printer.dataType = textOf(*tree, key, "Datatype");
     printer.parameters = textOf(*tree, key, "Parameters");

@@ -41,6 +41,7 @@ struct Printer {
     std::string comment;
     std::string location;
     std::string shareName;
+    std::string separatorFile; // printed ahead of each job
     std::string printProcessor;
     std::string dataType;
     std::string parameters;

@@ -450,9 +450,11 @@ FoundEntry Storage::describe(const fs::path& folder, const std::string& name,
         const auto size = fs::file_size(path, error);
         entry.size = error ? 0 : size;
     }
-    const auto stamp = fs::last_write_time(path, error);
-    if (!error)
-        entry.time = dosTimeOfStamp(stamp);
+    if (const auto stamps = host::stampsOf(path)) {
+        entry.time = dosTimeOfStamp(stamps->lastWrite);
+        entry.created = dosTimeOfStamp(stamps->creation);
+        entry.lastAccess = dosTimeOfStamp(stamps->lastAccess);
+    }
     return entry;
 }
 

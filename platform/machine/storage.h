@@ -101,7 +101,9 @@ struct FoundEntry {
     std::string shortName; // the 8.3 name
     BYTE attributes = 0;
     std::uint64_t size = 0;
-    DosTime time;
+    DosTime time; // of the last write
+    DosTime created;
+    DosTime lastAccess;
 };
 
 // A wildcard search of one folder. The names are taken when the search starts and come in name order; an entry

@@ -45,6 +45,14 @@ std::optional<std::string> NetworkPrinting::connection(std::string_view localPor
     return link->second;
 }
 
+std::vector<std::string> NetworkPrinting::queueNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [key, queue] : queues_)
+        names.push_back(queue.name);
+    return names;
+}
+
 printer::Printer* NetworkPrinting::printerOf(std::string_view queue)
 {
     const Queue* found = queueNamed(queue);

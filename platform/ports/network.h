@@ -68,6 +68,8 @@ public:
     void redirect(std::string_view localPort, std::string_view queue);
     void cancelRedirection(std::string_view localPort);
     std::optional<std::string> connection(std::string_view localPort) const;
+    // The queues as they were added ("\\SERVER\NAME"), in the order of their upper-case names.
+    std::vector<std::string> queueNames() const;
     // The printer a queue leads to, or null.
     printer::Printer* printerOf(std::string_view queue);
 

@@ -192,6 +192,7 @@ void describePrinter(Layout& layout, PRINTER_INFO_2* record, const machine::Prin
     char* driver = layout.text(printer.driverName);
     char* comment = layout.text(printer.comment);
     char* location = layout.text(printer.location);
+    char* separator = layout.text(printer.separatorFile);
     char* processor = layout.text(printer.printProcessor);
     char* dataType = layout.text(printer.dataType);
     char* parameters = layout.text(printer.parameters);
@@ -204,6 +205,7 @@ void describePrinter(Layout& layout, PRINTER_INFO_2* record, const machine::Prin
     record->pDriverName = driver;
     record->pComment = comment;
     record->pLocation = location;
+    record->pSepFile = separator;
     record->pPrintProcessor = processor;
     record->pDatatype = dataType;
     record->pParameters = parameters;
@@ -329,6 +331,7 @@ SpoolHandle AddPrinterA(const char*, DWORD level, const void* info)
     printer.comment = textOf(record.pComment);
     printer.location = textOf(record.pLocation);
     printer.shareName = textOf(record.pShareName);
+    printer.separatorFile = textOf(record.pSepFile);
     printer.printProcessor = textOf(record.pPrintProcessor);
     printer.dataType = textOf(record.pDatatype);
     printer.parameters = textOf(record.pParameters);

@@ -9,6 +9,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/printerstore.h"
 #include "platform/user/dialog.h"
+#include "platform/win/errors.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "tests/support/pcfixture.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -115,6 +117,51 @@ TEST_F(SetupProgramTest, AnUnattendedRunOnWindows31CopiesEveryFileAsTheDisksHold
                                  (pc().windowsDirectory() + "\\jobdesk.ini").c_str());
     EXPECT_EQ(lower(queue), "inkdrv,lpt1:");
     EXPECT_EQ(logLines("Return Code="), std::vector<std::string>{"Return Code=511"});
+    // Windows 3.1 has no logon and keeps one time of a file.
+    EXPECT_TRUE(logLines("Logon User").empty());
+    ASSERT_EQ(logLines("Installer File ").size(), 1u);
+    EXPECT_TRUE(logLines("Installer File ")[0].starts_with("Installer File Last Write Date and Time="));
+}
+
+TEST_F(SetupProgramTest, OnWindows95TheLogNamesTheUserTheInstallersTimesAndEveryTextOfAnInstalledPrinter)
+{
+    win::machine::Personality maria{WindowsVersion::Win95};
+    maria.userName = "Maria";
+    boot(maria);
+    pc().mapDrive({'D', win::machine::DriveKind::CdRom, CORVEX_DISK_DIR, {}, true});
+    ASSERT_EQ(runSetup("/nodisp /P\"NORIK Corvex COLOR 5290\""), 0);
+    EXPECT_EQ(logLines("Logon User="), std::vector<std::string>{"Logon User=Maria"});
+    win::DosFileTime written{};
+    ASSERT_TRUE(win::GetFileDosTime(kSetup.c_str(), &written));
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%u-%02u-%02u %02u:%02u:%02u", 1980u + (written.date >> 9),
+                  (written.date >> 5) & 15u, written.date & 31u, unsigned(written.time >> 11),
+                  (written.time >> 5) & 63u, (written.time & 31u) * 2);
+    EXPECT_EQ(logLines("Installer File Last Write Date and Time="),
+              std::vector<std::string>{std::string("Installer File Last Write Date and Time=") + stamp});
+    for (const char* key : {"Installer File Creation Date and Time=", "Installer File Last Access Date and Time="}) {
+        const auto lines = logLines(key);
+        ASSERT_EQ(lines.size(), 1u) << key;
+        // A date from 1980 on: the host's birth and access times, in the form of the last write's.
+        EXPECT_EQ(lines[0].size(), std::strlen(key) + std::strlen(stamp)) << lines[0];
+        EXPECT_GE(lines[0].substr(std::strlen(key)), std::string("1980-01-01 00:00:00")) << lines[0];
+    }
+
+    // The removal lists the installed printers with every text of their records.
+    auto printer = *pc().printers().printer(kModel);
+    printer.comment = "Sala 2";
+    printer.location = "Piso 1";
+    printer.separatorFile = "C:\\WINDOWS\\PCL.SEP";
+    printer.parameters = "rapido";
+    ASSERT_EQ(pc().printers().setPrinter(kModel, printer), win::ERROR_SUCCESS);
+    ASSERT_EQ(runSetup("/nodisp /R /P\"NORIK Corvex COLOR 5290\""), 0);
+    char numbers[48];
+    std::snprintf(numbers, sizeof numbers, "0x%08lX,%lu,%lu", static_cast<unsigned long>(printer.attributes),
+                  static_cast<unsigned long>(printer.priority), static_cast<unsigned long>(printer.defaultPriority));
+    EXPECT_EQ(logLines("Install Printer="),
+              std::vector<std::string>{"Install Printer=,NORIK Corvex COLOR 5290,,LPT1:,NORIK Corvex COLOR 5290,Sala 2,"
+                                       "Piso 1,,C:\\WINDOWS\\PCL.SEP," +
+                                       printer.printProcessor + "," + printer.dataType + ",rapido,," + numbers});
 }
 
 TEST_F(SetupProgramTest, RemovingAPrinterGivenWithPTakesItFromEveryPortOnWindows31)

@@ -231,7 +231,7 @@ void CApplicationPage::OnInstallClicked()
 void CApplicationPage::OnBrowse()
 {
     CSetupApp& app = TheSetupApp();
-    const std::string prompt = app.MessageText(504);
+    const std::string prompt = app.MessageText(IDS_BROWSE_PROMPT);
     const auto chosen = setup::ChooseDirectory(m_hWnd, application_.destination(), prompt.c_str());
     if (!chosen)
         return;

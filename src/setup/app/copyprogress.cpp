@@ -8,7 +8,6 @@
 #include "src/setup/engine/metricsfont.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 namespace setup {
@@ -17,19 +16,6 @@ namespace {
 
 constexpr const char* className = "SetupCopyProgress";
 constexpr win::UINT WM_ICONERASEBKGND = 0x0027;
-
-std::map<win::HWND, CCopyProgressWnd*>& windows()
-{
-    static std::map<win::HWND, CCopyProgressWnd*> all;
-    return all;
-}
-
-// The object whose window is being created; WM_CREATE comes before CreateWindowEx returns.
-CCopyProgressWnd*& creating()
-{
-    static CCopyProgressWnd* object = nullptr;
-    return object;
-}
 
 int mulDiv(int value, int numerator, int denominator)
 {
@@ -93,107 +79,89 @@ CCopyProgressWnd::CCopyProgressWnd(bool cancelAllowed, const CSetup32* setup32) 
 
 CCopyProgressWnd::~CCopyProgressWnd()
 {
-    if (window_) {
-        const win::HWND window = window_;
-        windows().erase(window);
-        window_ = 0;
+    if (const win::HWND window = Detach())
         win::DestroyWindow(window);
-    }
     if (font_)
         win::DeleteObject(font_);
 }
 
-bool CCopyProgressWnd::Create(win::HWND owner)
+APPFRAME_BEGIN_MESSAGE_MAP(CCopyProgressWnd, appframe::CWnd)
+appframe::OnMessage<&CCopyProgressWnd::OnCreate>(win::WM_CREATE),
+    appframe::OnMessage<&CCopyProgressWnd::OnPaint>(win::WM_PAINT),
+    appframe::OnMessage<&CCopyProgressWnd::OnEraseBkgnd>(win::WM_ERASEBKGND),
+    appframe::OnMessage<&CCopyProgressWnd::OnCtlColor>(win::WM_CTLCOLOR),
+    appframe::OnMessage<&CCopyProgressWnd::OnKeyDown>(win::WM_KEYDOWN),
+    appframe::OnMessage<&CCopyProgressWnd::OnChar>(win::WM_CHAR),
+    appframe::OnMessage<&CCopyProgressWnd::OnQueryDragIcon>(win::WM_QUERYDRAGICON),
+    APPFRAME_END_MESSAGE_MAP()
+
+        bool CCopyProgressWnd::Create(win::HWND owner)
 {
-    win::WNDCLASS known;
-    if (!win::GetClassInfo(InstallerInstance(), className, &known)) {
-        win::WNDCLASS windowClass;
-        windowClass.style = win::CS_HREDRAW | win::CS_VREDRAW;
-        windowClass.lpfnWndProc = &CCopyProgressWnd::procedure;
-        windowClass.hInstance = InstallerInstance();
-        windowClass.hCursor = win::LoadCursor(0, win::IDC_ARROW);
-        windowClass.lpszClassName = className;
-        if (!win::RegisterClass(&windowClass))
-            return false;
-    }
-    creating() = this;
-    const win::HWND window =
-        win::CreateWindowEx(0, className, "", win::WS_POPUP, 0, 0, 0, 0, owner, 0, InstallerInstance(), nullptr);
-    creating() = nullptr;
-    return window != 0;
+    return appframe::RegisterFrameworkClass(className, InstallerInstance(), win::CS_HREDRAW | win::CS_VREDRAW) &&
+           CreateEx(0, className, "", win::WS_POPUP, win::RECT{}, owner, 0);
 }
 
-win::LRESULT CCopyProgressWnd::procedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+win::LRESULT CCopyProgressWnd::OnEraseBkgnd()
 {
-    if (message == win::WM_NCCREATE && creating()) {
-        creating()->window_ = window;
-        windows()[window] = creating();
-    }
-    const auto found = windows().find(window);
-    if (found == windows().end())
-        return win::DefWindowProc(window, message, wParam, lParam);
-    CCopyProgressWnd& self = *found->second;
-    switch (message) {
-    case win::WM_CREATE:
-        if (win::DefWindowProc(window, message, wParam, lParam) == -1)
-            return -1;
-        return self.onCreate();
-    case win::WM_PAINT:
-        self.onPaint();
-        return 0;
-    case win::WM_ERASEBKGND:
-        return 1; // the whole client area is painted by WM_PAINT
-    case win::WM_CTLCOLOR:
-        win::SetTextColor(win::HDC(wParam), win::GetSysColor(win::COLOR_BTNTEXT));
-        win::SetBkMode(win::HDC(wParam), win::TRANSPARENT);
-        return win::LRESULT(win::GetSysColorBrush(win::COLOR_BTNFACE));
-    case win::WM_KEYDOWN:
-    case win::WM_CHAR: {
-        // A loop that does not ask the window first (a modal dialog's) still delivers its keys here.
-        const win::MSG key{window, message, wParam, lParam};
-        self.PreTranslateMessage(key);
-        return 0;
-    }
-    case win::WM_QUERYDRAGICON:
-        return win::LRESULT(self.icon_);
-    case win::WM_NCDESTROY:
-        windows().erase(window);
-        self.window_ = 0;
-        return win::DefWindowProc(window, message, wParam, lParam);
-    default:
-        return win::DefWindowProc(window, message, wParam, lParam);
-    }
+    return 1; // the whole client area is painted by WM_PAINT
 }
 
-win::LRESULT CCopyProgressWnd::onCreate()
+win::LRESULT CCopyProgressWnd::OnCtlColor(win::WPARAM dc, win::LPARAM)
 {
+    win::SetTextColor(win::HDC(dc), win::GetSysColor(win::COLOR_BTNTEXT));
+    win::SetBkMode(win::HDC(dc), win::TRANSPARENT);
+    return win::LRESULT(win::GetSysColorBrush(win::COLOR_BTNFACE));
+}
+
+// A loop that does not ask the window first (a modal dialog's) still delivers its keys here.
+void CCopyProgressWnd::OnKeyDown(win::WPARAM wParam, win::LPARAM lParam)
+{
+    win::MSG key{m_hWnd, win::WM_KEYDOWN, wParam, lParam};
+    PreTranslateMessage(&key);
+}
+
+void CCopyProgressWnd::OnChar(win::WPARAM wParam, win::LPARAM lParam)
+{
+    win::MSG key{m_hWnd, win::WM_CHAR, wParam, lParam};
+    PreTranslateMessage(&key);
+}
+
+win::LRESULT CCopyProgressWnd::OnQueryDragIcon()
+{
+    return win::LRESULT(icon_);
+}
+
+win::LRESULT CCopyProgressWnd::OnCreate()
+{
+    if (Default() == -1)
+        return -1;
     const auto placeholder = [&](int id, const win::RECT& r) {
-        return win::CreateWindow("STATIC", "", win::WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                 window_, win::HMENU(id), InstallerInstance(), nullptr);
+        return win::CreateWindow("STATIC", "", win::WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, m_hWnd,
+                                 win::HMENU(id), InstallerInstance(), nullptr);
     };
     textPlaceholder_ = placeholder(IdCopyText, textRect_);
     gaugePlaceholder_ = placeholder(IdCopyGauge, gaugeRect_);
-    win::SetWindowPos(window_, 0, 0, 0, clientWidth_, clientHeight_,
+    win::SetWindowPos(m_hWnd, 0, 0, 0, clientWidth_, clientHeight_,
                       win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
     // Centred over the owner, or over the screen.
     win::RECT over;
-    if (const win::HWND owner = win::GetWindow(window_, win::GW_OWNER))
+    if (const win::HWND owner = win::GetWindow(m_hWnd, win::GW_OWNER))
         win::GetWindowRect(owner, &over);
     else
         over = rect(0, 0, win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN));
-    win::SetWindowPos(window_, 0, (over.left + over.right - clientWidth_) / 2,
+    win::SetWindowPos(m_hWnd, 0, (over.left + over.right - clientWidth_) / 2,
                       (over.top + over.bottom - clientHeight_) / 2, 0, 0,
                       win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
     return 0;
 }
 
-bool CCopyProgressWnd::PreTranslateMessage(const win::MSG& message)
+win::BOOL CCopyProgressWnd::PreTranslateMessage(win::MSG* message)
 {
-    if (!window_ || message.hwnd != window_ || (message.message != win::WM_KEYDOWN && message.message != win::WM_CHAR))
-        return false;
-    if (cancelAllowed_ && message.wParam == win::VK_ESCAPE)
+    if (!m_hWnd || message->hwnd != m_hWnd || (message->message != win::WM_KEYDOWN && message->message != win::WM_CHAR))
+        return win::FALSE;
+    if (cancelAllowed_ && message->wParam == win::VK_ESCAPE)
         cancelled_ = true;
-    return true;
+    return win::TRUE;
 }
 
 void CCopyProgressWnd::letMessagesThrough()
@@ -204,15 +172,15 @@ void CCopyProgressWnd::letMessagesThrough()
 
 bool CCopyProgressWnd::SetText(const std::string& text)
 {
-    if (window_ && text != text_) {
+    if (m_hWnd && text != text_) {
         text_ = text;
         letMessagesThrough();
-        if (window_) {
-            const win::HDC dc = win::GetDC(window_);
+        if (m_hWnd) {
+            const win::HDC dc = win::GetDC(m_hWnd);
             drawText(dc);
-            win::ReleaseDC(window_, dc);
+            win::ReleaseDC(m_hWnd, dc);
         }
-    } else if (!window_) {
+    } else if (!m_hWnd) {
         text_ = text;
     }
     return !cancelled_;
@@ -221,12 +189,12 @@ bool CCopyProgressWnd::SetText(const std::string& text)
 bool CCopyProgressWnd::StepIt()
 {
     position_ = std::min<win::WORD>(win::WORD(position_ + 1), maximum);
-    if (window_) {
+    if (m_hWnd) {
         letMessagesThrough();
-        if (window_) {
-            const win::HDC dc = win::GetDC(window_);
+        if (m_hWnd) {
+            const win::HDC dc = win::GetDC(m_hWnd);
             drawGauge(dc);
-            win::ReleaseDC(window_, dc);
+            win::ReleaseDC(m_hWnd, dc);
         }
     }
     return !cancelled_;
@@ -234,15 +202,15 @@ bool CCopyProgressWnd::StepIt()
 
 win::HBRUSH CCopyProgressWnd::background(win::HDC dc)
 {
-    return win::HBRUSH(win::SendMessage(window_, win::WM_CTLCOLOR, win::WPARAM(dc),
-                                        win::LPARAM(win::MAKELONG(window_, win::CTLCOLOR_DLG))));
+    return win::HBRUSH(win::SendMessage(m_hWnd, win::WM_CTLCOLOR, win::WPARAM(dc),
+                                        win::LPARAM(win::MAKELONG(m_hWnd, win::CTLCOLOR_DLG))));
 }
 
 win::RECT CCopyProgressWnd::placeholder(int id) const
 {
     win::RECT r;
-    win::GetWindowRect(win::GetDlgItem(window_, id), &r);
-    win::MapWindowPoints(0, window_, reinterpret_cast<win::POINT*>(&r), 2);
+    win::GetWindowRect(win::GetDlgItem(m_hWnd, id), &r);
+    win::MapWindowPoints(0, m_hWnd, reinterpret_cast<win::POINT*>(&r), 2);
     return r;
 }
 
@@ -298,14 +266,14 @@ void CCopyProgressWnd::drawGauge(win::HDC dc)
     win::SelectObject(dc, previousFont);
 }
 
-void CCopyProgressWnd::onPaint()
+void CCopyProgressWnd::OnPaint()
 {
     win::PAINTSTRUCT paint;
-    const win::HDC dc = win::BeginPaint(window_, &paint);
+    const win::HDC dc = win::BeginPaint(m_hWnd, &paint);
     win::RECT client;
-    win::GetClientRect(window_, &client);
-    if (win::IsIconic(window_)) {
-        win::SendMessage(window_, WM_ICONERASEBKGND, win::WPARAM(dc), 0);
+    win::GetClientRect(m_hWnd, &client);
+    if (win::IsIconic(m_hWnd)) {
+        win::SendMessage(m_hWnd, WM_ICONERASEBKGND, win::WPARAM(dc), 0);
         win::DrawIcon(dc, (client.right - win::GetSystemMetrics(win::SM_CXICON)) / 2,
                       (client.bottom - win::GetSystemMetrics(win::SM_CYICON)) / 2, icon_);
     } else {
@@ -319,7 +287,7 @@ void CCopyProgressWnd::onPaint()
                  colour(win::COLOR_BTNFACE));
         drawGauge(dc);
     }
-    win::EndPaint(window_, &paint);
+    win::EndPaint(m_hWnd, &paint);
 }
 
 } // namespace setup

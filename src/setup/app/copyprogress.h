@@ -4,6 +4,7 @@
 // cancels, when the copy allows it.
 #pragma once
 
+#include "platform/appframe/appframe.h"
 #include "platform/user/user.h"
 #include "src/setup/engine/setup32call.h"
 
@@ -11,18 +12,18 @@
 
 namespace setup {
 
-class CCopyProgressWnd {
+class CCopyProgressWnd : public appframe::CWnd {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
     // The text line's font is the caption font of the user's window metrics, read through the 32-bit companion when
     // the installer has bound it.
     explicit CCopyProgressWnd(bool cancelAllowed, const CSetup32* setup32 = nullptr);
-    ~CCopyProgressWnd();
-    CCopyProgressWnd(const CCopyProgressWnd&) = delete;
-    CCopyProgressWnd& operator=(const CCopyProgressWnd&) = delete;
+    ~CCopyProgressWnd() override;
 
     // Creates the window, hidden, centred over the owner (or the screen); the owner shows it.
     virtual bool Create(win::HWND owner);
-    win::HWND GetSafeHwnd() const { return window_; }
+    win::HWND GetSafeHwnd() const { return m_hWnd; }
 
     // The number of StepIt calls that fills the gauge; set before the first.
     win::WORD maximum = 0;
@@ -35,16 +36,22 @@ public:
     bool StepIt();
 
     // What a message loop asks before dispatching: true when the message was the window's key, now consumed.
-    bool PreTranslateMessage(const win::MSG& message);
+    win::BOOL PreTranslateMessage(win::MSG* message) override;
 
     // The layout in pixels, fixed from the dialog base units.
     const win::RECT& textRect() const { return textRect_; }
     const win::RECT& gaugeRect() const { return gaugeRect_; }
 
+protected:
+    win::LRESULT OnCreate();
+    win::LRESULT OnEraseBkgnd();
+    win::LRESULT OnCtlColor(win::WPARAM dc, win::LPARAM lParam);
+    void OnKeyDown(win::WPARAM key, win::LPARAM lParam);
+    void OnChar(win::WPARAM key, win::LPARAM lParam);
+    win::LRESULT OnQueryDragIcon();
+    void OnPaint();
+
 private:
-    static win::LRESULT procedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
-    win::LRESULT onCreate();
-    void onPaint();
     void letMessagesThrough();
     win::HBRUSH background(win::HDC dc);
     win::RECT placeholder(int id) const;
@@ -63,7 +70,6 @@ private:
     win::HFONT font_ = 0;
     bool cancelAllowed_;
     bool cancelled_ = false;
-    win::HWND window_ = 0;
 };
 
 // A path shortened to fit a width, as C:\A\B\...\file, C:\A\...\file and so on; unchanged when no cut fits.

@@ -158,9 +158,9 @@ bool CCustomChoices::UpdateForPrinter(const std::optional<std::string>& chosen)
         if (spoolerSystem && !info.empty()) {
             const std::string named = FieldOf(info, 2);
             printerName = named.empty() ? printer : named;
-            const auto attributes = std::uint32_t(ParseScriptNumber(FieldOf(info, 14)));
-            network = (attributes & 0x10) != 0;
-            defaultChoice = (attributes & 0x04) ? 1 : -1;
+            const auto flags = std::uint32_t(ParseScriptNumber(FieldOf(info, PrinterInfoFlagsField)));
+            network = (flags & PrinterInfoNetwork) != 0;
+            defaultChoice = (flags & PrinterInfoDefault) ? 1 : -1;
         }
     }
 

@@ -16,6 +16,13 @@
 
 namespace setup {
 
+// A "printerinfo" line's field of flag bits, a number.
+inline constexpr int PrinterInfoFlagsField = 14;
+enum PrinterInfoFlag : std::uint32_t {
+    PrinterInfoDefault = 0x04, // the printer becomes the default one
+    PrinterInfoNetwork = 0x10, // a network printer
+};
+
 // The forced-choice words of forcesettings: "invisible" and "ever" 2, "never" -2, "yes" 1, "no" -1; any other word
 // keeps the current value.
 int ForcedChoice(std::string_view word, int current);

@@ -1,12 +1,18 @@
 #include "src/setup/app/custompage.h"
 
 #include "platform/kernel/profiles.h"
+#include "platform/kernel/thunk.h"
+#include "platform/mpr/mpr.h"
 #include "src/setup/app/pagecontrols.h"
 #include "src/setup/app/pagetexts.h"
+#include "src/setup/app/setupdialogs.h"
 #include "src/setup/app/setupsheet.h"
+#include "src/setup/engine/installlog.h"
 #include "src/setup/engine/spooler.h"
 #include "src/setup/engine/utilities.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace setupapp {
@@ -40,6 +46,77 @@ std::string currentEntry(win::HWND combo)
     text.resize(std::strlen(text.c_str()));
     return text;
 }
+
+// The network browse calls of mpr.dll, loaded through the generic thunk for one search.
+class NetworkBrowser {
+public:
+    NetworkBrowser() : module_(win::LoadLibraryEx32W("mpr.dll", 0, 0))
+    {
+        open_ = win::GetProcAddress32W(module_, win::MPR_WNETOPENENUMA);
+        enumerate_ = win::GetProcAddress32W(module_, win::MPR_WNETENUMRESOURCEA);
+        close_ = win::GetProcAddress32W(module_, win::MPR_WNETCLOSEENUM);
+    }
+    ~NetworkBrowser() { win::FreeLibrary32W(module_); }
+    NetworkBrowser(const NetworkBrowser&) = delete;
+    NetworkBrowser& operator=(const NetworkBrowser&) = delete;
+
+    bool loaded() const { return open_ && enumerate_ && close_; }
+
+    // Every print queue below the container (the network context when none) goes into the combo box; the search
+    // stops after the current batch once `cancelled` is set, which the messages let through may do.
+    void addPrinters(win::HWND combo, const bool& cancelled, win::DWORD scope, const win::NETRESOURCE* container)
+    {
+        win::NetEnumHandle enumeration = 0;
+        if (open_(scope, win::RESOURCETYPE_PRINT, win::RESOURCEUSAGE_CONNECTABLE | win::RESOURCEUSAGE_CONTAINER,
+                  container, &enumeration) != win::ERROR_SUCCESS)
+            return;
+        setup::CInstallLog log;
+        alignas(win::NETRESOURCE) std::array<std::byte, kBatchBytes> batch;
+        while (!cancelled) {
+            setup::LetMessagesThrough();
+            batch.fill(std::byte(0));
+            win::DWORD count = kAsManyAsFit;
+            win::DWORD size = kBatchBytes;
+            if (enumerate_(enumeration, &count, batch.data(), &size) != win::ERROR_SUCCESS)
+                break;
+            const auto* resources = reinterpret_cast<const win::NETRESOURCE*>(batch.data());
+            for (win::DWORD i = 0; i < count; ++i)
+                addResource(combo, cancelled, resources[i], log);
+        }
+        close_(enumeration);
+    }
+
+private:
+    static constexpr std::size_t kBatchBytes = 4096;
+    static constexpr win::DWORD kAsManyAsFit = 0xFFFFFFFF;
+
+    static std::string_view textOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+    void addResource(win::HWND combo, const bool& cancelled, const win::NETRESOURCE& resource, setup::CInstallLog& log)
+    {
+        log.LogEntry(std::string_view("LocalName"), textOf(resource.lpLocalName));
+        log.LogEntry(std::string_view("RemoteName"), textOf(resource.lpRemoteName));
+        log.LogEntry(std::string_view("Comment"), textOf(resource.lpComment));
+        log.LogEntry(std::string_view("Providor"), textOf(resource.lpProvider));
+        const bool browsable = resource.dwDisplayType == win::RESOURCEDISPLAYTYPE_DOMAIN ||
+                               resource.dwDisplayType == win::RESOURCEDISPLAYTYPE_SERVER ||
+                               resource.dwDisplayType == win::RESOURCEDISPLAYTYPE_NETWORK;
+        if ((resource.dwUsage & win::RESOURCEUSAGE_CONTAINER) && browsable) {
+            const win::DWORD started = win::GetTickCount();
+            addPrinters(combo, cancelled, win::RESOURCE_GLOBALNET, &resource);
+            log.LogNumber(std::string_view("Query Time"), win::GetTickCount() - started);
+        } else if ((resource.dwType & win::RESOURCETYPE_PRINT) && resource.lpRemoteName) {
+            win::SendMessage(combo, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(resource.lpRemoteName));
+            if (win::SendMessage(combo, win::CB_GETCURSEL, 0, 0) < 0)
+                win::SendMessage(combo, win::CB_SETCURSEL, 0, 0);
+        }
+    }
+
+    win::DWORD module_;
+    decltype(&win::WNetOpenEnumA) open_ = nullptr;
+    decltype(&win::WNetEnumResourceA) enumerate_ = nullptr;
+    decltype(&win::WNetCloseEnum) close_ = nullptr;
+};
 
 } // namespace
 
@@ -147,7 +224,8 @@ win::BOOL CCustomPage::OnSetActive()
     CSetupApp& app = TheSetupApp();
     const auto chosen = chosenPrinter();
     if (!chosen) {
-        win::MessageBox(m_hWnd, app.MessageText(503).c_str(), app.appName().c_str(), win::MB_OK | win::MB_ICONSTOP);
+        win::MessageBox(m_hWnd, app.MessageText(IDS_NO_PRINTER_CHOSEN).c_str(), app.appName().c_str(),
+                        win::MB_OK | win::MB_ICONSTOP);
         if (auto* sheet = dynamic_cast<CSetupSheet*>(GetSheet()))
             sheet->ShowPrinterPage();
         return win::FALSE;
@@ -175,9 +253,12 @@ win::BOOL CCustomPage::OnKillActive()
     return CSetupPage::OnKillActive();
 }
 
+// The two radio buttons lie in different groups of the template (each list starts one), so the choice unchecks the
+// other button itself.
 void CCustomPage::OnLocalPort()
 {
     choices_.network = false;
+    win::CheckRadioButton(m_hWnd, IDC_LOCAL_PORT, IDC_NETWORK_PORT, IDC_LOCAL_PORT);
     EnableDlgItem(IDC_NETWORK_PRINTERS, false);
     EnableDlgItem(IDC_LOCAL_PORTS, true);
 }
@@ -185,16 +266,27 @@ void CCustomPage::OnLocalPort()
 void CCustomPage::OnNetworkPort()
 {
     choices_.network = true;
+    win::CheckRadioButton(m_hWnd, IDC_LOCAL_PORT, IDC_NETWORK_PORT, IDC_NETWORK_PORT);
     EnableDlgItem(IDC_NETWORK_PRINTERS, true);
     EnableDlgItem(IDC_LOCAL_PORTS, false);
     searchNetworkPrinters();
 }
 
-// The network's print shares: the simulated PC's network offers no enumeration of them, so the list stays as it is
-// and the person types nothing there; a network printer is chosen by the script's printerinfo.
+// The network's print queues, once: a list that holds some is not searched again.
 void CCustomPage::searchNetworkPrinters()
 {
+    const win::HWND list = GetDlgItem(IDC_NETWORK_PRINTERS);
+    if (!choices_.network || !list || win::SendMessage(list, win::CB_GETCOUNT, 0, 0) > 0)
+        return;
+    NetworkBrowser browser;
+    if (!browser.loaded())
+        return;
+    CSetupApp& app = TheSetupApp();
+    setup::CInfoBox note(app.appName(), app.MessageText(IDS_SEARCHING_NETWORK), app.MessageText(IDS_CANCEL_BUTTON));
+    if (!app.has(setup::OptionNoDisplay) && note.Show(m_hWnd, win::SW_SHOW))
+        win::SetFocus(note.GetSafeHwnd());
     searchCancelled_ = false;
+    browser.addPrinters(list, searchCancelled_, win::RESOURCE_CONTEXT, nullptr);
 }
 
 } // namespace setupapp

@@ -1,16 +1,15 @@
 #include "src/setup/app/iconview.h"
 
-#include "platform/kernel/files.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "src/setup/app/memorydc.h"
 #include "src/setup/app/ownercontrols.h"
 #include "src/setup/app/setupresources.h"
 #include "src/setup/engine/metricsfont.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace setup {
 
@@ -20,17 +19,11 @@ constexpr const char* className = "SetupIconView";
 constexpr win::UINT MeasureFlags = win::DT_CALCRECT | win::DT_EXTERNALLEADING | win::DT_WORDBREAK | win::DT_CENTER;
 constexpr win::UINT DrawFlags = win::DT_CENTER | win::DT_WORDBREAK | win::DT_EXTERNALLEADING;
 
-std::map<win::HWND, CIconWnd*>& views()
-{
-    static std::map<win::HWND, CIconWnd*> all;
-    return all;
-}
-
-CIconWnd*& creating()
-{
-    static CIconWnd* view = nullptr;
-    return view;
-}
+// The grid's spacing in pixels: above the first row, and between a row's lowest label and the next row's icons.
+constexpr int kTopMargin = 2;
+constexpr int kRowGap = 5;
+// A grid more than this many pixels shorter than the view is centred in it.
+constexpr int kCentringSlack = 3;
 
 int iconWidth()
 {
@@ -74,166 +67,7 @@ bool keyHeld(int key)
     return (win::GetKeyState(key) & 0x8000) != 0;
 }
 
-// A memory device context of the display's kind, with a bitmap selected, released with the object.
-class MemoryDc {
-public:
-    explicit MemoryDc(win::HBITMAP bitmap)
-    {
-        const win::HDC screen = win::GetDC(0);
-        dc_ = win::CreateCompatibleDC(screen);
-        win::ReleaseDC(0, screen);
-        previous_ = win::SelectObject(dc_, bitmap);
-    }
-    ~MemoryDc()
-    {
-        win::SelectObject(dc_, previous_);
-        win::DeleteDC(dc_);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    operator win::HDC() const { return dc_; }
-
-private:
-    win::HDC dc_ = 0;
-    win::HGDIOBJ previous_ = 0;
-};
-
-win::HBITMAP screenBitmap(int width, int height)
-{
-    const win::HDC screen = win::GetDC(0);
-    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, width, height);
-    win::ReleaseDC(0, screen);
-    return bitmap;
-}
-
-template <typename T>
-T readLittle(const std::string& bytes, std::size_t at)
-{
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        value = T(value | T(static_cast<unsigned char>(bytes[at + i])) << (8 * i));
-    return value;
-}
-
 } // namespace
-
-// ---- images ----
-
-CIconResource::~CIconResource()
-{
-    if (colour_)
-        win::DeleteObject(colour_);
-    if (mask_)
-        win::DeleteObject(mask_);
-}
-
-bool CIconResource::Load()
-{
-    if (!tried_) {
-        tried_ = true;
-        if (const auto* id = std::get_if<win::WORD>(&source_))
-            loadResource(*id);
-        else
-            loadFile(std::get<std::string>(source_));
-    }
-    return colour_ && mask_;
-}
-
-// The icon is taken apart as the system keeps it: drawn over black it leaves its colour image, over white its
-// transparent part too; where the two differ is the mask.
-bool CIconResource::loadResource(win::WORD id)
-{
-    const win::HICON icon = win::LoadIcon(InstallerInstance(), id);
-    if (!icon)
-        return false;
-    const int cx = iconWidth(), cy = iconHeight();
-    colour_ = screenBitmap(cx, cy);
-    const win::HBITMAP overWhite = screenBitmap(cx, cy);
-    mask_ = win::CreateBitmap(cx, cy, 1, 1, nullptr);
-    {
-        MemoryDc colour(colour_);
-        MemoryDc white(overWhite);
-        MemoryDc mask(mask_);
-        win::PatBlt(colour, 0, 0, cx, cy, win::BLACKNESS);
-        win::DrawIcon(colour, 0, 0, icon);
-        win::PatBlt(white, 0, 0, cx, cy, win::WHITENESS);
-        win::DrawIcon(white, 0, 0, icon);
-        win::BitBlt(white, 0, 0, cx, cy, colour, 0, 0, win::SRCINVERT);
-        win::SetBkColor(white, win::RGB(255, 255, 255));
-        win::BitBlt(mask, 0, 0, cx, cy, white, 0, 0, win::SRCCOPY);
-    }
-    win::DeleteObject(overWhite);
-    win::DestroyIcon(icon);
-    return true;
-}
-
-bool CIconResource::loadFile(const std::string& path)
-{
-    win::OFSTRUCT info{};
-    const win::HFILE file = win::OpenFile(path.c_str(), &info, win::OF_READ | win::OF_SHARE_DENY_WRITE);
-    if (file == win::HFILE_ERROR)
-        return false;
-    std::string bytes;
-    char piece[4096];
-    for (win::LONG got; (got = win::_hread(file, piece, sizeof piece)) > 0;)
-        bytes.append(piece, std::size_t(got));
-    win::_lclose(file);
-
-    if (bytes.size() < 6)
-        return false;
-    const int count = readLittle<win::WORD>(bytes, 4);
-    const auto cx = win::BYTE(iconWidth()), cy = win::BYTE(iconHeight());
-    for (int entry = 0; entry < count; ++entry) {
-        const std::size_t at = 6 + std::size_t(entry) * 16;
-        if (at + 16 > bytes.size())
-            return false;
-        if (win::BYTE(bytes[at]) != cx || win::BYTE(bytes[at + 1]) != cy)
-            continue;
-        const std::size_t image = readLittle<win::DWORD>(bytes, at + 12);
-        if (image + sizeof(win::BITMAPINFOHEADER) > bytes.size())
-            return false;
-        win::BITMAPINFOHEADER header;
-        std::memcpy(&header, bytes.data() + image, sizeof header);
-        const int width = cx == 0 ? 256 : cx, height = cy == 0 ? 256 : cy;
-        header.biWidth = width;
-        header.biHeight = height;
-        const int bits = header.biBitCount;
-        const std::size_t colours = header.biClrUsed ? header.biClrUsed : bits <= 8 ? std::size_t(1) << bits : 0;
-        const std::size_t table = image + header.biSize;
-        const std::size_t colourRows = table + colours * 4;
-        const std::size_t colourStride = (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4;
-        const std::size_t maskRows = colourRows + colourStride * std::size_t(height);
-        const std::size_t maskStride = (std::size_t(width) + 31) / 32 * 4;
-        if (header.biSize < sizeof header || bits == 0 || maskRows + maskStride * std::size_t(height) > bytes.size())
-            return false;
-        // The colour table follows the header, as a BITMAPINFO lays it out.
-        std::string infoBytes(sizeof header + colours * 4, '\0');
-        std::memcpy(infoBytes.data(), &header, sizeof header);
-        std::memcpy(infoBytes.data() + sizeof header, bytes.data() + table, colours * 4);
-        auto* bitmapInfo = reinterpret_cast<const win::BITMAPINFO*>(infoBytes.data());
-        const win::HDC screen = win::GetDC(0);
-        colour_ = win::CreateDIBitmap(screen, &header, win::CBM_INIT, bytes.data() + colourRows, bitmapInfo,
-                                      win::DIB_RGB_COLORS);
-        win::ReleaseDC(0, screen);
-        // The mask's rows, bottom up and 32-bit aligned in the file, become word-aligned rows top down.
-        const std::size_t wordStride = (std::size_t(width) + 15) / 16 * 2;
-        std::vector<win::BYTE> mask(wordStride * std::size_t(height));
-        for (int row = 0; row < height; ++row)
-            std::memcpy(mask.data() + std::size_t(row) * wordStride,
-                        bytes.data() + maskRows + std::size_t(height - 1 - row) * maskStride, wordStride);
-        mask_ = win::CreateBitmap(width, height, 1, 1, mask.data());
-        if (!colour_ || !mask_) {
-            if (colour_)
-                win::DeleteObject(colour_);
-            if (mask_)
-                win::DeleteObject(mask_);
-            colour_ = mask_ = 0;
-            return false;
-        }
-        return true;
-    }
-    return false;
-}
 
 // ---- items ----
 
@@ -332,100 +166,90 @@ CIconWnd::CIconWnd(bool multipleSelection, const CSetup32* setup32) : multiple_(
 
 CIconWnd::~CIconWnd()
 {
-    if (window_) {
-        const win::HWND window = window_;
-        views().erase(window);
-        window_ = 0;
+    // The window goes first, while the items it paints are still there.
+    if (const win::HWND window = Detach())
         win::DestroyWindow(window);
-    }
     if (font_)
         win::DeleteObject(font_);
 }
 
-bool CIconWnd::Create(win::DWORD style, const win::RECT& rect, win::HWND parent, int id)
+APPFRAME_BEGIN_MESSAGE_MAP(CIconWnd, appframe::CWnd)
+appframe::OnMessage<&CIconWnd::OnCreate>(win::WM_CREATE), appframe::OnMessage<&CIconWnd::OnPaint>(win::WM_PAINT),
+    appframe::OnMessage<&CIconWnd::OnLButtonDown>(win::WM_LBUTTONDOWN),
+    appframe::OnMessage<&CIconWnd::OnGetDlgCode>(win::WM_GETDLGCODE),
+    appframe::OnMessage<&CIconWnd::OnKeyDown>(win::WM_KEYDOWN),
+    appframe::OnMessage<&CIconWnd::OnVScroll>(win::WM_VSCROLL),
+    appframe::OnMessage<&CIconWnd::OnActivate>(win::WM_ACTIVATE),
+    appframe::OnMessage<&CIconWnd::OnSetFocus>(win::WM_SETFOCUS),
+    appframe::OnMessage<&CIconWnd::OnKillFocus>(win::WM_KILLFOCUS),
+    appframe::OnMessage<&CIconWnd::OnNcDestroy>(win::WM_NCDESTROY),
+    APPFRAME_END_MESSAGE_MAP()
+
+        bool CIconWnd::Create(win::DWORD style, const win::RECT& rect, win::HWND parent, int id)
 {
-    win::WNDCLASS known;
-    if (!win::GetClassInfo(InstallerInstance(), className, &known)) {
-        win::WNDCLASS windowClass;
-        windowClass.style = win::CS_DBLCLKS | win::CS_HREDRAW | win::CS_VREDRAW;
-        windowClass.lpfnWndProc = &CIconWnd::procedure;
-        windowClass.hInstance = InstallerInstance();
-        windowClass.hCursor = win::LoadCursor(0, win::IDC_ARROW);
-        windowClass.hbrBackground = win::HBRUSH(win::COLOR_WINDOW + 1);
-        windowClass.lpszClassName = className;
-        if (!win::RegisterClass(&windowClass))
-            return false;
-    }
-    creating() = this;
-    const win::HWND window = win::CreateWindow(
-        className, "", style & ~(win::WS_BORDER | win::WS_HSCROLL | win::WS_VSCROLL), rect.left, rect.top,
-        rect.right - rect.left, rect.bottom - rect.top, parent, win::HMENU(id), InstallerInstance(), nullptr);
-    creating() = nullptr;
-    return window != 0;
+    if (!appframe::RegisterFrameworkClass(className, InstallerInstance(),
+                                          win::CS_DBLCLKS | win::CS_HREDRAW | win::CS_VREDRAW,
+                                          win::LoadCursor(0, win::IDC_ARROW), win::HBRUSH(win::COLOR_WINDOW + 1)))
+        return false;
+    return CreateEx(0, className, "", style & ~(win::WS_BORDER | win::WS_HSCROLL | win::WS_VSCROLL), rect, parent,
+                    win::UINT(id));
 }
 
-win::LRESULT CIconWnd::procedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+win::LRESULT CIconWnd::OnCreate()
 {
-    if (message == win::WM_NCCREATE && creating()) {
-        creating()->window_ = window;
-        views()[window] = creating();
-    }
-    const auto found = views().find(window);
-    if (found == views().end())
-        return win::DefWindowProc(window, message, wParam, lParam);
-    CIconWnd& view = *found->second;
-    if (message == win::WM_NCDESTROY) {
-        views().erase(window);
-        view.window_ = 0;
-        view.scrollBar_ = 0;
-        return win::DefWindowProc(window, message, wParam, lParam);
-    }
-    return view.WindowProc(message, wParam, lParam);
+    const win::LRESULT result = Default();
+    layout();
+    return result;
 }
 
-win::LRESULT CIconWnd::Default(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+void CIconWnd::OnPaint()
 {
-    return win::DefWindowProc(window_, message, wParam, lParam);
+    paint();
 }
 
-win::LRESULT CIconWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+void CIconWnd::OnLButtonDown(win::WPARAM keys, win::LPARAM lParam)
 {
-    switch (message) {
-    case win::WM_CREATE: {
-        const win::LRESULT result = Default(message, wParam, lParam);
-        layout();
-        return result;
-    }
-    case win::WM_PAINT:
-        paint();
-        return 0;
-    case win::WM_LBUTTONDOWN:
-        onButtonDown(wParam, toView(lParam));
-        return 0;
-    case win::WM_GETDLGCODE:
-        return win::DLGC_WANTALLKEYS;
-    case win::WM_KEYDOWN:
-        onKeyDown(wParam, std::max(1, int(win::LOWORD(win::DWORD(lParam)))));
-        return 0;
-    case win::WM_VSCROLL:
-        onScroll(wParam, win::SHORT(win::LOWORD(win::DWORD(lParam))));
-        return 0;
-    case win::WM_ACTIVATE:
-        onActivate(wParam != 0);
-        return 0;
-    case win::WM_SETFOCUS:
-        if (active_ && focusOnFocus_)
-            showFocus(true);
-        focusOnFocus_ = true;
-        return 0;
-    case win::WM_KILLFOCUS:
-        if (active_)
-            showFocus(false);
-        focusOnFocus_ = true;
-        return 0;
-    default:
-        return Default(message, wParam, lParam);
-    }
+    onButtonDown(keys, toView(lParam));
+}
+
+win::LRESULT CIconWnd::OnGetDlgCode()
+{
+    return win::DLGC_WANTALLKEYS;
+}
+
+void CIconWnd::OnKeyDown(win::WPARAM key, win::LPARAM lParam)
+{
+    onKeyDown(key, std::max(1, int(win::LOWORD(win::DWORD(lParam)))));
+}
+
+void CIconWnd::OnVScroll(win::WPARAM code, win::LPARAM lParam)
+{
+    onScroll(code, win::SHORT(win::LOWORD(win::DWORD(lParam))));
+}
+
+void CIconWnd::OnActivate(win::WPARAM state, win::LPARAM)
+{
+    onActivate(state != 0);
+}
+
+void CIconWnd::OnSetFocus()
+{
+    if (active_ && focusOnFocus_)
+        showFocus(true);
+    focusOnFocus_ = true;
+}
+
+void CIconWnd::OnKillFocus()
+{
+    if (active_)
+        showFocus(false);
+    focusOnFocus_ = true;
+}
+
+win::LRESULT CIconWnd::OnNcDestroy()
+{
+    scrollBar_ = 0;
+    return Default();
 }
 
 win::POINT CIconWnd::toView(win::LPARAM lParam) const
@@ -450,7 +274,7 @@ int CIconWnd::scrollMaximum() const
 win::RECT CIconWnd::innerRect() const
 {
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     return makeRect(2 * borderWidth(), 2 * borderHeight(),
                     client.right - 2 * borderWidth() - win::GetSystemMetrics(win::SM_CXVSCROLL),
                     client.bottom - 2 * borderHeight());
@@ -500,25 +324,25 @@ int CIconWnd::GetSelectedItems(win::WORD* indexes, int capacity) const
 
 void CIconWnd::layout()
 {
-    if (!window_)
+    if (!m_hWnd)
         return;
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     const int cx = iconWidth(), cy = iconHeight(), bx = borderWidth(), by = borderHeight();
     const int usable = client.right - client.left - win::GetSystemMetrics(win::SM_CXVSCROLL) - 4 * bx;
     const int count = int(items_.size());
     const int columns = std::max(1, std::min((2 * usable - cx) / (5 * cx), count));
     const int gap = (usable - 2 * cx * columns) / (columns + 1);
 
-    const win::HDC dc = win::GetDC(window_);
+    const win::HDC dc = win::GetDC(m_hWnd);
     const win::HGDIOBJ previous = win::SelectObject(dc, font_);
     const int firstX = 2 * bx + gap + cx / 2;
-    int x = firstX, y = 2 * by + 2, column = 0, largestBottom = 0;
+    int x = firstX, y = 2 * by + kTopMargin, column = 0, largestBottom = 0;
     for (const auto& item : items_) {
         if (column == columns) {
             column = 0;
             x = firstX;
-            y = largestBottom + 5;
+            y = largestBottom + kRowGap;
         }
         if (item->hasLabelRect) {
             win::OffsetRect(&item->labelRect, x - item->position.x, y - item->position.y);
@@ -533,14 +357,14 @@ void CIconWnd::layout()
         ++column;
     }
     win::SelectObject(dc, previous);
-    win::ReleaseDC(window_, dc);
+    win::ReleaseDC(m_hWnd, dc);
 
     if (!scrollBar_) {
         const int left = client.right - client.left - win::GetSystemMetrics(win::SM_CXVSCROLL) - 2 * bx;
         scrollBar_ =
             win::CreateWindow("SCROLLBAR", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_DISABLED | win::SBS_VERT, left,
                               2 * by, client.right - client.left - 2 * bx - left, client.bottom - client.top - 4 * by,
-                              window_, win::HMENU(IdIconScrollBar), InstallerInstance(), nullptr);
+                              m_hWnd, win::HMENU(IdIconScrollBar), InstallerInstance(), nullptr);
     }
     const int overflow = largestBottom + 2 * by + 1 - (client.bottom - client.top);
     if (overflow > 0) {
@@ -550,7 +374,7 @@ void CIconWnd::layout()
         win::SetScrollRange(scrollBar_, win::SB_CTL, 0, 0, win::TRUE);
         win::EnableScrollBar(scrollBar_, win::SB_CTL, win::ESB_DISABLE_BOTH);
     }
-    if (overflow < -3) {
+    if (overflow < -kCentringSlack) {
         // A grid clearly shorter than the view is centred in it.
         const int down = (-overflow - 2) / 2;
         for (const auto& item : items_) {
@@ -558,7 +382,7 @@ void CIconWnd::layout()
             win::OffsetRect(&item->labelRect, 0, down);
         }
     }
-    win::InvalidateRect(window_, nullptr, win::TRUE);
+    win::InvalidateRect(m_hWnd, nullptr, win::TRUE);
 }
 
 void CIconWnd::PrepareDC(win::HDC dc)
@@ -572,11 +396,11 @@ void CIconWnd::PrepareDC(win::HDC dc)
 
 void CIconWnd::paint()
 {
-    const bool focused = win::GetFocus() == window_;
+    const bool focused = win::GetFocus() == m_hWnd;
     win::PAINTSTRUCT ps;
-    const win::HDC dc = win::BeginPaint(window_, &ps);
+    const win::HDC dc = win::BeginPaint(m_hWnd, &ps);
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     Draw3dFrame(dc, client);
     PrepareDC(dc);
     const win::HGDIOBJ previous = win::SelectObject(dc, font_);
@@ -597,7 +421,7 @@ void CIconWnd::paint()
         }
     }
     win::SelectObject(dc, previous);
-    win::EndPaint(window_, &ps);
+    win::EndPaint(m_hWnd, &ps);
 }
 
 void CIconWnd::drawItem(win::HDC dc, const CIconItem& item, bool highlighted)
@@ -640,9 +464,9 @@ void CIconWnd::drawItem(win::HDC dc, const CIconItem& item, bool highlighted)
 
 void CIconWnd::redrawItem(const CIconItem& item)
 {
-    if (!window_)
+    if (!m_hWnd)
         return;
-    const win::HDC dc = win::GetDC(window_);
+    const win::HDC dc = win::GetDC(m_hWnd);
     PrepareDC(dc);
     const win::HGDIOBJ previous = win::SelectObject(dc, font_);
     const win::RECT icon =
@@ -653,19 +477,19 @@ void CIconWnd::redrawItem(const CIconItem& item)
     if (focusShown_ && GetItem(focus_) == &item)
         win::DrawFocusRect(dc, &item.labelRect);
     win::SelectObject(dc, previous);
-    win::ReleaseDC(window_, dc);
+    win::ReleaseDC(m_hWnd, dc);
 }
 
 void CIconWnd::showFocus(bool shown)
 {
     const CIconItem* item = GetItem(focus_);
-    if (!window_ || !item || shown == focusShown_)
+    if (!m_hWnd || !item || shown == focusShown_)
         return;
     focusShown_ = shown;
-    const win::HDC dc = win::GetDC(window_);
+    const win::HDC dc = win::GetDC(m_hWnd);
     PrepareDC(dc);
     win::DrawFocusRect(dc, &item->labelRect);
-    win::ReleaseDC(window_, dc);
+    win::ReleaseDC(m_hWnd, dc);
 }
 
 void CIconWnd::setSelected(CIconItem& item, bool selected)
@@ -696,8 +520,8 @@ void CIconWnd::SelectItem(int index, bool add)
 
 void CIconWnd::notifyParent() const
 {
-    if (const win::HWND parent = win::GetParent(window_))
-        win::SendMessage(parent, win::WM_COMMAND, win::WPARAM(win::GetDlgCtrlID(window_)),
+    if (const win::HWND parent = win::GetParent(m_hWnd))
+        win::SendMessage(parent, win::WM_COMMAND, win::WPARAM(win::GetDlgCtrlID(m_hWnd)),
                          win::LPARAM(win::MAKELONG(0, IconViewSelectionChanged)));
 }
 
@@ -745,7 +569,7 @@ void CIconWnd::onButtonDown(win::WPARAM keys, win::POINT at)
         notifyParent();
     }
     focusOnFocus_ = false;
-    win::SetFocus(window_);
+    win::SetFocus(m_hWnd);
     dragging_ = false;
     doubleClickPending_ = false;
 }
@@ -806,8 +630,8 @@ void CIconWnd::onKeyDown(win::WPARAM key, int repeat)
 void CIconWnd::setScrollPosition(int position)
 {
     win::SetScrollPos(scrollBar_, win::SB_CTL, position, win::TRUE);
-    win::InvalidateRect(window_, nullptr, win::TRUE);
-    win::UpdateWindow(window_);
+    win::InvalidateRect(m_hWnd, nullptr, win::TRUE);
+    win::UpdateWindow(m_hWnd);
 }
 
 void CIconWnd::onScroll(win::WPARAM code, int thumb)
@@ -816,7 +640,7 @@ void CIconWnd::onScroll(win::WPARAM code, int thumb)
     if (maximum <= 0)
         return;
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     const int height = client.bottom - client.top;
     const int current = scrollPosition();
     int wanted = current;
@@ -849,9 +673,9 @@ void CIconWnd::onScroll(win::WPARAM code, int thumb)
     if (wanted == current)
         return;
     const win::RECT inner = innerRect();
-    win::ScrollWindow(window_, 0, current - wanted, &inner, &inner);
+    win::ScrollWindow(m_hWnd, 0, current - wanted, &inner, &inner);
     win::SetScrollPos(scrollBar_, win::SB_CTL, wanted, win::TRUE);
-    win::UpdateWindow(window_);
+    win::UpdateWindow(m_hWnd);
 }
 
 void CIconWnd::EnsureVisible()
@@ -861,7 +685,7 @@ void CIconWnd::EnsureVisible()
     if (!item || maximum <= 0)
         return;
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     const int h = client.bottom - client.top - 4 * borderHeight();
     const int position = scrollPosition();
     const bool firstRow = std::none_of(items_.begin(), items_.end(),
@@ -878,7 +702,7 @@ void CIconWnd::EnsureVisible()
 
 int CIconWnd::GrowToFirstRow()
 {
-    if (!window_ || !scrollBar_ || !win::IsWindowEnabled(scrollBar_) || items_.empty())
+    if (!m_hWnd || !scrollBar_ || !win::IsWindowEnabled(scrollBar_) || items_.empty())
         return 0;
     const int firstY = items_.front()->position.y;
     int bottom = 0;
@@ -886,15 +710,15 @@ int CIconWnd::GrowToFirstRow()
         if (item->position.y <= firstY + iconHeight())
             bottom = std::max(bottom, bottomOf(*item));
     win::RECT client;
-    win::GetClientRect(window_, &client);
+    win::GetClientRect(m_hWnd, &client);
     const int by = borderHeight();
     const int need = bottom + 2 * by + 3 - (client.bottom - client.top);
     if (need <= 0)
         return 0;
     const auto flags = win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOREDRAW | win::SWP_NOACTIVATE;
     win::RECT frame;
-    win::GetWindowRect(window_, &frame);
-    win::SetWindowPos(window_, 0, 0, 0, frame.right - frame.left, bottom + 2 * by + 3, flags);
+    win::GetWindowRect(m_hWnd, &frame);
+    win::SetWindowPos(m_hWnd, 0, 0, 0, frame.right - frame.left, bottom + 2 * by + 3, flags);
     win::RECT bar;
     win::GetWindowRect(scrollBar_, &bar);
     win::SetWindowPos(scrollBar_, 0, 0, 0, bar.right - bar.left, bar.bottom - bar.top + need, flags);
@@ -903,7 +727,7 @@ int CIconWnd::GrowToFirstRow()
     win::SetScrollPos(scrollBar_, win::SB_CTL, 0, win::FALSE);
     if (maximum == 0)
         win::EnableScrollBar(scrollBar_, win::SB_CTL, win::ESB_DISABLE_BOTH);
-    win::InvalidateRect(window_, nullptr, win::TRUE);
+    win::InvalidateRect(m_hWnd, nullptr, win::TRUE);
     win::InvalidateRect(scrollBar_, nullptr, win::TRUE);
     return need;
 }
@@ -919,43 +743,42 @@ void CIconWnd::onActivate(bool active)
 
 // ---- the printer view ----
 
-win::LRESULT CPrinterWnd::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+APPFRAME_BEGIN_MESSAGE_MAP(CPrinterWnd, CIconWnd)
+appframe::OnMessage<&CPrinterWnd::OnLButtonDblClk>(win::WM_LBUTTONDBLCLK),
+    appframe::OnMessage<&CPrinterWnd::OnLButtonUp>(win::WM_LBUTTONUP),
+    APPFRAME_END_MESSAGE_MAP()
+
+        bool CPrinterWnd::hitsItem(win::LPARAM lParam) const
 {
-    const win::HWND window = GetSafeHwnd();
-    const auto pointOf = [&] {
-        win::POINT at{win::INT(win::SHORT(win::LOWORD(win::DWORD(lParam)))),
-                      win::INT(win::SHORT(win::HIWORD(win::DWORD(lParam))))};
-        if (const win::HWND bar = scrollBar())
-            at.y = win::INT(at.y + win::GetScrollPos(bar, win::SB_CTL));
-        return at;
-    };
-    const auto hitsItem = [&](win::POINT at) {
-        for (int index = 0; index < GetItemCount(); ++index)
-            if (GetItem(index)->HitTest(at))
-                return true;
-        return false;
-    };
-    switch (message) {
-    case win::WM_LBUTTONDBLCLK:
-        if (hitsItem(pointOf())) {
-            if (win::GetCapture() != window)
-                win::SetCapture(window);
-            doubleClickPending_ = true;
-        }
-        return 0;
-    case win::WM_LBUTTONUP:
-        if (win::GetCapture() == window) {
-            const win::HWND parent = win::GetParent(window);
-            if (doubleClickPending_ && parent && hitsItem(pointOf()))
-                win::PostMessage(parent, win::WM_COMMAND, win::IDOK, 0);
-            doubleClickPending_ = false;
-            dragging_ = false;
-            win::ReleaseCapture();
-        }
-        return 0;
-    default:
-        return CIconWnd::WindowProc(message, wParam, lParam);
-    }
+    win::POINT at{win::INT(win::SHORT(win::LOWORD(win::DWORD(lParam)))),
+                  win::INT(win::SHORT(win::HIWORD(win::DWORD(lParam))))};
+    if (const win::HWND bar = scrollBar())
+        at.y = win::INT(at.y + win::GetScrollPos(bar, win::SB_CTL));
+    for (int index = 0; index < GetItemCount(); ++index)
+        if (GetItem(index)->HitTest(at))
+            return true;
+    return false;
+}
+
+void CPrinterWnd::OnLButtonDblClk(win::WPARAM, win::LPARAM lParam)
+{
+    if (!hitsItem(lParam))
+        return;
+    if (win::GetCapture() != m_hWnd)
+        win::SetCapture(m_hWnd);
+    doubleClickPending_ = true;
+}
+
+void CPrinterWnd::OnLButtonUp(win::WPARAM, win::LPARAM lParam)
+{
+    if (win::GetCapture() != m_hWnd)
+        return;
+    const win::HWND parent = win::GetParent(m_hWnd);
+    if (doubleClickPending_ && parent && hitsItem(lParam))
+        win::PostMessage(parent, win::WM_COMMAND, win::IDOK, 0);
+    doubleClickPending_ = false;
+    dragging_ = false;
+    win::ReleaseCapture();
 }
 
 } // namespace setup

@@ -6,6 +6,7 @@
 // view and CPrinterWnd the printer page's variant: double-clicking a printer accepts the page, and icons never move.
 #pragma once
 
+#include "platform/appframe/appframe.h"
 #include "platform/user/user.h"
 #include "src/setup/engine/setup32call.h"
 
@@ -73,17 +74,17 @@ private:
     CIconResource* image_;
 };
 
-class CIconWnd {
+class CIconWnd : public appframe::CWnd {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
     // The labels' font is the icon font of the user's window metrics, read through the 32-bit companion when the
     // installer has bound it.
     explicit CIconWnd(bool multipleSelection, const CSetup32* setup32 = nullptr);
-    virtual ~CIconWnd();
-    CIconWnd(const CIconWnd&) = delete;
-    CIconWnd& operator=(const CIconWnd&) = delete;
+    ~CIconWnd() override;
 
     virtual bool Create(win::DWORD style, const win::RECT& rect, win::HWND parent, int id);
-    win::HWND GetSafeHwnd() const { return window_; }
+    win::HWND GetSafeHwnd() const { return m_hWnd; }
 
     // 1 when the item is there afterwards (added now, or there already), 0 when memory ran out. The image is an
     // icon id of the installer's resources or the path of an icon file.
@@ -100,19 +101,27 @@ public:
     int imageCount() const { return int(images_.size()); }
 
 protected:
-    virtual win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT OnCreate();
+    void OnPaint();
+    void OnLButtonDown(win::WPARAM keys, win::LPARAM lParam);
+    win::LRESULT OnGetDlgCode();
+    void OnKeyDown(win::WPARAM key, win::LPARAM lParam);
+    void OnVScroll(win::WPARAM code, win::LPARAM lParam);
+    void OnActivate(win::WPARAM state, win::LPARAM lParam);
+    void OnSetFocus();
+    void OnKillFocus();
+    win::LRESULT OnNcDestroy();
+
     virtual void PrepareDC(win::HDC dc);
     // The hooks of moving icons by dragging; the base view moves nothing.
     virtual void DragFeedback(win::POINT) { dragging_ = false; }
     virtual void Drop(win::POINT) {}
 
-    win::LRESULT Default(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     void notifyParent() const;
     bool dragging_ = false;
     bool doubleClickPending_ = false;
 
 private:
-    static win::LRESULT procedure(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     void layout();
     void paint();
     void drawItem(win::HDC dc, const CIconItem& item, bool highlighted);
@@ -140,17 +149,22 @@ private:
     bool focusOnFocus_ = true;
     bool focusShown_ = false; // the focus rectangle is on the screen
     int focus_ = 0;
-    win::HWND window_ = 0;
 };
 
 class CPrinterWnd : public CIconWnd {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
     using CIconWnd::CIconWnd;
 
 protected:
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    void OnLButtonDblClk(win::WPARAM keys, win::LPARAM lParam);
+    void OnLButtonUp(win::WPARAM keys, win::LPARAM lParam);
     void DragFeedback(win::POINT) override { dragging_ = false; }
     void Drop(win::POINT) override {}
+
+private:
+    bool hitsItem(win::LPARAM lParam) const;
 };
 
 } // namespace setup

@@ -7,6 +7,7 @@
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/systeminfo.h"
 #include "platform/winspool/winspool.h"
+#include "src/setup/app/customchoices.h"
 #include "src/setup/app/printerpage.h"
 #include "src/setup/app/setupsheet.h"
 #include "src/setup/engine/copyengine.h"
@@ -27,6 +28,12 @@ using setup::LogText;
 using setup::SetupResultId;
 
 namespace {
+
+// How often a run that waits for a program to unload looks again.
+constexpr win::UINT kWaitMilliseconds = 1000;
+
+// A "driverinfo" line's yes/no field: "no" keeps an installed namesake with another driver.
+constexpr int kDriverInfoReplacesField = 12;
 
 // What the run keeps across its timers.
 struct RunState {
@@ -119,8 +126,9 @@ setup::PrinterChoices printerChoices(std::string_view printer)
         if (std::string named; setup::GetScriptField(line, 3, named))
             key = named;
     std::string flags;
-    if (CSetupPage::FindPrinterLine(line, app.sections("printerinfo"), key) && setup::GetScriptField(line, 14, flags) &&
-        (setup::ParseScriptNumber(flags) & 0x04))
+    if (CSetupPage::FindPrinterLine(line, app.sections("printerinfo"), key) &&
+        setup::GetScriptField(line, setup::PrinterInfoFlagsField, flags) &&
+        (setup::ParseScriptNumber(flags) & setup::PrinterInfoDefault))
         choices.defaultPrinter = 2;
     return choices;
 }
@@ -226,7 +234,7 @@ win::LRESULT CSetupSheet::OnTimer(win::WPARAM id, win::LPARAM)
                                                                            : std::string_view(entry).substr(comma));
         }
         if (loaded) {
-            SetTimer(id, 1000);
+            SetTimer(id, kWaitMilliseconds);
             return 0;
         }
         switch (id) {
@@ -349,7 +357,7 @@ SetupResultId RemoveAssociatedPrinterBeforeInstall(std::string_view printer, CSe
         driverKey = driverFile;
     std::string driverLine;
     if (CSetupPage::FindPrinterLine(driverLine, app.sections("driverinfo"), driverKey) &&
-        setup::GetYesNoField(driverLine, 12) == 0) {
+        setup::GetYesNoField(driverLine, kDriverInfoReplacesField) == 0) {
         runLog().LogEntry(LogText::RemovedDriverBeforeInstalled, LogText::Skipped);
         return SetupResultId::Complete;
     }
@@ -404,7 +412,7 @@ SetupResultId RemoveAssociatedPrinterBeforeInstall(std::string_view printer, CSe
                 win::ClosePrinter(handle);
             }
         }
-        auto box = showInfoBox(sheet, app.MessageText(519));
+        auto box = showInfoBox(sheet, app.MessageText(IDS_CHECKING_PRINTERS));
         app.BeginWaitCursor();
         std::vector<std::string> removedFiles;
         if (RegisteredParts().makeRemovalPage) {
@@ -544,8 +552,8 @@ bool KickModules(CSetupSheet& sheet)
                     if (!newPath) {
                         if ((flags & 0x10) || app.has(setup::OptionNoDisplay))
                             break;
-                        newPath =
-                            app.ui().askForSourceDisk(setup::FormatMessageText(app.MessageText(501), fileName), folder);
+                        newPath = app.ui().askForSourceDisk(
+                            setup::FormatMessageText(app.MessageText(IDS_INSERT_DISK), fileName), folder);
                         if (!newPath)
                             break;
                     }
@@ -593,7 +601,7 @@ bool KickModules(CSetupSheet& sheet)
                 const bool lastField = !setup::GetScriptFieldString(line, sheet.fieldIndex + 1, next);
                 if (!started || (flags & 0x01) || ((flags & 0x08) && lastField))
                     continue;
-                sheet.SetTimer(TIMER_KICK_MODULE, 1000);
+                sheet.SetTimer(TIMER_KICK_MODULE, kWaitMilliseconds);
                 return false;
             }
         }
@@ -623,14 +631,15 @@ int RunApplicationRemovals(CSetupSheet& sheet, bool more, std::vector<std::strin
         takeOverFailure(sheet, caption, removed, Shown::ByTheRemoval);
         state.applicationsLeft = left;
         if (state.applicationsLeft) {
-            state.applicationInfoBox = showInfoBox(sheet, setup::FormatMessageText(app.MessageText(526), caption));
+            state.applicationInfoBox =
+                showInfoBox(sheet, setup::FormatMessageText(app.MessageText(IDS_DELETING), caption));
             std::string program;
             std::string arguments;
             setup::GetScriptField(command, 1, program);
             setup::GetScriptField(command, 2, arguments);
             sheet.startedModule = program;
             setup::StartProgram(&app.setup32, program, ExpandModuleCommandLine(arguments, sheet));
-            sheet.SetTimer(TIMER_APPLICATION, 1000);
+            sheet.SetTimer(TIMER_APPLICATION, kWaitMilliseconds);
             return 0;
         }
     }
@@ -657,13 +666,13 @@ int RemoveSelectedPrinters(std::vector<std::string>* removedFiles, bool first, C
         bool removing = true;
         if (first && !silent) {
             const std::string named = windows31 ? printer + " - " + port : printer;
-            removing = askYesNo(sheet, setup::FormatMessageText(app.MessageText(532), named));
+            removing = askYesNo(sheet, setup::FormatMessageText(app.MessageText(IDS_REMOVE_PRINTER_QUESTION), named));
         }
         if (!removing)
             continue;
         if (first) {
             if (!state.printerInfoBox)
-                state.printerInfoBox = showInfoBox(sheet, app.MessageText(519));
+                state.printerInfoBox = showInfoBox(sheet, app.MessageText(IDS_CHECKING_PRINTERS));
             if (state.printerInfoBox)
                 state.printerInfoBox->ShowWindow(win::SW_SHOWNORMAL);
             if (StartCompanionModule(printer, sheet))
@@ -737,7 +746,7 @@ bool StartCompanionModule(std::string_view printer, CSetupSheet& sheet)
     runLog().LogEntry(LogText::TempFileName, std::string_view(file));
     if (!setup::StartProgram(&app.setup32, sheet.startedModule, argument))
         return false;
-    sheet.SetTimer(TIMER_COMPANION, 1000);
+    sheet.SetTimer(TIMER_COMPANION, kWaitMilliseconds);
     return true;
 }
 

@@ -104,17 +104,23 @@ void Draw3dFrame(win::HDC dc, const win::RECT& rect)
 
 // ---- COwnerEdit ----
 
-win::LRESULT COwnerEdit::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+APPFRAME_BEGIN_MESSAGE_MAP(COwnerEdit, CAttachedWindow)
+appframe::OnMessage<&COwnerEdit::OnPaint>(win::WM_PAINT), APPFRAME_END_MESSAGE_MAP()
+
+                                                              win::LRESULT COwnerEdit::OnPaint()
 {
-    const win::LRESULT result = Default(message, wParam, lParam);
-    if (message == win::WM_PAINT)
-        frameClient(GetSafeHwnd());
+    const win::LRESULT result = Default();
+    frameClient(GetSafeHwnd());
     return result;
 }
 
 // ---- COwnerComboBox ----
 
-bool COwnerComboBox::SubclassDlgItem(int id, win::HWND parent)
+APPFRAME_BEGIN_MESSAGE_MAP(COwnerComboBox, CAttachedWindow)
+appframe::OnMessage<&COwnerComboBox::OnPaint>(win::WM_PAINT),
+    APPFRAME_END_MESSAGE_MAP()
+
+        bool COwnerComboBox::SubclassDlgItem(int id, win::HWND parent)
 {
     oldShell_ = isOldShell();
     const win::HWND combo = win::GetDlgItem(parent, id);
@@ -131,13 +137,13 @@ bool COwnerComboBox::SubclassDlgItem(int id, win::HWND parent)
         }
         ownFrame_ = !edit_.GetSafeHwnd();
     }
-    return Attach(combo);
+    return SubclassWindow(combo);
 }
 
-win::LRESULT COwnerComboBox::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+win::LRESULT COwnerComboBox::OnPaint()
 {
-    const win::LRESULT result = Default(message, wParam, lParam);
-    if (message == win::WM_PAINT && ownFrame_) {
+    const win::LRESULT result = Default();
+    if (ownFrame_) {
         win::RECT client;
         win::GetClientRect(GetSafeHwnd(), &client);
         if (oldShell_)
@@ -186,7 +192,13 @@ void COwnerComboBox::DrawItem(const win::DRAWITEMSTRUCT& item)
 
 // ---- COwnerListBox ----
 
-COwnerListBox::COwnerListBox()
+APPFRAME_BEGIN_MESSAGE_MAP(COwnerListBox, CAttachedWindow)
+appframe::OnMessage<&COwnerListBox::OnKeyDown>(win::WM_KEYDOWN),
+    appframe::OnMessage<&COwnerListBox::OnLButtonDown>(win::WM_LBUTTONDOWN),
+    appframe::OnMessage<&COwnerListBox::OnPaint>(win::WM_PAINT),
+    APPFRAME_END_MESSAGE_MAP()
+
+        COwnerListBox::COwnerListBox()
 {
     checkBoxes_ = win::LoadBitmap(0, win::OBM_CHECKBOXES);
     win::BITMAP info{};
@@ -198,7 +210,7 @@ COwnerListBox::COwnerListBox()
 
 COwnerListBox::~COwnerListBox()
 {
-    Detach();
+    UnsubclassWindow();
     if (checkBoxes_)
         win::DeleteObject(checkBoxes_);
 }
@@ -215,35 +227,31 @@ void COwnerListBox::notifySelectionChange() const
                      win::LPARAM(win::MAKELONG(win::WORD(list), win::LBN_SELCHANGE)));
 }
 
-win::LRESULT COwnerListBox::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+win::LRESULT COwnerListBox::OnKeyDown(win::WPARAM key, win::LPARAM lParam)
 {
-    switch (message) {
-    case win::WM_KEYDOWN:
-        if (onKeyDown(wParam, std::max(1, int(win::LOWORD(win::DWORD(lParam))))))
-            return 0;
-        break;
-    case win::WM_LBUTTONDOWN:
-        if (onButtonDown({win::INT(win::SHORT(win::LOWORD(win::DWORD(lParam)))),
-                          win::INT(win::SHORT(win::HIWORD(win::DWORD(lParam))))}))
-            return 0;
-        break;
-    case win::WM_PAINT: {
-        const win::LRESULT result = Default(message, wParam, lParam);
-        // The frame lies just outside the list, on the parent's client area.
-        const win::HWND parent = win::GetParent(GetSafeHwnd());
-        win::RECT frame;
-        win::GetWindowRect(GetSafeHwnd(), &frame);
-        win::MapWindowPoints(0, parent, reinterpret_cast<win::POINT*>(&frame), 2);
-        win::InflateRect(&frame, win::GetSystemMetrics(win::SM_CXBORDER), win::GetSystemMetrics(win::SM_CYBORDER));
-        const win::HDC dc = win::GetDC(parent);
-        Draw3dFrame(dc, frame);
-        win::ReleaseDC(parent, dc);
-        return result;
-    }
-    default:
-        break;
-    }
-    return Default(message, wParam, lParam);
+    return onKeyDown(key, std::max(1, int(win::LOWORD(win::DWORD(lParam))))) ? 0 : Default();
+}
+
+win::LRESULT COwnerListBox::OnLButtonDown(win::WPARAM, win::LPARAM lParam)
+{
+    const win::POINT at{win::INT(win::SHORT(win::LOWORD(win::DWORD(lParam)))),
+                        win::INT(win::SHORT(win::HIWORD(win::DWORD(lParam))))};
+    return onButtonDown(at) ? 0 : Default();
+}
+
+win::LRESULT COwnerListBox::OnPaint()
+{
+    const win::LRESULT result = Default();
+    // The frame lies just outside the list, on the parent's client area.
+    const win::HWND parent = win::GetParent(GetSafeHwnd());
+    win::RECT frame;
+    win::GetWindowRect(GetSafeHwnd(), &frame);
+    win::MapWindowPoints(0, parent, reinterpret_cast<win::POINT*>(&frame), 2);
+    win::InflateRect(&frame, win::GetSystemMetrics(win::SM_CXBORDER), win::GetSystemMetrics(win::SM_CYBORDER));
+    const win::HDC dc = win::GetDC(parent);
+    Draw3dFrame(dc, frame);
+    win::ReleaseDC(parent, dc);
+    return result;
 }
 
 // True when the key was dealt with here and must not reach the list.

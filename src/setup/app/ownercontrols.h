@@ -16,13 +16,17 @@ void Draw3dFrame(win::HDC dc, const win::RECT& rect);
 
 // An edit field that frames itself.
 class COwnerEdit : public CAttachedWindow {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 protected:
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    win::LRESULT OnPaint();
 };
 
 // A combo box that frames itself and draws its items in two columns: the text before a tab on the left, the text
 // after it from eight dialog base widths on.
 class COwnerComboBox : public CAttachedWindow {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
     // Attaches the combo box, and on the old shells its edit field, which then draws the frame instead.
     bool SubclassDlgItem(int id, win::HWND parent);
@@ -30,7 +34,7 @@ public:
     bool oldShell() const { return oldShell_; }
 
 protected:
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    win::LRESULT OnPaint();
     void DrawItem(const win::DRAWITEMSTRUCT& item) override;
     bool HandlesOwnerDraw() const override { return true; }
 
@@ -43,6 +47,8 @@ private:
 // A multiple-selection list of check-box items. Each item's text is a setup-script line, of which the list shows
 // field 1; an item whose data is nonzero is disabled: drawn grey, skipped by the caret and never checked.
 class COwnerListBox : public CAttachedWindow {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
     COwnerListBox();
     ~COwnerListBox() override;
@@ -51,7 +57,9 @@ public:
     int cellHeight() const { return cellHeight_; }
 
 protected:
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    win::LRESULT OnKeyDown(win::WPARAM key, win::LPARAM lParam);
+    win::LRESULT OnLButtonDown(win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT OnPaint();
     void DrawItem(const win::DRAWITEMSTRUCT& item) override;
     bool HandlesOwnerDraw() const override { return true; }
 

@@ -51,6 +51,26 @@ bool isMakerDriver(const std::vector<std::string>& drivers, std::string_view dri
     return false;
 }
 
+// The printer's level-2 fields in their order, joined with commas; the device mode and the security descriptor are
+// not texts and stay empty.
+std::string installedPrinterLogLine(const setup::PrinterRecord& printer)
+{
+    std::string line;
+    for (const std::string_view field :
+         {std::string_view(printer.serverName), std::string_view(printer.name), std::string_view(printer.shareName),
+          std::string_view(printer.port), std::string_view(printer.driverName), std::string_view(printer.comment),
+          std::string_view(printer.location), std::string_view(), std::string_view(printer.separatorFile),
+          std::string_view(printer.printProcessor), std::string_view(printer.dataType),
+          std::string_view(printer.parameters), std::string_view()}) {
+        line += field;
+        line += ',';
+    }
+    char numbers[48];
+    std::snprintf(numbers, sizeof numbers, "0x%08lX,%lu,%lu", static_cast<unsigned long>(printer.attributes),
+                  static_cast<unsigned long>(printer.priority), static_cast<unsigned long>(printer.defaultPriority));
+    return line + numbers;
+}
+
 // The two lists go in step: a comma in both after the first choice, also before an empty port.
 void appendChoice(std::string& printers, std::string& ports, std::string_view printer, std::string_view port)
 {
@@ -195,12 +215,7 @@ void CPrinterPage::fillForRemoval()
         return;
     setup::CInstallLog log;
     for (const auto& printer : *printers) {
-        char attributes[48];
-        std::snprintf(attributes, sizeof attributes, "0x%08lX,%lu,%lu", static_cast<unsigned long>(printer.attributes),
-                      0ul, 0ul);
-        log.LogEntry(LogText::InstallPrinter,
-                     std::string_view(printer.serverName + "," + printer.name + ",," + printer.port + "," +
-                                      printer.driverName + ",,,,,,,,," + attributes));
+        log.LogEntry(LogText::InstallPrinter, std::string_view(installedPrinterLogLine(printer)));
         if (!isMakerDriver(drivers, printer.driverName))
             continue;
         win::PRINTER_DEFAULTS access{nullptr, nullptr, win::PRINTER_ACCESS_DELETE};

@@ -1,6 +1,7 @@
 // setup.exe: the application object, the command line, the setup passes and the final messages.
 #include "src/setup/app/setupapp.h"
 
+#include "platform/advapi32/advapi32.h"
 #include "platform/kernel/kernel32.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/module.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace setupapp {
 
@@ -88,6 +90,24 @@ std::string formatDosTime(const win::DosFileTime& time)
     std::snprintf(text, sizeof text, "%u-%02u-%02u %02u:%02u:%02u", 1980u + (time.date >> 9), (time.date >> 5) & 15u,
                   time.date & 31u, unsigned(time.time >> 11), (time.time >> 5) & 63u, (time.time & 31u) * 2);
     return text;
+}
+
+// Windows 3.1 keeps only the last-write time: the other two lines are left out there.
+void logInstallerFileTimes(setup::CInstallLog& log, const std::string& path)
+{
+    win::FindData found;
+    const win::FindHandle search = win::FindFirstFileA(path.c_str(), &found);
+    if (search == win::INVALID_FIND_HANDLE)
+        return;
+    win::FindClose(search);
+    const std::pair<std::string_view, win::DosFileTime> times[] = {
+        {"Installer File Creation Date and Time", found.creation},
+        {"Installer File Last Access Date and Time", found.lastAccess},
+        {"Installer File Last Write Date and Time", found.lastWrite},
+    };
+    for (const auto& [key, time] : times)
+        if (time.date != 0)
+            log.LogEntry(key, std::string_view(formatDosTime(time)));
 }
 
 } // namespace
@@ -340,14 +360,16 @@ void CSetupApp::logPassInformation(SetupResultId result)
     system += numbers;
     system += setup::LogTextOf(machineType == setup::MachineType::Pc98 ? LogText::OnPc98 : LogText::OnDosV);
     log.LogEntry(LogText::OsInformation, std::string_view(system));
+    if (!setup::IsWindows31(flags)) {
+        char user[260];
+        win::DWORD size = sizeof user;
+        log.LogEntry(LogText::LogonUser, std::string_view(win::GetUserNameA(user, &size) ? user : ""));
+    }
     log.LogEntry(LogText::BaseDirectory, std::string_view(baseDirectory));
     char word[16];
     std::snprintf(word, sizeof word, "0x%08lX", static_cast<unsigned long>(options));
     log.LogEntry(LogText::SetupOptions, std::string_view(word));
-    // The PC's files keep one time, that of the last write.
-    if (win::DosFileTime written; win::GetFileDosTime(installerPath.c_str(), &written))
-        log.LogEntry(std::string_view("Installer File Last Write Date and Time"),
-                     std::string_view(formatDosTime(written)));
+    logInstallerFileTimes(log, installerPath);
     if (const auto fixed = setup::QueryFixedFileVersion(installerPath)) {
         char text[32];
         std::snprintf(text, sizeof text, "%u.%02u.%03u", unsigned(fixed->dwFileVersionMS >> 16),
@@ -382,6 +404,7 @@ void CSetupApp::chooseSourcePath()
     if ((has(setup::OptionUnattended) || has(setup::OptionFromInstalledDriver)) && win::GetVersionEx(&version) &&
         version.dwPlatformId == win::VER_PLATFORM_WIN32_WINDOWS) {
         if (version.dwMinorVersion < 10) {
+            // The system setup library keeps the source of Windows itself in this logical directory.
             if (std::string path = setupLibrary.GetLogicalDirectory(0x8000); !path.empty())
                 sourcePath = path;
         } else if (const auto list =
@@ -719,10 +742,13 @@ std::uint16_t CSetupApp::GuessScriptVersion() const
 
 setup::MachineType CSetupApp::DetectMachineType() const
 {
-    const win::DWORD ticks = win::ReadBiosDataDword(0x6C);
+    // The BIOS's timer tick count (0040:006C) advances 18 times a second on a PC/AT, never on a PC-98.
+    constexpr win::WORD tickCount = 0x6C;
+    constexpr win::DWORD oneSecond = 1000;
+    const win::DWORD ticks = win::ReadBiosDataDword(tickCount);
     const win::DWORD start = win::GetTickCount();
-    while (win::GetTickCount() - start < 1000)
-        if (win::ReadBiosDataDword(0x6C) != ticks)
+    while (win::GetTickCount() - start < oneSecond)
+        if (win::ReadBiosDataDword(tickCount) != ticks)
             return setup::MachineType::PcAt;
     return setup::MachineType::Pc98;
 }
@@ -755,62 +781,76 @@ std::string CSetupApp::MessageText(win::UINT id) const
         .value_or(LoadResourceText(id));
 }
 
+namespace {
+
+template <typename... Ids>
+bool isOneOf(SetupResultId id, Ids... ids)
+{
+    return ((id == ids) || ...);
+}
+
+} // namespace
+
 int CSetupApp::ShowSetupMessage(win::HWND owner, std::string_view name, SetupResultId id, const MessageExtra& extra)
 {
-    std::uint16_t number = std::uint16_t(id);
-    const auto text = [&](std::uint16_t of) {
-        return setup::FindMessageText(of, name, scriptVersion, systemWords(), scriptSections)
-            .value_or(LoadResourceText(of));
+    using enum SetupResultId;
+    const auto text = [&](SetupResultId of) {
+        const auto number = std::uint16_t(of);
+        return setup::FindMessageText(number, name, scriptVersion, systemWords(), scriptSections)
+            .value_or(LoadResourceText(number));
     };
     std::string message;
-    std::uint16_t iconAs = number;
-    switch (number) {
-    case 554: {
+    SetupResultId shown = id;  // the id whose rules apply from here on
+    SetupResultId iconAs = id; // the id whose icon the box carries
+    switch (id) {
+    case WrongMachineDisk: {
         const bool pc98 = machineType == setup::MachineType::Pc98;
-        message = setup::FormatMessageText(text(554), text(pc98 ? 550 : 551), text(pc98 ? 551 : 550));
+        message = setup::FormatMessageText(text(WrongMachineDisk), text(pc98 ? MachinePcAt : MachinePc98),
+                                           text(pc98 ? MachinePc98 : MachinePcAt));
         break;
     }
-    case 537:
-        message = text(536) + "\n" + text(537);
-        number = iconAs = 536;
+    case RemovalCompleteRestart:
+        message = text(RemovalComplete) + "\n" + text(RemovalCompleteRestart);
+        shown = iconAs = RemovalComplete;
         break;
-    case 579:
+    case ApplicationNeedsPrinter:
         if (const auto* names = std::get_if<std::vector<std::string>>(&extra); names && !names->empty()) {
             if (names->size() >= 2)
-                number = 580;
+                shown = ApplicationNeedsPrinters;
             std::string joined;
             for (const auto& driver : *names)
                 appendListItem(joined, driver);
-            message = setup::FormatMessageText(text(number), joined);
+            message = setup::FormatMessageText(text(shown), joined);
         } else {
-            message = text(579);
+            message = text(ApplicationNeedsPrinter);
         }
         break;
     default:
-        message = text(number);
+        message = text(id);
         break;
     }
-    if (number == 509)
-        iconAs = 511;
-    if (number == 552 || number == 564)
-        message += "\n" + text(565);
-    if ((number == 555 || number == 556 || number == 559 || number == 560) && !has(setup::OptionUninstall))
-        message += "\n" + text(557);
-    if (number == 558 || number == 561 || number == 562 || number == 572 || number == 573)
-        message += "\n" + text(563);
-    if (number == 577) {
+    if (shown == CompleteRestart)
+        iconAs = Complete;
+    if (isOneOf(shown, NoMemory, DriverInUse))
+        message += "\n" + text(CloseApplications);
+    if (isOneOf(shown, ScriptMissing, SourceUnreadable, LibraryNotLoaded, CopyFailed) && !has(setup::OptionUninstall))
+        message += "\n" + text(DiskMayBeDamaged);
+    if (isOneOf(shown, WinIniUnreadable, DriverNotInstalled, PrinterNotInstalled, PrintProcessorMissing,
+                LanguageMonitorMissing))
+        message += "\n" + text(WindowsUnstable);
+    if (shown == ModuleError) {
         const auto* code = std::get_if<std::uint32_t>(&extra);
         message = setup::FormatMessageText(message, std::to_string(code ? *code : 0));
     }
     if (message.empty())
         return 0;
     setup::CInstallLog().LogEntry(LogText::SetupMessage, std::string_view(message));
-    const bool suppressed = has(setup::OptionNoDisplay) || (has(setup::OptionUninstall) && number == 510) ||
-                            (has(setup::OptionFromInstalledDriver) && number == 555) ||
-                            (has(setup::OptionCalledByInstaller) && number == 511);
+    const bool suppressed = has(setup::OptionNoDisplay) || (has(setup::OptionUninstall) && shown == Cancelled) ||
+                            (has(setup::OptionFromInstalledDriver) && shown == ScriptMissing) ||
+                            (has(setup::OptionCalledByInstaller) && shown == Complete);
     if (suppressed)
         return 0;
-    const bool information = iconAs == 511 || iconAs == 536;
+    const bool information = isOneOf(iconAs, Complete, RemovalComplete);
     return win::MessageBox(owner, message.c_str(), appName().c_str(),
                            win::MB_OK | (information ? win::MB_ICONINFORMATION : win::MB_ICONEXCLAMATION));
 }

@@ -13,17 +13,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace setup {
 
 namespace {
-
-std::map<win::HWND, CSetupDialog*>& dialogs()
-{
-    static std::map<win::HWND, CSetupDialog*> all;
-    return all;
-}
 
 std::string windowText(win::HWND window)
 {
@@ -61,17 +54,12 @@ std::string TextOrId::resolve() const
 
 // ---- the shared dialog ----
 
-CSetupDialog::~CSetupDialog()
-{
-    if (window_) {
-        const win::HWND window = window_;
-        window_ = 0;
-        win::DestroyWindow(window);
-        dialogs().erase(window);
-    }
-}
+APPFRAME_BEGIN_MESSAGE_MAP(CSetupDialog, appframe::CDialog)
+appframe::OnMessage<&CSetupDialog::OnCtlColor>(win::WM_CTLCOLOR),
+    appframe::OnMessage<&CSetupDialog::OnDrawItem>(win::WM_DRAWITEM),
+    APPFRAME_END_MESSAGE_MAP()
 
-std::vector<win::BYTE> CSetupDialog::templateBytes(win::HGLOBAL& copy) const
+        std::vector<win::BYTE> CSetupDialog::templateBytes(win::HGLOBAL& copy) const
 {
     copy = LoadDialogTemplate(win::WORD(id_));
     if (copy) {
@@ -96,10 +84,7 @@ int CSetupDialog::DoModal()
 {
     win::HGLOBAL copy = 0;
     const auto bytes = templateBytes(copy);
-    const int result = bytes.empty()
-                           ? -1
-                           : win::DialogBoxIndirectParam(InstallerInstance(), bytes, parent_, &CSetupDialog::procedure,
-                                                         reinterpret_cast<win::LPARAM>(this));
+    const int result = bytes.empty() ? -1 : appframe::RunFrameworkDialogBox(*this, bytes, owner_, InstallerInstance());
     if (copy)
         win::GlobalFree(copy);
     return result;
@@ -110,9 +95,7 @@ bool CSetupDialog::CreateModeless()
     win::HGLOBAL copy = 0;
     const auto bytes = templateBytes(copy);
     const win::HWND window =
-        bytes.empty() ? 0
-                      : win::CreateDialogIndirectParam(InstallerInstance(), bytes, parent_, &CSetupDialog::procedure,
-                                                       reinterpret_cast<win::LPARAM>(this));
+        bytes.empty() ? 0 : appframe::CreateFrameworkDialog(*this, bytes, owner_, InstallerInstance());
     if (copy)
         win::GlobalFree(copy);
     return window != 0;
@@ -121,60 +104,33 @@ bool CSetupDialog::CreateModeless()
 void CSetupDialog::CenterWindow() const
 {
     win::RECT over;
-    if (const win::HWND owner = win::GetWindow(window_, win::GW_OWNER))
+    if (const win::HWND owner = win::GetWindow(m_hWnd, win::GW_OWNER))
         win::GetWindowRect(owner, &over);
     else
         over = {0, 0, win::INT(win::GetSystemMetrics(win::SM_CXSCREEN)),
                 win::INT(win::GetSystemMetrics(win::SM_CYSCREEN))};
     win::RECT frame;
-    win::GetWindowRect(window_, &frame);
+    win::GetWindowRect(m_hWnd, &frame);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     const int x = std::clamp((over.left + over.right - width) / 2, 0,
                              std::max(0, win::GetSystemMetrics(win::SM_CXSCREEN) - width));
     const int y = std::clamp((over.top + over.bottom - height) / 2, 0,
                              std::max(0, win::GetSystemMetrics(win::SM_CYSCREEN) - height));
-    win::SetWindowPos(window_, 0, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    win::SetWindowPos(m_hWnd, 0, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
-bool CSetupDialog::OnCommand(win::WPARAM id, win::LPARAM)
+// The colours of the window that opened the dialog.
+win::LRESULT CSetupDialog::OnCtlColor(win::WPARAM dc, win::LPARAM lParam)
 {
-    if (id == win::WPARAM(win::IDOK) || id == win::WPARAM(win::IDCANCEL)) {
-        EndDialog(int(id));
-        return true;
-    }
-    return false;
+    if (owner_)
+        if (const win::LRESULT brush = win::SendMessage(owner_, win::WM_CTLCOLOR, dc, lParam))
+            return brush;
+    return Default();
 }
 
-win::BOOL CSetupDialog::procedure(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+win::LRESULT CSetupDialog::OnDrawItem(win::WPARAM, win::LPARAM lParam)
 {
-    if (message == win::WM_INITDIALOG) {
-        auto* object = reinterpret_cast<CSetupDialog*>(lParam);
-        object->window_ = dialog;
-        dialogs()[dialog] = object;
-        return object->OnInitDialog() ? win::TRUE : win::FALSE;
-    }
-    const auto found = dialogs().find(dialog);
-    if (found == dialogs().end())
-        return win::FALSE;
-    CSetupDialog& self = *found->second;
-    switch (message) {
-    case win::WM_CTLCOLOR:
-        // The colours of the window that opened the dialog.
-        if (self.parent_)
-            if (const win::LRESULT brush = win::SendMessage(self.parent_, win::WM_CTLCOLOR, wParam, lParam))
-                return win::BOOL(brush);
-        return win::FALSE;
-    case win::WM_DRAWITEM:
-        return CAttachedWindow::ReflectOwnerDraw(message, lParam) ? win::TRUE : win::FALSE;
-    case win::WM_COMMAND:
-        return self.OnCommand(wParam, lParam) ? win::TRUE : win::FALSE;
-    case win::WM_NCDESTROY:
-        dialogs().erase(dialog);
-        self.window_ = 0;
-        return win::FALSE;
-    default:
-        return win::FALSE;
-    }
+    return CAttachedWindow::ReflectOwnerDraw(win::WM_DRAWITEM, lParam) ? win::TRUE : Default();
 }
 
 // ---- the note ----
@@ -185,9 +141,13 @@ CInfoBox::CInfoBox(TextOrId caption, TextOrId message, TextOrId button)
 {
 }
 
-int CInfoBox::Show(win::HWND parent, int showCommand)
+APPFRAME_BEGIN_MESSAGE_MAP(CInfoBox, CSetupDialog)
+appframe::OnCommand<&CInfoBox::OnButton>(win::WORD(IdNoteButton)),
+    APPFRAME_END_MESSAGE_MAP()
+
+        int CInfoBox::Show(win::HWND parent, int showCommand)
 {
-    owner_ = parent;
+    shownBy_ = parent;
     // The note is owned by the window that shows it.
     SetParent(parent);
     if (!CreateModeless())
@@ -197,7 +157,7 @@ int CInfoBox::Show(win::HWND parent, int showCommand)
     return 1;
 }
 
-bool CInfoBox::OnInitDialog()
+win::BOOL CInfoBox::OnInitDialog()
 {
     const win::HWND dialog = GetSafeHwnd();
     win::SetWindowText(dialog, caption_.c_str());
@@ -207,7 +167,7 @@ bool CInfoBox::OnInitDialog()
     else
         setItemText(dialog, IdNoteButton, button_);
     CenterWindow();
-    return false; // the note takes no focus
+    return win::FALSE; // the note takes no focus
 }
 
 void CInfoBox::SetMessage(const std::string& message)
@@ -217,14 +177,10 @@ void CInfoBox::SetMessage(const std::string& message)
         setItemText(GetSafeHwnd(), IdMessage, message_);
 }
 
-bool CInfoBox::OnCommand(win::WPARAM id, win::LPARAM)
+void CInfoBox::OnButton()
 {
-    if (id == win::WPARAM(IdNoteButton)) {
-        if (owner_)
-            win::SendMessage(owner_, win::WM_COMMAND, InfoBoxButtonCommand, 0);
-        return true;
-    }
-    return false;
+    if (shownBy_)
+        win::SendMessage(shownBy_, win::WM_COMMAND, InfoBoxButtonCommand, 0);
 }
 
 // ---- the source path ----
@@ -235,7 +191,10 @@ CSourcePathDlg::CSourcePathDlg(std::string caption, std::string prompt, std::str
 {
 }
 
-bool CSourcePathDlg::OnInitDialog()
+APPFRAME_BEGIN_MESSAGE_MAP(CSourcePathDlg, CSetupDialog)
+appframe::OnCommand<&CSourcePathDlg::Browse>(win::WORD(IdNoteButton)), APPFRAME_END_MESSAGE_MAP()
+
+                                                                           win::BOOL CSourcePathDlg::OnInitDialog()
 {
     const win::HWND dialog = GetSafeHwnd();
     win::SetWindowText(dialog, caption_.c_str());
@@ -287,7 +246,7 @@ bool CSourcePathDlg::OnInitDialog()
     addEarlierSources();
     FitStaticText(dialog, IdMessage);
     win::SetFocus(box);
-    return false;
+    return win::FALSE;
 }
 
 // The places that earlier installations were made from, most recent first. Only the Windows 95 family keeps them
@@ -316,27 +275,17 @@ void CSourcePathDlg::addEarlierSources()
     win::RegCloseKey(key);
 }
 
-bool CSourcePathDlg::OnCommand(win::WPARAM id, win::LPARAM lParam)
+// An empty path is refused, and the question stays.
+void CSourcePathDlg::OnOK()
 {
-    const win::HWND dialog = GetSafeHwnd();
-    switch (id) {
-    case win::IDOK: {
-        const std::string typed = windowText(pathBox_.GetSafeHwnd());
-        if (typed.empty()) {
-            win::MessageBox(dialog, LoadInstallerString(StrNoSourcePath).c_str(), caption_.c_str(),
-                            win::MB_OK | win::MB_ICONINFORMATION);
-            return true;
-        }
-        path_ = typed;
-        EndDialog(win::IDOK);
-        return true;
+    const std::string typed = windowText(pathBox_.GetSafeHwnd());
+    if (typed.empty()) {
+        win::MessageBox(GetSafeHwnd(), LoadInstallerString(StrNoSourcePath).c_str(), caption_.c_str(),
+                        win::MB_OK | win::MB_ICONINFORMATION);
+        return;
     }
-    case IdNoteButton:
-        Browse();
-        return true;
-    default:
-        return CSetupDialog::OnCommand(id, lParam);
-    }
+    path_ = typed;
+    EndDialog(win::IDOK);
 }
 
 void CSourcePathDlg::Browse()
@@ -440,7 +389,13 @@ CReplaceFileDlg::CReplaceFileDlg(std::string message, std::string secondLine, wi
 {
 }
 
-bool CReplaceFileDlg::OnInitDialog()
+APPFRAME_BEGIN_MESSAGE_MAP(CReplaceFileDlg, CSetupDialog)
+appframe::OnCommand<&CReplaceFileDlg::OnYes>(win::WORD(win::IDYES)),
+    appframe::OnCommand<&CReplaceFileDlg::OnNo>(win::WORD(win::IDNO)),
+    appframe::OnCommand<&CReplaceFileDlg::OnReplaceAll>(win::WORD(IdNoteButton)),
+    APPFRAME_END_MESSAGE_MAP()
+
+        win::BOOL CReplaceFileDlg::OnInitDialog()
 {
     const win::HWND dialog = GetSafeHwnd();
     win::SetWindowText(dialog, InstallerTitle().c_str());
@@ -451,29 +406,13 @@ bool CReplaceFileDlg::OnInitDialog()
     setItemText(dialog, win::IDCANCEL, LoadInstallerString(StrCancel));
     focusLater(win::GetDlgItem(dialog, win::IDYES));
     CenterWindow();
-    return false;
+    return win::FALSE;
 }
 
-bool CReplaceFileDlg::OnCommand(win::WPARAM id, win::LPARAM lParam)
+void CReplaceFileDlg::answerWith(Answer answer)
 {
-    switch (id) {
-    case win::IDYES:
-        answer_ = Keep;
-        break;
-    case win::IDNO:
-        answer_ = Replace;
-        break;
-    case IdNoteButton:
-        answer_ = ReplaceAll;
-        break;
-    case win::IDOK: // Enter on the default button
-        answer_ = Keep;
-        break;
-    default:
-        return CSetupDialog::OnCommand(id, lParam);
-    }
+    answer_ = answer;
     EndDialog(win::IDOK);
-    return true;
 }
 
 // ---- the licence agreement ----
@@ -483,7 +422,7 @@ CTextViewDlg::CTextViewDlg(std::string path, win::HWND parent)
 {
 }
 
-bool CTextViewDlg::OnInitDialog()
+win::BOOL CTextViewDlg::OnInitDialog()
 {
     const win::HWND dialog = GetSafeHwnd();
     win::SetWindowText(dialog, InstallerTitle().c_str());
@@ -554,7 +493,7 @@ bool CTextViewDlg::OnInitDialog()
     // Centred once it has its width, so that the widening leaves it centred; an empty agreement stays where it is.
     if (shown)
         CenterWindow();
-    return false;
+    return win::FALSE;
 }
 
 } // namespace setup

@@ -6,6 +6,7 @@
 // goes to that window first); and centres itself over its owner.
 #pragma once
 
+#include "platform/appframe/appframe.h"
 #include "platform/commdlg/commdlg.h"
 #include "src/setup/app/ownercontrols.h"
 #include "src/setup/app/setupresources.h"
@@ -28,41 +29,41 @@ private:
     std::variant<win::UINT, std::string> value_;
 };
 
-// What the installer's dialogs share: the template, the dialog procedure, the colours and the centring.
-class CSetupDialog {
+// What the installer's dialogs share: a framework dialog of the installer's own template (from the installer's
+// module), run by the system's dialog box, that takes its colours from its owner and centres itself. OK and Cancel end
+// it, as the framework's dialogs do; WM_INITDIALOG reaches OnInitDialog, true when it did not set the focus.
+class CSetupDialog : public appframe::CDialog {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
-    CSetupDialog(DialogId id, win::HWND parent) : id_(id), parent_(parent) {}
-    virtual ~CSetupDialog();
-    CSetupDialog(const CSetupDialog&) = delete;
-    CSetupDialog& operator=(const CSetupDialog&) = delete;
+    CSetupDialog(DialogId id, win::HWND owner) : id_(id), owner_(owner) {}
 
     // Modal: the value given to EndDialog, -1 when the dialog could not be made.
-    virtual int DoModal();
-    win::HWND GetSafeHwnd() const { return window_; }
-    win::HWND parent() const { return parent_; }
+    int DoModal() override;
+    win::HWND GetSafeHwnd() const { return m_hWnd; }
+    win::HWND parent() const { return owner_; }
 
 protected:
     // Modeless: true when the window was made.
     bool CreateModeless();
-    // Answers of the dialog procedure: true when the message was handled (WM_INITDIALOG: the focus was not set).
-    virtual bool OnInitDialog() { return true; }
-    virtual bool OnCommand(win::WPARAM id, win::LPARAM lParam);
-    void EndDialog(int result) { win::EndDialog(window_, result); }
     void CenterWindow() const;
-    void SetParent(win::HWND parent) { parent_ = parent; }
+    void SetParent(win::HWND owner) { owner_ = owner; }
+
+    win::LRESULT OnCtlColor(win::WPARAM dc, win::LPARAM lParam);
+    win::LRESULT OnDrawItem(win::WPARAM wParam, win::LPARAM lParam);
 
 private:
-    static win::BOOL procedure(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     std::vector<win::BYTE> templateBytes(win::HGLOBAL& copy) const;
 
     DialogId id_;
-    win::HWND parent_;
-    win::HWND window_ = 0;
+    win::HWND owner_;
 };
 
 // The note of a long step: caption, message and an optional button, whose press sends the command 4096 to the window
 // that showed it. Destroying the object destroys the note.
 class CInfoBox : public CSetupDialog {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
     CInfoBox(TextOrId caption, TextOrId message, TextOrId button);
     // 1 when the note was made and shown, 0 when making it failed.
@@ -70,19 +71,24 @@ public:
     void SetMessage(const std::string& message);
 
 protected:
-    bool OnInitDialog() override;
-    bool OnCommand(win::WPARAM id, win::LPARAM lParam) override;
+    win::BOOL OnInitDialog() override;
+    // Enter and Esc leave the note alone; its owner ends it.
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnButton();
 
 private:
     std::string caption_;
     std::string message_;
     std::string button_;
-    win::HWND owner_ = 0;
+    win::HWND shownBy_ = 0;
 };
 
 // The source path question: a combo box of candidate paths (the given comma-separated list, then the system's earlier
 // installation sources), OK, Cancel and Browse.
 class CSourcePathDlg : public CSetupDialog {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
     CSourcePathDlg(std::string caption, std::string prompt, std::string paths, win::HWND parent);
     // After IDOK: the path accepted.
@@ -90,8 +96,8 @@ public:
     virtual void Browse();
 
 protected:
-    bool OnInitDialog() override;
-    bool OnCommand(win::WPARAM id, win::LPARAM lParam) override;
+    win::BOOL OnInitDialog() override;
+    void OnOK() override;
 
 private:
     void addEarlierSources();
@@ -111,6 +117,8 @@ std::optional<std::string> ChooseDirectory(win::HWND owner, const std::string& s
 // The replace question. Its answer is one of the answer texts' ids: 139 keep the file on the computer, 140 replace
 // it, 141 replace it and every further one.
 class CReplaceFileDlg : public CSetupDialog {
+    APPFRAME_DECLARE_MESSAGE_MAP()
+
 public:
     enum Answer : win::WORD { Keep = 139, Replace = 140, ReplaceAll = 141 };
     // The question about a file by its display name, in string 506.
@@ -120,10 +128,15 @@ public:
     Answer answer() const { return answer_; }
 
 protected:
-    bool OnInitDialog() override;
-    bool OnCommand(win::WPARAM id, win::LPARAM lParam) override;
+    win::BOOL OnInitDialog() override;
+    void OnOK() override { answerWith(Keep); } // Enter on the default button
+    void OnYes() { answerWith(Keep); }
+    void OnNo() { answerWith(Replace); }
+    void OnReplaceAll() { answerWith(ReplaceAll); }
 
 private:
+    void answerWith(Answer answer);
+
     std::string message_;
     std::string secondLine_;
     Answer answer_ = Keep;
@@ -135,7 +148,7 @@ public:
     CTextViewDlg(std::string path, win::HWND parent);
 
 protected:
-    bool OnInitDialog() override;
+    win::BOOL OnInitDialog() override;
 
 private:
     std::string path_;

@@ -22,11 +22,18 @@ enum StringId : win::UINT {
     IDS_OK_BUTTON = 450,
     IDS_CANCEL_BUTTON = 451,
     IDS_PRINTER_TAB = 452,
-    IDS_PROGRAM_NAME = 453,    // the first words of the version line
-    IDS_VERSION_SUFFIX = 454,  // after the version, when present
-    IDS_RIGHTS_SUFFIX = 455,   // after the rights notice
-    IDS_CUSTOM_TAB = 456,      // the custom page's tab
-    IDS_APPLICATION_TAB = 462, // the application and removal pages' tab
+    IDS_PROGRAM_NAME = 453,            // the first words of the version line
+    IDS_VERSION_SUFFIX = 454,          // after the version, when present
+    IDS_RIGHTS_SUFFIX = 455,           // after the rights notice
+    IDS_CUSTOM_TAB = 456,              // the custom page's tab
+    IDS_APPLICATION_TAB = 462,         // the application and removal pages' tab
+    IDS_INSERT_DISK = 501,             // %1 the file
+    IDS_NO_PRINTER_CHOSEN = 503,       // the custom page opened before a printer was chosen
+    IDS_BROWSE_PROMPT = 504,           // the destination directory's browse prompt
+    IDS_SEARCHING_NETWORK = 505,       // the note while the network is searched for printers
+    IDS_CHECKING_PRINTERS = 519,       // the note while installed printers are checked or removed
+    IDS_DELETING = 526,                // %1 the application being deleted
+    IDS_REMOVE_PRINTER_QUESTION = 532, // %1 the printer
     IDS_AGREEMENT_TITLE = 521,
 };
 

@@ -66,8 +66,20 @@ DriverRecord driverOf(const win::DRIVER_INFO_3& info)
 
 PrinterRecord printerOf(const win::PRINTER_INFO_2& info)
 {
-    return PrinterRecord{textOf(info.pServerName), textOf(info.pPrinterName), textOf(info.pPortName),
-                         textOf(info.pDriverName), info.Attributes};
+    return PrinterRecord{textOf(info.pServerName),
+                         textOf(info.pPrinterName),
+                         textOf(info.pShareName),
+                         textOf(info.pPortName),
+                         textOf(info.pDriverName),
+                         textOf(info.pComment),
+                         textOf(info.pLocation),
+                         textOf(info.pSepFile),
+                         textOf(info.pPrintProcessor),
+                         textOf(info.pDatatype),
+                         textOf(info.pParameters),
+                         info.Attributes,
+                         info.Priority,
+                         info.DefaultPriority};
 }
 
 // Asks a two-call enumeration until its answer is complete. `call` fills a buffer (or measures with none); `read`

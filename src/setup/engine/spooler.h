@@ -31,12 +31,22 @@ struct DriverRecord {
     std::string defaultDataType;
 };
 
+// A printer's level-2 record, without its device mode and security descriptor.
 struct PrinterRecord {
     std::string serverName;
     std::string name;
+    std::string shareName;
     std::string port;
     std::string driverName;
+    std::string comment;
+    std::string location;
+    std::string separatorFile;
+    std::string printProcessor;
+    std::string dataType;
+    std::string parameters;
     std::uint32_t attributes = 0;
+    std::uint32_t priority = 0;
+    std::uint32_t defaultPriority = 0;
 };
 
 struct PortRecord {

@@ -1,16 +1,21 @@
-// The services that lead to a printer: the BIOS, the comm functions, network jobs and the spooler.
+// The services that lead to a printer: the BIOS, the comm functions, network jobs and browsing, and the spooler.
 #include "platform/kernel/files.h"
 #include "platform/kernel/taskhooks.h"
+#include "platform/mpr/mpr.h"
 #include "platform/ports/bios.h"
 #include "platform/ports/board.h"
+#include "platform/win/errors.h"
 #include "tests/support/pcfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +160,68 @@ TEST_F(Ports, AParallelPortThroughTheCommDriver)
     EXPECT_EQ(OpenComm("LPT1", 1, 4096), IE_HARDWARE);
     EXPECT_EQ(OpenComm("LPT1", 1, 4096), IE_HARDWARE);
     EXPECT_EQ(OpenComm("LPT1", 1, 4096), LPTx);
+}
+
+// The remote names of a browse, taken in batches of what fits `bufferSize` bytes.
+std::vector<std::string> browse(DWORD scope, const NETRESOURCE* container, DWORD bufferSize)
+{
+    std::vector<std::string> names;
+    NetEnumHandle enumeration = 0;
+    EXPECT_EQ(WNetOpenEnumA(scope, RESOURCETYPE_PRINT, RESOURCEUSAGE_CONNECTABLE | RESOURCEUSAGE_CONTAINER, container,
+                            &enumeration),
+              DWORD(ERROR_SUCCESS));
+    alignas(NETRESOURCE) std::byte buffer[512];
+    for (DWORD result = ERROR_SUCCESS; result == ERROR_SUCCESS;) {
+        DWORD count = 0xFFFFFFFF;
+        DWORD size = bufferSize;
+        result = WNetEnumResourceA(enumeration, &count, buffer, &size);
+        if (result != ERROR_SUCCESS) {
+            EXPECT_EQ(result, DWORD(ERROR_NO_MORE_ITEMS));
+            break;
+        }
+        EXPECT_GE(count, 1u);
+        for (DWORD i = 0; i < count; ++i) {
+            const auto& resource = reinterpret_cast<const NETRESOURCE*>(buffer)[i];
+            names.push_back(resource.lpRemoteName);
+            EXPECT_STREQ(resource.lpProvider, "Rede Local");
+        }
+    }
+    EXPECT_EQ(WNetCloseEnum(enumeration), DWORD(ERROR_SUCCESS));
+    return names;
+}
+
+TEST_F(Ports, TheNetworkIsBrowsedServerByServerInBatchesThatFitTheBuffer)
+{
+    NetEnumHandle enumeration = 0;
+    EXPECT_EQ(WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_PRINT, 0, nullptr, &enumeration), DWORD(ERROR_NO_NETWORK));
+
+    auto& network = ports::board().network();
+    network.addQueue("\\\\SECRETARIA\\LASER", printer);
+    network.addQueue("\\\\ARMAZEM\\TINTA", printer);
+    network.addQueue("\\\\armazem\\CORES", printer);
+    const std::vector<std::string> servers = {"\\\\armazem", "\\\\SECRETARIA"};
+    // One record at a time, or all at once.
+    EXPECT_EQ(browse(RESOURCE_CONTEXT, nullptr, 80), servers);
+    EXPECT_EQ(browse(RESOURCE_CONTEXT, nullptr, 512), servers);
+
+    NETRESOURCE server;
+    server.lpRemoteName = const_cast<char*>("\\\\ARMAZEM");
+    const std::vector<std::string> queues = {"\\\\armazem\\CORES", "\\\\ARMAZEM\\TINTA"};
+    EXPECT_EQ(browse(RESOURCE_GLOBALNET, &server, 80), queues);
+    EXPECT_EQ(browse(RESOURCE_GLOBALNET, &server, 512), queues);
+
+    // A buffer too small for one record is told the size it needs; a container that is no server is refused.
+    ASSERT_EQ(WNetOpenEnumA(RESOURCE_GLOBALNET, RESOURCETYPE_PRINT, 0, &server, &enumeration), DWORD(ERROR_SUCCESS));
+    std::byte small[16];
+    DWORD count = 0xFFFFFFFF;
+    DWORD size = sizeof small;
+    EXPECT_EQ(WNetEnumResourceA(enumeration, &count, small, &size), DWORD(ERROR_MORE_DATA));
+    EXPECT_EQ(size, sizeof(NETRESOURCE) + std::strlen("\\\\armazem\\CORES") + 1 + std::strlen("Rede Local") + 1);
+    EXPECT_EQ(WNetCloseEnum(enumeration), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(WNetCloseEnum(enumeration), DWORD(ERROR_INVALID_HANDLE));
+    server.lpRemoteName = const_cast<char*>("\\\\PORTARIA");
+    EXPECT_EQ(WNetOpenEnumA(RESOURCE_GLOBALNET, RESOURCETYPE_PRINT, 0, &server, &enumeration),
+              DWORD(ERROR_NOT_CONTAINER));
 }
 
 TEST_F(Ports, ANetworkJobPrintsWhenClosedAndWaitsForItsPrinter)

@@ -5,8 +5,10 @@
 #include "platform/kernel/loader.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
+#include "platform/ports/board.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/user.h"
 #include "tests/support/pcfixture.h"
 
@@ -144,6 +146,58 @@ TEST_F(SetupPagesView, TheCustomPageOffersThePrintersOwnPortAndName)
     chooseTab(0);
     EXPECT_EQ(pageWith(137), application);
     EXPECT_EQ(pageWith(130), 0);
+    win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+}
+
+TEST_F(SetupPagesView, ChoosingANetworkPrinterListsTheQueuesThatTheServersShare)
+{
+    win::ports::resetBoard();
+    start(WindowsVersion::Win95);
+    win::SendDlgItemMessage(pageWith(130), 130, win::LB_SETCURSEL, 0, 0);
+    chooseTab(1);
+    const win::HWND custom = pageWith(134);
+    ASSERT_NE(custom, 0);
+    const auto chooseNetwork = [&] {
+        win::user::clickWindow(win::GetDlgItem(custom, 133));
+        settle();
+    };
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        const auto count = win::SendDlgItemMessage(custom, 134, win::CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            char name[64] = {};
+            win::SendDlgItemMessage(custom, 134, win::CB_GETLBTEXT, win::WPARAM(i),
+                                    reinterpret_cast<win::LPARAM>(name));
+            names.push_back(name);
+        }
+        return names;
+    };
+    // A PC without a network finds nothing, and is asked again the next time.
+    chooseNetwork();
+    EXPECT_TRUE(listed().empty());
+
+    auto& network = win::ports::board().network();
+    network.addQueue("\\\\SECRETARIA\\LASER", nullptr);
+    network.addQueue("\\\\ARMAZEM\\TINTA", nullptr);
+    network.addQueue("\\\\ARMAZEM\\CORES", nullptr);
+    chooseNetwork();
+    const std::vector<std::string> queues = {"\\\\ARMAZEM\\CORES", "\\\\ARMAZEM\\TINTA", "\\\\SECRETARIA\\LASER"};
+    EXPECT_EQ(listed(), queues);
+    EXPECT_EQ(win::SendDlgItemMessage(custom, 134, win::CB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(win::IsWindowEnabled(win::GetDlgItem(custom, 134)));
+    EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(custom, 132)));
+    EXPECT_EQ(win::IsDlgButtonChecked(custom, 131), 0u);
+    EXPECT_EQ(win::IsDlgButtonChecked(custom, 133), 1u);
+    save("setup-network-printers.png");
+    // A list that holds printers is not searched again.
+    network.addQueue("\\\\PORTARIA\\RECIBOS", nullptr);
+    chooseNetwork();
+    EXPECT_EQ(listed(), queues);
+
+    const auto log = readFile(pc().windowsDirectory() + "\\NKSTPLOG.TXT").value_or("");
+    EXPECT_NE(log.find("RemoteName=\\\\ARMAZEM\r\nComment\r\nProvidor=Rede Local\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Query Time="), std::string::npos);
     win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
     settle();
 }
