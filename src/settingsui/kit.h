@@ -51,6 +51,8 @@ struct HelpTipDeleter {
 };
 using HelpTipHandle = std::unique_ptr<HelpTip, HelpTipDeleter>;
 
+struct PageLink;
+
 struct SheetRecord {
     HINSTANCE driver = 0;
     HINSTANCE templates = 0;
@@ -106,7 +108,7 @@ struct SheetRecord {
 
     std::vector<std::string> pageTitles;
     // The cells the pages reach the record through, and whether pages of a failed sheet are still at the host.
-    std::vector<std::unique_ptr<struct PageLink>> links;
+    std::vector<std::unique_ptr<PageLink>> links;
     bool pagesAtHost = false;
 
     SheetRecord();
