@@ -572,9 +572,9 @@ win::BOOL systemPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             return win::BOOL(faceBrush);
         }
     }
+    if (message == win::WM_SYSCOLORCHANGE)
+        wg::systemColoursChanged();
     if ((message == win::WM_SYSCOLORCHANGE || message == win::WM_DESTROY) && faceBrush) {
-        if (message == win::WM_SYSCOLORCHANGE)
-            wg::systemColoursChanged();
         win::DeleteObject(faceBrush);
         faceBrush = 0;
     }
