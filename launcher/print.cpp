@@ -18,7 +18,7 @@ Action definePrint(CLI::App& command, Session&)
     auto request = std::make_shared<PrintRequest>();
     command.add_option("files", request->files, "BMP, PNG or .txt files, printed as one job (default: the test page)");
     command.add_option("--out", request->folder, "the folder for job.prn and page-001.png, ... (default: out)");
-    command.add_option("--paper", request->paper, "the paper, by name (default: a4)");
+    command.add_option("--paper", request->paper, "the paper, by name, such as a4 or letter");
     command.add_option("--mode", request->mode, "the print mode by its number, as `corvex modes` lists them");
     command.add_option("--halftone", request->halftone, "diffusion, dither or none")
         ->check(CLI::IsMember({"diffusion", "dither", "none"}));

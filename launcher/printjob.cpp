@@ -316,7 +316,7 @@ void choosePrintMode(inkdrv::DriverSettings& settings, std::size_t number)
 struct Application {
     const PrintRequest& request;
     const std::vector<Page>& pages;
-    std::int16_t paper;
+    std::optional<std::int16_t> paper;
     std::string problem;
 
     int run()
@@ -332,8 +332,10 @@ struct Application {
             return 1;
         win::DEVMODE& mode = settings->dm;
         // What the command line does not ask for stays as the printer's settings have it.
-        mode.dmFields |= win::DM_PAPERSIZE;
-        mode.dmPaperSize = paper;
+        if (paper) {
+            mode.dmFields |= win::DM_PAPERSIZE;
+            mode.dmPaperSize = *paper;
+        }
         if (request.landscape) {
             mode.dmFields |= win::DM_ORIENTATION;
             mode.dmOrientation = *request.landscape ? win::DMORIENT_LANDSCAPE : win::DMORIENT_PORTRAIT;
@@ -405,9 +407,9 @@ struct Application {
 
 int printDocuments(const PrintRequest& request, std::ostream& out)
 {
-    const auto paper = paperNamed(request.paper);
-    if (!paper)
-        return fail("no such paper: " + request.paper);
+    const auto paper = request.paper ? paperNamed(*request.paper) : std::nullopt;
+    if (request.paper && !paper)
+        return fail("no such paper: " + *request.paper);
     if (request.mode) {
         if (*request.mode < 0 || std::size_t(*request.mode) >= common::model::printModes().size())
             return fail("no such print mode: " + std::to_string(*request.mode) + " (corvex modes lists them)");
@@ -431,7 +433,7 @@ int printDocuments(const PrintRequest& request, std::ostream& out)
     pictures.attachTo(printer->decoder());
     win::ports::board().parallel(1)->connect(printer);
 
-    Application application{request, pages, *paper, {}};
+    Application application{request, pages, paper, {}};
     const win::HTASK task = win::kernel::startTask([&application] { return application.run(); }, "PRINTAPP", 0, false);
     // The job goes on after the application has ended: the spool manager and the despooler print it and end. Without
     // a display nobody answers what they may then wait for (a paused queue, a held job); while they only wait, the

@@ -13,7 +13,7 @@ namespace launcher {
 struct PrintRequest {
     std::vector<std::string> files; // none: the test page
     std::filesystem::path folder = "out";
-    std::string paper = "a4";
+    std::optional<std::string> paper; // by name; none: as the printer's settings have it
     std::optional<int> mode; // a row of the print-mode tables, as `corvex modes` numbers them; none: the driver's
     std::string halftone;    // empty: the print mode's own
     // Ink, orientation, copies and collating as asked; none: as the printer's settings have them.

@@ -51,6 +51,8 @@ struct HelpTipDeleter {
 };
 using HelpTipHandle = std::unique_ptr<HelpTip, HelpTipDeleter>;
 
+struct PageLink;
+
 struct SheetRecord {
     HINSTANCE driver = 0;
     HINSTANCE templates = 0;
@@ -105,19 +107,22 @@ struct SheetRecord {
     HWND shownPage = 0;        // on the control library's tabbed dialog: the page last activated
 
     std::vector<std::string> pageTitles;
-    struct PageLink* link = nullptr;
+    // The cells the pages reach the record through, and whether pages of a failed sheet are still at the host.
+    std::vector<std::unique_ptr<PageLink>> links;
+    bool pagesAtHost = false;
 
     SheetRecord();
     ~SheetRecord();
 };
 
-// What a page holds in its user value: the record, reached through this cell, and the page's template. The cell
-// outlives the record, so a page left behind by a failed sheet finds it cleared.
+// What a page holds in its user value: the record, reached through this cell, and the page's template. The record
+// owns its cells and clears them when it goes; the cells of pages that a failed sheet left at a host outlive it, so
+// that those pages find them cleared.
 struct PageLink {
     SheetRecord* record = nullptr;
     WORD templateId = 0;
 };
-PageLink* newPageLink(SheetRecord* record, WORD templateId);
+PageLink* newPageLink(SheetRecord& record, WORD templateId);
 
 // The kit's library state: pagekit's own instance, resbank's, and the system version.
 HINSTANCE kitInstance();

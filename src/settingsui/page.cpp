@@ -83,7 +83,25 @@ void setPageTexts(HWND page, SheetRecord& r)
     }
 }
 
-void initialiseOncePerRecord(HWND page, SheetRecord& r)
+// The control library's tabbed dialog: the page prepared for the 3-D look, the switch offered on the system menu
+// where the library offers it, and the children told the look. False when the page keeps the focus it was given.
+bool prepareTabbedLook(HWND page, const SheetRecord& r)
+{
+    if (win::IsIconic(page))
+        return true;
+    wg::preparePage3D(page);
+    const std::string text = loadString(resourceLibrary(), IDS_3D_MENU);
+    if (const win::HMENU menu = win::GetSystemMenu(page, FALSE); menu && wg::defaultIsFlat() == 0 && !text.empty()) {
+        win::AppendMenu(menu, win::MF_SEPARATOR, 0, nullptr);
+        win::AppendMenu(menu, win::MF_STRING | (r.look3D ? win::MF_CHECKED : win::MF_UNCHECKED), k3DMenuItem,
+                        text.c_str());
+    }
+    send3DEffects(page, r.look3D);
+    return false;
+}
+
+// What is done for the first page of a record; false when the page keeps the focus it was given.
+bool initialiseOncePerRecord(HWND page, SheetRecord& r)
 {
     const bool managed = r.settingsVersion > 0x1040
                              ? r.working.dm.dmICMMethod == 3
@@ -92,10 +110,12 @@ void initialiseOncePerRecord(HWND page, SheetRecord& r)
         r.working.flags |= inkdrv::settings_flag::DriverColourManaged;
     else
         r.working.flags &= WORD(~inkdrv::settings_flag::DriverColourManaged);
+    const bool setFocus = r.systemPath || prepareTabbedLook(page, r);
     if (!r.pageSetMode)
         SetWindowText(r.systemPath ? GetParent(page) : page, r.working.dm.dmDeviceName);
     if (r.descriptor->flags & descriptor_flag::HelpTips)
         r.tip = createHelpTip(page);
+    return setFocus;
 }
 
 void chooseHelpFile(SheetRecord& r)
@@ -109,8 +129,7 @@ void chooseHelpFile(SheetRecord& r)
 win::LRESULT initialisePage(HWND page, SheetRecord& r)
 {
     const win::HCURSOR previous = SetCursor(LoadCursor(0, win::ResourceKey(win::IDC_WAIT)));
-    if (!r.firstPageDone)
-        initialiseOncePerRecord(page, r);
+    const bool setFocus = r.firstPageDone || initialiseOncePerRecord(page, r);
     for (const Item* item : kItemsInOrder)
         if (item->initialise)
             item->initialise(page, r);
@@ -125,7 +144,7 @@ win::LRESULT initialisePage(HWND page, SheetRecord& r)
         r.dirty = true;
     r.firstPageDone = true;
     SetCursor(previous);
-    return 1;
+    return setFocus ? 1 : 0;
 }
 
 // ---- apply, reset, restore ----
@@ -553,9 +572,9 @@ win::BOOL systemPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             return win::BOOL(faceBrush);
         }
     }
+    if (message == win::WM_SYSCOLORCHANGE)
+        wg::systemColoursChanged();
     if ((message == win::WM_SYSCOLORCHANGE || message == win::WM_DESTROY) && faceBrush) {
-        if (message == win::WM_SYSCOLORCHANGE)
-            wg::systemColoursChanged();
         win::DeleteObject(faceBrush);
         faceBrush = 0;
     }

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <iterator>
 
 namespace settingsui {
 
@@ -31,9 +31,10 @@ constexpr WORD kLargestResbankTemplate = 30000;
 
 enum class SheetResult : int { Failed = -1, Cancelled = 0, Done = 1, DoneWithoutOk = 2 };
 
-std::deque<PageLink>& pageLinks()
+// The cells of pages left at a host by sheets that failed.
+std::vector<std::unique_ptr<PageLink>>& strandedLinks()
 {
-    static std::deque<PageLink> links;
+    static std::vector<std::unique_ptr<PageLink>> links;
     return links;
 }
 
@@ -241,7 +242,7 @@ int runSystemPropertySheet(HWND parent, SheetRecord& r, win::LPFNADDPROPSHEETPAG
         page.hInstance = templateId > kLargestResbankTemplate ? r.templates : resourceLibrary();
         page.pszTemplate = templateId;
         page.pfnDlgProc = systemPageProc;
-        page.lParam = reinterpret_cast<LPARAM>(newPageLink(&r, templateId));
+        page.lParam = reinterpret_cast<LPARAM>(newPageLink(r, templateId));
         // The model's titles name the driver's own pages; the default pages keep those of their templates.
         if (const WORD title = r.defaultPages ? 0 : r.model.header().pageTextIds[12 + i]) {
             r.pageTitles[std::size_t(i)] = loadString(r.templates, title, 80);
@@ -255,6 +256,7 @@ int runSystemPropertySheet(HWND parent, SheetRecord& r, win::LPFNADDPROPSHEETPAG
             result = int(SheetResult::Failed);
         else
             handles.push_back(handle);
+        r.pagesAtHost = r.pagesAtHost || (handle && r.pageSetMode);
     }
     if (result != int(SheetResult::Failed) && !r.pageSetMode) {
         win::PROPSHEETHEADER header;
@@ -299,7 +301,7 @@ int runTabbedDialog(HWND parent, SheetRecord& r)
     block.pageFlags = flags.data();
     block.columns = d.gridA;
     block.rows = d.gridB;
-    block.user = reinterpret_cast<LPARAM>(newPageLink(&r, 0));
+    block.user = reinterpret_cast<LPARAM>(newPageLink(r, 0));
     return wg::runDialog(&block);
 }
 
@@ -316,11 +318,10 @@ SheetRecord::SheetRecord() = default;
 
 SheetRecord::~SheetRecord()
 {
-    if (link)
+    for (const auto& link : links)
         link->record = nullptr;
-    for (auto& l : pageLinks())
-        if (l.record == this)
-            l.record = nullptr;
+    if (pagesAtHost)
+        std::ranges::move(links, std::back_inserter(strandedLinks()));
     unregisterPrinterImageClass();
     if (controlLibraryStarted)
         wg::stopForSheet();
@@ -328,10 +329,10 @@ SheetRecord::~SheetRecord()
         win::FreeLibrary(controlLibrary);
 }
 
-PageLink* newPageLink(SheetRecord* record, WORD templateId)
+PageLink* newPageLink(SheetRecord& record, WORD templateId)
 {
-    pageLinks().push_back({record, templateId});
-    return &pageLinks().back();
+    record.links.push_back(std::make_unique<PageLink>(PageLink{&record, templateId}));
+    return record.links.back().get();
 }
 
 HINSTANCE kitInstance()
@@ -415,6 +416,7 @@ win::UINT pageReleaseProc(HWND, UINT message, win::PROPSHEETPAGE* page)
         return 1;
     if (r->release)
         r->release(r->modelBytes, r->handlers, r->descriptor, &r->working, r->port.c_str(), 1);
+    r->pagesAtHost = false; // the host has let every page go
     delete r;
     return 1;
 }

@@ -95,7 +95,7 @@ win::WORD RunSettingsSheet(win::HWND window, DriverSettings& record, const model
     const win::WORD result = show(window, services.model.driver, services.model.language, &record, block.bytes().data(),
                                   &descriptor, hook, &handlers);
     SyncPublicFields(record, block);
-    return result == 1 ? 1 : 2;
+    return result;
 }
 
 std::int16_t ExtDeviceModePropSheet(const SettingsServices& services, win::HWND window, const char* device,

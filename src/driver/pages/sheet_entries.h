@@ -12,7 +12,7 @@ namespace inkdrv {
 settingsui::PageHookProc* BuildPageSetDescriptor(const model::ModelView& block, bool advancedSetup,
                                                  settingsui::PageSetDescriptor& descriptor);
 
-// The pages as a modal sheet over the record: 1 OK, 2 cancelled (the record may then hold what the sheet gave back).
+// The pages as a modal sheet over the record: 1 OK, else 0 (the record may then hold what the sheet gave back).
 win::WORD RunSettingsSheet(win::HWND window, DriverSettings& record, const model::ModelView& block,
                            const SettingsServices& services, bool advancedSetup);
 
@@ -25,7 +25,7 @@ win::WORD ReleasePropSheetProc(const std::uint8_t* block, ItemHandlerTable* hand
                                win::WORD reserved);
 
 // The Windows 3.1 advanced setup: the sheet over a copy of the input device mode, its result in the output; nothing
-// is stored. -1 for a device mode that is not one of this driver's.
+// is stored. 1 OK, 0 cancelled, -1 for a device mode that is not one of this driver's.
 std::int16_t AdvancedSetupDialog(const SettingsServices& services, win::HWND window, const win::DEVMODE* input,
                                  win::DEVMODE* output);
 

@@ -28,7 +28,7 @@ inline constexpr win::WORD WholeRecord = 0x8000; // callers inside the driver: t
 inline constexpr std::int16_t kDialogOk = 1;     // IDOK
 inline constexpr std::int16_t kDialogCancel = 2; // IDCANCEL
 
-// The settings sheet on a record: 1 OK, 2 cancelled, 0 when it could not be shown. It may change the record.
+// The settings sheet on a record: 1 OK, 0 cancelled or not shown. It may change the record.
 using SettingsSheet = std::function<win::WORD(win::HWND window, DriverSettings& record, const model::ModelView& block)>;
 
 // What the entries need of the driver's library-wide state and of the system.

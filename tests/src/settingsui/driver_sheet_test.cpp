@@ -9,6 +9,7 @@
 #include "platform/user/input.h"
 #include "platform/user/session.h"
 #include "platform/user/winhelp.h"
+#include "src/common/model/model_tables.h"
 #include "src/driver/pages/sheet_entries.h"
 #include "src/driver/settings/extdevicemode.h"
 #include "tests/src/driver/entry/driver_fixture.h"
@@ -25,6 +26,15 @@ namespace {
 using namespace win;
 using inkdrv::test::kPrinter;
 namespace pages = inklang::pages;
+
+std::vector<std::string> announced; // the device names of every WM_DEVMODECHANGE the listener saw
+
+LRESULT listenerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DEVMODECHANGE)
+        announced.emplace_back(reinterpret_cast<const char*>(lParam));
+    return DefWindowProc(window, message, wParam, lParam);
+}
 
 class DriverSheet : public inkdrv::test::DriverTest, public ::testing::WithParamInterface<machine::WindowsVersion> {
 protected:
@@ -43,7 +53,28 @@ protected:
     {
         user::setScreenWatched(false);
         kernel::shutdownTasks();
+        UnregisterClass("Listener", 0);
         DriverTest::TearDown();
+    }
+
+    // A top-level window of a program of its own, that notes every WM_DEVMODECHANGE.
+    void listen()
+    {
+        announced.clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = listenerProcedure;
+        wc.lpszClassName = "Listener";
+        RegisterClass(&wc);
+        kernel::startTask(
+            [] {
+                CreateWindow("Listener", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+                MSG message;
+                while (GetMessage(&message, 0, 0, 0))
+                    DispatchMessage(&message);
+                return 0;
+            },
+            "LISTENER", 0, false);
+        kernel::runUntilIdle();
     }
 
     // The printer's settings dialog, as the Control Panel opens it; `answer` gets DEVICEMODE's result.
@@ -99,12 +130,14 @@ protected:
             gdi::savePng(gdi::screen(), std::filesystem::path(folder) / name);
     }
 
-    inkdrv::DriverSettings stored()
+    // The stored settings, as an application gets them; with an input, merged with it as for a device context.
+    inkdrv::DriverSettings stored(const inkdrv::DriverSettings* input = nullptr)
     {
         inkdrv::DriverSettings record{};
         const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
         const auto extDeviceMode = GetProcAddress(driver, inkdrv::EXTDEVICEMODE);
-        extDeviceMode(0, driver, &record.dm, kPrinter, "LPT1:", nullptr, nullptr, DM_COPY);
+        extDeviceMode(0, driver, &record.dm, kPrinter, "LPT1:", input ? &input->dm : nullptr, nullptr,
+                      input ? DM_COPY | DM_MODIFY : DM_COPY);
         FreeLibrary(driver);
         return record;
     }
@@ -112,11 +145,15 @@ protected:
     int answer = -2;
 };
 
+// One OK stores every change at once, with one announcement; black stays black when the stored settings are merged
+// into themselves, as an application's device context does.
 TEST_P(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
 {
     const auto before = stored();
     ASSERT_EQ(before.dm.dmColor, 2);
+    listen();
     for (const bool ok : {false, true}) {
+        announced.clear();
         openSettings();
         ASSERT_NE(page(), 0);
         clickControl(pages::BlackInk);
@@ -133,7 +170,14 @@ TEST_P(DriverSheet, BlackLandscapeAndThreeCopiesAreStoredOnOkAndNothingOnCancel)
         EXPECT_EQ(after.dm.dmOrientation, ok ? 2 : 1);
         EXPECT_EQ(after.dm.dmCopies, ok ? 3 : 1);
         EXPECT_EQ(after.colourFormatIndex, ok ? 0 : 1);
+        if (ok) {
+            EXPECT_EQ(announced, std::vector<std::string>{kPrinter});
+        }
     }
+    const auto now = stored();
+    const auto merged = stored(&now);
+    EXPECT_EQ(merged.dm.dmColor, 1);
+    EXPECT_EQ(merged.colourFormatIndex, 0);
 }
 
 // The advanced dialog, a modal box over the sheet: the active window while it is open.
@@ -164,6 +208,35 @@ TEST_P(DriverSheet, TheAdvancedDialogEditsAPrintModeAndItsCancelLeavesEveryByte)
     auto after = stored();
     after.flags &= std::uint16_t(~inkdrv::settings_flag::SheetStoresResult);
     EXPECT_EQ(std::memcmp(&before, &after, inkdrv::kDeviceModeSize), 0);
+}
+
+// Colour on plain paper at the slide bar's middle position is print mode 5: 530 dpi at level 6, the first
+// halftoning, no colour management, the first document type.
+TEST_P(DriverSheet, PlainPaperAtTheSlideBarsMiddleIsPrintModeFive)
+{
+    openSettings();
+    const HWND sheet = frame();
+    const HWND main = page();
+    ASSERT_EQ(IsDlgButtonChecked(main, pages::AutomaticMethod), 1u);
+    ASSERT_EQ(IsDlgButtonChecked(main, pages::ColourInk), 1u);
+    const HWND bar = GetDlgItem(main, pages::SlideBar);
+    SendMessage(main, WM_HSCROLL, SB_TOP, LPARAM(MAKELONG(0, bar)));
+    SendMessage(main, WM_HSCROLL, SB_LINEDOWN, LPARAM(MAKELONG(0, bar)));
+    kernel::runUntilIdle();
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 1);
+    user::clickWindow(GetDlgItem(sheet, IDOK));
+    const auto after = stored();
+    namespace tables = common::model;
+    ASSERT_LT(after.mediaIndex, tables::media().size());
+    EXPECT_EQ(tables::media()[after.mediaIndex].code, 1) << "plain paper";
+    EXPECT_EQ(after.NSCRPRIORITY, 1);
+    EXPECT_EQ(after.CURMANIDX, 5);
+    ASSERT_LT(after.resolutionIndex, tables::resolutions().size());
+    EXPECT_EQ(tables::resolutions()[after.resolutionIndex].id, 530);
+    EXPECT_EQ(after.NRESOLUTIONID, 6);
+    EXPECT_EQ(after.renderIndex, 0);
+    EXPECT_EQ(after.NCOLORMANAGEMENT, 0);
+    EXPECT_EQ(after.documentTypeIndex, 0);
 }
 
 // On plain paper the slide bar's middle position is print mode 5; a preset that exists only in colour, chosen in
@@ -407,6 +480,11 @@ TEST_P(DriverSheet, TheAdvancedSetupTakesOnlyAWholeDeviceModeOfThisDriver)
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(output.mediaIndex, before.mediaIndex);
     EXPECT_EQ(output.CURMANIDX, before.CURMANIDX);
+    // Cancel: the sheet's own result, 0, which is not IDCANCEL.
+    advancedSetup(before);
+    ASSERT_NE(frame(), 0);
+    user::clickWindow(GetDlgItem(frame(), IDCANCEL));
+    EXPECT_EQ(answer, 0);
 }
 
 // The sheet's Help button opens the driver's help file at the topic of the page shown; the advanced dialog's at its
@@ -521,6 +599,48 @@ TEST_P(DriverSheet, TheCustomSizeBoxTakesMillimetresWithinTheModelsLimits)
     EXPECT_EQ(after.customLength, 5669);
     EXPECT_EQ(after.dm.dmPaperWidth, 1000);
     EXPECT_EQ(after.dm.dmPaperLength, 2000);
+}
+
+// A host that refuses the second page: the driver's pages are not added, and the first page, which the host kept and
+// shows later, reaches no settings (its controls' classes went with the sheet, so it is not even made) and stores
+// nothing.
+TEST_P(DriverSheet, APageKeptByAHostThatRefusedTheNextReachesNoSettings)
+{
+    if (GetParam() != machine::WindowsVersion::Win95)
+        GTEST_SKIP() << "the printer properties are a Windows 95 sheet";
+    const auto before = stored();
+    listen();
+    kernel::startTask(
+        [this] {
+            const HINSTANCE driver = LoadLibrary("INKDRV.DRV");
+            const auto addPages = GetProcAddress(driver, inkdrv::EXTDEVICEMODEPROPSHEET);
+            std::vector<HPROPSHEETPAGE> taken;
+            const auto takeOne = [](HPROPSHEETPAGE page, LPARAM data) -> BOOL {
+                auto& pages = *reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(data);
+                if (!pages.empty())
+                    return FALSE;
+                pages.push_back(page);
+                return TRUE;
+            };
+            answer = addPages(0, driver, kPrinter, "LPT1:", 0, takeOne, reinterpret_cast<LPARAM>(&taken));
+            PROPSHEETHEADER header;
+            header.pszCaption = "Printer Properties";
+            header.nPages = UINT(taken.size());
+            header.phpage = taken.data();
+            PropertySheet(&header);
+            FreeLibrary(driver);
+            return 0;
+        },
+        "PRINTERS", 0, false);
+    kernel::runUntilIdle();
+    EXPECT_EQ(answer, -1);
+    const HWND sheet = frame();
+    ASSERT_NE(sheet, 0);
+    user::clickWindow(GetDlgItem(sheet, IDOK));
+    EXPECT_FALSE(IsWindow(sheet));
+    const auto after = stored();
+    EXPECT_EQ(std::memcmp(&before, &after, inkdrv::kDeviceModeSize), 0);
+    EXPECT_TRUE(announced.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DriverSheet,

@@ -7,6 +7,7 @@
 #include "platform/kernel/tasks.h"
 #include "platform/user/controls.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
 #include "platform/user/session.h"
 #include "src/driver/model/build_model_block.h"
 #include "src/driver/pages/page_hook.h"
@@ -239,6 +240,16 @@ TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
         chooseTab(tab, widgetry::kTabStripId);
         keepPicture(names[tab]);
     }
+    // The 3-D switch on the system menu, checked while the look is on; choosing it switches the look and the mark.
+    const HMENU menu = GetSystemMenu(frame, FALSE);
+    const UINT before = GetMenuState(menu, 20107, MF_BYCOMMAND);
+    ASSERT_NE(before, UINT(-1));
+    SendMessage(frame, WM_SYSCOMMAND, 20107, 0);
+    kernel::runUntilIdle();
+    EXPECT_EQ(GetMenuState(menu, 20107, MF_BYCOMMAND) & MF_CHECKED, ~before & MF_CHECKED);
+    SendMessage(frame, WM_SYSCOMMAND, 20107, 0);
+    kernel::runUntilIdle();
+    EXPECT_EQ(GetMenuState(menu, 20107, MF_BYCOMMAND) & MF_CHECKED, before & MF_CHECKED);
     // Every frame button lies inside the frame, below the pages.
     RECT frameBox, pageBox, okBox;
     GetWindowRect(frame, &frameBox);
