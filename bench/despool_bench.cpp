@@ -9,6 +9,7 @@
 #include "src/spool/despool/page_table.h"
 #include "tests/src/spool/despool/fake_driver.h"
 #include "tests/src/spool/despool/page_journals.h"
+#include "tests/support/pcfiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +42,7 @@ struct Pc {
     {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        machine = win::machine::Machine::boot(folder, win::machine::Personality{});
-        win::machine::setRunningMachine(machine.get());
+        machine = corvex::test::bootRunningPc(folder);
     }
     ~Pc()
     {

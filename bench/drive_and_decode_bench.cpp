@@ -15,6 +15,7 @@
 #include "src/driver/render/page_lifecycle.h"
 #include "src/driver/settings/print_modes.h"
 #include "src/driver/settings/settings_defaults.h"
+#include "tests/support/pcfiles.h"
 
 #include <unistd.h>
 
@@ -61,8 +62,7 @@ public:
     {
         folder_ = fs::temp_directory_path() / ("corvex-bench-pc-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
-        machine_ = win::machine::Machine::boot(folder_);
-        win::machine::setRunningMachine(machine_.get());
+        machine_ = corvex::test::bootRunningPc(folder_);
         const fs::path system = hostPath(machine_->systemDirectory());
         for (const char* file : {"inkdrv.drv", "pagekit.dll", "spoolrec.dll", "resbank.dll", "inklang.dll",
                                  "tonemod.dll", "toneres.dll", "inkmodes.dll", "photokit.dll"}) {
@@ -70,10 +70,9 @@ public:
             std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
             fs::copy_file(fs::path(CORVEX_MODULE_DIR) / file, system / upper, fs::copy_options::overwrite_existing);
         }
-        std::ofstream(hostPath(machine_->windowsDirectory()) / "WIN.INI", std::ios::binary)
-            << "[devices]\r\n"
-            << kPrinter << "=INKDRV,LPT1:\r\n[ports]\r\nLPT1:=\r\n";
-        win::kernel::announceWinIniChanges(*machine_);
+        const std::string winIni = std::string("[devices]\r\n") + kPrinter + "=INKDRV,LPT1:\r\n[ports]\r\nLPT1:=\r\n";
+        corvex::test::writeFile(*machine_, machine_->windowsDirectory() + "\\WIN.INI",
+                                std::span(reinterpret_cast<const std::uint8_t*>(winIni.data()), winIni.size()));
     }
     ~BenchPc()
     {
@@ -83,13 +82,7 @@ public:
         std::error_code error;
         fs::remove_all(folder_, error);
     }
-    fs::path hostPath(const std::string& dosPath) const
-    {
-        const auto where = machine_->resolve(dosPath);
-        if (!where.ok())
-            throw std::runtime_error("no such place on the PC: " + dosPath);
-        return where.host;
-    }
+    fs::path hostPath(const std::string& dosPath) const { return corvex::test::hostPathOf(*machine_, dosPath); }
 
 private:
     fs::path folder_;

@@ -4,76 +4,35 @@
 // The input's first bytes choose the mode bits, the layout and the library's items' arguments; the rest is the
 // device mode. The application's buffer holds as many bytes as its dmSize and dmDriverExtra say.
 #include "fuzz/support/fuzz_pc.h"
-#include "platform/gdi/ddi.h"
-#include "platform/gdi/printerdata.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/tasks.h"
 #include "src/devmodeapi/items.h"
 #include "src/driver/settings/extdevicemode.h"
+#include "tests/src/devmodeapi/model_driver.h"
+#include "tests/src/driver/pc/settings_services.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 namespace {
 
-constexpr const char* kModel = "NORIK Corvex COLOR 5290";
+using inkdrv::test::kModel;
 
 // The driver's entries bound as the driver binds them, over its language library and a module with its resources.
 inkdrv::SettingsServices& services()
 {
     static inkdrv::SettingsServices bound = [] {
-        auto& machine = corvex::fuzz::pc();
-        (void)machine;
+        corvex::fuzz::pc();
         corvex::fuzz::putFile("C:\\WINDOWS\\WIN.INI", std::string("[Devices]\r\n") + kModel + "=INKDRV,LPT1:\r\n");
-        for (const char* file : {"inklang.dll", "testdrv.drv"})
-            std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
-                                       corvex::fuzz::hostPathOf(std::string("C:\\WINDOWS\\SYSTEM\\") + file),
-                                       std::filesystem::copy_options::overwrite_existing);
-        inkdrv::SettingsServices made;
-        made.model.language = win::LoadLibrary("inklang.dll");
-        made.model.driver = win::LoadLibrary("testdrv.drv");
+        auto made = inkdrv::test::bindSettingsServices(corvex::fuzz::hostPathOf);
         if (win::loadFailed(made.model.language) || win::loadFailed(made.model.driver))
             std::abort();
-        win::gdi::offerPrinterDataServices();
-        const auto gdi = win::GetModuleHandle("GDI");
-        made.model.getPrinterData = win::GetProcAddress(gdi, win::DRVGETPRINTERDATA);
-        made.setPrinterData = win::GetProcAddress(gdi, win::DRVSETPRINTERDATA);
         return made;
     }();
     return bound;
 }
-
-// The installed driver as the DEVMODE library sees it: A4 at 360 dpi and the model's capabilities.
-class ModelDriver : public modeset::DriverAccess {
-public:
-    std::int32_t capabilities(modeset::ModesetContext&, win::WORD index, void* output) override
-    {
-        switch (index) {
-        case win::DC_COPIES:
-            return 9999;
-        case win::DC_MAXEXTENT:
-            return std::int32_t(win::MAKELONG(2413, 11176));
-        case win::DC_MINEXTENT:
-            return std::int32_t(win::MAKELONG(889, 889));
-        case win::DC_BINS:
-            if (output)
-                *static_cast<std::uint16_t*>(output) = 7;
-            return 1;
-        case win::DC_PAPERS:
-            return 23;
-        default:
-            return -1;
-        }
-    }
-    std::optional<modeset::PhysicalPage> physicalPage(modeset::ModesetContext&) override
-    {
-        return modeset::PhysicalPage{360, 360, 2976, 4209, 42, 42, 2892, 3969};
-    }
-};
 
 void mergeThroughTheDriver(win::WORD mode, std::span<const std::uint8_t> bytes)
 {
@@ -98,20 +57,10 @@ void changeThroughTheLibrary(bool newLayout, std::span<const std::uint8_t> argum
                              std::span<const std::uint8_t> mode)
 {
     using namespace modeset;
-    struct Block {
-        ModesetContext context{};
-        std::array<std::uint8_t, 276> deviceMode{};
-    } block;
-    std::strcpy(block.context.device, kModel);
-    std::strcpy(block.context.port, "LPT1:");
-    std::strcpy(block.context.driverFile, "inkdrv.drv");
-    block.context.deviceModeSize = 276;
-    block.context.deviceModeOffset = offsetof(Block, deviceMode);
-    block.context.privateOffset = offsetof(Block, deviceMode) + 148;
-    block.context.layout = newLayout;
+    test::ApplicationBlock block(newLayout);
     std::copy_n(mode.begin(), std::min(mode.size(), block.deviceMode.size()), block.deviceMode.begin());
 
-    ModelDriver driver;
+    test::ModelDriver driver;
     std::array<std::uint8_t, 64> data{};
     std::array<std::uint16_t, 64> ids{};
     static constexpr Item items[] = {Item::Copies,      Item::Orientation,  Item::Paper,

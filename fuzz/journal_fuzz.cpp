@@ -9,42 +9,12 @@
 #include "platform/kernel/windowtable.h"
 #include "src/spool/despool/job_controller.h"
 #include "tests/src/spool/despool/fake_driver.h"
+#include "tests/src/spool/despool/stand_in_manager.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace {
-
-constexpr const char* kJournal = "C:\\SPOOL\\JOB.JNL";
-
-// The spool manager's side: it hands out the journal and takes the despooler's notices.
-win::LRESULT managerProcedure(win::HWND, win::UINT message, win::WPARAM, win::LPARAM lParam)
-{
-    if (message == spool::SPL_GETDESPOOLJOB) {
-        auto& block = *reinterpret_cast<spool::DespoolJobBlock*>(lParam);
-        std::snprintf(block.journalPath, sizeof block.journalPath, "%s", kJournal);
-        block.remoteJob = false;
-        return 1;
-    }
-    return 0;
-}
-
-win::HWND startManager()
-{
-    static win::HWND window = 0;
-    win::kernel::startTask(
-        [] {
-            window = win::kernel::createWindowHandle({0, &managerProcedure});
-            win::MSG message;
-            while (win::GetMessage(&message, 0, 0, 0))
-                win::DispatchMessage(&message);
-            return 0;
-        },
-        "JOBDESK", 0, false);
-    win::kernel::runUntilIdle();
-    return window;
-}
 
 // The status window, which shows nothing.
 struct QuietView : drainer::StatusView {
@@ -72,8 +42,11 @@ win::LRESULT quietProcedure(win::HWND, win::UINT, win::WPARAM, win::LPARAM)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     corvex::fuzz::pc();
-    static const win::HWND manager = startManager();
-    corvex::fuzz::putFile(kJournal, std::span(data, size));
+    static drainer::test::Manager manager;
+    if (!manager.window)
+        manager.start();
+    manager.notices.clear(); // what the despooler posts is not looked at
+    corvex::fuzz::putFile(manager.journal, std::span(data, size));
 
     drainer::test::FakeDriver fake;
     fake.clearPicture();
@@ -85,13 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     win::kernel::startTask(
         [&] {
             view.handle = win::kernel::createWindowHandle({0, &quietProcedure});
-            drainer::JobController controller(module, names, ui, view, [] {
-                win::MSG message;
-                while (win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE))
-                    win::DispatchMessage(&message);
-                return true;
-            });
-            controller.start(7, manager);
+            drainer::JobController controller(module, names, ui, view, drainer::test::pumpWaitingMessages);
+            controller.start(7, manager.window);
             // A journal of many pages and copies is cut short; every slice has done some work.
             for (int slices = 0; controller.inJob() && slices < 20000; ++slices)
                 controller.slice();

@@ -1,12 +1,10 @@
 #include "fuzz/support/fuzz_pc.h"
 
-#include "platform/kernel/messages.h"
-#include "platform/kernel/tasks.h"
+#include "tests/support/pcfiles.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,9 +27,7 @@ struct RunningPc {
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder for the PC");
         folder = pattern;
-        machine = win::machine::Machine::boot(folder);
-        win::machine::setRunningMachine(machine.get());
-        win::kernel::announceWinIniChanges(*machine);
+        machine = test::bootRunningPc(folder);
     }
 };
 
@@ -61,26 +57,12 @@ win::machine::Machine& pc()
 
 fs::path hostPathOf(std::string_view dosPath)
 {
-    const auto where = pc().resolve(dosPath);
-    if (!where.ok())
-        throw std::runtime_error("no such place on the PC: " + std::string(dosPath));
-    return where.host;
+    return test::hostPathOf(pc(), dosPath);
 }
 
 void putFile(std::string_view dosPath, std::span<const std::uint8_t> bytes)
 {
-    const auto parts = win::machine::splitDosPath(dosPath);
-    if (!parts)
-        throw std::runtime_error("not a DOS path: " + std::string(dosPath));
-    std::string folder = std::string(1, parts->drive) + ":\\";
-    for (std::size_t i = 0; i + 1 < parts->components.size(); ++i) {
-        folder += parts->components[i] + "\\";
-        const auto where = pc().resolve(folder);
-        if (where.ok() && !where.exists)
-            fs::create_directory(where.host);
-    }
-    std::ofstream(hostPathOf(dosPath), std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    test::writeFile(pc(), dosPath, bytes);
 }
 
 void putFile(std::string_view dosPath, std::string_view text)

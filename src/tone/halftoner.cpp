@@ -30,16 +30,24 @@ WORD allocateBuffer(WorkBuffer& buffer, DWORD size, bool zeroFill)
     return TM_OK;
 }
 
-// Unlocks and frees every buffer that owns a block; the first unlock failure skips the freeing.
-WORD releaseBuffers(Halftoner& h)
+// Unlocks every buffer that owns a block and has its data, clearing the data; stops at the first failure.
+WORD unlockBuffers(Halftoner& h)
 {
-    for (WorkBuffer& b : h.buffers) {
+    for (WorkBuffer& b : h.buffers)
         if (b.block && b.data) {
             if (memory::unlock(b.block) != 0)
                 return TM_ERR_UNLOCK;
             b.data = nullptr;
         }
-    }
+    return TM_OK;
+}
+
+// Unlocks and frees every buffer that owns a block; the first unlock failure skips the freeing, a failed free is
+// reported after all were tried.
+WORD releaseBuffers(Halftoner& h)
+{
+    if (const WORD status = unlockBuffers(h); status != TM_OK)
+        return status;
     WORD status = TM_OK;
     for (WorkBuffer& b : h.buffers) {
         if (b.block && memory::release(b.block) != 0)
@@ -507,19 +515,7 @@ WORD halftoneSetResource(Halftoner* h, const BYTE* resource, SHORT* nextId)
 
 WORD halftoneDelete(Halftoner* h)
 {
-    for (WorkBuffer& b : h->buffers)
-        if (b.block && b.data) {
-            if (memory::unlock(b.block) != 0)
-                return TM_ERR_UNLOCK;
-            b.data = nullptr;
-        }
-    WORD status = TM_OK;
-    for (WorkBuffer& b : h->buffers) {
-        if (b.block && memory::release(b.block) != 0)
-            status = TM_ERR_FREE;
-        b.block = nullptr;
-    }
-    if (status != TM_OK)
+    if (const WORD status = releaseBuffers(*h); status != TM_OK)
         return status;
     Halftoner* self = h->selfBlock;
     if (memory::unlock(self) != 0)
@@ -542,13 +538,7 @@ WORD halftoneLock(Halftoner* h)
 
 WORD halftoneUnlock(Halftoner* h)
 {
-    for (WorkBuffer& b : h->buffers)
-        if (b.block && b.data) {
-            if (memory::unlock(b.block) != 0)
-                return TM_ERR_UNLOCK;
-            b.data = nullptr;
-        }
-    return TM_OK;
+    return unlockBuffers(*h);
 }
 
 DWORD halftoneWorkSize(Halftoner* h)

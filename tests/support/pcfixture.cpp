@@ -1,13 +1,12 @@
 #include "tests/support/pcfixture.h"
 
 #include "platform/host/files.h"
-#include "platform/kernel/messages.h"
 #include "platform/kernel/tasks.h"
+#include "tests/support/pcfiles.h"
 
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
 #include <random>
 
 namespace corvex::test {
@@ -54,9 +53,7 @@ void PcTest::boot(const win::machine::Personality& personality)
     win::machine::setRunningMachine(nullptr);
     machine_.reset();
     folder_ = std::make_unique<TemporaryFolder>();
-    machine_ = win::machine::Machine::boot(folder_->path(), personality);
-    win::machine::setRunningMachine(machine_.get());
-    win::kernel::announceWinIniChanges(*machine_);
+    machine_ = bootRunningPc(folder_->path(), personality);
 }
 
 void PcTest::boot(win::machine::WindowsVersion windows)
@@ -70,9 +67,7 @@ void PcTest::reboot()
 {
     win::machine::setRunningMachine(nullptr);
     machine_.reset();
-    machine_ = win::machine::Machine::boot(folder_->path());
-    win::machine::setRunningMachine(machine_.get());
-    win::kernel::announceWinIniChanges(*machine_);
+    machine_ = bootRunningPc(folder_->path());
 }
 
 fs::path PcTest::newHostFolder()
@@ -83,28 +78,13 @@ fs::path PcTest::newHostFolder()
 
 fs::path PcTest::hostPathOf(std::string_view dosPath)
 {
-    const auto where = machine_->resolve(dosPath);
-    if (!where.ok())
-        throw std::runtime_error("no such place on the PC: " + std::string(dosPath));
-    return where.host;
+    return test::hostPathOf(*machine_, dosPath);
 }
 
 void PcTest::writeFile(std::string_view dosPath, std::string_view content)
 {
-    // Missing folders on the way are made one by one, each where the PC resolves it.
-    const auto parts = win::machine::splitDosPath(dosPath);
-    if (!parts)
-        throw std::runtime_error("not a DOS path: " + std::string(dosPath));
-    std::string folder = parts->drive ? std::string(1, parts->drive) + ":" : parts->share;
-    if (parts->absolute)
-        folder += "\\";
-    for (std::size_t i = 0; i + 1 < parts->components.size(); ++i) {
-        folder += parts->components[i] + "\\";
-        const auto where = machine_->resolve(folder);
-        if (where.ok() && !where.exists)
-            fs::create_directory(where.host);
-    }
-    std::ofstream(hostPathOf(dosPath), std::ios::binary) << content;
+    test::writeFile(*machine_, dosPath,
+                    std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
 }
 
 std::optional<std::string> PcTest::readFile(std::string_view dosPath)

@@ -144,6 +144,47 @@ WORD colorDiffusionKernel(const Run& run)
 // The pixels of a colour run are taken in chunks: first the nodes of a chunk, then one tight loop per ink over it.
 inline constexpr unsigned kChunk = 128;
 
+// What the nodes of a chunk give: per pixel its matrix value, the diffused channel's level and the dithered
+// channels' thresholds. Paper white gives level 0 and thresholds 0: no dots, and the diffused ink only hands on its
+// carry.
+struct GridChunk {
+    WORD v[kChunk];
+    BYTE diffusedLevel[kChunk];
+    WORD threshold[3][kChunk]; // channels 3, 0 and 2
+};
+
+// The nodes of the n pixels from `from`, the first at position `first`. Kept out of line, away from the error row and
+// the planes, so that the loop holds its tables and the smoother in registers.
+template <Repeat R>
+[[gnu::noinline]] void readGridChunk(const Tables& tables, const WORD* matrixLine, const PixelSource<R>& source,
+                                     unsigned from, unsigned first, unsigned n, NodeSmoother& smoothing,
+                                     GridChunk& chunk)
+{
+    const WORD* t = tables.threshold;
+    PixelSource<R> pixels = source;
+    NodeSmoother smoother = smoothing;
+    for (unsigned i = 0; i < n; ++i) {
+        BYTE px[4];
+        bool marked = false;
+        pixels.next(from + i, px, marked);
+        const unsigned m = tables.at(matrixLine, first + i);
+        chunk.v[i] = static_cast<WORD>(m);
+        if (isWhite(px)) {
+            chunk.diffusedLevel[i] = 0;
+            chunk.threshold[0][i] = chunk.threshold[1][i] = chunk.threshold[2][i] = 0;
+            continue;
+        }
+        int idx[3];
+        const std::uint32_t node =
+            smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), (~m >> 2) & 1, kAllButChannel2);
+        chunk.diffusedLevel[i] = static_cast<BYTE>(inkOf(node, 1));
+        chunk.threshold[0][i] = t[inkOf(node, 3)];
+        chunk.threshold[1][i] = t[inkOf(node, 0)];
+        chunk.threshold[2][i] = t[inkOf(node, 2)];
+    }
+    smoothing = smoother;
+}
+
 template <Repeat R>
 WORD gridChannelDiffusionKernel(const Run& run)
 {
@@ -154,7 +195,6 @@ WORD gridChannelDiffusionKernel(const Run& run)
     ErrorWindow row(h.errorRow(1), static_cast<int>(start));
     NodeSmoother smoother;
     const Tables tables(h);
-    const WORD* t = tables.threshold;
     const unsigned d = tables.lastRank;
     const WORD* matrixLine = tables.row(run.line);
     PixelSource<R> source(run.source);
@@ -165,39 +205,18 @@ WORD gridChannelDiffusionKernel(const Run& run)
     const unsigned diffused = count & ~1u;
     for (unsigned from = 0; from < diffused; from += kChunk) {
         const unsigned n = std::min(kChunk, diffused - from);
-        // Paper white gives level 0 and thresholds 0: no dots, and the diffused ink only hands on its carry.
-        WORD v[kChunk];
-        BYTE diffusedLevel[kChunk];
-        WORD threshold[3][kChunk]; // channels 3, 0 and 2
-        for (unsigned i = 0; i < n; ++i) {
-            BYTE px[4];
-            bool marked = false;
-            source.next(from + i, px, marked);
-            const unsigned m = tables.at(matrixLine, start + from + i);
-            v[i] = static_cast<WORD>(m);
-            if (isWhite(px)) {
-                diffusedLevel[i] = 0;
-                threshold[0][i] = threshold[1][i] = threshold[2][i] = 0;
-                continue;
-            }
-            int idx[3];
-            const std::uint32_t node =
-                smoother.apply(idx, readNode(tables, px, m & 0xFE, idx), (~m >> 2) & 1, kAllButChannel2);
-            diffusedLevel[i] = static_cast<BYTE>(inkOf(node, 1));
-            threshold[0][i] = t[inkOf(node, 3)];
-            threshold[1][i] = t[inkOf(node, 0)];
-            threshold[2][i] = t[inkOf(node, 2)];
-        }
+        GridChunk chunk;
+        readGridChunk(tables, matrixLine, source, from, start + from, n, smoother, chunk);
         BYTE bits[4][kChunk];
         // Channel 1 is diffused; bit 2 of V stands for its parity.
         for (unsigned i = 0; i < n; ++i) {
-            const int level = diffusedLevel[i];
+            const int level = chunk.diffusedLevel[i];
             if (level == 0) {
                 row.pass();
                 bits[1][i] = 0;
                 continue;
             }
-            const unsigned m = v[i];
+            const unsigned m = chunk.v[i];
             const BitLevel& l = tables.bitLevels[0][level];
             const int s = level + (row.entry() >> 5);
             // All ones where s reaches the threshold: a dot.
@@ -208,11 +227,11 @@ WORD gridChannelDiffusionKernel(const Run& run)
         // Channels 3 and 0 share V by the pair rule; channel 2 is dithered on D - V.
         for (unsigned i = 0; i < n; ++i) {
             // The pair rule, spelt out over plain arrays so that the loop runs on vectors.
-            const unsigned u = v[i], t3 = threshold[0][i], t0 = threshold[1][i];
+            const unsigned u = chunk.v[i], t3 = chunk.threshold[0][i], t0 = chunk.threshold[1][i];
             const bool apart = t3 + t0 <= d;
             bits[3][i] = u < t3;
             bits[0][i] = apart ? (u >= t3) & (u < t3 + t0) : d - u < t0;
-            bits[2][i] = d - u < threshold[2][i];
+            bits[2][i] = d - u < chunk.threshold[2][i];
         }
         for (int k = 0; k < 4; ++k)
             planes[k].putAll(bits[k], n);

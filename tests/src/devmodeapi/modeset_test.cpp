@@ -1,5 +1,5 @@
-#include "platform/gdi/ddi.h"
 #include "src/devmodeapi/items.h"
+#include "tests/src/devmodeapi/model_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,63 +11,15 @@ namespace {
 
 using namespace modeset;
 
-// A model of the installed driver: A4 at 360 dpi, the model's capabilities in tenths of a millimetre.
-class ModelDriver : public DriverAccess {
-public:
-    bool fails = false;
-
-    std::int32_t capabilities(ModesetContext&, win::WORD index, void* output) override
-    {
-        if (fails)
-            return -1;
-        switch (index) {
-        case win::DC_COPIES:
-            return 9999;
-        case win::DC_MAXEXTENT:
-            return std::int32_t(win::MAKELONG(2413, 11176));
-        case win::DC_MINEXTENT:
-            return std::int32_t(win::MAKELONG(889, 889));
-        case win::DC_BINS:
-            if (output)
-                *static_cast<std::uint16_t*>(output) = 7;
-            return 1;
-        case win::DC_PAPERS:
-            return 23;
-        default:
-            return -1;
-        }
-    }
-
-    std::optional<PhysicalPage> physicalPage(ModesetContext&) override
-    {
-        if (fails)
-            return std::nullopt;
-        return PhysicalPage{360, 360, 2976, 4209, 42, 42, 2892, 3969};
-    }
-};
-
-// A context as an application lays it out: the device mode straight after the context.
-struct Block {
-    ModesetContext context{};
-    std::array<std::uint8_t, 276> deviceMode{};
-};
+using test::ApplicationBlock;
+using test::ModelDriver;
 
 class Modeset : public testing::Test {
 protected:
-    Block block;
+    ApplicationBlock block{1};
     ModelDriver driver;
 
-    void SetUp() override
-    {
-        std::strcpy(block.context.device, "NORIK Corvex COLOR 5290");
-        std::strcpy(block.context.port, "LPT1:");
-        std::strcpy(block.context.driverFile, "inkdrv.drv");
-        block.context.deviceModeSize = 276;
-        block.context.deviceModeOffset = offsetof(Block, deviceMode);
-        block.context.privateOffset = offsetof(Block, deviceMode) + 148;
-        block.context.layout = 1;
-        ASSERT_EQ(GetOrgDevMode(&block.context, block.deviceMode.data()), 1);
-    }
+    void SetUp() override { ASSERT_EQ(GetOrgDevMode(&block.context, block.deviceMode.data()), 1); }
 
     std::uint16_t word(std::size_t offset) const
     {

@@ -2,21 +2,19 @@
 // driver's entries take, bound as the driver binds them: printer data only where GDI offers it.
 #pragma once
 
-#include "platform/gdi/printerdata.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/printerstore.h"
 #include "platform/user/user.h"
 #include "src/driver/settings/extdevicemode.h"
+#include "tests/src/driver/pc/settings_services.h"
 #include "tests/support/pcfixture.h"
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace inkdrv::test {
-
-inline constexpr const char* kModel = "NORIK Corvex COLOR 5290";
 
 class DriverPc : public corvex::test::PcTest {
 protected:
@@ -68,21 +66,9 @@ protected:
 private:
     void start()
     {
-        for (const char* file : {"inklang.dll", "testdrv.drv"}) {
-            const auto target = hostPathOf(std::string("C:\\WINDOWS\\SYSTEM\\") + file);
-            if (!std::filesystem::exists(target))
-                std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file, target);
-        }
-        services = {};
-        services.model.language = win::LoadLibrary("inklang.dll");
-        services.model.driver = win::LoadLibrary("testdrv.drv");
+        services = bindSettingsServices([this](std::string_view dosPath) { return hostPathOf(dosPath); });
         ASSERT_FALSE(win::loadFailed(services.model.language));
         ASSERT_FALSE(win::loadFailed(services.model.driver));
-        win::gdi::offerPrinterDataServices();
-        const auto gdi = win::GetModuleHandle("GDI");
-        services.model.getPrinterData = win::GetProcAddress(gdi, win::DRVGETPRINTERDATA);
-        services.setPrinterData = win::GetProcAddress(gdi, win::DRVSETPRINTERDATA);
-        services.windowsVersion = services.model.getPrinterData && services.setPrinterData ? 0x035F : 0x030A;
     }
     // Programs the test started end with the PC they ran on.
     void stop()

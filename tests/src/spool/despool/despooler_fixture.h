@@ -7,64 +7,15 @@
 #include "platform/kernel/windowtable.h"
 #include "src/spool/despool/job_controller.h"
 #include "tests/src/spool/despool/fake_driver.h"
+#include "tests/src/spool/despool/stand_in_manager.h"
 #include "tests/support/pcfixture.h"
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace drainer::test {
-
-struct Notice {
-    win::UINT message;
-    win::WPARAM wParam;
-    win::LPARAM lParam;
-    bool operator==(const Notice&) const = default;
-};
-
-// Answers SPL_GETDESPOOLJOB with the journal, and notes what the despooler posts.
-struct Manager {
-    std::string journal = "C:\\SPOOL\\JOB.JNL";
-    bool refuse = false;
-    bool remote = false;
-    std::vector<Notice> notices;
-    win::HWND window = 0;
-
-    static Manager* current;
-    static win::LRESULT procedure(win::HWND, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-    {
-        Manager& self = *current;
-        if (message == spool::SPL_GETDESPOOLJOB) {
-            if (self.refuse)
-                return 0;
-            auto& block = *reinterpret_cast<spool::DespoolJobBlock*>(lParam);
-            std::snprintf(block.journalPath, sizeof block.journalPath, "%s", self.journal.c_str());
-            block.remoteJob = self.remote;
-            return 1;
-        }
-        if (message >= spool::SPL_DESPOOLPAGE && message <= spool::SPL_DESPOOLDONE)
-            self.notices.push_back({message, wParam, lParam});
-        return 0;
-    }
-
-    void start()
-    {
-        current = this;
-        win::kernel::startTask(
-            [this] {
-                window = win::kernel::createWindowHandle({0, &Manager::procedure});
-                win::MSG message;
-                while (win::GetMessage(&message, 0, 0, 0))
-                    win::DispatchMessage(&message);
-                return 0;
-            },
-            "JOBDESK", 0, false);
-        win::kernel::runUntilIdle();
-    }
-};
-inline Manager* Manager::current = nullptr;
 
 // The status window as the controller sees it: it notes what it is told, and its window takes the spool messages.
 struct View : StatusView {
@@ -145,12 +96,7 @@ protected:
             [this, during, running] {
                 View::current = &view;
                 view.handle = win::kernel::createWindowHandle({0, &View::procedure});
-                JobController controller(module, names, ui, view, [] {
-                    win::MSG message;
-                    while (win::PeekMessage(&message, 0, 0, 0, win::PM_REMOVE))
-                        win::DispatchMessage(&message);
-                    return true;
-                });
+                JobController controller(module, names, ui, view, pumpWaitingMessages);
                 view.controller = &controller;
                 if (running)
                     *running = &controller;
