@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace win::gdi {
 
@@ -31,12 +33,16 @@ public:
     const host::Glyph& glyph(BYTE character);
     // Advance in whole pixels along the baseline.
     int advance(BYTE character);
+    // The font as a printer driver takes it (fontImage in printer.h), made once for each resolution it is asked at.
+    const std::vector<BYTE>& printerImage(int dpiX, int dpiY);
 
 private:
     LOGFONT logical_{};
     TEXTMETRIC metrics_{};
     std::string faceName_;
     std::unique_ptr<host::ScaledFont> scaled_;
+    std::vector<BYTE> printerImage_;
+    std::pair<int, int> printerImageDpi_{};
 };
 
 } // namespace win::gdi

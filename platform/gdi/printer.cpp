@@ -482,6 +482,15 @@ std::vector<BYTE> fontImage(RealizedFont& font, int dpiX, int dpiY)
     return image;
 }
 
+const std::vector<BYTE>& RealizedFont::printerImage(int dpiX, int dpiY)
+{
+    if (printerImage_.empty() || printerImageDpi_ != std::pair(dpiX, dpiY)) {
+        printerImage_ = fontImage(*this, dpiX, dpiY);
+        printerImageDpi_ = {dpiX, dpiY};
+    }
+    return printerImage_;
+}
+
 void printText(DeviceContext& dc, RealizedFont& font, int x, int y, std::string_view text,
                const std::vector<int>& advances)
 {
@@ -499,8 +508,8 @@ void printText(DeviceContext& dc, RealizedFont& font, int x, int y, std::string_
     // The driver is asked first; a driver that realises no scalable font answers 0 and GDI brings the image.
     if (p.realize(p.device(), OBJ_FONT, &logical, nullptr, reinterpret_cast<LPARAM>(&transform)) != 0)
         return;
-    auto image = fontImage(font, dc.dpiX, dc.dpiY);
-    auto* info = reinterpret_cast<FONTINFO*>(image.data() + FONT_IMAGE_PREFIX);
+    const std::vector<BYTE>& image = font.printerImage(dc.dpiX, dc.dpiY);
+    const auto* info = reinterpret_cast<const FONTINFO*>(image.data() + FONT_IMAGE_PREFIX);
     std::vector<SHORT> widths(advances.begin(), advances.end());
     // The last width reaches over the last glyph's ink, so the text's extent covers all of it.
     if (!widths.empty()) {

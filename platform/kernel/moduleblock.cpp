@@ -151,21 +151,35 @@ const Resource* ModuleBlock::find(const ResourceKey& type, const ResourceKey& na
     return found == resources.end() ? nullptr : &*found;
 }
 
+// Eight bytes at a time ("slicing by eight"): table k gives the remainder of a byte followed by k zero bytes, so the
+// eight lookups of a word are independent of one another.
 DWORD crc32(std::span<const BYTE> bytes)
 {
-    static const auto table = [] {
-        std::array<DWORD, 256> t{};
+    static const auto tables = [] {
+        std::array<std::array<DWORD, 256>, 8> t{};
         for (DWORD n = 0; n < 256; ++n) {
             DWORD c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (std::size_t k = 1; k < t.size(); ++k)
+            for (std::size_t n = 0; n < 256; ++n)
+                t[k][n] = t[0][t[k - 1][n] & 0xFF] ^ (t[k - 1][n] >> 8);
         return t;
     }();
     DWORD crc = 0xFFFFFFFFu;
-    for (const BYTE b : bytes)
-        crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const DWORD low =
+            crc ^ DWORD(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | DWORD(bytes[at + 3]) << 24);
+        const DWORD high = DWORD(bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | DWORD(bytes[at + 7]) << 24);
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^
+              tables[4][low >> 24] ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^
+              tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+    }
+    for (; at < bytes.size(); ++at)
+        crc = tables[0][(crc ^ bytes[at]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 

@@ -10,7 +10,7 @@ using win::ports::ParallelPort;
 using win::ports::PortRegister;
 
 // Control register values: compatibility mode idle, with the strobe active, and with the init line active.
-constexpr BYTE idle = win::ports::ControlNotInit | win::ports::ControlSelectIn;
+constexpr BYTE idle = win::ports::ControlIdle;
 constexpr BYTE strobe = idle | win::ports::ControlStrobe;
 constexpr BYTE init = win::ports::ControlSelectIn;
 

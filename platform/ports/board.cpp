@@ -108,6 +108,14 @@ void PortBoard::out(WORD port, BYTE value)
         p->write(reg, value);
 }
 
+ParallelPort::StrobedWrite PortBoard::writeStrobed(WORD base, std::span<const BYTE> bytes, int pollsPerByte)
+{
+    for (auto& p : parallel_)
+        if (p->base() == base)
+            return p->writeStrobed(bytes, pollsPerByte);
+    return {0, in(WORD(base + 1))};
+}
+
 PortBoard& board()
 {
     return *runningBoard();

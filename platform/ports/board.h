@@ -53,6 +53,9 @@ public:
 
     BYTE in(WORD port);
     void out(WORD port, BYTE value);
+    // A run of bytes through the handshake of the parallel port at `base` (ParallelPort::writeStrobed). Where no
+    // port is, nothing is taken and the status is what the empty lines read.
+    ParallelPort::StrobedWrite writeStrobed(WORD base, std::span<const BYTE> bytes, int pollsPerByte);
 
 private:
     ParallelPort* parallelAt(WORD port, PortRegister& reg);

@@ -50,6 +50,47 @@ void ParallelPort::write(PortRegister reg, BYTE value)
     }
 }
 
+ParallelPort::StrobedWrite ParallelPort::writeStrobed(std::span<const BYTE> bytes, int pollsPerByte)
+{
+    const auto refuses = [](BYTE s) { return !(s & StatusNotFault) || !(s & StatusSelect) || (s & StatusPaperOut); };
+    status(); // the host looks once before the first byte
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        if (takesEveryByte()) {
+            const std::span<const BYTE> rest = bytes.subspan(written);
+            data_ = rest.back();
+            control_ = ControlIdle;
+            printer_->receive(rest);
+            written = bytes.size();
+            break;
+        }
+        bool sent = false;
+        for (int poll = 0; poll < pollsPerByte && !sent; ++poll) {
+            const BYTE s = status();
+            if (refuses(s))
+                return {written, s};
+            if (s & StatusNotBusy) {
+                write(PortRegister::Data, bytes[written]);
+                write(PortRegister::Control, ControlIdle | ControlStrobe);
+                write(PortRegister::Control, ControlIdle);
+                sent = true;
+            }
+        }
+        if (!sent)
+            break;
+        ++written;
+    }
+    return {written, status()};
+}
+
+// In compatibility mode with the strobe released, a ready printer shows the same status at every look and takes each
+// byte at the first one, and what it is handed leaves it ready: a run of bytes can go to it as one.
+bool ParallelPort::takesEveryByte() const
+{
+    return phase_ == Phase::Compatibility && !(control_ & ControlStrobe) && printer_ &&
+           printer_->readiness() == printer::Readiness::Ready;
+}
+
 BYTE ParallelPort::compatibilityStatus()
 {
     if (!printer_)

@@ -12,6 +12,7 @@
 #include "platform/win/types.h"
 
 #include <memory>
+#include <span>
 
 namespace win::ports {
 
@@ -33,6 +34,9 @@ enum ControlBit : BYTE {
     ControlSelectIn = 0x08, // nSelectIn active: compatibility mode
 };
 
+// The control register in compatibility mode between strobes.
+inline constexpr BYTE ControlIdle = ControlNotInit | ControlSelectIn;
+
 enum class PortRegister : WORD { Data = 0, Status = 1, Control = 2 };
 
 class ParallelPort {
@@ -47,6 +51,17 @@ public:
 
     BYTE read(PortRegister reg);
     void write(PortRegister reg, BYTE value);
+
+    // A run of bytes through the compatibility-mode handshake, as a host's loop does it on the registers: for each
+    // byte up to `pollsPerByte` looks at the status until the printer is not busy, then the byte on the data lines
+    // and a strobe. It stops at the first look that shows a fault, the printer off line or out of paper, and when
+    // the printer stays busy for all the polls of a byte. What the printer sees is what that loop would show it; a
+    // ready printer takes the whole run at once.
+    struct StrobedWrite {
+        std::size_t written;
+        BYTE status; // the last status read
+    };
+    StrobedWrite writeStrobed(std::span<const BYTE> bytes, int pollsPerByte);
 
     // Claimed through the comm driver (OpenComm on an LPT name), and faults of that open.
     bool claimed = false;
@@ -73,13 +88,14 @@ private:
     BYTE idleReverseStatus() const;
     bool reverseDataWaiting() const;
     void controlChanged(BYTE old, BYTE now);
+    bool takesEveryByte() const;
     void startNibbleMode(BYTE extensibility);
     void takeByteToSend();
 
     WORD base_;
     std::shared_ptr<printer::Printer> printer_;
     BYTE data_ = 0;
-    BYTE control_ = ControlNotInit | ControlSelectIn;
+    BYTE control_ = ControlIdle;
     Phase phase_ = Phase::Compatibility;
     bool sendingDeviceId_ = false;
     std::vector<BYTE> deviceId_;

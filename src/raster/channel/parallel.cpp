@@ -8,13 +8,15 @@ namespace {
 enum Status : BYTE { NotFault = 0x08, Select = 0x10, PaperOut = 0x20, NotAck = 0x40, NotBusy = 0x80 };
 enum Control : BYTE {
     Idle = 0x0C,          // compatibility mode
-    Strobe = 0x0D,        // strobe active
     Request = 0x06,       // nAutoFd low, nSelectIn high: the 1284 request, host ready
     RequestStrobe = 0x07, // the same with the strobe
     HostBusy = 0x04,      // nSelectIn high, nAutoFd high
     Terminate = 0x0E,     // nSelectIn low, nAutoFd low
     Reset = 0x08,         // nInit low
 };
+
+// How many times a byte's write looks at a busy printer before it leaves the byte for the caller to offer again.
+constexpr int busyPolls = 15;
 
 // A short delay: one read of a port that no device uses.
 void delay(int times = 1)
@@ -59,30 +61,8 @@ WORD biosPortBase(int index)
 
 WriteResult writeBytes(WORD base, const BYTE* data, WORD count)
 {
-    WORD written = 0;
-    BYTE s = status(base);
-    while (written < count) {
-        bool sent = false;
-        for (int poll = 0; poll < 15; ++poll) {
-            s = status(base);
-            // A printer in error, off line or out of paper takes nothing.
-            if (!(s & NotFault) || !(s & Select) || (s & PaperOut))
-                return {written, s};
-            if (s & NotBusy) {
-                win::outp(base, data[written]);
-                control(base, Strobe);
-                delay(4);
-                control(base, Idle);
-                sent = true;
-                break;
-            }
-        }
-        if (!sent)
-            break;
-        ++written;
-    }
-    s = status(base);
-    return {written, s};
+    const auto result = win::ports::board().writeStrobed(base, std::span(data, count), busyPolls);
+    return {WORD(result.written), result.status};
 }
 
 void resetPrinter(WORD base)

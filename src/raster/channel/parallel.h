@@ -14,7 +14,9 @@ using win::WORD;
 // The I/O base of PRN: (index 0) and LPTn: (index n - 1) from the BIOS table.
 WORD biosPortBase(int index);
 
-// Writes bytes until the printer stops taking them; the bytes written and the last status read.
+// Writes bytes with the strobe and busy handshake until the printer stops taking them: a printer in error, off line
+// or out of paper takes nothing more, and one that stays busy for 15 looks at a byte leaves it for later. The port
+// runs the handshake for the whole run of bytes. The bytes written and the last status read.
 struct WriteResult {
     WORD written;
     BYTE status;

@@ -76,6 +76,27 @@ TEST(ModuleBlock, TellsAFileWithoutABlockFromADamagedOne)
     }
 }
 
+// The checksum against the CRC-32 of its definition, a bit at a time, over lengths that end anywhere in a word.
+TEST(ModuleBlock, ChecksumIsTheStandardCrc32)
+{
+    const auto bitByBit = [](std::span<const BYTE> bytes) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const BYTE b : bytes) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+        return ~crc;
+    };
+    const std::string check = "123456789";
+    EXPECT_EQ(block::crc32({reinterpret_cast<const BYTE*>(check.data()), check.size()}), 0xCBF43926u);
+    std::vector<BYTE> bytes(100);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = BYTE(i * 37 + 11);
+    for (std::size_t length = 0; length <= bytes.size(); length += 7)
+        EXPECT_EQ(block::crc32(std::span(bytes).first(length)), bitByBit(std::span(bytes).first(length))) << length;
+}
+
 TEST(DialogTemplate, HasTheSixteenBitLayout)
 {
     win::res::DialogTemplate dialog;

@@ -31,7 +31,8 @@ bool waitFor(BYTE mask, BYTE value)
     return false;
 }
 
-// Compatibility mode: each byte once the printer is selected, without error or paper fault, and not busy.
+// Compatibility mode: each byte once the printer is selected, without error or paper fault, and not busy; the status
+// is read again after the last byte, or after a byte that the printer was too busy to take.
 struct Written {
     int count;
     BYTE status;
@@ -55,7 +56,7 @@ Written writeBytes(const std::vector<BYTE>& bytes)
             }
         }
         if (!sent)
-            return {written, last};
+            break;
         ++written;
     }
     return {written, status()};
@@ -194,6 +195,58 @@ TEST_F(ParallelPort, AnOffLinePrinterTakesNothingAndABusyOneWaits)
     EXPECT_EQ(writeBytes({1, 2, 3}).count, 0); // busy through all 15 polls
     EXPECT_EQ(writeBytes({1, 2, 3}).count, 3); // five more looks, then it takes them
     EXPECT_EQ(printer->bytesReceived(), 3u);
+}
+
+// The port's own run of the handshake, which hands a ready printer a whole block, against the register loop above:
+// the same bytes taken, the same status, and the printer and the port left as the loop leaves them.
+TEST_F(ParallelPort, ARunOfBytesThroughThePortMeetsThePrinterAsTheRegisterHandshakeDoes)
+{
+    struct Row {
+        const char* printer;
+        printer::Readiness readiness;
+        int busyLooks;
+    };
+    const Row rows[] = {
+        {"ready", printer::Readiness::Ready, 0},           {"busy for a moment", printer::Readiness::Ready, 5},
+        {"busy too long", printer::Readiness::Ready, 20},  {"off line", printer::Readiness::OffLine, 0},
+        {"out of paper", printer::Readiness::PaperOut, 0},
+    };
+    const std::vector<BYTE> bytes{0x1B, 0x40, 0x0D, 0x0A, 0x0C};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.printer);
+        struct Seen {
+            int written, status, received, dataLines, controlLines, looksStillBusy;
+            bool operator==(const Seen&) const = default;
+        };
+        const auto send = [&](bool throughThePort) {
+            win::ports::resetBoard();
+            const auto target = std::make_shared<printer::Printer>();
+            target->setDecoding(false);
+            target->setReadiness(row.readiness);
+            target->setBusyFor(row.busyLooks);
+            win::ports::board().parallel(1)->connect(target);
+            Seen seen{};
+            if (throughThePort) {
+                const auto result = win::ports::board().writeStrobed(lpt1, bytes, 15);
+                seen.written = int(result.written);
+                seen.status = result.status;
+            } else {
+                const Written result = writeBytes(bytes);
+                seen.written = result.count;
+                seen.status = result.status;
+            }
+            seen.received = int(target->bytesReceived());
+            seen.dataLines = win::inp(lpt1);
+            seen.controlLines = win::inp(lpt1 + 2);
+            while (target->look() == printer::Readiness::Busy)
+                ++seen.looksStillBusy;
+            return seen;
+        };
+        EXPECT_EQ(send(true), send(false));
+    }
+    win::ports::resetBoard();
+    win::ports::board().parallel(1)->disconnect();
+    EXPECT_EQ(win::ports::board().writeStrobed(lpt1, bytes, 15).written, 0u); // no printer on the cable
 }
 
 TEST_F(ParallelPort, TheDeviceIdComesBackInNibbleMode)
