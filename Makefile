@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
 
-.PHONY: all deps build test test-queue test-debug demo bench fuzz format format-check clean
+.PHONY: all deps build test test-queue test-debug demo bench fuzz pictures format format-check clean
 
 all: build
 
@@ -42,6 +42,11 @@ fuzz: build
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
 	@fuzz/run.sh $(FUZZ_SECONDS)
+
+# The README's pictures, made by the package itself into docs/pictures.
+pictures: build
+	@tools/install-deps.sh --pictures
+	@tools/pictures.sh build docs/pictures
 
 format:
 	@git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format -i

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if any are missing; with --fuzz, also the compiler
-# and runtime of the fuzz build.
+# and runtime of the fuzz build, and with --pictures the picture tools that tools/pictures.sh uses.
 set -euo pipefail
 
 packages=(
@@ -10,7 +10,13 @@ packages=(
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev libtiff-dev libpixman-1-dev mscompress
 )
-[[ ${1:-} == --fuzz ]] && packages+=(clang-16 libclang-rt-16-dev)
+for option in "$@"; do
+    case $option in
+    --fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
+    --pictures) packages+=(netpbm) ;;
+    *) echo "usage: tools/install-deps.sh [--fuzz] [--pictures]" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
