@@ -19,13 +19,15 @@ screens src/setup/app/setup_installer_tests 'Installer.TheSheetLeadsToTheAgreeme
 screens src/dos/dos_aligner_tests 'Aligner.KeyboardOnlyRunPrintsSetsAndSavesTheChosenPatterns'
 
 mkdir -p "$folder"
-# keep SHOT NAME [CROP]: with crop, the screen's border of desktop colour is cut away.
+# keep SHOT NAME [crop|few-colours]: crop cuts away the screen's border of desktop colour; few-colours brings the
+# printed page's dots down to 256 colours.
 keep() {
-    local crop=cat
-    [[ ${3:-} == crop ]] && crop='pnmcrop -quiet'
-    pngtopam "$shots/$1" | $crop | pnmtopng -compression 9 >"$folder/$2.png"
+    local step=cat
+    [[ ${3:-} == crop ]] && step='pnmcrop -quiet -bg-corner=bottomright'
+    [[ ${3:-} == few-colours ]] && step='pnmquant -quiet 256'
+    pngtopam "$shots/$1" | $step | pnmtopng -compression 9 >"$folder/$2.png"
 }
-keep test-page/page-001.png test-page
+keep test-page/page-001.png test-page few-colours
 keep driver-main.png settings-main crop
 keep driver-paper.png settings-paper crop
 keep jobdesk-kept-job.png queue crop
