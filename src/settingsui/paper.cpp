@@ -9,6 +9,7 @@
 #include "src/settingsui/widgetrylink.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -347,8 +348,8 @@ void fillPaperList(HWND page, SheetRecord& r)
         return;
     const auto rows = r.model.paperSizes();
     bool changed = false;
-    for (WORD i = 0; i < rows.size(); ++i)
-        updateEntry(r, i, kEntryAllowed, changed);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        updateEntry(r, WORD(i), kEntryAllowed, changed);
 }
 
 void initialise(HWND page, SheetRecord& r)
@@ -473,9 +474,9 @@ WORD defaultPaper(const SheetRecord& r)
     if (r.model.header().paperSizes.defaultIndex < rows.size())
         return r.model.header().paperSizes.defaultIndex;
     const SHORT wanted = win::GetProfileInt("intl", "icountry", 1) == 1 ? 1 : 9;
-    for (WORD i = 0; i < rows.size(); ++i)
+    for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].paperId == wanted)
-            return i;
+            return WORD(i);
     return 0;
 }
 
@@ -534,8 +535,8 @@ bool refreshPaperSize(HWND, SheetRecord& r)
     const WORD before = r.working.paperSizeIndex;
     const auto rows = r.model.paperSizes();
     bool changed = false;
-    for (WORD i = 0; i < rows.size(); ++i)
-        updateEntry(r, i, askHandler(r, SettingsItemSlot::PaperSize, SHORT(i)), changed);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        updateEntry(r, WORD(i), askHandler(r, SettingsItemSlot::PaperSize, SHORT(i)), changed);
     if (changed) {
         r.shown.paperSizeIndex = 0xFFFF;
         r.working.flags |= inkdrv::settings_flag::PageChanged;

@@ -6,6 +6,7 @@
 #include "src/tone/tags.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -48,7 +49,7 @@ constexpr PrimeLogs makePrimeLogs()
             prime = prime && n % d != 0;
         if (prime) {
             table.primes[count] = n;
-            table.logs[count] = static_cast<std::int32_t>(5000.0 * naturalLog(n) + 0.5);
+            table.logs[count] = static_cast<std::int32_t>(std::lround(5000.0 * naturalLog(n)));
             ++count;
         }
     }
