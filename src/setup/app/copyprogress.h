@@ -16,7 +16,7 @@ public:
     // The text line's font is the caption font of the user's window metrics, read through the 32-bit companion when
     // the installer has bound it.
     explicit CCopyProgressWnd(bool cancelAllowed, const CSetup32* setup32 = nullptr);
-    ~CCopyProgressWnd();
+    virtual ~CCopyProgressWnd();
     CCopyProgressWnd(const CCopyProgressWnd&) = delete;
     CCopyProgressWnd& operator=(const CCopyProgressWnd&) = delete;
 

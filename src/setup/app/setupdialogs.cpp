@@ -179,7 +179,7 @@ win::BOOL CSetupDialog::procedure(win::HWND dialog, win::UINT message, win::WPAR
 
 // ---- the note ----
 
-CInfoBox::CInfoBox(TextOrId caption, TextOrId message, TextOrId button)
+CInfoBox::CInfoBox(const TextOrId& caption, const TextOrId& message, const TextOrId& button)
     : CSetupDialog(DialogId::InfoBox, 0), caption_(caption.resolve()), message_(message.resolve()),
       button_(button.resolve())
 {

@@ -64,7 +64,7 @@ private:
 // that showed it. Destroying the object destroys the note.
 class CInfoBox : public CSetupDialog {
 public:
-    CInfoBox(TextOrId caption, TextOrId message, TextOrId button);
+    CInfoBox(const TextOrId& caption, const TextOrId& message, const TextOrId& button);
     // 1 when the note was made and shown, 0 when making it failed.
     int Show(win::HWND parent, int showCommand);
     void SetMessage(const std::string& message);
