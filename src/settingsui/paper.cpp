@@ -9,7 +9,6 @@
 #include "src/settingsui/widgetrylink.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -348,8 +347,8 @@ void fillPaperList(HWND page, SheetRecord& r)
         return;
     const auto rows = r.model.paperSizes();
     bool changed = false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        updateEntry(r, WORD(i), kEntryAllowed, changed);
+    for (WORD i = 0; i < rows.size(); ++i)
+        updateEntry(r, i, kEntryAllowed, changed);
 }
 
 void initialise(HWND page, SheetRecord& r)
@@ -474,9 +473,9 @@ WORD defaultPaper(const SheetRecord& r)
     if (r.model.header().paperSizes.defaultIndex < rows.size())
         return r.model.header().paperSizes.defaultIndex;
     const SHORT wanted = win::GetProfileInt("intl", "icountry", 1) == 1 ? 1 : 9;
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    for (WORD i = 0; i < rows.size(); ++i)
         if (rows[i].paperId == wanted)
-            return WORD(i);
+            return i;
     return 0;
 }
 
@@ -535,8 +534,8 @@ bool refreshPaperSize(HWND, SheetRecord& r)
     const WORD before = r.working.paperSizeIndex;
     const auto rows = r.model.paperSizes();
     bool changed = false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        updateEntry(r, WORD(i), askHandler(r, SettingsItemSlot::PaperSize, SHORT(i)), changed);
+    for (WORD i = 0; i < rows.size(); ++i)
+        updateEntry(r, i, askHandler(r, SettingsItemSlot::PaperSize, SHORT(i)), changed);
     if (changed) {
         r.shown.paperSizeIndex = 0xFFFF;
         r.working.flags |= inkdrv::settings_flag::PageChanged;
