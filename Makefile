@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
 
-.PHONY: all deps build test test-queue test-debug demo bench fuzz pictures format format-check clean
+.PHONY: all deps build test test-queue test-debug demo bench fuzz pictures tidy format format-check clean
 
 all: build
 
@@ -47,6 +47,11 @@ fuzz: build
 pictures: build
 	@tools/install-deps.sh --pictures
 	@tools/pictures.sh build docs/pictures
+
+# clang-tidy with the project's checks, over the compile commands of the release build.
+tidy: build
+	@tools/install-deps.sh --tidy
+	@tools/tidy.sh build
 
 format:
 	@git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format -i

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if any are missing; with --fuzz, also the compiler
-# and runtime of the fuzz build, and with --pictures the picture tools that tools/pictures.sh uses.
+# and runtime of the fuzz build, with --pictures the picture tools of tools/pictures.sh, and with --tidy clang-tidy.
 set -euo pipefail
 
 packages=(
@@ -14,7 +14,8 @@ for option in "$@"; do
     case $option in
     --fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
     --pictures) packages+=(netpbm) ;;
-    *) echo "usage: tools/install-deps.sh [--fuzz] [--pictures]" >&2; exit 2 ;;
+    --tidy) packages+=(clang-tidy) ;;
+    *) echo "usage: tools/install-deps.sh [--fuzz] [--pictures] [--tidy]" >&2; exit 2 ;;
     esac
 done
 
