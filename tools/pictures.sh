@@ -20,12 +20,17 @@ screens src/dos/dos_aligner_tests 'Aligner.KeyboardOnlyRunPrintsSetsAndSavesTheC
 
 mkdir -p "$folder"
 # keep SHOT NAME [crop|few-colours]: crop cuts away the screen's border of desktop colour; few-colours brings the
-# printed page's dots down to 256 colours.
+# printed page's dots down to the 256 colours that suit them best.
 keep() {
-    local step=cat
-    [[ ${3:-} == crop ]] && step='pnmcrop -quiet -bg-corner=bottomright'
-    [[ ${3:-} == few-colours ]] && step='pnmquant -quiet 256'
-    pngtopam "$shots/$1" | $step | pnmtopng -compression 9 >"$folder/$2.png"
+    pngtopam "$shots/$1" >"$shots/picture.pam"
+    case ${3:-} in
+    crop) pnmcrop -quiet -bg-corner=bottomright "$shots/picture.pam" ;;
+    few-colours)
+        pnmcolormap -quiet 256 "$shots/picture.pam" >"$shots/colours.pam"
+        pnmremap -quiet -mapfile="$shots/colours.pam" "$shots/picture.pam"
+        ;;
+    *) cat "$shots/picture.pam" ;;
+    esac | pnmtopng -compression 9 >"$folder/$2.png"
 }
 keep test-page/page-001.png test-page few-colours
 keep driver-main.png settings-main crop
