@@ -235,8 +235,6 @@ TEST(PrintCommand, TheTestPagePrintsItsRampsSmoothly)
     const int greyY = hueTop - int(21 * pixelsPerHundredth);
     constexpr int steps = 64, width = 730;
     const auto stepX = [&](int step) {
-        // The steps lie at whole hundredths of an inch, as the test page draws them.
-        // NOLINTNEXTLINE(bugprone-integer-division)
         return left + int((step * width / steps + width / steps / 2) * pixelsPerHundredth);
     };
 
