@@ -186,6 +186,7 @@ struct Run {
 std::pair<Run, bool> spawnAndWait(const std::vector<std::string>& arguments, const fs::path& log)
 {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
