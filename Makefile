@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
 
-.PHONY: all deps build test test-queue test-debug demo bench fuzz format format-check clean
+.PHONY: all deps build test test-queue test-debug demo bench fuzz pictures tidy format format-check clean
 
 all: build
 
@@ -42,6 +42,16 @@ fuzz: build
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
 	@fuzz/run.sh $(FUZZ_SECONDS)
+
+# The README's pictures, made by the package itself into docs/pictures.
+pictures: build
+	@tools/install-deps.sh --pictures
+	@tools/pictures.sh build docs/pictures
+
+# clang-tidy with the project's checks, over the compile commands of the release build.
+tidy: build
+	@tools/install-deps.sh --tidy
+	@tools/tidy.sh build
 
 format:
 	@git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format -i

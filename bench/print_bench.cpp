@@ -31,8 +31,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,7 +62,7 @@ std::vector<std::uint8_t> photograph(int width, int height)
             const float detail = 0.08f * detailX[std::size_t(x)] * detailY;
             const auto channel = [&](float value, int shift) {
                 const float grain = float(int((noise >> shift) & 15) - 8) / 255.0f;
-                return std::uint8_t(std::clamp(value + detail + grain, 0.0f, 1.0f) * 255.0f + 0.5f);
+                return std::uint8_t(std::lround(std::clamp(value + detail + grain, 0.0f, 1.0f) * 255.0f));
             };
             row[3 * x + 0] = channel(field * (1.0f - 0.4f * sky) + 0.2f * sky, 0);
             row[3 * x + 1] = channel(0.3f + 0.5f * field * sky, 4);
@@ -188,6 +186,7 @@ struct Run {
 std::pair<Run, bool> spawnAndWait(const std::vector<std::string>& arguments, const fs::path& log)
 {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -279,9 +278,7 @@ const char* verdict(bool met)
     return met ? "met" : "MISSED";
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     if (argc > 4 && std::string(argv[1]) == "--measure")
         return measure(argc, argv);
@@ -428,6 +425,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "print_bench: %s\n", error.what());
         std::error_code ignored;
         fs::remove_all(folder, ignored);
+        return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Writing the photograph alone, or measuring one run, may fail too: as one line, like any other failure.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "print_bench: %s\n", error.what());
         return 1;
     }
 }

@@ -2,9 +2,12 @@
 #include "launcher/command.h"
 #include "launcher/session.h"
 
+#include <exception>
 #include <filesystem>
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
     CLI::App app{"The Corvex COLOR 5290 printing package on its simulated PC", "corvex"};
     app.require_subcommand(1);
@@ -26,7 +29,17 @@ int main(int argc, char** argv)
     }
     if (const auto problem = session.boot(); !problem.empty())
         return launcher::fail(problem);
-    const int result = chosen();
-    session.shutDown();
-    return result;
+    return chosen();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        // What the host refuses on the way (a folder, a file, memory) ends the run as any failure does.
+        return launcher::fail(error.what());
+    }
 }

@@ -18,8 +18,13 @@ public:
 
     // Boots the PC; an empty message when it runs, else the line to show.
     std::string boot();
-    // Ends the PC's tasks and lets go of the PC folder.
+    // Ends the PC's tasks and lets go of the PC folder; the session does so as it ends.
     void shutDown();
+    ~Session()
+    {
+        if (machine_)
+            shutDown();
+    }
 
     win::machine::Machine& pc() { return *machine_; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if any are missing; with --fuzz, also the compiler
-# and runtime of the fuzz build.
+# and runtime of the fuzz build, with --pictures the picture tools of tools/pictures.sh, and with --tidy clang-tidy.
 set -euo pipefail
 
 packages=(
@@ -10,7 +10,14 @@ packages=(
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev libtiff-dev libpixman-1-dev mscompress
 )
-[[ ${1:-} == --fuzz ]] && packages+=(clang-16 libclang-rt-16-dev)
+for option in "$@"; do
+    case $option in
+    --fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
+    --pictures) packages+=(netpbm) ;;
+    --tidy) packages+=(clang-tidy) ;;
+    *) echo "usage: tools/install-deps.sh [--fuzz] [--pictures] [--tidy]" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -19,12 +26,16 @@ for package in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
 run=()
 if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "These packages are missing and sudo is not available: ${missing[*]}" >&2; exit 1; }
+    if ! command -v sudo >/dev/null; then
+        echo "Some packages are missing, and without sudo they cannot be installed from here. As root, run:" >&2
+        echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
     run=(sudo)
 fi
+echo "Installing missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${run[@]}" apt-get update -qq
 "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

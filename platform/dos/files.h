@@ -27,7 +27,8 @@ enum class Translation { Binary, Text };
 struct FileTime {
     std::uint16_t date = 0;
     std::uint16_t time = 0;
-    friend auto operator<=>(const FileTime&, const FileTime&) = default;
+    friend auto operator<=>(const FileTime&,
+                            const FileTime&) = default; // NOLINT(modernize-use-nullptr): no pointer here
 };
 
 // DOS error codes a program tells apart.

@@ -99,7 +99,7 @@ void MouseDriver::release(int button)
     report(button == 0 ? LeftReleased : RightReleased);
 }
 
-Pc::Pc(Config config) : config_(std::move(config)), disk_(*config_.machine)
+Pc::Pc(Config config) : config_(config), disk_(*config_.machine)
 {
     mouse_.installed = config_.mouse;
     config_.parallelPorts = std::clamp(config_.parallelPorts, 0, 3);

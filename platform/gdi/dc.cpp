@@ -408,7 +408,7 @@ DWORD GetDCOrg(HDC dc)
     Type Get(HDC dc)                                                                                                   \
     {                                                                                                                  \
         const DeviceContext* context = findDc(dc);                                                                     \
-        return context ? context->state.field : Type{};                                                                \
+        return context ? context->state.field : Type{}; /* NOLINT(bugprone-macro-parentheses): a type */               \
     }
 
 DC_ATTRIBUTE(SetTextColor, GetTextColor, COLORREF, textColour, true)

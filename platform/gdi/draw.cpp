@@ -373,6 +373,7 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
     if (!context || !points || count < 2)
         return FALSE;
     std::vector<Point> path;
+    path.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         path.push_back(context->toSurface(points[i].x, points[i].y));
     paintPen(*context, strokeWithPen(*context, path, false));

@@ -62,7 +62,7 @@ public:
     private:
         struct RowSpan {
             int y, left, right;
-            auto operator<=>(const RowSpan&) const = default;
+            auto operator<=>(const RowSpan&) const = default; // NOLINT(modernize-use-nullptr): no pointer here
         };
         std::vector<RowSpan> spans_;
         std::vector<Band> rects_;

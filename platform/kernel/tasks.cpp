@@ -299,7 +299,7 @@ std::variant<PROCESS_INFORMATION, LoadError> kernel::startProgram(std::string_vi
     for (const auto& module : kernel::loadedModules())
         if (module.handle == instance.module)
             name = module.name;
-    auto body = [instance, arguments, showCommand] {
+    auto body = [instance, arguments = arguments, showCommand] { // clang 14 cannot capture a binding itself
         return instance.main(instance.instance, instance.previous, arguments.c_str(), int(showCommand));
     };
     const HTASK task = kernel::startTask(std::move(body), name, instance.instance, suspended);

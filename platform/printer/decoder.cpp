@@ -159,9 +159,8 @@ void CommandDecoder::ground(std::uint8_t byte)
 {
     switch (byte) {
     case 0x00:
+    case 0x0A: // the driver sends a line feed only before a form feed
         break;
-    case 0x0A:
-        break; // the driver sends it only before a form feed
     case 0x0D:
         x_ = 0;
         break;

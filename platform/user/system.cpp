@@ -121,7 +121,6 @@ int GetSystemMetrics(int index)
     case SM_CYDOUBLECLK:
         return 4;
     case SM_CXICONSPACING:
-        return 72;
     case SM_CYICONSPACING:
         return 72;
     default:

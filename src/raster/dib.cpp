@@ -598,6 +598,7 @@ SHORT rasterStretchDIBits(RasterContext* context, BandBitmap* band, WORD get, SH
     }
     if (spans.empty() || visibleLeft >= visibleRight)
         return 0;
+    positions.reserve(spans.size() + 1);
     for (const auto& s : spans)
         positions.push_back(s.first - visibleLeft);
     positions.push_back(spans.back().second - visibleLeft);

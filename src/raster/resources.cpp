@@ -28,8 +28,10 @@ std::vector<BYTE> makeToneValues()
 // The inverse: the level at tone index i, so that a tone value read back through the table gives its level again.
 std::vector<BYTE> makeToneTable()
 {
+    constexpr int kLevels = 2287;
     std::vector<BYTE> out;
-    for (int i = 0; i < 2287; ++i)
+    out.reserve(kLevels + 1);
+    for (int i = 0; i < kLevels; ++i)
         out.push_back(BYTE(std::max(0L, std::lround(256.0 * std::pow(10.0, -i / 1024.0) - 1.0))));
     out[2285] = 0;
     out.push_back(0); // not used

@@ -89,7 +89,7 @@ std::string searchedFile(const char* name)
     return found.szPathName;
 }
 
-void addLine(WORD label, std::string version)
+void addLine(WORD label, const std::string& version)
 {
     versionText() += loadString(resourceLibrary(), label, 80) + "\t" + version + "\n";
 }

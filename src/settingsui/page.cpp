@@ -22,7 +22,6 @@ constexpr WORD kHelpButton = 20105;
 constexpr WORD kAboutButton = 20106;
 constexpr WORD kRestorePageButton = 20107;
 constexpr WORD k3DMenuItem = 20107;
-constexpr WORD kTabTitleMessage = 1143;
 constexpr WORD kHelpContextNone = 1;
 
 // The kit's control help contexts, with the end pair (0, 1).

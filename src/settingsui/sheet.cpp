@@ -402,7 +402,7 @@ WORD addPropertySheetPages(HWND parent, HINSTANCE driver, HINSTANCE templates, D
     // is released: the driver frees its own blocks when it sees the failure.
     if (result != int(SheetResult::Done))
         return 0;
-    kept.release(); // the pages own it now; the first page's release frees it
+    (void)kept.release(); // the pages own it now; the first page's release frees it
     return 1;
 }
 

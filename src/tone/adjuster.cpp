@@ -48,7 +48,9 @@ constexpr PrimeLogs makePrimeLogs()
             prime = prime && n % d != 0;
         if (prime) {
             table.primes[count] = n;
-            table.logs[count] = static_cast<std::int32_t>(5000.0 * naturalLog(n) + 0.5);
+            // std::lround is not constexpr; the logarithms are positive, so adding a half rounds them.
+            table.logs[count] =
+                static_cast<std::int32_t>(5000.0 * naturalLog(n) + 0.5); // NOLINT(bugprone-incorrect-roundings)
             ++count;
         }
     }

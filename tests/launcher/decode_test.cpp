@@ -9,7 +9,7 @@ namespace {
 
 std::filesystem::path writeFile(const std::string& name, const std::string& bytes)
 {
-    const auto file = std::filesystem::path(testing::TempDir()) / name;
+    auto file = std::filesystem::path(testing::TempDir()) / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
 }

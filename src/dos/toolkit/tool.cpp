@@ -667,7 +667,8 @@ void PListBox::lButtonUp(pos p)
 
 short PListBox::keyPress(int key)
 {
-    if (FocusTool::keyPress(key) == 0)
+    // A pull-down list's arrow keys below take the place of the list's own.
+    if (FocusTool::keyPress(key) == 0) // NOLINT(bugprone-parent-virtual-call)
         return 0;
     if (!closed)
         return -1;

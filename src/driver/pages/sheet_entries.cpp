@@ -124,8 +124,8 @@ std::int16_t ExtDeviceModePropSheet(const SettingsServices& services, win::HWND 
         return -1;
     }
     // The pages own the descriptor, the table and the block now; the kit works on its own copies of the record.
-    descriptor.release();
-    handlers.release();
+    (void)descriptor.release();
+    (void)handlers.release();
     return 1;
 }
 

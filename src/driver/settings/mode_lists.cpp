@@ -160,7 +160,7 @@ std::string ModeLists::LoadLevelName(const DriverSettings& settings, LevelName w
     return {};
 }
 
-std::string AppendSettingId(std::string text, int id)
+std::string AppendSettingId(const std::string& text, int id)
 {
     return text + ";" + std::to_string(id);
 }

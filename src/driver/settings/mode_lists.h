@@ -57,8 +57,8 @@ private:
 };
 
 // Small text routines of the print-mode dialogs.
-std::string AppendSettingId(std::string text, int id); // "text;id"
-win::WORD SliderToEdit(win::WORD signMarkId);          // a sign mark's edit field
-std::string CopyText256(std::string_view text);        // at most 256 characters
+std::string AppendSettingId(const std::string& text, int id); // "text;id"
+win::WORD SliderToEdit(win::WORD signMarkId);                 // a sign mark's edit field
+std::string CopyText256(std::string_view text);               // at most 256 characters
 
 } // namespace inkdrv

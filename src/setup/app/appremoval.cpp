@@ -123,8 +123,8 @@ std::optional<std::string> ReadAppFileLists(const std::string& keyPath)
     const auto key = openKey(VendorRoot(), keyPath);
     if (!key)
         return std::nullopt;
-    const auto installed = readText(*key, std::string(kInstalledFiles));
-    const auto further = readText(*key, std::string(kRemoveFileInfo));
+    auto installed = readText(*key, std::string(kInstalledFiles));
+    auto further = readText(*key, std::string(kRemoveFileInfo));
     if (installed && further)
         return *installed + "," + *further;
     if (installed)
@@ -200,7 +200,9 @@ bool RemoveAppFiles(const SetupContext& context, const std::string& keyPath, con
     const CSetupLibrary library(context);
     for (const auto item : itemsOf(files, true)) {
         const std::string path = library.ExpandLddPathSpec(item);
-        if (!own.empty() && EqualNoCase(path, own)) {
+        // The installer's own files are passed over: the running one at once, its 32-bit companion only when it
+        // could not be deleted.
+        if (!own.empty() && EqualNoCase(path, own)) { // NOLINT(bugprone-branch-clone)
             note(LogText::IgnoredModule, path);
         } else if (DeleteFileForced(path)) {
             DeleteDirectoryTree(parentOf(path), false);

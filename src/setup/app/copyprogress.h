@@ -20,6 +20,8 @@ public:
     // the installer has bound it.
     explicit CCopyProgressWnd(bool cancelAllowed, const CSetup32* setup32 = nullptr);
     ~CCopyProgressWnd() override;
+    CCopyProgressWnd(const CCopyProgressWnd&) = delete;
+    CCopyProgressWnd& operator=(const CCopyProgressWnd&) = delete;
 
     // Creates the window, hidden, centred over the owner (or the screen); the owner shows it.
     virtual bool Create(win::HWND owner);

@@ -90,7 +90,7 @@ bool IsComPortName(std::string_view name)
 
 std::string DecoratePortName(std::string_view name)
 {
-    const std::string port(name);
+    std::string port(name);
     if (!IsLptPortName(name) && !IsComPortName(name))
         return port;
     char remote[128] = {};

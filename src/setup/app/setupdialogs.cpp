@@ -135,7 +135,7 @@ win::LRESULT CSetupDialog::OnDrawItem(win::WPARAM, win::LPARAM lParam)
 
 // ---- the note ----
 
-CInfoBox::CInfoBox(TextOrId caption, TextOrId message, TextOrId button)
+CInfoBox::CInfoBox(const TextOrId& caption, const TextOrId& message, const TextOrId& button)
     : CSetupDialog(DialogId::InfoBox, 0), caption_(caption.resolve()), message_(message.resolve()),
       button_(button.resolve())
 {

@@ -65,7 +65,7 @@ class CInfoBox : public CSetupDialog {
     APPFRAME_DECLARE_MESSAGE_MAP()
 
 public:
-    CInfoBox(TextOrId caption, TextOrId message, TextOrId button);
+    CInfoBox(const TextOrId& caption, const TextOrId& message, const TextOrId& button);
     // 1 when the note was made and shown, 0 when making it failed.
     int Show(win::HWND parent, int showCommand);
     void SetMessage(const std::string& message);

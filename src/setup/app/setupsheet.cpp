@@ -169,6 +169,7 @@ void CSetupSheet::GrowBy(int dx, int dy)
     SetWindowPos(0, 0, 0, frame.right - frame.left + dx, frame.bottom - frame.top + dy,
                  win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
     std::vector<win::HWND> pages;
+    pages.reserve(static_cast<std::size_t>(GetPageCount()));
     for (int index = 0; index < GetPageCount(); ++index)
         pages.push_back(GetPage(index)->m_hWnd);
     for (win::HWND child = win::GetWindow(m_hWnd, win::GW_CHILD); child;

@@ -236,7 +236,7 @@ std::string DefaultDestination(const DosScript& script, InstallMode mode, std::s
     const std::string drive(bootDrive);
     if (mode == InstallMode::NetworkSupervisor)
         return drive + "\\PUBLIC";
-    const std::string given = script.setupField("doscaption", 1);
+    std::string given = script.setupField("doscaption", 1);
     if (given.empty())
         return drive + "\\NKREMOTE";
     if (given.size() >= 2 && given[1] == ':') {

@@ -15,7 +15,6 @@ constexpr int screenColumns = dos::Vga::textColumns;
 constexpr int fullScreenWidth = 70; // a full screen's texts, from column 5
 constexpr int boxColumn = 15;       // a message box's frame, 50 columns wide from here
 constexpr int boxWidth = 50;
-constexpr int boxTextColumn = 17;
 constexpr int boxTopRow = 4;
 
 constexpr std::string_view returnToDos1 = "  Pressione uma tecla qualquer para regressar";

@@ -461,7 +461,7 @@ std::string ResolveTargetName(const CopyFileRecord& record)
     const std::string_view name = GetPathFileName(withoutDisk(record.fileName));
     if (name.empty() || name.front() != '?')
         return std::string(name);
-    const std::string plain(name.substr(1));
+    std::string plain(name.substr(1));
     if (!FileExists(CombinePath(record.destinationDirectory, plain)))
         return plain;
     const auto point = plain.find('.');

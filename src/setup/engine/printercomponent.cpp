@@ -35,7 +35,6 @@ constexpr std::string_view kDefaultPort = "LPT1:";
 constexpr std::string_view kPrintProcessor = "WinPrint";
 constexpr std::string_view kDefaultDataType = "RAW";
 constexpr win::DWORD kMaskedAttributes = 0xFFFFFFAB; // without DEFAULT, NETWORK and LOCAL
-constexpr win::DWORD kEnableBidi = 0x0800;
 
 std::string driverBaseName(std::string_view driverFile)
 {

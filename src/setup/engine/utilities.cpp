@@ -158,7 +158,7 @@ std::string GetLogicalDirectory(std::int32_t ldid, const SetupContext& context)
                    ? context.source()
                    : folder;
     }
-    const std::string windows = windowsDirectory();
+    std::string windows = windowsDirectory();
     if (IsWindows31(flags)) {
         switch (ldid) {
         case LddWindows:

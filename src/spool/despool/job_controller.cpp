@@ -61,8 +61,8 @@ JobController::~JobController()
         active = nullptr;
 }
 
-JobController::JobController(DriverModule& driver, DeviceNames names, spool::DespoolerUiInfo& ui, StatusView& view,
-                             MessagePump pump)
+JobController::JobController(DriverModule& driver, const DeviceNames& names, spool::DespoolerUiInfo& ui,
+                             StatusView& view, MessagePump pump)
     : driver_(driver), names_(names), ui_(ui), view_(view), pump_(std::move(pump)), context_(driver_, names),
       player_(reader_, context_)
 {

@@ -72,7 +72,7 @@ win::WORD despoolAbortProc(win::WORD code, const char* text, win::WORD unused);
 class JobController {
 public:
     // `pump` runs the program's message pump once and returns false when the program is to quit.
-    JobController(DriverModule& driver, DeviceNames names, spool::DespoolerUiInfo& ui, StatusView& view,
+    JobController(DriverModule& driver, const DeviceNames& names, spool::DespoolerUiInfo& ui, StatusView& view,
                   MessagePump pump);
     ~JobController();
     JobController(const JobController&) = delete;

@@ -277,7 +277,7 @@ void StatusWindow::makeBrushes()
 {
     faceBrush_ = win::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
     // Highlight text with highlight dots: column 3 of the even rows, column 7 of the odd ones.
-    patternBitmap_ = win::CreateCompatibleBitmap(window_ ? win::GetDC(0) : win::GetDC(0), 8, 8);
+    patternBitmap_ = win::CreateCompatibleBitmap(win::GetDC(0), 8, 8);
     const auto dc = win::CreateCompatibleDC(0);
     const auto old = win::SelectObject(dc, patternBitmap_);
     const auto background = win::CreateSolidBrush(win::GetSysColor(win::COLOR_HIGHLIGHTTEXT));

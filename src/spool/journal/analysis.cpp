@@ -46,9 +46,9 @@ void endPage(ColourAnalysis& analysis, const spool::JournalRect& inkBox)
     if (analysis.colourArea == 0 || inkArea <= 0)
         return;
     const std::uint64_t percent = analysis.colourArea * 100 / std::uint64_t(inkArea);
-    if (analysis.pageClass == PlainPage && percent > 10)
-        analysis.pageClass = ImagePage;
-    else if (analysis.pageClass == BusyPage && percent > 20 && analysis.scanRecords < 10 * percent)
+    const bool plainWithColour = analysis.pageClass == PlainPage && percent > 10;
+    const bool busyWithColour = analysis.pageClass == BusyPage && percent > 20 && analysis.scanRecords < 10 * percent;
+    if (plainWithColour || busyWithColour)
         analysis.pageClass = ImagePage;
 }
 

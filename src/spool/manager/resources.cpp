@@ -71,7 +71,7 @@ Picture jobPictures()
     fill(strip, 0, 8, 9, 9, 11, Black);
     fill(strip, 16, 7, 6, 9, 12, Navy); // a clock hand
     fill(strip, 16, 7, 10, 12, 12, Navy);
-    fill(strip, 32, 5, 4, 11, 6, Blue == 12 ? Navy : Navy);
+    fill(strip, 32, 5, 4, 11, 6, Navy);
     fill(strip, 32, 5, 7, 11, 9, Red);
     fill(strip, 32, 5, 10, 11, 12, Green);
     fill(strip, 48, 4, 6, 12, 10, Red); // held

@@ -52,7 +52,7 @@ TEST_F(Messages, ATaskThatOnlyYieldsStillAnswersWhatIsSentToIt)
                      stop = message == win::WM_CLOSE;
                      return win::GetCurrentTask();
                  }});
-            while (!stop)
+            while (!stop) // NOLINT(bugprone-infinite-loop): the window procedure sets it while the task yields
                 win::Yield();
             return 0;
         },

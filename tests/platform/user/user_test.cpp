@@ -787,8 +787,8 @@ TEST_F(User, AFieldUnderANewModalBoxKeepsItsPictureWhenTheOwnerRepaints)
 // of it runs they stay.
 TEST_F(User, AProgramsClassesGoWithItsLastInstance)
 {
-    const HINSTANCE program = HINSTANCE(0x2345);
-    const auto registerAndEnd = [program] {
+    constexpr HINSTANCE program = HINSTANCE(0x2345);
+    const auto registerAndEnd = [] {
         WNDCLASS windowClass{};
         windowClass.lpfnWndProc = DefWindowProc;
         windowClass.hInstance = program;

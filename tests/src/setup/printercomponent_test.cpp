@@ -328,7 +328,7 @@ TEST_F(PrinterComponentTest, APrinterInstalledAgainGivesItsDeviceTheNewInf)
     prepare(WindowsVersion::Win95);
     writeFile("D:\\OEMSETUP.INF", inf("TESTDRV.DRV"));
     ASSERT_EQ(install(), SetupResultId::Complete);
-    EXPECT_EQ(deviceInfSection(), std::string("TESTDRV.DRV", 12)); // the device installer's own, with its zero
+    EXPECT_EQ(deviceInfSection(), std::string("TESTDRV.DRV") + '\0'); // the device installer's own, with its zero
 
     writeFile("D:\\OEMSETUP.INF", inf("TESTDRV.NEW"));
     context_.options |= OptionNoDuplicate;

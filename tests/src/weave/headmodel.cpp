@@ -135,8 +135,8 @@ constexpr BYTE planeColour[6] = {0x00, 0x02, 0x01, 0x04, 0x12, 0x11};
 // The driver's side of the weave, as small as it can be.
 class Driver {
 public:
-    Driver(WeaveContext& context, const Job& job, Paper& paper, Printout& out, Stream& stream)
-        : c_(context), job_(job), paper_(paper), out_(out), stream_(stream)
+    Driver(WeaveContext& context, Paper& paper, Printout& out, Stream& stream)
+        : c_(context), paper_(paper), out_(out), stream_(stream)
     {
     }
 
@@ -394,7 +394,6 @@ private:
     }
 
     WeaveContext& c_;
-    const Job& job_;
     Paper& paper_;
     Printout& out_;
     Stream& stream_;
@@ -592,7 +591,7 @@ Printout printPage(const Job& job, const Page& page, int pages, HMODULE tableMod
     const std::size_t setUpBytes = stream.bytes.size();
     for (int sheet = 0; sheet < pages; ++sheet) {
         Paper paper(job.planes(), -margin, pageLines + 2 * margin, columns);
-        Driver driver(*context, job, paper, out, stream);
+        Driver driver(*context, paper, out, stream);
         out.finished = true;
         for (LONG line = 0; line <= lastLine && out.finished; ++line)
             out.finished = driver.store(line, page);

@@ -33,7 +33,7 @@ protected:
         EXPECT_FALSE(win::loadFailed(library)) << "load error " << library;
         if (freeMemory)
             win::kernel::setFreeMemory(*freeMemory);
-        const Printout out = printPage(job, page, 2, library, [&] { win::FreeLibrary(library); });
+        Printout out = printPage(job, page, 2, library, [&] { win::FreeLibrary(library); });
         EXPECT_EQ(win::kernel::blockCount(0), blocksBefore) << "every block of the context is freed";
         return out;
     }

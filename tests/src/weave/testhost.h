@@ -13,8 +13,8 @@ namespace weave_test {
 
 class TestHost final : public weave::Host {
 public:
-    TestHost();  // installs itself
-    ~TestHost(); // puts the standard host back
+    TestHost();           // installs itself
+    ~TestHost() override; // puts the standard host back
 
     void* allocate(std::uint32_t bytes) override;
     void release(void* block) override;

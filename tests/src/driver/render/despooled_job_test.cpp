@@ -81,10 +81,10 @@ TEST_F(DespooledJob, AJobAt520InHighQualityStartsAsThePrinterExpectsAndPrintsIts
     // The printable area starts 84/720 inch from the paper's left and top edges; 520 prints 360 x 720 dots.
     const printer::Position inch = printer::positionsPerInch;
     const printer::Position corner = 84 * inch / 720;
-    EXPECT_NEAR(double(left), double(corner + inch), double(inch / 360));
-    EXPECT_NEAR(double(right - left), double(inch), double(inch / 180));
-    EXPECT_NEAR(double(top), double(corner + inch), double(inch / 360));
-    EXPECT_NEAR(double(bottom - top), double(inch), double(inch / 180));
+    EXPECT_NEAR(double(left), double(corner + inch), double(inch) / 360);
+    EXPECT_NEAR(double(right - left), double(inch), double(inch) / 180);
+    EXPECT_NEAR(double(top), double(corner + inch), double(inch) / 360);
+    EXPECT_NEAR(double(bottom - top), double(inch), double(inch) / 180);
 }
 
 // The despooler changes the settings between the pages of one job through RESETDEVICE: a black page with the
@@ -139,8 +139,8 @@ TEST_F(DespooledJob, PagesWithOtherSettingsGoOutAsSheetsOfOneJob)
     EXPECT_FALSE(sheets[2].blank());
     const auto box = inkdrv::test::inkBox(sheets[2]);
     const printer::Position inch = printer::positionsPerInch;
-    EXPECT_NEAR(double(box.left), double(printer::leftMargin + inch), double(inch / 180));
-    EXPECT_NEAR(double(box.right - box.left), double(inch), double(inch / 180));
+    EXPECT_NEAR(double(box.left), double(printer::leftMargin + inch), double(inch) / 180);
+    EXPECT_NEAR(double(box.right - box.left), double(inch), double(inch) / 180);
 }
 
 } // namespace

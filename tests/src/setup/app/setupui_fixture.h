@@ -43,7 +43,7 @@ protected:
 
     // Runs the body in a task that has the installer's resources; with keepRunning the task then serves its
     // windows until quit() or the end of the test.
-    void runTask(std::function<void()> body, bool keepRunning = false)
+    void runTask(const std::function<void()>& body, bool keepRunning = false)
     {
         win::kernel::startTask(
             [body, keepRunning] {

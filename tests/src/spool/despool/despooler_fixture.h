@@ -84,7 +84,7 @@ protected:
     }
 
     // Runs one job through a controller on the despooler's own task, to its end. `during` runs after every slice.
-    void despool(std::function<void(JobController&)> during = {}, JobController** running = nullptr)
+    void despool(const std::function<void(JobController&)>& during = {}, JobController** running = nullptr)
     {
         manager.start();
         FakeDriver::current = &fake;

@@ -365,7 +365,7 @@ TEST_F(DespoolerProgram, F1OpensHelpWhereverTheFocusIsAlsoInItsBoxes)
     win::PostMessage(window, win::WM_COMMAND, ids::AboutButton, 0);
     win::kernel::runUntilIdle();
     ASSERT_NE(win::GetActiveWindow(), window) << "the About box is open";
-    EXPECT_NE(textOf(win::GetActiveWindow(), ids::AboutText).find("\t"), std::string::npos)
+    EXPECT_NE(textOf(win::GetActiveWindow(), ids::AboutText).find('\t'), std::string::npos)
         << "it shows the package's version text, a label and a version a line";
     EXPECT_FALSE(win::user::shownHelp());
 
