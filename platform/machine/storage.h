@@ -163,6 +163,10 @@ public:
 
     Machine& machine() { return machine_; }
 
+    // How many times the programs have changed a file or folder or written to a device: the scheduler tells by it
+    // whether timers that keep falling due still get anything done.
+    std::uint64_t changes() const { return changes_; }
+
 private:
     friend class OpenedFile;
     friend class DirectorySearch;
@@ -175,6 +179,7 @@ private:
 
     Machine& machine_;
     std::map<DosDevice, std::shared_ptr<DeviceStream>> devices_;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace win::machine
