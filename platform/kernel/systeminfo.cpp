@@ -63,6 +63,15 @@ DWORD GetVersion()
     return MAKELONG(windows, dos);
 }
 
+const char* GetDOSEnvironment()
+{
+    static std::string block;
+    const auto* pc = machine::runningMachine();
+    block = pc ? "TEMP=" + pc->tempDirectory() : std::string();
+    block.append(2, '\0');
+    return block.c_str();
+}
+
 DWORD ReadBiosDataDword(WORD offset)
 {
     const auto* pc = machine::runningMachine();
