@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace win {
 
@@ -65,10 +66,13 @@ DWORD GetVersion()
 
 const char* GetDOSEnvironment()
 {
+    // The block stays where it is while the PC runs, as a program may keep the pointer.
     static std::string block;
     const auto* pc = machine::runningMachine();
-    block = pc ? "TEMP=" + pc->tempDirectory() : std::string();
-    block.append(2, '\0');
+    std::string entries = pc ? "TEMP=" + pc->tempDirectory() : std::string();
+    entries.append(2, '\0');
+    if (entries != block)
+        block = std::move(entries);
     return block.c_str();
 }
 
