@@ -72,6 +72,18 @@ void chooseCountry()
 
 } // namespace
 
+void setUpCountry()
+{
+    char present[16] = {};
+    if (win::GetProfileString("intl", nullptr, "", present, sizeof present) > 0)
+        return;
+    for (const auto& [key, value] :
+         {std::pair{"iCountry", "351"}, std::pair{"iMeasure", "0"}, std::pair{"iTime", "1"}, std::pair{"iTLZero", "1"},
+          std::pair{"sTime", ":"}, std::pair{"s1159", ""}, std::pair{"s2359", ""}, std::pair{"iDate", "1"},
+          std::pair{"sDate", "-"}, std::pair{"sShortDate", "dd-MM-yyyy"}})
+        win::WriteProfileString("intl", key, value);
+}
+
 bool insertInstallationDisks()
 {
     win::machine::Machine* pc = win::machine::runningMachine();

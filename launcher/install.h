@@ -13,6 +13,11 @@ inline constexpr const char* kPrinterName = "NORIK Corvex COLOR 5290";
 // false when they are not built.
 bool insertInstallationDisks();
 
+// A new PC gets its country's formats in win.ini [intl], as Windows' own setup leaves them: it is set up for Portugal,
+// as its DOS code page is, with A4 paper and millimetres, the 24-hour clock with two-digit hours and day-first dates.
+// A PC that has the section keeps it.
+void setUpCountry();
+
 // Runs setup.exe unattended from the disks built beside the corvex command (in drive D: of the PC) when the PC lacks
 // the printer or the disks are newer than its last installation. Empty when the package is there, else why not.
 std::string installPackage();

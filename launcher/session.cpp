@@ -30,6 +30,7 @@ std::string Session::boot()
     }
     win::machine::setRunningMachine(machine_.get());
     win::kernel::announceWinIniChanges(*machine_);
+    setUpCountry();
     insertInstallationDisks();
     return {};
 }

@@ -12,24 +12,12 @@
 namespace win {
 
 inline constexpr UINT WM_NOTIFY = 0x004E;
-inline constexpr UINT WM_HELP = 0x0053;
-inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 
 // The head of every WM_NOTIFY record.
 struct NMHDR {
     HWND hwndFrom = 0;
     UINT idFrom = 0;
     int code = 0;
-};
-
-// What WM_HELP carries: the control under the pointer or with the focus.
-struct HELPINFO {
-    UINT cbSize = sizeof(HELPINFO);
-    int iContextType = 1; // HELPINFO_WINDOW
-    int iCtrlId = 0;
-    HWND hItemHandle = 0;
-    DWORD dwContextId = 0;
-    POINT MousePos;
 };
 
 // Notifications to a page (NMHDR::code); a page answers in its DWL_MSGRESULT.

@@ -11,7 +11,7 @@ using LPOFNHOOKPROC = UINT (*)(HWND, UINT, WPARAM, LPARAM);
 struct OPENFILENAME {
     DWORD lStructSize = sizeof(OPENFILENAME);
     HWND hwndOwner = 0;
-    HINSTANCE hInstance = 0;           // where lpTemplateName is found
+    HINSTANCE hInstance = 0;           // where lpTemplateName is found; or the block of a loaded template
     const char* lpstrFilter = nullptr; // pairs of texts: "Text files\0*.TXT\0All files\0*.*\0\0"
     char* lpstrCustomFilter = nullptr;
     DWORD nMaxCustFilter = 0;
@@ -38,6 +38,7 @@ inline constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
 inline constexpr DWORD OFN_SHOWHELP = 0x00000010;
 inline constexpr DWORD OFN_ENABLEHOOK = 0x00000020;
 inline constexpr DWORD OFN_ENABLETEMPLATE = 0x00000040;
+inline constexpr DWORD OFN_ENABLETEMPLATEHANDLE = 0x00000080; // hInstance is a memory block holding the template
 inline constexpr DWORD OFN_NOVALIDATE = 0x00000100;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
@@ -104,6 +105,8 @@ BOOL ChooseFont(CHOOSEFONT* request);
 // Why the last common dialog failed (0: the person cancelled).
 inline constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 inline constexpr DWORD CDERR_FINDRESFAILURE = 0x0006;
+inline constexpr DWORD CDERR_LOCKRESFAILURE = 0x0008;
+inline constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF; // the template could not make a dialog
 inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 inline constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
 DWORD CommDlgExtendedError();

@@ -2,6 +2,7 @@
 // checked against the PC's disks before the dialog ends.
 #include "platform/commdlg/commdlg.h"
 #include "platform/commdlg/templates.h"
+#include "platform/kernel/memory.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/storage.h"
 #include "platform/user/controls.h"
@@ -318,7 +319,19 @@ BOOL runFileDialog(OPENFILENAME* request, bool save)
     d.save = save;
     int result = -1;
     const LPARAM state = reinterpret_cast<LPARAM>(&d);
-    if ((request->Flags & OFN_ENABLETEMPLATE) && request->lpTemplateName) {
+    if (request->Flags & OFN_ENABLETEMPLATEHANDLE) {
+        // The template was loaded by the program; the dialog reads no further than the block reaches.
+        const HGLOBAL block = HGLOBAL(request->hInstance);
+        const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+        if (!bytes) {
+            lastError() = CDERR_LOCKRESFAILURE;
+            return FALSE;
+        }
+        result = DialogBoxIndirectParam(0, {bytes, GlobalSize(block)}, request->hwndOwner, fileDialogProcedure, state);
+        GlobalUnlock(block);
+        if (result == -1)
+            lastError() = CDERR_DIALOGFAILURE;
+    } else if ((request->Flags & OFN_ENABLETEMPLATE) && request->lpTemplateName) {
         result = DialogBoxParam(request->hInstance, ResourceKey(request->lpTemplateName), request->hwndOwner,
                                 fileDialogProcedure, state);
         if (result == -1)

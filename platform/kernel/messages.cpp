@@ -4,6 +4,7 @@
 #include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/printerstore.h"
+#include "platform/machine/storage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,7 @@ struct Timer {
     TIMERPROC procedure = nullptr;
     std::uint64_t due = 0;      // milliseconds of the PC's clock
     std::uint64_t sequence = 0; // breaks ties between timers due at the same moment: the older one first
+    unsigned quietTicks = 0;    // times its task took it since anything else last happened on the PC
 };
 
 struct Messages {
@@ -54,6 +56,11 @@ struct Messages {
     std::vector<Timer> timers;
     std::uint64_t timerSequence = 0;
     UINT nextTimerId = 1;
+
+    // Whether ticks still get anything done: events counts what the tasks do besides waiting (messages posted or
+    // sent to another task, timers set and killed, tasks ended).
+    std::uint64_t events = 0;
+    std::uint64_t activitySeen = ~std::uint64_t{0};
 
     kernel::ClockMode mode = kernel::ClockMode::Skipping;
     std::uint64_t skippedClock = 60000; // the PC starts a minute after its boot
@@ -134,6 +141,34 @@ bool wakeDueTimerOwners()
     return woke;
 }
 
+// Every task waits, and nothing but timers can wake one: each timer that can has come round many times since
+// anything else last happened (a message between tasks, a timer set or killed, a task ended, a file or device
+// written, a turn of the host, which may have changed what the tasks look at), and its task only went back to
+// waiting each time. A program may count a few ticks in its memory before it acts; a thousand rounds of every timer
+// with nothing done are taken for ever, so while waiting is skipped no more ticks are given.
+bool onlyTimersLeft()
+{
+    constexpr unsigned kRoundsTakenForEver = 1000;
+    auto& state = messages();
+    machine::Machine* pc = machine::runningMachine();
+    const std::uint64_t activity = state.events + kernel::hostTurns() + (pc ? pc->storage().changes() : 0);
+    if (activity != state.activitySeen) {
+        state.activitySeen = activity;
+        for (auto& timer : state.timers)
+            timer.quietTicks = 0;
+        return false;
+    }
+    bool anyTimer = false;
+    for (const auto& timer : state.timers) {
+        if (!timerWakes(timer))
+            continue;
+        if (timer.quietTicks < kRoundsTakenForEver)
+            return false;
+        anyTimer = true;
+    }
+    return anyTimer;
+}
+
 // Every task waits: while waiting is skipped, the clock moves on to the next timer that can wake one.
 bool advanceToNextTimer()
 {
@@ -141,7 +176,7 @@ bool advanceToNextTimer()
     // Waiting input comes before the clock moves on.
     if (state.inputSource && state.inputSource())
         return true;
-    if (state.mode != kernel::ClockMode::Skipping)
+    if (state.mode != kernel::ClockMode::Skipping || onlyTimersLeft())
         return false;
     const Timer* next = nullptr;
     for (const auto& timer : state.timers)
@@ -165,6 +200,7 @@ void complete(const std::shared_ptr<SentMessage>& sent, LRESULT result)
 void releaseTask(HTASK task)
 {
     auto& state = messages();
+    ++state.events;
     std::erase_if(state.timers, [task](const Timer& timer) { return timer.task == task; });
     const auto queue = state.queues.find(task);
     if (queue == state.queues.end())
@@ -260,6 +296,7 @@ std::optional<MSG> takeMessage(HTASK me, HWND filter, UINT first, UINT last, boo
     const MSG message{due->window, WM_TIMER,        WPARAM(due->id), reinterpret_cast<LPARAM>(due->procedure),
                       time,        cursorPosition()};
     if (remove) {
+        ++due->quietTicks;
         // A timer that fell due several times while its task was busy gives one message.
         due->due += due->elapse;
         if (due->due <= now())
@@ -333,6 +370,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
     auto sent = std::make_shared<SentMessage>(SentMessage{window, message, wParam, lParam, me, 0, false});
     queueOf(receiver).inbox.push_back(sent);
+    ++messages().events;
     kernel::wake(receiver);
     kernel::handTurnTo(receiver);
     while (!sent->done && me != 0) {
@@ -355,6 +393,7 @@ BOOL PostAppMessage(HTASK task, UINT message, WPARAM wParam, LPARAM lParam)
     if (!hasQueue(task))
         return FALSE;
     queueOf(task).posted.push_back(MSG{0, message, wParam, lParam, DWORD(now()), cursorPosition()});
+    ++messages().events;
     kernel::wake(task);
     return TRUE;
 }
@@ -372,6 +411,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (!record || !hasQueue(record->task))
         return FALSE;
     queueOf(record->task).posted.push_back(MSG{window, message, wParam, lParam, DWORD(now()), cursorPosition()});
+    ++messages().events;
     kernel::wake(record->task);
     return TRUE;
 }
@@ -385,6 +425,7 @@ BOOL kernel::postFirst(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (!hasQueue(task))
         return FALSE;
     queueOf(task).posted.push_front(MSG{window, message, wParam, lParam, DWORD(now()), cursorPosition()});
+    ++messages().events;
     kernel::wake(task);
     return TRUE;
 }
@@ -401,6 +442,7 @@ void PostQuitMessage(int exitCode)
     auto& queue = queueOf(kernel::currentTask());
     queue.quit = true;
     queue.quitCode = exitCode;
+    ++messages().events;
 }
 
 BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last)
@@ -533,6 +575,7 @@ UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC procedure)
         queueOf(0); // the host's own timer: its queue gets the messages
     const UINT period = std::max<UINT>(elapse, 1);
     state.timers.push_back({owner, window, id, period, procedure, now() + period, ++state.timerSequence});
+    ++state.events;
     return id != 0 ? id : 1;
 }
 
@@ -543,7 +586,10 @@ BOOL KillTimer(HWND window, UINT id)
     std::erase_if(timers, [&](const Timer& t) {
         return t.window == window && t.id == id && (window != 0 || t.task == kernel::currentTask());
     });
-    return timers.size() < before ? TRUE : FALSE;
+    if (timers.size() == before)
+        return FALSE;
+    ++messages().events;
+    return TRUE;
 }
 
 DWORD GetTickCount()
@@ -604,6 +650,8 @@ bool waitForOutside()
         if (timerWakes(timer) && (!next || std::tie(timer.due, timer.sequence) < std::tie(next->due, next->sequence)))
             next = &timer;
     if (state.mode == ClockMode::Skipping && next) {
+        if (onlyTimersLeft())
+            return false;
         state.skippedClock = std::max(state.skippedClock, next->due);
         return wakeDueTimerOwners();
     }

@@ -11,7 +11,8 @@
 //
 // The clock: while a window is on the screen it follows real time. Otherwise waiting takes no time: when every task
 // waits, the clock moves straight to the next timer, and a loop that only polls the clock or the queue sees it move
-// on by a millisecond a poll.
+// on by a millisecond a poll. Once every timer has come round a thousand times without anything else happening, the
+// ticks stop: only timers are left, and a run without a display has nothing more to wait for.
 #pragma once
 
 #include "platform/kernel/windowtable.h"
@@ -100,7 +101,8 @@ using OutsideWait = std::function<bool(std::optional<std::chrono::milliseconds> 
 void setOutsideWait(OutsideWait wait);
 
 // The host, when every task waits: waits for the next timer (at once while waiting is skipped) or for the display's
-// input, and wakes whoever can go on. False when nothing can ever come: no timer and no display.
+// input, and wakes whoever can go on. False when nothing can ever come: no timer and no display, or, while waiting
+// is skipped, only timers whose ticks no longer get anything done.
 bool waitForOutside();
 
 // Points the PC's announcements of rewritten win.ini sections (the printer store's) at a WM_WININICHANGE sent to

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace win {
 
@@ -61,6 +62,18 @@ DWORD GetVersion()
     const WORD windows = WORD(numbers.windowsMajor | numbers.windowsMinor << 8);
     const WORD dos = WORD(numbers.dosMajor << 8 | numbers.dosMinor);
     return MAKELONG(windows, dos);
+}
+
+const char* GetDOSEnvironment()
+{
+    // The block stays where it is while the PC runs, as a program may keep the pointer.
+    static std::string block;
+    const auto* pc = machine::runningMachine();
+    std::string entries = pc ? "TEMP=" + pc->tempDirectory() : std::string();
+    entries.append(2, '\0');
+    if (entries != block)
+        block = std::move(entries);
+    return block.c_str();
 }
 
 DWORD ReadBiosDataDword(WORD offset)

@@ -13,6 +13,10 @@ namespace win {
 // the DOS version in the high word (major in the high byte).
 DWORD GetVersion();
 
+// The DOS environment that Windows was started with: "NAME=value" entries, each ended by a zero, and a zero after
+// the last. The PC's holds TEMP, its folder for temporary files.
+const char* GetDOSEnvironment();
+
 // A double word of the BIOS data area at 0040:offset, as a program reads it through the selector of that segment.
 // On a PC/AT offset 6Ch holds the timer's tick count, about 18.2 a second; a PC-98 keeps no count there.
 DWORD ReadBiosDataDword(WORD offset);

@@ -57,6 +57,7 @@ struct Scheduler {
     bool hostRunsTasks = false; // the host waits in runUntilIdle, so a polling task may hand it the turn
     int pollsSinceHostLooked = 0;
     int idleStepsSinceHostLooked = 0; // times the idle handler made a task ready (a timer fell due)
+    std::uint64_t hostTurns = 0;
 
     // The host kills its tasks before it ends (shutdownTasks). Threads of tasks still alive this late are left to
     // the end of the process: the services their exit would call may already be gone.
@@ -453,6 +454,7 @@ RunResult runUntilIdle()
     if (currentTask() != 0)
         return RunResult::StillPolling;
     state.hostRunsTasks = true;
+    ++state.hostTurns;
     state.pollsSinceHostLooked = 0;
     state.idleStepsSinceHostLooked = 0;
     if (const HTASK next = pickNextOrIdle(0))
@@ -460,6 +462,11 @@ RunResult runUntilIdle()
     state.hostRunsTasks = false;
     joinEndedThreads();
     return pickNext(0) ? RunResult::StillPolling : RunResult::AllWait;
+}
+
+std::uint64_t hostTurns()
+{
+    return scheduler().hostTurns;
 }
 
 void notePoll()

@@ -9,6 +9,7 @@
 #include "platform/kernel/loader.h"
 #include "platform/win/types.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -74,6 +75,8 @@ void killTask(HTASK task);
 // tasks have only polled for a while (10,000 polls of an empty queue), which is how a program may wait for input too.
 enum class RunResult { AllWait, StillPolling };
 RunResult runUntilIdle();
+// How many times the host has run the tasks: each time it may have changed what they look at.
+std::uint64_t hostTurns();
 // Kills every live task; the host does so before it ends.
 void shutdownTasks();
 

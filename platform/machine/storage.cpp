@@ -105,11 +105,16 @@ Outcome<std::size_t> OpenedFile::write(std::span<const std::byte> bytes)
     auto& faults = storage_.machine().faults();
     if (faults.nextWriteFails())
         return {std::nullopt, DosError::WriteFault};
-    if (device_)
-        return device_->write(bytes);
+    if (device_) {
+        const auto written = device_->write(bytes);
+        if (written.value.value_or(0) > 0)
+            ++storage_.changes_;
+        return written;
+    }
     if (bytes.empty()) {
         if (!file_->truncate(position_))
             return {std::nullopt, DosError::WriteFault};
+        ++storage_.changes_;
         return {std::size_t{0}};
     }
     if (faults.diskFull()) {
@@ -123,6 +128,8 @@ Outcome<std::size_t> OpenedFile::write(std::span<const std::byte> bytes)
     if (!put)
         return {std::nullopt, DosError::WriteFault};
     position_ += *put;
+    if (*put > 0)
+        ++storage_.changes_;
     return {*put};
 }
 
@@ -240,6 +247,8 @@ Outcome<std::unique_ptr<OpenedFile>> Storage::open(const Location& where, Access
     if (!opened->file_ || !opened->lock_)
         return {std::nullopt, DosError::AccessDenied};
     opened->location_.exists = true;
+    if (disposition != Disposition::OpenExisting)
+        ++changes_;
     return {std::move(opened)};
 }
 
@@ -280,6 +289,7 @@ DosError Storage::remove(const Location& where)
     if (!fs::remove(where.host, error))
         return DosError::AccessDenied;
     storeAttributes(where.host, std::nullopt);
+    ++changes_;
     return DosError::None;
 }
 
@@ -318,6 +328,7 @@ DosError Storage::rename(const Location& from, const Location& to, bool replaceE
     storeAttributes(from.host, std::nullopt);
     if (hadAttributes)
         storeAttributes(target, attributes);
+    ++changes_;
     return DosError::None;
 }
 
@@ -330,7 +341,10 @@ DosError Storage::makeDirectory(const Location& where)
     if (where.readOnly)
         return DosError::WriteProtected;
     std::error_code error;
-    return fs::create_directory(where.host, error) ? DosError::None : DosError::AccessDenied;
+    if (!fs::create_directory(where.host, error))
+        return DosError::AccessDenied;
+    ++changes_;
+    return DosError::None;
 }
 
 DosError Storage::removeDirectory(const Location& where)
@@ -349,7 +363,10 @@ DosError Storage::removeDirectory(const Location& where)
         return DosError::DirectoryNotEmpty;
     std::error_code error;
     fs::remove(where.host / std::string(kAttributeFileName), error);
-    return fs::remove(where.host, error) ? DosError::None : DosError::AccessDenied;
+    if (!fs::remove(where.host, error))
+        return DosError::AccessDenied;
+    ++changes_;
+    return DosError::None;
 }
 
 BYTE Storage::storedAttributes(const fs::path& hostFile) const
@@ -408,9 +425,10 @@ DosError Storage::setAttributes(const Location& where, BYTE attributes)
         return DosError::AccessDenied;
     const BYTE plain = where.isDirectory ? 0 : AttributeArchive;
     const BYTE kept = BYTE(attributes & ~AttributeDirectory);
-    return storeAttributes(where.host, kept == plain ? std::nullopt : std::optional<BYTE>(kept))
-               ? DosError::None
-               : DosError::AccessDenied;
+    if (!storeAttributes(where.host, kept == plain ? std::nullopt : std::optional<BYTE>(kept)))
+        return DosError::AccessDenied;
+    ++changes_;
+    return DosError::None;
 }
 
 Outcome<DosTime> Storage::time(const Location& where) const
@@ -434,7 +452,10 @@ DosError Storage::setTime(const Location& where, DosTime time)
         return DosError::WriteProtected;
     std::error_code error;
     fs::last_write_time(where.host, fileTimeOf(time), error);
-    return error ? DosError::AccessDenied : DosError::None;
+    if (error)
+        return DosError::AccessDenied;
+    ++changes_;
+    return DosError::None;
 }
 
 FoundEntry Storage::describe(const fs::path& folder, const std::string& name,

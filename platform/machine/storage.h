@@ -165,6 +165,10 @@ public:
 
     Machine& machine() { return machine_; }
 
+    // How many times the programs have changed a file or folder or written to a device: the scheduler tells by it
+    // whether timers that keep falling due still get anything done.
+    std::uint64_t changes() const { return changes_; }
+
 private:
     friend class OpenedFile;
     friend class DirectorySearch;
@@ -177,6 +181,7 @@ private:
 
     Machine& machine_;
     std::map<DosDevice, std::shared_ptr<DeviceStream>> devices_;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace win::machine

@@ -1,6 +1,7 @@
 // Routing of pointer and key input, focus, activation, capture, hooks, and moving and sizing by the frame.
 #include "platform/user/input.h"
 
+#include "platform/kernel/systeminfo.h"
 #include "platform/kernel/taskhooks.h"
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/windowtable.h"
@@ -335,6 +336,16 @@ void routeKey(BYTE virtualKey, bool down)
     const UINT message =
         alt || virtualKey == VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     PostMessage(target, message, virtualKey, data);
+    // F1 alone asks for help: its window's DefWindowProc turns the request into WM_HELP.
+    if (message == WM_KEYDOWN && virtualKey == VK_F1 && !keyboard::shiftDown() && !keyboard::controlDown() &&
+        systemHasHelpMessages())
+        PostMessage(target, WM_KEYF1, 0, 0);
+}
+
+bool systemHasHelpMessages()
+{
+    const WORD version = LOWORD(GetVersion());
+    return (LOBYTE(version) << 8 | HIBYTE(version)) >= 0x035F;
 }
 
 void click(int x, int y)

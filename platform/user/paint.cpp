@@ -830,9 +830,29 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && !isChild(*window))
             SendMessage(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_F10 && keyboard::shiftDown() && systemHasHelpMessages())
+            SendMessage(handle, WM_CONTEXTMENU, handle, LPARAM(-1));
         else if (wParam == VK_F10 && menuBarHeight(topLevelOf(handle)))
             trackMenuBar(topLevelOf(handle), 0, 0);
         return 0;
+    case WM_KEYF1: {
+        HELPINFO help;
+        help.iCtrlId = isChild(*window) ? window->id : 0;
+        help.hItemHandle = handle;
+        GetCursorPos(&help.MousePos);
+        SendMessage(handle, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        return 0;
+    }
+    case WM_RBUTTONUP:
+        if (systemHasHelpMessages()) {
+            POINT at{INT(SHORT(LOWORD(DWORD(lParam)))), INT(SHORT(HIWORD(DWORD(lParam))))};
+            ClientToScreen(handle, &at);
+            SendMessage(handle, WM_CONTEXTMENU, handle, LPARAM(MAKELONG(WORD(SHORT(at.x)), WORD(SHORT(at.y)))));
+        }
+        return 0;
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        return isChild(*window) ? SendMessage(window->parent, message, wParam, lParam) : 0;
     case WM_CTLCOLOR: {
         const HDC dc = HDC(wParam);
         const UINT kind = HIWORD(DWORD(lParam));

@@ -6,6 +6,8 @@
 #include "platform/user/input.h"
 #include "platform/user/window.h"
 
+#include <cstdlib>
+
 namespace win::user {
 
 namespace {
@@ -37,6 +39,16 @@ void give(const host::DisplayEvent& event)
     }
 }
 
+// The host's window system may end the process under the session: Xlib exits when the window is destroyed by
+// another program. The session then ends as the close box ends it, before the scheduler and the PC's services go.
+void endSessionAtExit()
+{
+    if (!currentDisplay())
+        return;
+    currentDisplay() = nullptr;
+    endSession();
+}
+
 } // namespace
 
 void endSession()
@@ -66,6 +78,8 @@ bool runOnDisplay(const SessionOptions& options)
     auto display = host::Display::open(options.title, screen.width, screen.height, options.scale);
     if (!display)
         return false;
+    static const bool endsAtExit = std::atexit(&endSessionAtExit) == 0;
+    (void)endsAtExit;
     currentDisplay() = display.get();
     setScreenWatched(true);
     kernel::setClockMode(kernel::ClockMode::Real);

@@ -51,6 +51,9 @@ inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_COMPAREITEM = 0x0039;
 inline constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+inline constexpr UINT WM_KEYF1 = 0x004D;       // posted after F1 is pressed, from system version 3.95
+inline constexpr UINT WM_HELP = 0x0053;        // lParam: a HELPINFO
+inline constexpr UINT WM_CONTEXTMENU = 0x007B; // wParam the window; lParam the pointer on the screen, -1 from the keys
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_NCCALCSIZE = 0x0083;
@@ -85,6 +88,18 @@ inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_PARENTNOTIFY = 0x0210;
 inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
+
+// What WM_HELP carries: the window with the focus when F1 was pressed. DefWindowProc hands WM_HELP and
+// WM_CONTEXTMENU of a child on to its parent, so a dialog hears of its controls.
+inline constexpr int HELPINFO_WINDOW = 1;
+struct HELPINFO {
+    UINT cbSize = sizeof(HELPINFO);
+    int iContextType = HELPINFO_WINDOW;
+    int iCtrlId = 0;
+    HWND hItemHandle = 0;
+    DWORD dwContextId = 0;
+    POINT MousePos;
+};
 
 // WM_CTLCOLOR kinds (high word of lParam)
 inline constexpr UINT CTLCOLOR_MSGBOX = 0;

@@ -107,6 +107,8 @@ void trackWindowScrollBar(HWND window, LRESULT hit, POINT screenPoint);
 HWND topLevelOf(HWND window);
 void noteDestroyed(HWND window);
 BOOL translateKey(const MSG& message);
+// Whether the system asks for help and context menus with WM_HELP and WM_CONTEXTMENU: from version 3.95 on.
+bool systemHasHelpMessages();
 
 // The dialog manager's message handling, for DefWindowProc of dialog windows and for IsDialogMessage.
 bool isDialog(const Window& window);

@@ -1,4 +1,10 @@
+#include "launcher/install.h"
 #include "launcher/run.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/profiles.h"
+#include "platform/kernel/tasks.h"
+#include "platform/kernel/windowtable.h"
+#include "tests/platform/kernel/modules/tally.h"
 #include "tests/platform/kernel/pcdisk.h"
 
 #include <sys/wait.h>
@@ -18,11 +24,40 @@ TEST_F(RunProgram, AProgramRunsToItsEndWithItsExitCode)
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// Also while another program's timer keeps ticking: its ticks alone bring nothing.
 TEST_F(RunProgram, AProgramThatWaitsForInputWithoutAWindowIsStoppedAndReported)
 {
-    const auto run = launcher::runProgram("C:\\APPS\\TALLY.EXE");
-    EXPECT_TRUE(run.started);
-    EXPECT_EQ(run.problem, "C:\\APPS\\TALLY.EXE waits for input, and without a window nothing can give it");
+    for (const bool ticking : {false, true}) {
+        if (ticking) {
+            ASSERT_GE(win::WinExec("C:\\APPS\\TALLY.EXE", win::SW_SHOWNORMAL), 32);
+            win::kernel::runUntilIdle();
+            const auto ticker = win::kernel::windowsOfTask(win::kernel::liveTasks().back().handle).at(0);
+            ASSERT_NE(win::SendMessage(ticker, tallyapp::START_TIMER, 1000, 0), 0);
+        }
+        const auto run = launcher::runProgram("C:\\APPS\\TALLY.EXE");
+        EXPECT_TRUE(run.started) << ticking;
+        EXPECT_EQ(run.problem, "C:\\APPS\\TALLY.EXE waits for input, and without a window nothing can give it");
+    }
+}
+
+// A new PC gets its country's formats in win.ini; a PC whose section was changed keeps it as it is.
+TEST_F(RunProgram, ANewPcGetsItsCountrysFormats)
+{
+    const auto value = [](const char* key) {
+        char text[32] = {};
+        win::GetProfileString("intl", key, "<absent>", text, sizeof text);
+        return std::string(text);
+    };
+    launcher::setUpCountry();
+    EXPECT_EQ(value("iTime"), "1");
+    EXPECT_EQ(value("iTLZero"), "1");
+    EXPECT_EQ(value("sTime"), ":");
+    EXPECT_EQ(value("s2359"), "");
+    EXPECT_EQ(value("sShortDate"), "dd-MM-yyyy");
+    EXPECT_EQ(value("iCountry"), "351");
+    win::WriteProfileString("intl", "iTime", "0");
+    launcher::setUpCountry();
+    EXPECT_EQ(value("iTime"), "0");
 }
 
 TEST_F(RunProgram, AProgramWithOnlyADosEntryRunsUnderDos)

@@ -4,6 +4,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/systeminfo.h"
 #include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/storage.h"
@@ -25,6 +26,16 @@ namespace text = resbank::manager;
 
 // The one engine of the program, for the timers' callback.
 SpoolManager* runningManager = nullptr;
+
+// The DOS environment block, up to the empty entry that ends it.
+std::string_view dosEnvironment()
+{
+    const char* block = win::GetDOSEnvironment();
+    std::size_t length = 0;
+    while (block[length] != '\0')
+        length += std::strlen(block + length) + 1;
+    return {block, length};
+}
 
 // A text field of a shareable block: up to its room, terminated or not.
 std::string_view fieldText(const char* field, std::size_t room)
@@ -144,7 +155,7 @@ void SpoolManager::unbindJournalWriter()
 
 bool SpoolManager::start()
 {
-    if (!book_.initQueues({}))
+    if (!book_.initQueues(dosEnvironment()))
         return false;
     if (book_.remoteRoleCount() > 0)
         remoteScan();

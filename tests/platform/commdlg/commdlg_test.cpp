@@ -3,6 +3,7 @@
 #include "platform/gdi/device.h"
 #include "platform/host/png.h"
 #include "platform/kernel/loader.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/winhelp.h"
@@ -205,8 +206,9 @@ protected:
     }
 };
 
-// Open and save in the program's template: the extra check box is there and reaches the hook, and the standard
-// controls, wherever the template puts them, list the files and give the name chosen.
+// Open and save in the program's template, named in its library or already loaded by it: the extra check box is there
+// and reaches the hook, and the standard controls, wherever the template puts them, list the files and give the name
+// chosen.
 TEST_F(CustomTemplates, FileDialogsRunInTheProgramsTemplateWithItsExtraControl)
 {
     writeFile("C:\\DATA\\A.TXT", "a");
@@ -217,10 +219,12 @@ TEST_F(CustomTemplates, FileDialogsRunInTheProgramsTemplateWithItsExtraControl)
         const char* caption;
         const char* typed;
         const char* chosen;
+        bool loaded = false;
     };
     for (const Case& c : {Case{false, "#100", "Open a Copy", "b.txt", "C:\\DATA\\B.TXT"},
-                          Case{true, "#101", "Save with Backup", "new", "C:\\DATA\\NEW.TXT"}}) {
-        SCOPED_TRACE(c.caption);
+                          Case{true, "#101", "Save with Backup", "new", "C:\\DATA\\NEW.TXT"},
+                          Case{false, "#100", "Open a Copy", "a.txt", "C:\\DATA\\A.TXT", true}}) {
+        SCOPED_TRACE(std::string(c.caption) + (c.loaded ? ", loaded" : ""));
         hookLog = {};
         static char file[64];
         static OPENFILENAME request;
@@ -228,15 +232,18 @@ TEST_F(CustomTemplates, FileDialogsRunInTheProgramsTemplateWithItsExtraControl)
         request = {};
         file[0] = 0;
         save = c.save;
-        request.hInstance = LoadLibrary("dlgtpl.dll");
-        ASSERT_GE(request.hInstance, 32);
-        request.lpTemplateName = c.templateName;
+        const HINSTANCE library = LoadLibrary("dlgtpl.dll");
+        ASSERT_GE(library, 32);
+        const HGLOBAL loaded = c.loaded ? LoadResource(library, FindResource(library, c.templateName, RT_DIALOG)) : 0;
+        request.hInstance = c.loaded ? loaded : library;
+        request.lpTemplateName = c.loaded ? nullptr : c.templateName;
         request.lpstrFilter = "Text files\0*.TXT\0All files\0*.*\0";
         request.lpstrFile = file;
         request.nMaxFile = sizeof file;
         request.lpstrInitialDir = "C:\\DATA";
         request.lpstrDefExt = "TXT";
-        request.Flags = OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_SHOWHELP | (c.save ? 0 : OFN_FILEMUSTEXIST);
+        request.Flags = (c.loaded ? OFN_ENABLETEMPLATEHANDLE : OFN_ENABLETEMPLATE) | OFN_ENABLEHOOK | OFN_SHOWHELP |
+                        (c.save ? 0 : OFN_FILEMUSTEXIST);
         request.lpfnHook = templateHook;
         const HTASK program = kernel::startTask(
             [] { return int(save ? GetSaveFileName(&request) : GetOpenFileName(&request)); }, "TEMPLATES", 0, false);
@@ -266,7 +273,9 @@ TEST_F(CustomTemplates, FileDialogsRunInTheProgramsTemplateWithItsExtraControl)
         EXPECT_EQ(kernel::exitCodeOf(program), TRUE);
         EXPECT_STRCASEEQ(file, c.chosen);
         EXPECT_TRUE(hookLog.extraCheckedAtOk);
-        FreeLibrary(request.hInstance);
+        if (loaded)
+            FreeResource(loaded);
+        FreeLibrary(library);
     }
 }
 
@@ -311,22 +320,31 @@ TEST_F(CustomTemplates, TheFontDialogRunsInTheProgramsTemplateWithItsExtraContro
     FreeLibrary(request.hInstance);
 }
 
-// A template that the library does not have makes the dialog fail, and says why.
+// A template that the library does not have, a handle that is no memory block, or a block that holds no template
+// makes the dialog fail, and says why.
 TEST_F(CustomTemplates, AMissingTemplateFailsTheDialog)
 {
-    static OPENFILENAME request;
-    request = {};
-    static char file[64] = "";
-    request.hInstance = LoadLibrary("dlgtpl.dll");
-    request.lpTemplateName = "#999";
-    request.lpstrFile = file;
-    request.nMaxFile = sizeof file;
-    request.Flags = OFN_ENABLETEMPLATE;
-    const HTASK program = kernel::startTask([] { return int(GetOpenFileName(&request)); }, "MISSING", 0, false);
-    kernel::runUntilIdle();
-    EXPECT_EQ(kernel::exitCodeOf(program), FALSE);
-    EXPECT_EQ(CommDlgExtendedError(), CDERR_FINDRESFAILURE);
-    FreeLibrary(request.hInstance);
+    const HINSTANCE library = LoadLibrary("dlgtpl.dll");
+    const HGLOBAL garbage = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 6);
+    for (const auto& [flags, instance, expected] :
+         {std::tuple{OFN_ENABLETEMPLATE, library, CDERR_FINDRESFAILURE},
+          std::tuple{OFN_ENABLETEMPLATEHANDLE, HINSTANCE(0x7FF0), CDERR_LOCKRESFAILURE},
+          std::tuple{OFN_ENABLETEMPLATEHANDLE, HINSTANCE(garbage), CDERR_DIALOGFAILURE}}) {
+        static OPENFILENAME request;
+        request = {};
+        static char file[64] = "";
+        request.hInstance = instance;
+        request.lpTemplateName = "#999";
+        request.lpstrFile = file;
+        request.nMaxFile = sizeof file;
+        request.Flags = flags;
+        const HTASK program = kernel::startTask([] { return int(GetOpenFileName(&request)); }, "MISSING", 0, false);
+        kernel::runUntilIdle();
+        EXPECT_EQ(kernel::exitCodeOf(program), FALSE) << expected;
+        EXPECT_EQ(CommDlgExtendedError(), expected);
+    }
+    GlobalFree(garbage);
+    FreeLibrary(library);
 }
 
 } // namespace

@@ -430,6 +430,29 @@ TEST_F(Messages, TheHostGetsALookWhileTimersKeepFallingDue)
     win::kernel::shutdownTasks();
 }
 
+// Ticks that get nothing done end a run without a display: once the timer has come round a thousand times with
+// nothing else happening, every task waits and nothing more can come. The host's next turn gives the ticks again,
+// and a message that makes the program act is taken at once.
+TEST_F(Messages, WhenOnlyTimersAreLeftTheRunEnds)
+{
+    const HTASK tally = startProgram("C:\\APPS\\TALLY.EXE");
+    const win::HWND window = windowOf(tally);
+    ASSERT_NE(win::SendMessage(window, tallyapp::START_TIMER, 1000, 0), 0);
+    // A thousand seconds of ticks, give or take the tick that was due when the count began.
+    const auto aThousandTicksPass = [] {
+        const DWORD start = win::GetTickCount();
+        EXPECT_EQ(win::kernel::runUntilIdle(), win::kernel::RunResult::AllWait);
+        const DWORD passed = win::GetTickCount() - start;
+        EXPECT_GE(passed, 999'000u);
+        EXPECT_LE(passed, 1'001'000u);
+    };
+    aThousandTicksPass();
+    EXPECT_FALSE(win::kernel::waitForOutside());
+    aThousandTicksPass();
+    EXPECT_EQ(win::SendMessage(window, tallyapp::COUNT, 0, 0), 1);
+    EXPECT_TRUE(win::IsTask(tally));
+}
+
 TEST_F(Messages, TasksKeepStartingLongAfterEveryHandleHasBeenGivenOut)
 {
     // More tasks than there are task handles, one after the other; each ends before the next starts.

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -512,18 +513,49 @@ TEST_P(DriverSheet, HelpOpensTheTopicOfThePageShown)
         kernel::runUntilIdle();
         ASSERT_EQ(GetActiveWindow(), sheet);
     }
-    // A control's help: the driver's context where it gives one (the paper list), else the kit's (About).
+    // A control's help: the driver's context where it gives one (the paper list), else the kit's (About). From
+    // Windows 95 on the person asks for it with F1 on the control with the focus, with Shift+F10, or with a right
+    // click on the control; before, the system has no such request and the page is only told of it.
+    const auto closeHelp = [] {
+        PostMessage(FindWindow("WinHelpTopic", nullptr), WM_CLOSE, 0, 0);
+        kernel::runUntilIdle();
+    };
     for (const auto& [tab, control, context] :
          {std::tuple{1, int(pages::PaperSizeList), 517u}, std::tuple{0, 20106, 3u}}) {
         chooseTab(tab);
-        HELPINFO info;
-        info.iCtrlId = control;
-        info.hItemHandle = GetDlgItem(page(), control);
-        SendMessage(page(), WM_HELP, 0, LPARAM(&info));
-        ASSERT_TRUE(user::shownHelp()) << control;
-        EXPECT_EQ(user::shownHelp()->context, context);
-        PostMessage(FindWindow("WinHelpTopic", nullptr), WM_CLOSE, 0, 0);
-        kernel::runUntilIdle();
+        const HWND item = GetDlgItem(page(), control);
+        if (GetParam() != machine::WindowsVersion::Win95) {
+            HELPINFO info;
+            info.iCtrlId = control;
+            info.hItemHandle = item;
+            SendMessage(page(), WM_HELP, 0, LPARAM(&info));
+            ASSERT_TRUE(user::shownHelp()) << control;
+            EXPECT_EQ(user::shownHelp()->context, context);
+            closeHelp();
+            continue;
+        }
+        RECT r;
+        GetWindowRect(item, &r);
+        const auto rightClick = [&] {
+            user::mouseButton(r.left + 3, r.top + 3, user::MouseButton::Right, true);
+            user::mouseButton(r.left + 3, r.top + 3, user::MouseButton::Right, false);
+        };
+        const auto shiftF10 = [] {
+            user::keyEvent(VK_SHIFT, true);
+            user::pressKey(VK_F10);
+            user::keyEvent(VK_SHIFT, false);
+        };
+        for (const auto& [how, ask] : {std::pair{"F1", std::function<void()>([] { user::pressKey(VK_F1); })},
+                                       std::pair{"Shift+F10", std::function<void()>(shiftF10)},
+                                       std::pair{"right click", std::function<void()>(rightClick)}}) {
+            SetFocus(item);
+            ask();
+            ASSERT_TRUE(user::shownHelp()) << control << " " << how;
+            EXPECT_EQ(user::shownHelp()->context, context) << how;
+            if (control == 20106 && how == std::string("F1"))
+                keepPicture("driver-control-help.png");
+            closeHelp();
+        }
     }
     chooseTab(0);
     clickControl(pages::CustomMethod);

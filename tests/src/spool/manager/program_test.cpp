@@ -247,7 +247,7 @@ TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
     win::PostMessage(font, win::WM_COMMAND, win::IDCANCEL, 0);
     settle();
 
-    // The default directory picked with OK is the folder shown, kept in jobdesk.ini.
+    // The default directory picked with OK is the folder shown, kept in jobdesk.ini: at first the PC's TEMP.
     win::PostMessage(window, win::WM_COMMAND, 13013, 0);
     settle();
     const win::HWND folders = win::GetActiveWindow();
@@ -257,7 +257,7 @@ TEST_F(JobdeskProgram, ItsDialogsRunThroughTheControlLibraryWithTheirHelp)
     EXPECT_EQ(win::GetActiveWindow(), window);
     const auto ini = readFile(pc().windowsDirectory() + "\\JOBDESK.INI");
     ASSERT_TRUE(ini);
-    EXPECT_NE(ini->find("Default Dir=C:\\WINDOWS"), std::string::npos) << *ini;
+    EXPECT_NE(ini->find("Default Dir=" + pc().tempDirectory() + "\r\n"), std::string::npos) << *ini;
 
     win::PostMessage(window, win::WM_COMMAND, 13003, 0);
     settle();
