@@ -62,14 +62,6 @@ void listPorts()
         win::WriteProfileString("ports", port, settings);
 }
 
-// A new PC's Windows was set up for the United Kingdom, where the paper is A4; a setting made on the PC stays.
-void chooseCountry()
-{
-    char present[8] = {};
-    if (win::GetProfileString("intl", "iCountry", "", present, sizeof present) == 0)
-        win::WriteProfileString("intl", "iCountry", "44");
-}
-
 } // namespace
 
 void setUpCountry()
@@ -106,7 +98,6 @@ std::string installPackage()
     if (isInstalled(*pc, diskFolder()))
         return {};
     listPorts();
-    chooseCountry();
     const std::string setup = std::string(1, kDiskDrive) + ":\\DISK1\\SETUP.EXE";
     // Unattended, for this printer; a printer that is there already is not added a second time.
     const auto run = runProgram(setup + " /nodisp /noduplicate /P\"" + kPrinterName + "\"");
