@@ -58,20 +58,14 @@ struct Scheduler {
     int pollsSinceHostLooked = 0;
     int idleStepsSinceHostLooked = 0; // times the idle handler made a task ready (a timer fell due)
     std::uint64_t hostTurns = 0;
-
-    // The host kills its tasks before it ends (shutdownTasks). Threads of tasks still alive this late are left to
-    // the end of the process: the services their exit would call may already be gone.
-    ~Scheduler()
-    {
-        for (auto& [handle, task] : tasks)
-            if (task.thread.joinable())
-                task.state == TaskState::Dead ? task.thread.join() : task.thread.detach();
-    }
 };
 
+// The host kills its tasks before it ends (shutdownTasks). Tasks still alive when the process ends are left as they
+// are: their threads wait for a turn that never comes, so the scheduler they wait on is never taken down (a
+// condition variable cannot be destroyed under a waiter), and the services their exit would call may be gone.
 Scheduler& scheduler()
 {
-    static Scheduler instance;
+    static auto& instance = *new Scheduler;
     return instance;
 }
 

@@ -615,10 +615,7 @@ SetupResultId CSetupApp::LoadSetupScripts()
         const auto* setupSection = setup::FindLoadedSection("setup", scriptSections);
         if (setupSection && setup::FindScriptLine(line, "eifversion", true, *setupSection) &&
             setup::GetScriptField(line, 1, value)) {
-            const auto point = value.find('.');
-            const int major = std::atoi(value.substr(0, point).c_str());
-            const int minor = point == std::string::npos ? 0 : std::atoi(value.substr(point + 1).c_str());
-            scriptVersion = std::uint16_t(major * 256 + minor);
+            scriptVersion = setup::ParseScriptVersion(value);
         } else {
             scriptVersion = GuessScriptVersion();
         }

@@ -339,6 +339,14 @@ std::int32_t ParseScriptNumber(std::string_view text)
     return std::int32_t(negative ? 0u - value : value);
 }
 
+std::uint16_t ParseScriptVersion(std::string_view text)
+{
+    const auto point = text.find('.');
+    const auto major = std::uint32_t(ParseScriptNumber(text.substr(0, point)));
+    const auto minor = point == std::string_view::npos ? 0u : std::uint32_t(ParseScriptNumber(text.substr(point + 1)));
+    return std::uint16_t(major * 256 + minor);
+}
+
 int GetYesNoField(std::string_view line, int field)
 {
     std::string text;
@@ -582,10 +590,7 @@ std::uint16_t ScriptVersion(const SectionList& sections)
         std::string line;
         std::string value;
         if (FindScriptLine(line, "eifversion", true, *setupSection) && GetScriptFieldString(line, 1, value)) {
-            const auto point = value.find('.');
-            const auto major = ParseScriptNumber(value.substr(0, point));
-            const auto minor = point == std::string::npos ? 0 : ParseScriptNumber(value.substr(point + 1));
-            return std::uint16_t(major * 256 + minor);
+            return ParseScriptVersion(value);
         }
     }
     const auto hasOldVariant = [&](std::string_view base, std::initializer_list<std::string_view> suffixes) {

@@ -53,6 +53,8 @@ bool CopyScriptField(std::string_view line, int field, std::span<char> buffer);
 std::size_t NextFieldStart(std::string_view line, std::size_t position, LeadBytePredicate isLead = nullptr);
 
 std::int32_t ParseScriptNumber(std::string_view text);
+// "major.minor" as one word, major in the high byte; numbers too large for a byte wrap as the word does.
+std::uint16_t ParseScriptVersion(std::string_view text);
 
 int GetYesNoField(std::string_view line, int field);      // 1 "yes", 0 "no", -1 otherwise
 int GetVisibilityField(std::string_view line, int field); // 2 "invisible", 1 "ever", 0 "never", -1 otherwise

@@ -372,6 +372,8 @@ win::SHORT stretchDIBits(void* device, win::WORD, win::SHORT x, win::SHORT y, wi
     note("STRETCHDIB " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
          std::to_string(height) + " from " + std::to_string(sourceX) + "," + std::to_string(sourceY) + " clip " +
          rectText(*clip));
+    if (info->bmiHeader.biCompression != win::BI_RGB)
+        return height; // as with SETDIBITS, run-length pictures are only noted
     // Positive extents only: each destination pixel takes the source pixel under it, rows counted from the bottom.
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
