@@ -1,5 +1,7 @@
 #include "platform/ports/parallel.h"
 
+#include "platform/machine/machine.h"
+
 namespace win::ports {
 
 namespace {
@@ -7,6 +9,14 @@ namespace {
 constexpr BYTE nibbleModeRequest = 0x00;
 constexpr BYTE deviceIdRequest = 0x04;
 constexpr int terminationPatience = 64;
+// A write that fails on purpose: the printer shows an error for this many looks at the status lines after it.
+constexpr int failedWriteLooks = 64;
+
+bool injectedWriteFails()
+{
+    auto* pc = win::machine::runningMachine();
+    return pc && pc->faults().nextPortWriteFails();
+}
 
 bool rose(BYTE old, BYTE now, BYTE bit)
 {
@@ -54,6 +64,10 @@ BYTE ParallelPort::compatibilityStatus()
 {
     if (!printer_)
         return StatusUnusedLines; // nothing drives the lines
+    if (failedWriteLooks_ > 0) {
+        --failedWriteLooks_;
+        return StatusSelect | StatusNotAck | StatusNotBusy | StatusUnusedLines;
+    }
     switch (printer_->look()) {
     case printer::Readiness::Ready:
         return StatusNotFault | StatusSelect | StatusNotAck | StatusNotBusy | StatusUnusedLines;
@@ -162,8 +176,13 @@ void ParallelPort::controlChanged(BYTE old, BYTE now)
     const bool hostEndsReverseMode = rose(old, now, ControlSelectIn);
     switch (phase_) {
     case Phase::Compatibility:
-        if (rose(old, now, ControlStrobe) && printer_ && printer_->readiness() == printer::Readiness::Ready)
+        if (rose(old, now, ControlStrobe) && printer_ && printer_->readiness() == printer::Readiness::Ready) {
+            // The byte is in, as the host could not tell otherwise without the acknowledge pulse it does not
+            // wait for; the failure shows as the printer's error.
             printer_->receive(data_);
+            if (injectedWriteFails())
+                failedWriteLooks_ = failedWriteLooks;
+        }
         // Event 1: nSelectIn high and nAutoFd low ask for a negotiation.
         if ((now & ControlAutoFeed) && !(now & (ControlSelectIn | ControlStrobe)) && printer_ && printer_->negotiates)
             phase_ = Phase::Negotiating;
