@@ -4,8 +4,8 @@
 // shared memory, none claims a success it did not have, and a job that was spooled is never lost: what the run did
 // not print, the next start of the PC still has, held for the person to print.
 //
-// A run makes thousands of each, so `make test` fails a sample of them: the first few, then evenly spaced ones.
-// CORVEX_FAULT_SWEEP=full in the environment fails every one (`make test-faults`).
+// A run makes hundreds or thousands of each, so `make test` fails a sample of them: the first few, then evenly spaced
+// ones. CORVEX_FAULT_SWEEP=full in the environment fails every one (`make test-faults`).
 #include "companions/resbank/managertexts.h"
 #include "launcher/run.h"
 #include "platform/gdi/gdi.h"
@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -292,7 +293,8 @@ InstallRun install(win::machine::Machine& pc, Operation operation, int nth)
 
 // ---------------------------------------------------------------------------------------------------------------
 
-// jobdesk.ini's lines for the printer's queue that remember its jobs.
+// jobdesk.ini's lines for the printer's queue that remember its jobs, one key for each of a job's facts: "J", its id
+// in four hex digits, and a letter.
 std::vector<std::string> rememberedJobLines(win::machine::Machine& pc)
 {
     const std::string ini = hostBytes(pc.resolve(pc.windowsDirectory() + "\\jobdesk.ini").host);
@@ -305,7 +307,8 @@ std::vector<std::string> rememberedJobLines(win::machine::Machine& pc)
             line.pop_back();
         if (line.starts_with("["))
             inSection = lower(line) == lower(section);
-        else if (inSection && line.starts_with("J"))
+        else if (inSection && line.size() > 6 && line[0] == 'J' && line[6] == '=' &&
+                 std::all_of(line.begin() + 1, line.begin() + 5, [](char c) { return std::isxdigit(c & 0xFF); }))
             lines.push_back(line);
     }
     return lines;
