@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make demo` and `make test`.
 JOBS ?= $(shell n=$$(nproc); echo $$(( n > 8 ? 8 : n )))
 
-.PHONY: all deps build test test-queue test-debug demo bench fuzz pictures tidy format format-check clean
+.PHONY: all deps build test test-queue test-faults test-debug demo bench fuzz pictures tidy format format-check clean
 
 all: build
 
@@ -18,6 +18,11 @@ test: build
 # Five hundred jobs queued at once all print, in order; it takes some minutes, so `make test` leaves it out.
 test-queue: build
 	@cd build && TEST_TMPDIR=$$PWD/test-tmp tests/system/system_queue_tests
+
+# Every allocation, file write and port write of a print job and an installation failed in turn, not a sample of them;
+# it takes long, so `make test` leaves it out.
+test-faults: build
+	@cd build && CORVEX_FAULT_SWEEP=full TEST_TMPDIR=$$PWD/test-tmp tests/system/system_fault_tests
 
 # A fresh PC each time: the installer sets the package up on it from the disks, and the test page is printed into out/.
 demo: build

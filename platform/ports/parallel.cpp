@@ -1,5 +1,7 @@
 #include "platform/ports/parallel.h"
 
+#include "platform/machine/machine.h"
+
 namespace win::ports {
 
 namespace {
@@ -7,6 +9,21 @@ namespace {
 constexpr BYTE nibbleModeRequest = 0x00;
 constexpr BYTE deviceIdRequest = 0x04;
 constexpr int terminationPatience = 64;
+// A write that fails on purpose: the printer shows an error for this many looks at the status lines after it.
+constexpr int failedWriteLooks = 64;
+
+bool injectedWriteFails()
+{
+    auto* pc = win::machine::runningMachine();
+    return pc && pc->faults().nextPortWriteFails();
+}
+
+// Of a run of bytes for the printer, how many it takes before a write that is to fail on purpose; those are counted.
+std::size_t bytesBeforeInjectedFailure(std::size_t wanted)
+{
+    auto* pc = win::machine::runningMachine();
+    return pc ? std::size_t(pc->faults().passPortWrites(long(wanted))) : wanted;
+}
 
 bool rose(BYTE old, BYTE now, BYTE bit)
 {
@@ -58,11 +75,13 @@ ParallelPort::StrobedWrite ParallelPort::writeStrobed(std::span<const BYTE> byte
     while (written < bytes.size()) {
         if (takesEveryByte()) {
             const std::span<const BYTE> rest = bytes.subspan(written);
-            data_ = rest.back();
-            control_ = ControlIdle;
-            printer_->receive(rest);
-            written = bytes.size();
-            break;
+            if (const std::size_t run = bytesBeforeInjectedFailure(rest.size()); run > 0) {
+                data_ = rest[run - 1];
+                control_ = ControlIdle;
+                printer_->receive(rest.first(run));
+                written += run;
+                continue;
+            }
         }
         bool sent = false;
         for (int poll = 0; poll < pollsPerByte && !sent; ++poll) {
@@ -95,6 +114,10 @@ BYTE ParallelPort::compatibilityStatus()
 {
     if (!printer_)
         return StatusUnusedLines; // nothing drives the lines
+    if (failedWriteLooks_ > 0) {
+        --failedWriteLooks_;
+        return StatusSelect | StatusNotAck | StatusNotBusy | StatusUnusedLines;
+    }
     switch (printer_->look()) {
     case printer::Readiness::Ready:
         return StatusNotFault | StatusSelect | StatusNotAck | StatusNotBusy | StatusUnusedLines;
@@ -203,8 +226,13 @@ void ParallelPort::controlChanged(BYTE old, BYTE now)
     const bool hostEndsReverseMode = rose(old, now, ControlSelectIn);
     switch (phase_) {
     case Phase::Compatibility:
-        if (rose(old, now, ControlStrobe) && printer_ && printer_->readiness() == printer::Readiness::Ready)
+        if (rose(old, now, ControlStrobe) && printer_ && printer_->readiness() == printer::Readiness::Ready) {
+            // The byte is in, as the host could not tell otherwise without the acknowledge pulse it does not
+            // wait for; the failure shows as the printer's error.
             printer_->receive(data_);
+            if (injectedWriteFails())
+                failedWriteLooks_ = failedWriteLooks;
+        }
         // Event 1: nSelectIn high and nAutoFd low ask for a negotiation.
         if ((now & ControlAutoFeed) && !(now & (ControlSelectIn | ControlStrobe)) && printer_ && printer_->negotiates)
             phase_ = Phase::Negotiating;

@@ -4,7 +4,8 @@
 // sense. In compatibility mode a strobe hands the data byte to the printer; the init line resets it. A host may
 // negotiate IEEE 1284 nibble mode (extensibility byte 00) or the device id in nibble mode (04) and read bytes back four
 // bits at a time on the status lines; termination returns to compatibility mode. The printer's readiness shows on the
-// status lines, and a port without a printer on its cable shows no printer at all.
+// status lines, and a port without a printer on its cable shows no printer at all. The PC's failing port write
+// (machine/faults.h) is a strobe after which the printer shows an error on the status lines for a while.
 #pragma once
 
 #include "platform/ports/openfaults.h"
@@ -103,6 +104,8 @@ private:
     int byteToSend_ = -1;
     // A host that leaves reverse mode without the termination handshake: the printer gives up after this many looks.
     int terminationLooks_ = 0;
+    // After an injected write fault: the looks at the status lines for which the printer still shows its error.
+    int failedWriteLooks_ = 0;
 };
 
 } // namespace win::ports

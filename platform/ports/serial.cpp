@@ -1,3 +1,4 @@
+#include "platform/machine/machine.h"
 #include "platform/ports/board.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ void SerialPort::drain()
 
 std::optional<WORD> SerialPort::takeInjectedFault()
 {
+    // The PC's nth port write breaks off as a framing error on the line would.
+    if (auto* pc = machine::runningMachine(); pc && pc->faults().nextPortWriteFails())
+        return WORD(CE_FRAME);
     if (injectedWrites_ <= 0)
         return std::nullopt;
     --injectedWrites_;

@@ -131,7 +131,8 @@ public:
         injectedErrors_ = lineErrors;
         injectedWrites_ = writes;
     }
-    // The injected error bits for this write, if one is due.
+    // The injected error bits for this write, if one is due: those set here, or a framing error for the PC's failing
+    // port write.
     std::optional<WORD> takeInjectedFault();
 
     // Hands the queue to the printer when it is ready.

@@ -153,9 +153,14 @@ bool StatusWindow::create(const StatusWindowSetup& setup, JobController& control
         win::MessageBox(0, text(ids::WindowFailed).c_str(), text(ids::MessageCaption).c_str(), win::MB_ICONHAND);
         return false;
     }
+    // The spool manager finds the despooler by this entry alone: a despooler it cannot find would wait for ever.
     if (const auto module = win::GetModuleHandle("spoolrec.dll"))
-        if (const auto registerDespool = win::GetProcAddress(module, spoolrec::JournalRegisterDespool))
-            registerDespool(setup_.device.c_str(), setup_.port.c_str(), window_);
+        if (const auto registerDespool = win::GetProcAddress(module, spoolrec::JournalRegisterDespool);
+            registerDespool && !registerDespool(setup_.device.c_str(), setup_.port.c_str(), window_)) {
+            win::DestroyWindow(window_);
+            window_ = 0;
+            return false;
+        }
     win::ShowWindow(window_, setup_.ui->showCommand ? setup_.ui->showCommand : setup_.showCommand);
     return true;
 }

@@ -343,8 +343,8 @@ void QueueBook::deleteJob(JobRecord* job, bool deleteFile)
         win::OFSTRUCT info;
         win::OpenFile(job->path.c_str(), &info, win::OF_DELETE);
     }
-    if (job->keep)
-        deleteKeptJob(queue->device, queue->portName, job->id);
+    // Not only a kept job is remembered: one that failed to print is too.
+    deleteKeptJob(queue->device, queue->portName, job->id);
     queue->jobs.erase(positionOf(queue->jobs, job));
 }
 

@@ -123,7 +123,8 @@ public:
     // A new job: a remembered one by its id (0 = new), or a new one with its journal context, document and path.
     JobRecord* createJob(QueueRecord* queue, void* journal, std::string_view document, std::string_view path,
                          std::uint16_t rememberedId);
-    // A deleted job leaves its port: the port's active job and its queue's printing status are cleared.
+    // A deleted job leaves its port: the port's active job and its queue's printing status are cleared, and
+    // jobdesk.ini forgets it.
     void deleteJob(JobRecord* job, bool deleteFile);
     void restoreQueueJobs(QueueRecord* queue);
     bool saveQueueJobList(const QueueRecord* queue) const;

@@ -379,6 +379,9 @@ void SpoolManager::onDespoolDone(std::uint16_t id, spool::DespoolEnd end)
         moveJobToEnd(*job);
     } else if (end == spool::DespoolEnd::Failed || job->keep) {
         job->held = true;
+        // A job that could not be printed outlives the spool manager, however that ends.
+        if (end == spool::DespoolEnd::Failed)
+            book_.rememberJob(*job);
     } else {
         deleteJob(job, true);
         book_.saveQueueJobList(&queue);
@@ -635,6 +638,7 @@ void SpoolManager::watchAndSchedule()
                     queue.port->activeJob = nullptr;
                 toggleJobHold(job);
                 toggleQueuePause(&queue);
+                book_.rememberJob(*job); // as one that failed to print
                 if (view_.tell)
                     view_.tell(text::IDS_DESPOOLER_GONE, win::MB_ICONHAND, document);
             }
@@ -737,6 +741,7 @@ void SpoolManager::failLaunch(JobRecord* job, win::HINSTANCE result)
         queue.status = QueueStatus::Ready;
     if (queue.port && queue.port->activeJob == job)
         queue.port->activeJob = nullptr;
+    book_.rememberJob(*job); // as one that failed to print
     changed();
     const win::UINT message = result == 8                  ? text::IDS_DESPOOLER_NO_MEMORY
                               : result == 2 || result == 3 ? text::IDS_DESPOOLER_NOT_FOUND
