@@ -123,7 +123,7 @@ private:
 APPFRAME_IMPLEMENT_RUNTIME_CLASS(CCustomPage, CSetupPage)
 
 APPFRAME_BEGIN_MESSAGE_MAP(CCustomPage, CSetupPage)
-appframe::OnCommand<&CCustomPage::OnSearchCancel>(win::WORD(IDC_SEARCH_CANCEL)),
+appframe::OnCommand<&CCustomPage::OnSearchCancel>(win::WORD(setup::InfoBoxButtonCommand)),
     appframe::OnCommand<&CCustomPage::OnLocalPort>(win::WORD(IDC_LOCAL_PORT), win::BN_CLICKED),
     appframe::OnCommand<&CCustomPage::OnNetworkPort>(win::WORD(IDC_NETWORK_PORT), win::BN_CLICKED),
     appframe::OnMessage<&CCustomPage::OnDrawItem>(win::WM_DRAWITEM),
@@ -282,10 +282,11 @@ void CCustomPage::searchNetworkPrinters()
     if (!browser.loaded())
         return;
     CSetupApp& app = TheSetupApp();
+    // Showing the note lets messages through already, so a press of its button then counts too.
+    searchCancelled_ = false;
     setup::CInfoBox note(app.appName(), app.MessageText(IDS_SEARCHING_NETWORK), app.MessageText(IDS_CANCEL_BUTTON));
     if (!app.has(setup::OptionNoDisplay) && note.Show(m_hWnd, win::SW_SHOW))
         win::SetFocus(note.GetSafeHwnd());
-    searchCancelled_ = false;
     browser.addPrinters(list, searchCancelled_, win::RESOURCE_CONTEXT, nullptr);
 }
 

@@ -62,9 +62,12 @@ win::RECT makeRect(int left, int top, int right, int bottom)
     return {win::INT(left), win::INT(top), win::INT(right), win::INT(bottom)};
 }
 
+// GetKeyState's bit for a key that is down.
+constexpr int kKeyDown = 0x8000;
+
 bool keyHeld(int key)
 {
-    return (win::GetKeyState(key) & 0x8000) != 0;
+    return (win::GetKeyState(key) & kKeyDown) != 0;
 }
 
 } // namespace
@@ -578,7 +581,7 @@ void CIconWnd::onKeyDown(win::WPARAM key, int repeat)
 {
     const bool control = keyHeld(win::VK_CONTROL);
     const bool shift = keyHeld(win::VK_SHIFT);
-    if ((key == 0x41 || key == 0x61) && control && !shift && multiple_) {
+    if ((key == 'A' || key == 'a') && control && !shift && multiple_) {
         for (const auto& item : items_)
             setSelected(*item, true);
         notifyParent();

@@ -20,7 +20,4 @@ enum PageControl : int {
     IDC_STARTUP_GROUP = 155,
 };
 
-// The network search box's button.
-inline constexpr int IDC_SEARCH_CANCEL = 4096;
-
 } // namespace setupapp

@@ -84,7 +84,6 @@ public:
     std::string GetPrinterInfPath() const;
     // Reads a script file and merges its sections into the list: 511, 552 or 555.
     setup::SetupResultId LoadScriptSections(std::string_view path, setup::SectionList& list);
-    std::uint16_t GuessScriptVersion() const;
     setup::MachineType DetectMachineType() const;
     // Deletes the files of the script's [deletefiles] lines in the directory, those not in use.
     void DeleteListedFiles(std::string_view directory);

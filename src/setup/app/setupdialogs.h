@@ -59,8 +59,8 @@ private:
     win::HWND owner_;
 };
 
-// The note of a long step: caption, message and an optional button, whose press sends the command 4096 to the window
-// that showed it. Destroying the object destroys the note.
+// The note of a long step: caption, message and an optional button, whose press sends InfoBoxButtonCommand to the
+// window that showed it. Destroying the object destroys the note.
 class CInfoBox : public CSetupDialog {
     APPFRAME_DECLARE_MESSAGE_MAP()
 

@@ -16,11 +16,13 @@ namespace {
 inline constexpr win::UINT WM_SETICON = 0x0080;
 inline constexpr win::UINT WM_ICONERASEBKGND = 0x0027;
 
-bool unattended(const CSetupApp& app)
-{
-    return app.has(setup::OptionNoDisplay) || app.has(setup::OptionUnattended) ||
-           app.has(setup::OptionFromInstalledDriver) || app.has(setup::OptionCalledByInstaller);
-}
+// WM_SETICON's kinds of icon.
+constexpr win::WPARAM kSmallIcon = 0;
+constexpr win::WPARAM kBigIcon = 1;
+
+// How long an unattended sheet waits before its run starts: three seconds with /I and /S, else half a second.
+constexpr win::UINT kStartDelay = 500;
+constexpr win::UINT kSlowStartDelay = 3000;
 
 } // namespace
 
@@ -69,7 +71,7 @@ win::LRESULT CSetupSheet::OnNcCreate(win::WPARAM, win::LPARAM)
     CSetupApp& app = TheSetupApp();
     app.BeginWaitCursor();
     std::string selected;
-    if (unattended(app) && !app.printerPaths.empty() && GetPrinterPage() &&
+    if (app.silentRun() && !app.printerPaths.empty() && GetPrinterPage() &&
         !GetPrinterPage()->GetSelectedPrinters(selected)) {
         resultId = SetupResultId::PrinterNotInScript;
         app.EndWaitCursor();
@@ -86,8 +88,8 @@ win::LRESULT CSetupSheet::OnCreate(win::WPARAM wParam, win::LPARAM lParam)
         return -1;
     app.BeginWaitCursor();
     if (!setup::IsWindows31(setup::GetWindowsVersionFlags())) {
-        SendMessage(WM_SETICON, 1, win::LPARAM(icon));
-        SendMessage(WM_SETICON, 0, win::LPARAM(icon));
+        SendMessage(WM_SETICON, kBigIcon, win::LPARAM(icon));
+        SendMessage(WM_SETICON, kSmallIcon, win::LPARAM(icon));
     }
     SetWindowText(captionText);
     win::SetWindowText(okButton(), app.MessageText(IDS_OK_BUTTON).c_str());
@@ -95,7 +97,7 @@ win::LRESULT CSetupSheet::OnCreate(win::WPARAM wParam, win::LPARAM lParam)
 
     std::string selected;
     const bool printerGiven = GetPrinterPage() && GetPrinterPage()->GetSelectedPrinters(selected);
-    interactive = (unattended(app) || printerGiven) ? 0 : 1;
+    interactive = (app.silentRun() || printerGiven) ? 0 : 1;
     if (interactive && !GetPrinterPage()) {
         interactive = 0;
         for (int index = 0; index < GetPageCount(); ++index)
@@ -115,8 +117,9 @@ win::LRESULT CSetupSheet::OnCreate(win::WPARAM wParam, win::LPARAM lParam)
         if (removed)
             RecalcLayout();
     } else {
-        SetTimer(TIMER_START,
-                 app.has(setup::OptionUnattended) || app.has(setup::OptionFromInstalledDriver) ? 3000 : 500);
+        SetTimer(TIMER_START, app.has(setup::OptionUnattended) || app.has(setup::OptionFromInstalledDriver)
+                                  ? kSlowStartDelay
+                                  : kStartDelay);
         app.BeginWaitCursor();
     }
     app.EndWaitCursor();

@@ -23,9 +23,6 @@ namespace setup {
 
 namespace {
 
-// Told to the system's hidden window after a printer was installed.
-constexpr win::UINT kPrintersChangedMessage = 1290;
-
 // The programs of the running processes with their modules, where the 32-bit kernel can walk them, then the 16-bit
 // modules; each path once.
 std::vector<std::string> loadedModulePaths()
@@ -291,7 +288,7 @@ InstallOutcome InstallPrinterDriver(std::string_view printer, const PrinterChoic
     if (!printer.empty() && !context.has(OptionApplicationsOnly) && !context.has(OptionFromInstalledDriver)) {
         std::string name(printer);
         outcome.result = component.InstallPrinter(name, choices, list);
-        component.NotifyHiddenClassWindow(kPrintersChangedMessage, 0, 0);
+        component.NotifyHiddenClassWindow(PrintersChangedMessage, 0, 0);
         if (outcome.result == SetupResultId::Complete)
             outcome.addedName = name;
     }

@@ -60,6 +60,11 @@ public:
     void DeleteFileList(const std::vector<std::string>& names, std::vector<std::string>& removedFiles,
                         std::string_view directory);
     void EnsureDefaultPrinter();
+    // The default printer's place in the spooler's list when the component was made (-1: none). A removal run hands
+    // it on to the component that ensures a default at its end, so that the default moves to the printer that took
+    // the removed one's place.
+    int defaultPrinterIndex() const { return defaultPrinterIndex_; }
+    void setDefaultPrinterIndex(int index) { defaultPrinterIndex_ = index; }
 
     const std::string& setupInfoLine() const { return setupInfoLine_; }
 

@@ -54,6 +54,9 @@ struct PortRecord {
     std::string description;
 };
 
+// Told to the system's hidden window when the installer adds or removes printers.
+inline constexpr win::UINT PrintersChangedMessage = 1290;
+
 // The Windows the component runs on: 0 Windows 3.1, 1 the Windows 95 family, 2 Windows NT.
 enum class SpoolerPlatform { Windows31 = 0, Windows95 = 1, WindowsNt = 2 };
 

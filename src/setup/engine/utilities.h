@@ -51,6 +51,8 @@ enum LogicalDirectory : std::int32_t {
     LddSystem16 = 50,
     LddSpool = 51,
     LddPrinterDrivers = 52,
+    // Where the system setup library of Windows 95 keeps the source of Windows itself.
+    LddWindowsSource = 0x8000,
 };
 
 // The whole content of a file of the PC, read with others kept from writing it; none when it cannot be opened.

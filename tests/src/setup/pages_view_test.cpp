@@ -202,6 +202,64 @@ TEST_F(SetupPagesView, ChoosingANetworkPrinterListsTheQueuesThatTheServersShare)
     settle();
 }
 
+// Presses the Cancel button of the network search's note from a timer of the custom page, which the search lets
+// through while it runs; the timer is armed when the mouse button comes up over the network radio button.
+struct SearchCanceller {
+    static constexpr win::UINT kTimer = 77;
+    static inline win::HWND page = 0;
+    static inline win::HHOOK hook = 0;
+    static inline bool pressed = false;
+
+    static void pressCancel(win::HWND window, win::UINT, win::UINT id, win::DWORD)
+    {
+        const win::HWND text = win::user::findWindowByText(
+            "O Programa de Instala\xE7\xE3o est\xE1 a procurar impressoras de rede.\nPor favor, aguarde...");
+        if (!text)
+            return;
+        win::KillTimer(window, id);
+        pressed = true;
+        win::SendDlgItemMessage(win::GetParent(text), 138, win::BM_CLICK, 0, 0);
+    }
+    static win::LRESULT onMouse(int code, win::WPARAM message, win::LPARAM data)
+    {
+        if (code == win::HC_ACTION && message == win::WM_LBUTTONUP && !pressed)
+            win::SetTimer(page, kTimer, 1, &pressCancel);
+        return win::CallNextHookEx(hook, code, message, data);
+    }
+};
+
+TEST_F(SetupPagesView, CancellingTheNetworkSearchListsNothingAndTheNextChoiceSearchesAgain)
+{
+    win::ports::resetBoard();
+    auto& network = win::ports::board().network();
+    network.addQueue("\\\\SECRETARIA\\LASER", nullptr);
+    network.addQueue("\\\\ARMAZEM\\TINTA", nullptr);
+    start(WindowsVersion::Win95);
+    win::SendDlgItemMessage(pageWith(130), 130, win::LB_SETCURSEL, 0, 0);
+    chooseTab(1);
+    const win::HWND custom = pageWith(134);
+    ASSERT_NE(custom, 0);
+    const auto count = [&] { return win::SendDlgItemMessage(custom, 134, win::CB_GETCOUNT, 0, 0); };
+
+    SearchCanceller::page = custom;
+    SearchCanceller::hook = win::SetWindowsHookEx(win::WH_MOUSE, &SearchCanceller::onMouse, 0, 0);
+    ASSERT_NE(SearchCanceller::hook, 0);
+    win::user::clickWindow(win::GetDlgItem(custom, 133));
+    settle();
+    win::UnhookWindowsHookEx(SearchCanceller::hook);
+    EXPECT_TRUE(SearchCanceller::pressed);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(win::IsDlgButtonChecked(custom, 133), 1u);
+
+    // The list stayed empty, so choosing the network again searches it through.
+    win::user::clickWindow(win::GetDlgItem(custom, 131));
+    win::user::clickWindow(win::GetDlgItem(custom, 133));
+    settle();
+    EXPECT_EQ(count(), 2);
+    win::SendMessage(sheet_, win::WM_COMMAND, win::IDCANCEL, 0);
+    settle();
+}
+
 TEST_F(SetupPagesView, OnWindows31TheCustomPageListsWinIniPortsWithWhetherTheyAreThere)
 {
     start(WindowsVersion::Win31);
