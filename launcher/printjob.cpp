@@ -154,8 +154,10 @@ std::variant<std::vector<Page>, std::string> readDocuments(const std::vector<std
     if (files.empty())
         pages.emplace_back(TestPage{});
     for (const std::string& file : files) {
-        if (!std::filesystem::is_regular_file(file))
+        if (!std::filesystem::exists(file))
             return "no such file: " + file;
+        if (!std::filesystem::is_regular_file(file))
+            return file + " is not a file";
         const auto bytes = readWhole(file);
         if (!bytes)
             return "cannot read " + file;

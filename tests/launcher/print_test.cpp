@@ -107,6 +107,8 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
         {(folder.path() / "missing.png").string() + " --out " + out.string(), 1, "corvex: no such file: "},
         {damaged.string() + " --out " + out.string(), 1,
          "corvex: " + damaged.string() + " is not a readable PNG picture\n"},
+        {folder.path().string() + " --out " + out.string(), 1,
+         "corvex: " + folder.path().string() + " is not a file\n"},
         {unreadable.string() + " --out " + out.string(), 1, "corvex: cannot read " + unreadable.string() + "\n"},
         {"--paper Napkin --out " + out.string(), 1, "corvex: no such paper: Napkin\n"},
         {"--halftone sparkle --out " + out.string(), 2, ""},
