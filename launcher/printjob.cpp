@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -56,16 +57,20 @@ std::string lowerCase(std::string text)
     return text;
 }
 
+// Streams take a read error for the end of the file, and the document would print short or blank; stdio tells
+// them apart.
 std::optional<std::string> readWhole(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in)
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
+    std::string bytes;
+    char chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;)
+        bytes.append(chunk, got);
+    if (std::ferror(in.get()))
         return std::nullopt;
-    return bytes.str();
+    return bytes;
 }
 
 std::uint32_t little(const std::string& bytes, std::size_t at, int width)
@@ -149,8 +154,10 @@ std::variant<std::vector<Page>, std::string> readDocuments(const std::vector<std
     if (files.empty())
         pages.emplace_back(TestPage{});
     for (const std::string& file : files) {
-        if (!std::filesystem::is_regular_file(file))
+        if (!std::filesystem::exists(file))
             return "no such file: " + file;
+        if (!std::filesystem::is_regular_file(file))
+            return file + " is not a file";
         const auto bytes = readWhole(file);
         if (!bytes)
             return "cannot read " + file;
@@ -184,6 +191,17 @@ std::optional<std::int16_t> paperNamed(const std::string& name)
     return std::nullopt;
 }
 
+// What a run puts into the folder: job.prn and the page pictures.
+void removeOutput(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "job.prn" || (name.starts_with("page-") && name.ends_with(".png")))
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
 // Page pictures of an earlier run would be taken for this one's.
 std::string prepareFolder(const std::filesystem::path& folder)
 {
@@ -191,11 +209,7 @@ std::string prepareFolder(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         return "cannot make the folder " + folder.string();
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "job.prn" || (name.starts_with("page-") && name.ends_with(".png")))
-            std::filesystem::remove(entry.path(), error);
-    }
+    removeOutput(folder);
     const auto probe = folder / ".corvex-probe";
     std::ofstream(probe) << "";
     if (!std::filesystem::exists(probe))
@@ -463,8 +477,7 @@ int printDocuments(const PrintRequest& request, std::ostream& out)
     win::ports::board().parallel(1)->disconnect();
     // A job that failed leaves nothing behind that could pass for its output.
     const auto failed = [&](const std::string& problem) {
-        std::error_code error;
-        std::filesystem::remove(request.folder / "job.prn", error);
+        removeOutput(request.folder);
         return fail(problem);
     };
     if (!application.problem.empty())

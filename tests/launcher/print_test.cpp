@@ -93,6 +93,9 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
     }
     const auto document = folder.path() / "letter.doc";
     std::ofstream(document) << "Dear reader";
+    // A file that is there but gives a read error, whoever reads it: the start of a process's memory is not mapped.
+    const auto unreadable = folder.path() / "unreadable.txt";
+    std::filesystem::create_symlink("/proc/self/mem", unreadable);
     const auto aFile = folder.path() / "a-file";
     std::ofstream(aFile) << "";
     const auto out = folder.path() / "out";
@@ -104,6 +107,9 @@ TEST(PrintCommand, RefusesWhatCannotBePrintedWithOneLineAndNoJob)
         {(folder.path() / "missing.png").string() + " --out " + out.string(), 1, "corvex: no such file: "},
         {damaged.string() + " --out " + out.string(), 1,
          "corvex: " + damaged.string() + " is not a readable PNG picture\n"},
+        {folder.path().string() + " --out " + out.string(), 1,
+         "corvex: " + folder.path().string() + " is not a file\n"},
+        {unreadable.string() + " --out " + out.string(), 1, "corvex: cannot read " + unreadable.string() + "\n"},
         {"--paper Napkin --out " + out.string(), 1, "corvex: no such paper: Napkin\n"},
         {"--halftone sparkle --out " + out.string(), 2, ""},
         {"--mode 54 --out " + out.string(), 1, "corvex: no such print mode: 54 (corvex modes lists them)\n"},
