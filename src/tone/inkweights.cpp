@@ -1,6 +1,5 @@
 // Ink weights: a caller's request for lighter or heavier inks swaps per-ink curves into the LUT. Four resources are
 // read after the LUT: the channel maps, the reference weights, an index table of curve sets and the curves.
-#include "src/tone/index_table.h"
 #include "src/tone/matcher.h"
 #include "src/tone/memory.h"
 #include "src/tone/tags.h"
@@ -144,17 +143,11 @@ WORD feedInkWeights(ColorMatcher& matcher, const BYTE* resource, SHORT* nextId)
         matcher.settings = state.settings;
         matcher.halftone = state.halftone;
         matcher.blackMode = 0;
-        const IndexQuery query{matcher.halftone.method,      0,
-                               matcher.settings.mediaCode,   matcher.settings.tableKey,
-                               matcher.halftone.xResolution, matcher.halftone.yResolution,
-                               matcher.halftone.outputBits};
-        const IndexSelection selection = selectIndexRow(resource, query);
-        if (selection.result == IndexResult::NoMemory) {
+        const IndexSelection selection = selectIndexRow(resource, indexQueryOf(matcher));
+        if (selection.result != IndexResult::Found) {
             *nextId = kNoMoreResources;
-            return TM_ERR_ALLOC;
+            return selection.result == IndexResult::NoMemory ? TM_ERR_ALLOC : TM_ERR_MISSING;
         }
-        if (selection.result == IndexResult::NoRow)
-            return TM_ERR_MISSING;
         *nextId = selection.row.lutId;
         return TM_OK;
     }

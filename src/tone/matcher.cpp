@@ -42,10 +42,7 @@ PixelLayout layoutOf(INT pixelFormat)
 
 WORD feedIndexTable(ColorMatcher& m, const BYTE* table, SHORT* nextId)
 {
-    const IndexQuery query{m.halftone.method,    static_cast<INT>(m.blackMode), m.settings.mediaCode,
-                           m.settings.tableKey,  m.halftone.xResolution,        m.halftone.yResolution,
-                           m.halftone.outputBits};
-    const IndexSelection selection = selectIndexRow(table, query);
+    const IndexSelection selection = selectIndexRow(table, indexQueryOf(m));
     if (selection.result == IndexResult::NoMemory) {
         *nextId = kNoMoreResources;
         return TM_ERR_ALLOC;
@@ -96,6 +93,12 @@ WORD feedInkWeightResource(ColorMatcher& m, const BYTE* resource, SHORT* nextId)
 }
 
 } // namespace
+
+IndexQuery indexQueryOf(const ColorMatcher& m)
+{
+    return {m.halftone.method,      static_cast<INT>(m.blackMode), m.settings.mediaCode, m.settings.tableKey,
+            m.halftone.xResolution, m.halftone.yResolution,        m.halftone.outputBits};
+}
 
 WORD cmNew(const ColorSettings* settings, const HalftoneSettings* halftone, LONG, SHORT* nextId, ColorMatcher** out)
 {

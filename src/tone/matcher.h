@@ -2,6 +2,7 @@
 // resources, it prepares the LutBlock that the halftoner copies and the translation exports read.
 #pragma once
 
+#include "src/tone/index_table.h"
 #include "src/tone/tone.h"
 #include "src/tone/translate.h"
 
@@ -35,6 +36,9 @@ struct ColorMatcher {
     WORD lutId;
     SHORT firstHalftoneId;
 };
+
+// The printing conditions the matcher looks its index-table row up by.
+IndexQuery indexQueryOf(const ColorMatcher& matcher);
 
 // LUT resource kinds.
 inline constexpr BYTE kFourInputLut = 128;

@@ -38,16 +38,13 @@ Cell findCell(const BYTE* positions, int nodes, int v)
     return {static_cast<BYTE>(e), positions[e - 1], static_cast<BYTE>(positions[e] - positions[e - 1])};
 }
 
+// The cells of every input of one axis, for runs.
 struct AxisTable {
     std::array<Cell, 256> cells;
     AxisTable(const BYTE* positions, int nodes)
     {
-        int e = 1;
-        for (int v = 0; v < 256; ++v) {
-            while (e < nodes - 1 && positions[e] < v)
-                ++e;
-            cells[v] = {static_cast<BYTE>(e), positions[e - 1], static_cast<BYTE>(positions[e] - positions[e - 1])};
-        }
+        for (int v = 0; v < 256; ++v)
+            cells[v] = findCell(positions, nodes, v);
     }
 };
 

@@ -37,6 +37,11 @@ TEST(PhotoTone, DullPicturesGainContrastWithinLimits)
     EXPECT_GT(curve[180], 180); // highlights lighten
     EXPECT_EQ(curve[40], 0);    // the stretch is limited: the black point moves to 40 at most
     EXPECT_GT(curve[45], 0);
+    // A picture light by intent stays light: its darkest tone 150 is not pulled down to black.
+    std::fill_n(histogram, 256, 0u);
+    std::fill_n(histogram + 150, 106, 100u);
+    toneCurve(histogram, curve);
+    EXPECT_GT(curve[150], 100);
 }
 
 TEST(PhotoTone, OnePageSampledThenEnhancedRowByRow)

@@ -56,9 +56,16 @@ TEST(ShippedTables, LutsHaveTheFixedNodesAndGreyAxis)
         EXPECT_NE(header.kind, 128);
         EXPECT_NE(header.kind, 50);
         EXPECT_EQ(header.greyKind, 1);
+        EXPECT_TRUE(std::all_of(lut + 32, lut + 45, [](BYTE b) { return b == 0; })) << "no ink operations";
+        EXPECT_EQ(header.densityBigEndian[0] << 8 | header.densityBigEndian[1], 250);
+        EXPECT_EQ(header.densityBigEndian[2] << 8 | header.densityBigEndian[3], 100);
         const BYTE* positions = lut + sizeof header;
         EXPECT_EQ(positions[0], 0);
         EXPECT_EQ(positions[nodes - 1], 255);
+        for (int i = 1; i < nodes; ++i)
+            EXPECT_LT(positions[i - 1], positions[i]);
+        EXPECT_EQ(std::memcmp(positions, positions + nodes, nodes), 0) << "the same positions on every axis";
+        EXPECT_EQ(std::memcmp(positions, positions + 2 * nodes, nodes), 0);
         const BYTE* data = positions + 3 * nodes;
         auto node = [&](int i, int j, int k) { return data + 4 * ((i * nodes + j) * nodes + k); };
         const int last = nodes - 1;
@@ -75,6 +82,7 @@ TEST(ShippedTables, LutsHaveTheFixedNodesAndGreyAxis)
             const BYTE* d = node(i, i, i);
             EXPECT_EQ(d[0] | d[1] | d[2], 0) << "grey node " << i << " uses colour";
             EXPECT_EQ(d[3], grey[i]);
+            EXPECT_EQ(std::memcmp(grey + nodes + 4 * i, d, 4), 0) << "grey-axis node " << i;
             if (i > 0) {
                 EXPECT_LE(grey[i], grey[i - 1]);
             }
@@ -111,15 +119,17 @@ TEST(ShippedTables, DotSizesRiseFromSmallToLargeWithoutJumps)
     }
 }
 
-// The ranks below a threshold form a pattern whose dots keep apart from each other: blue noise.
-double meanNearestDistance(const BYTE* matrix, int threshold, double aspect)
+// The `count` lowest ranks (or the highest) form a pattern whose dots keep apart from each other: blue noise.
+double meanNearestDistance(const BYTE* matrix, int count, bool highest, double aspect)
 {
     const int w = matrix[0], h = matrix[1];
     std::vector<std::pair<int, int>> dots;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (word(matrix + 4 + 2 * (y * w + x)) < threshold)
+        for (int x = 0; x < w; ++x) {
+            const int rank = word(matrix + 4 + 2 * (y * w + x));
+            if (highest ? rank >= w * h - count : rank < count)
                 dots.push_back({x, y});
+        }
     double sum = 0;
     for (auto [x, y] : dots) {
         double best = 1e9;
@@ -135,6 +145,21 @@ double meanNearestDistance(const BYTE* matrix, int threshold, double aspect)
     return sum / dots.size();
 }
 
+// The correlation of a 128 x 128 matrix's ranks with themselves moved by (rows, columns), on the torus.
+double shiftCorrelation(const BYTE* matrix, int rows, int columns)
+{
+    const double mean = 16383 / 2.0;
+    double product = 0, square = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const double a = word(matrix + 4 + 2 * (y * 128 + x)) - mean;
+            const double b = word(matrix + 4 + 2 * ((y + rows) % 128 * 128 + (x + columns) % 128)) - mean;
+            product += a * b;
+            square += a * a;
+        }
+    return product / square;
+}
+
 TEST(ShippedTables, MatricesArePermutationsOfBlueNoise)
 {
     const std::pair<int, double> matrices[] = {{MatrixSquare, 1.0}, {MatrixTall, 0.5}, {MatrixWide, 2.0}};
@@ -148,15 +173,30 @@ TEST(ShippedTables, MatricesArePermutationsOfBlueNoise)
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
         // Random dots at density d lie 0.5 / sqrt(d) apart on average; even ones keep well above that, and so do
         // the dots of the dark end (inks use ranks V and D - V).
-        for (int count : {512, 2048}) {
-            const double random = 0.5 / std::sqrt(count / 16384.0);
-            EXPECT_GT(meanNearestDistance(m, count, aspect), 1.5 * random) << "matrix " << n << " count " << count;
-        }
+        for (int count : {512, 2048})
+            for (bool highest : {false, true}) {
+                const double random = 0.5 / std::sqrt(count / 16384.0);
+                EXPECT_GT(meanNearestDistance(m, count, highest, aspect), 1.5 * random)
+                    << "matrix " << n << " count " << count << (highest ? " from the top" : "");
+            }
+        // The inks read the matrix at these (row, column) shifts: a few percent of correlation at most, where an
+        // ordered matrix would put them dot on dot.
+        for (const auto& [rows, columns] : {std::pair{0, 24}, {0, 48}, {24, 16}, {24, 40}})
+            EXPECT_LT(std::abs(shiftCorrelation(m, rows, columns)), 0.05)
+                << "matrix " << n << " shift " << rows << ", " << columns;
     }
-    // The id list names the grid and four matrices.
+    // The id list names the grid and four matrices, all shipped; the grid rises from 0 to 255 in 32 steps.
     const BYTE* ids = table(IdList);
     EXPECT_EQ(word(ids), Grid);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NE(table(word(ids + 2 * i)), nullptr) << "entry " << i;
     EXPECT_EQ(word(ids + 10), 0xFFFF);
+    const BYTE* grid = table(Grid);
+    ASSERT_EQ(word(grid), 32);
+    EXPECT_EQ(grid[2], 0);
+    EXPECT_EQ(grid[33], 255);
+    for (int i = 3; i < 34; ++i)
+        EXPECT_LT(grid[i - 1], grid[i]);
 }
 
 } // namespace

@@ -56,6 +56,40 @@ TEST(ColourAdjuster, CurvesFollowBrightnessContrastAndDensity)
     EXPECT_EQ(reddish.colour(100, 100, 100)[1], 100);
 }
 
+TEST(ColourAdjuster, CubicSegmentsShapeDarkeningAndSteeperCurves)
+{
+    struct Case {
+        INT brightness, contrast;
+        std::vector<std::pair<int, int>> entries; // after the smoothing
+    };
+    const Case cases[] = {
+        {-50, 0, {{10, 0}, {60, 3}, {100, 17}, {180, 104}, {200, 143}, {254, 252}, {255, 254}}},
+        {0, 50, {{10, 0}, {60, 15}, {100, 72}, {128, 128}, {180, 224}, {200, 243}, {250, 254}}},
+        {-20, 30, {{60, 0}, {100, 32}, {128, 81}, {180, 174}, {200, 206}, {255, 255}}},
+    };
+    for (const Case& c : cases) {
+        ColorSettings s;
+        s.brightness = c.brightness, s.contrast = c.contrast;
+        const Adjuster a(s);
+        for (const auto& [in, out] : c.entries)
+            EXPECT_EQ(a.colour(in, in, in)[0], out) << c.brightness << " " << c.contrast << " at " << in;
+    }
+}
+
+TEST(ColourAdjuster, CallerCurvesMapTheAdjustedValues)
+{
+    BYTE curves[768];
+    for (int i = 0; i < 256; ++i)
+        curves[i] = BYTE(255 - i), curves[256 + i] = BYTE(i), curves[512 + i] = 7;
+    const TaggedEntry entry{static_cast<DWORD>(Tag::Curves), curves};
+    const TaggedList list{1, &entry};
+    ColorSettings s;
+    s.tags = &list;
+    EXPECT_EQ(Adjuster(s).colour(10, 20, 30), (std::array<WORD, 3>{245, 20, 7}));
+    s.brightness = 50;
+    EXPECT_EQ(Adjuster(s).colour(10, 20, 30), (std::array<WORD, 3>{235, 40, 7}));
+}
+
 TEST(ColourAdjuster, SaturationLeavesGreysAndPushesColoursApart)
 {
     const Adjuster vivid(with(&ColorSettings::saturation, 50));

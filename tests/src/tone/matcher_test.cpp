@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -214,6 +215,45 @@ TEST(ColourMatcher, InkWeightsSwapPerInkCurvesIn)
     halfway.give(reinterpret_cast<const BYTE*>(kTable.c_str()));
     halfway.give(lut.data());
     EXPECT_EQ(halfway.next, 980);
+}
+
+// The curve set each channel's ink table comes from, for requested weights against a reference resource; every curve
+// of set i holds the byte i.
+std::vector<int> inkCurveSets(const std::vector<BYTE>& weights, const std::vector<BYTE>& reference)
+{
+    std::vector<BYTE> request(weights.size() + 6);
+    request[0] = 'C', request[1] = 'W', request[2] = ':', request[3] = 9;
+    std::copy(weights.begin(), weights.end(), request.begin() + 4);
+    request[weights.size() + 4] = 254, request[weights.size() + 5] = 255;
+    const TaggedEntry entry{static_cast<DWORD>(Tag::InkWeights), request.data()};
+    const TaggedList list{1, &entry};
+    ColorSettings colour;
+    colour.tags = &list;
+    HalftoneSettings halftone = oneInk();
+    halftone.pixelFormat = 3, halftone.colorMode = 1;
+    Matcher m(colour, halftone);
+    m.give(reinterpret_cast<const BYTE*>(kTable.c_str()));
+    const std::vector<BYTE> lut = lutResource();
+    const BYTE maps[] = {9, 0, 1, 2, 3, 255};
+    std::vector<BYTE> curves(37 * 256);
+    for (int set = 0; set <= 36; ++set)
+        std::fill_n(curves.begin() + set * 256, 256, BYTE(set));
+    for (const BYTE* resource : {lut.data(), maps, reference.data(), reinterpret_cast<const BYTE*>(kTable.c_str()),
+                                 static_cast<const BYTE*>(curves.data())})
+        EXPECT_EQ(m.give(resource), TM_OK);
+    EXPECT_EQ(m.next, kNoMoreResources);
+    const BYTE* node = cmGetLut(m.m)->nodeData;
+    return {node[0], node[1], node[2], node[3]};
+}
+
+TEST(ColourMatcher, InkWeightsNearTheReferenceTakeItsCurvesAndModeTwoStepsFiner)
+{
+    // Within 3 of the reference on every channel: all take the reference's set (50 - 30) / 2; one further off, and
+    // each goes its own way.
+    EXPECT_EQ(inkCurveSets({50, 52, 48, 51}, {50, 50, 50, 50}), (std::vector<int>{10, 10, 10, 10}));
+    EXPECT_EQ(inkCurveSets({50, 52, 48, 54}, {50, 50, 50, 50}), (std::vector<int>{10, 11, 9, 12}));
+    // A first byte that is no weight is the mode: mode 2 has no tolerance, one set per step and 36 sets at most.
+    EXPECT_EQ(inkCurveSets({50, 51, 30, 70}, {2, 50, 50, 50, 50}), (std::vector<int>{18, 19, 0, 36}));
 }
 
 TEST(ColourMatcher, DensityCorrectionKeepsTheEndsAndLightensTheMiddle)
