@@ -654,13 +654,11 @@ HDC ResetDC(HDC dc, const DEVMODE* mode)
         return 0;
     PrinterDevice& old = *context->printer;
     // The new device is enabled before the old one goes, so a refusal leaves the DC as it was.
-    const char* driver = nullptr;
     char moduleName[260] = {};
     GetModuleFileName(old.module, moduleName, sizeof moduleName);
-    std::string name = moduleName;
-    if (const std::size_t slash = name.find_last_of("\\/"); slash != std::string::npos)
-        name = name.substr(slash + 1);
-    driver = name.c_str();
+    std::string driver = moduleName;
+    if (const std::size_t slash = driver.find_last_of("\\/"); slash != std::string::npos)
+        driver = driver.substr(slash + 1);
     auto fresh =
         openPrinter(driver, old.deviceName.c_str(), old.outputName.c_str(), mode, context->kind == DcKind::Information);
     if (!fresh)

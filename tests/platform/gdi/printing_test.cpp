@@ -127,6 +127,114 @@ TEST_F(Printing, ShapesGoAsScanLinesInOneBracketForTheInteriorAndOneForTheOutlin
     DeleteObject(red);
 }
 
+TEST_F(Printing, EveryLineAndShapeGoesAsBracketsOfSortedDisjointScanLinesThatCoverNoPixelTwice)
+{
+    static constexpr POINT star[] = {{50, 0}, {79, 90}, {2, 34}, {98, 34}, {21, 90}};
+    static constexpr POINT zigzag[] = {{5, 5}, {60, 40}, {5, 80}};
+    struct Case {
+        const char* name;
+        int penStyle, penWidth;
+        bool hollow;
+        int fillMode;
+        void (*draw)(HDC);
+        bool interior, outline;
+    } const cases[] = {
+        {"thin line", PS_SOLID, 0, false, ALTERNATE, [](HDC d) { MoveToEx(d, 3, 4, nullptr), LineTo(d, 90, 60); },
+         false, true},
+        {"wide polyline", PS_SOLID, 7, false, ALTERNATE, [](HDC d) { Polyline(d, zigzag, 3); }, false, true},
+        {"dashed line", PS_DASH, 0, false, ALTERNATE, [](HDC d) { MoveToEx(d, 0, 50, nullptr), LineTo(d, 400, 50); },
+         false, true},
+        {"star, alternate", PS_SOLID, 0, false, ALTERNATE, [](HDC d) { Polygon(d, star, 5); }, true, true},
+        {"star, winding", PS_SOLID, 3, false, WINDING, [](HDC d) { Polygon(d, star, 5); }, true, true},
+        {"ellipse off the page", PS_SOLID, 1, false, ALTERNATE, [](HDC d) { Ellipse(d, -30, -20, 60, 140); }, true,
+         true},
+        {"ellipse, null pen", PS_NULL, 0, false, ALTERNATE, [](HDC d) { Ellipse(d, 10, 10, 50, 50); }, true, false},
+        {"rectangle, hollow brush", PS_DOT, 0, true, ALTERNATE, [](HDC d) { Rectangle(d, 10, 10, 50, 50); }, false,
+         true},
+        {"round rectangle", PS_SOLID, 5, false, ALTERNATE, [](HDC d) { RoundRect(d, 10, 10, 90, 60, 20, 20); }, true,
+         true},
+    };
+    const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    SetBkMode(dc, TRANSPARENT);
+    for (const Case& c : cases) {
+        const HPEN pen = CreatePen(c.penStyle, c.penWidth, RGB(255, 0, 0));
+        SelectObject(dc, pen);
+        SelectObject(dc, c.hollow ? GetStockObject(NULL_BRUSH) : blue);
+        SetPolyFillMode(dc, c.fillMode);
+        taken();
+        c.draw(dc);
+        std::map<std::pair<int, int>, int> covered; // (x, y) → times sent
+        bool interior = false, outline = false;
+        const Call* opened = nullptr;
+        for (const Call& call : taken()) {
+            if (call.entry == "REALIZEOBJECT")
+                continue;
+            ASSERT_EQ(call.entry, "OUTPUT") << c.name;
+            EXPECT_GE(call.rect.left, 0) << c.name;
+            EXPECT_GE(call.rect.top, 0) << c.name;
+            EXPECT_LE(call.rect.right, recdrv::pageWidth) << c.name;
+            EXPECT_LE(call.rect.bottom, recdrv::pageHeight) << c.name;
+            if (call.style == OS_BEGINNSCAN) {
+                ASSERT_EQ(opened, nullptr) << c.name;
+                opened = &call;
+                // A bracket is for the brush alone or the pen alone, and never for a hollow brush or a null pen.
+                ASSERT_NE(call.pen == 0xFFFFFFFF, call.brush == 0xFFFFFFFF) << c.name;
+                (call.pen == 0xFFFFFFFF ? interior : outline) = true;
+                EXPECT_EQ(call.pen == 0xFFFFFFFF ? call.brush : call.pen,
+                          call.pen == 0xFFFFFFFF ? RGB(0, 0, 255) : RGB(255, 0, 0))
+                    << c.name;
+                continue;
+            }
+            ASSERT_NE(opened, nullptr) << c.name;
+            EXPECT_EQ(call.pen, opened->pen) << c.name;
+            EXPECT_EQ(call.brush, opened->brush) << c.name;
+            EXPECT_EQ(call.rop2, opened->rop2) << c.name;
+            EXPECT_EQ(call.rect, opened->rect) << c.name;
+            if (call.style == OS_ENDNSCAN) {
+                opened = nullptr;
+                continue;
+            }
+            ASSERT_EQ(call.style, OS_SCANLINES) << c.name;
+            ASSERT_GE(call.points.size(), 2u) << c.name;
+            EXPECT_LE(call.points.size(), std::size_t(ddi::maxScanPairs) + 1) << c.name;
+            const int y = call.points[0].y;
+            EXPECT_GE(y, call.rect.top) << c.name;
+            EXPECT_LT(y, call.rect.bottom) << c.name;
+            int end = call.rect.left - 1;
+            for (std::size_t i = 1; i < call.points.size(); ++i) {
+                const auto [from, to] = std::pair{call.points[i].x, call.points[i].y};
+                EXPECT_GT(from, end) << c.name << ": pairs sorted and apart, row " << y;
+                EXPECT_LT(from, to) << c.name;
+                EXPECT_LE(to, call.rect.right) << c.name;
+                end = to;
+                for (int x = from; x < to; ++x)
+                    ++covered[{x, y}];
+            }
+        }
+        EXPECT_EQ(opened, nullptr) << c.name << ": a bracket left open";
+        EXPECT_EQ(interior, c.interior) << c.name;
+        EXPECT_EQ(outline, c.outline) << c.name;
+        EXPECT_TRUE(std::ranges::all_of(covered, [](const auto& pixel) { return pixel.second == 1; })) << c.name;
+        const auto at = [&](int x, int y) { return covered.contains({x, y}); };
+        if (std::string_view(c.name).starts_with("star")) {
+            EXPECT_EQ(at(50, 50), c.fillMode == WINDING) << c.name << ": the star's heart is filled by winding only";
+        }
+        if (std::string_view(c.name) == "dashed line") {
+            const auto onLine =
+                std::ranges::count_if(covered, [](const auto& pixel) { return pixel.first.second == 50; });
+            EXPECT_GT(onLine, 100) << c.name;
+            EXPECT_LT(onLine, 350) << c.name << ": the dashes leave gaps";
+        }
+        if (std::string_view(c.name) == "wide polyline") {
+            EXPECT_TRUE(at(5, 2) && at(5, 8) && !at(5, 0)) << c.name << ": seven pixels wide, round at its ends";
+        }
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        DeleteObject(pen);
+    }
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(blue);
+}
+
 TEST_F(Printing, PiesChordsAndArcsGoAsScanLinesLikeTheOtherShapes)
 {
     const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
