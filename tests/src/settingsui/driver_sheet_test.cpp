@@ -46,6 +46,7 @@ protected:
             boot(GetParam());
             installDriver();
         }
+        ASSERT_EQ(pc().personality().windows, GetParam());
         install("widgetry.dll");
         install("tabsheet.dll");
         user::setScreenWatched(true);
