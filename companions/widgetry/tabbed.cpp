@@ -12,6 +12,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/resourcescript.h"
+#include "platform/kernel/systeminfo.h"
+#include "platform/kernel/tasks.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/draw3d.h"
@@ -553,13 +555,49 @@ void unregisterTabStripClass(HINSTANCE instance)
     UnregisterClass(kTabStripClass, instance);
 }
 
+// Before Windows 95 F1 gives no WM_HELP: it reaches the focused control, which ignores it. While a tabbed dialog
+// runs, a message filter of its task hands the key to the page shown, as the page's own WM_KEYDOWN.
+bool systemHasHelpRequests()
+{
+    const WORD version = LOWORD(GetVersion());
+    return (LOBYTE(version) << 8 | HIBYTE(version)) >= 0x35F; // 3.95 and later
+}
+
+std::map<HTASK, HHOOK>& helpKeyHooks()
+{
+    static std::map<HTASK, HHOOK> hooks;
+    return hooks;
+}
+
+LRESULT helpKeyFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message && message->message == WM_KEYDOWN && message->wParam == VK_F1)
+        for (const auto& [frame, dialog] : dialogs().byFrame)
+            if (message->hwnd == frame || IsChild(frame, message->hwnd)) {
+                if (dialog->current >= 0)
+                    if (const HWND page = dialog->pages[std::size_t(dialog->current)].window)
+                        SendMessage(page, WM_KEYDOWN, VK_F1, message->lParam);
+                return 1;
+            }
+    return CallNextHookEx(helpKeyHooks()[GetCurrentTask()], code, wParam, lParam);
+}
+
 INT runDialog(const DialogBlock* block)
 {
     const auto bytes = prepare(block, true);
     if (!bytes)
         return -1;
+    const HTASK task = GetCurrentTask();
+    const bool filterHelpKey = !systemHasHelpRequests() && !helpKeyHooks().contains(task);
+    if (filterHelpKey)
+        helpKeyHooks()[task] = SetWindowsHookEx(WH_MSGFILTER, &helpKeyFilter, 0, task);
     const int result = DialogBoxIndirectParam(libraryFor(*block, block->frameTemplate), *bytes, block->owner,
                                               &frameProcedure, block->user);
+    if (filterHelpKey) {
+        UnhookWindowsHookEx(helpKeyHooks()[task]);
+        helpKeyHooks().erase(task);
+    }
     dialogs().creating.reset();
     return INT(result);
 }

@@ -3,11 +3,13 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/loader.h"
 #include "platform/kernel/resources.h"
+#include "platform/kernel/tasks.h"
 #include "platform/machine/machine.h"
 #include "platform/user/controls.h"
 #include "platform/user/draw3d.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +48,17 @@ struct Sheet {
     std::vector<res::DialogTemplate> templates;
     int current = -1;
     bool applied = false;
+    HWND frame = 0;
     HWND tabs = 0;
     RECT pageArea{}; // in the frame's client pixels
 };
+
+// The sheets open now, innermost last, for the help key below Windows 95.
+std::vector<Sheet*>& openSheets()
+{
+    static std::vector<Sheet*> sheets;
+    return sheets;
+}
 
 Sheet* sheetOf(HWND frame)
 {
@@ -308,6 +318,7 @@ void command(HWND frame, Sheet& sheet, WORD id)
 void initialiseFrame(HWND frame, Sheet& sheet)
 {
     SetWindowLongPtr(frame, DWL_USER, reinterpret_cast<LPARAM>(&sheet));
+    sheet.frame = frame;
     RECT tabs = box(kMargin, kMargin, 0, kMargin + kTabHeight);
     RECT area = box(kMargin, kMargin + kTabHeight, 0, 0);
     int width = 0, height = 0;
@@ -417,6 +428,33 @@ bool windows95OrLater()
     return pc && pc->personality().windows != machine::WindowsVersion::Win31 && !pc->personality().isNt();
 }
 
+// Before Windows 95 no WM_HELP comes of F1: the key goes to the focused control, which ignores it. The sheet's
+// message filter hands it to the current page instead, as the page's own WM_KEYDOWN.
+// One filter per task that has a sheet open.
+std::map<HTASK, HHOOK>& helpKeyHooks()
+{
+    static std::map<HTASK, HHOOK> hooks;
+    return hooks;
+}
+
+LRESULT helpKeyFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message && message->message == WM_KEYDOWN && message->wParam == VK_F1) {
+        auto& sheets = openSheets();
+        for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+            const Sheet& sheet = **it;
+            if (!sheet.frame || (message->hwnd != sheet.frame && !IsChild(sheet.frame, message->hwnd)))
+                continue;
+            if (sheet.current >= 0)
+                if (const HWND page = sheet.pages[std::size_t(sheet.current)]->window)
+                    SendMessage(page, WM_KEYDOWN, VK_F1, message->lParam);
+            return 1;
+        }
+    }
+    return CallNextHookEx(helpKeyHooks()[GetCurrentTask()], code, wParam, lParam);
+}
+
 const bool registered = [] {
     registerSystemModule({"COMMCTRL",
                           {"commctrl.dll"},
@@ -472,8 +510,18 @@ int PropertySheet(const PROPSHEETHEADER* header)
     if (complete) {
         registerTabClass();
         const auto bytes = res::encodeDialog(frameTemplate(*header, sheet.templates));
+        const HTASK task = GetCurrentTask();
+        const bool filterHelpKey = !windows95OrLater() && !helpKeyHooks().contains(task);
+        if (filterHelpKey)
+            helpKeyHooks()[task] = SetWindowsHookEx(WH_MSGFILTER, &helpKeyFilter, 0, task);
+        openSheets().push_back(&sheet);
         result = DialogBoxIndirectParam(header->hInstance, bytes, header->hwndParent, frameProcedure,
                                         reinterpret_cast<LPARAM>(&sheet));
+        std::erase(openSheets(), &sheet);
+        if (filterHelpKey) {
+            UnhookWindowsHookEx(helpKeyHooks()[task]);
+            helpKeyHooks().erase(task);
+        }
     }
     // The page windows went with the frame; every page is released, also one never shown.
     for (const auto page : sheet.pages)

@@ -353,6 +353,13 @@ bool chooseFile(HWND page, SheetRecord& r)
     ofn.lpstrInitialDir = directory.c_str();
     ofn.lpstrTitle = caption.c_str();
     ofn.Flags = win::OFN_HIDEREADONLY | win::OFN_PATHMUSTEXIST | win::OFN_FILEMUSTEXIST;
+    // Before Windows 95 the file dialog takes the sheet's 3-D look through the kit's plain hook.
+    if (!windows95()) {
+        ofn.Flags |= win::OFN_ENABLEHOOK;
+        ofn.lpfnHook = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+            return UINT(plainSubDialogProc(dialog, message, wParam, lParam));
+        };
+    }
     if (!win::GetOpenFileName(&ofn))
         return false;
     std::snprintf(path(r.working, r), inkdrv::kSettingsTailSize, "%s", file);

@@ -231,6 +231,19 @@ win::SIZE labelSize(win::HDC dc, const std::string& text, int height)
     return size;
 }
 
+// The custom-size group's rectangle in page coordinates, as the control library adjusts it; empty without one.
+win::RECT customGroupRect(HWND page)
+{
+    win::RECT box{};
+    const HWND group = GetDlgItem(page, CustomGroup);
+    if (!group)
+        return box;
+    GetWindowRect(group, &box);
+    win::MapWindowPoints(0, page, reinterpret_cast<win::POINT*>(&box), 2);
+    wg::adjustGroupRect(&box);
+    return box;
+}
+
 void paintPreview(HWND page, SheetRecord& r, win::HDC dc)
 {
     if (!exists(page, Preview))
@@ -239,13 +252,19 @@ void paintPreview(HWND page, SheetRecord& r, win::HDC dc)
     win::RECT box = r.preview;
     win::SaveDC(dc);
     win::IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
-    win::SelectObject(dc, win::GetStockObject(win::WHITE_BRUSH));
-    win::SelectObject(dc, win::GetStockObject(win::BLACK_PEN));
-    win::Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    if (r.customGroupPresent && r.customFieldsShown) {
+        const win::RECT group = customGroupRect(page);
+        win::ExcludeClipRect(dc, group.left, group.top, group.right, group.bottom - 8);
+    }
     if (!row) {
         win::RestoreDC(dc, -1);
         return;
     }
+    win::SelectObject(dc, win::GetStockObject(win::WHITE_BRUSH));
+    win::SelectObject(dc, win::GetStockObject(win::BLACK_PEN));
+    win::Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    if (wg::look3D())
+        wg::frameControl(page, Preview, 1);
     win::IntersectClipRect(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
     const bool landscape = r.working.dm.dmOrientation == 2;
     const auto& area = landscape ? row->landscape : row->portrait;
@@ -387,19 +406,6 @@ void show(HWND page, SheetRecord& r)
         changed = true;
     if (changed && exists(page, Preview))
         InvalidateRect(page, &r.preview, FALSE);
-}
-
-// The custom-size group's rectangle in page coordinates, as the control library adjusts it; empty without one.
-win::RECT customGroupRect(HWND page)
-{
-    win::RECT box{};
-    const HWND group = GetDlgItem(page, CustomGroup);
-    if (!group)
-        return box;
-    GetWindowRect(group, &box);
-    win::MapWindowPoints(0, page, reinterpret_cast<win::POINT*>(&box), 2);
-    wg::adjustGroupRect(&box);
-    return box;
 }
 
 // The raised frame of the custom-size group, with a stippled shadow 8 pixels wide along its right and bottom.

@@ -797,6 +797,12 @@ void spin(Context& c, WORD code)
         SetDlgItemInt(c.page, Copies, UINT(copies - 1), FALSE);
 }
 
+// The help topic of one of the driver's pages, 0 on another.
+DWORD pageHelpContext(HWND page)
+{
+    return onMainPage(page) ? 257 : onPaperPage(page) ? 513 : onUtilityPage(page) ? 769 : 0;
+}
+
 } // namespace
 
 WORD MsgHookProc(DriverSettings* working, const std::uint8_t* block, HWND page, UINT message, WPARAM wParam,
@@ -813,11 +819,18 @@ WORD MsgHookProc(DriverSettings* working, const std::uint8_t* block, HWND page, 
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (!header || header->code != PSN_HELP)
             return 0;
-        const DWORD context = onMainPage(page) ? 257 : onPaperPage(page) ? 513 : onUtilityPage(page) ? 769 : 0;
-        if (context)
+        if (const DWORD context = pageHelpContext(page))
             WinHelp(page, kHelpFile, HELP_CONTEXT, LPARAM(context));
         return 1;
     }
+    case settingsui::SPM_GETPAGEHELP:
+        // Before Windows 95 F1 asks the kit for the page's help, and the kit asks here: the topic is the Help
+        // button's, not one of the kit's own that this help file does not hold.
+        if (const DWORD context = pageHelpContext(page)) {
+            SetWindowLongPtr(page, DWL_MSGRESULT, LPARAM(context));
+            return 1;
+        }
+        return 0;
     case WM_INITDIALOG:
         initialise(c);
         return 0;

@@ -44,8 +44,9 @@ protected:
         DriverTest::SetUp();
         if (GetParam() != machine::WindowsVersion::Win95) {
             boot(GetParam());
-            DriverTest::SetUp();
+            installDriver();
         }
+        ASSERT_EQ(pc().personality().windows, GetParam());
         install("widgetry.dll");
         install("tabsheet.dll");
         user::setScreenWatched(true);
@@ -515,25 +516,30 @@ TEST_P(DriverSheet, HelpOpensTheTopicOfThePageShown)
     }
     // A control's help: the driver's context where it gives one (the paper list), else the kit's (About). From
     // Windows 95 on the person asks for it with F1 on the control with the focus, with Shift+F10, or with a right
-    // click on the control; before, the system has no such request and the page is only told of it.
+    // click on the control. Before, the system has no such request, and F1 anywhere on a page opens the page's topic.
     const auto closeHelp = [] {
         PostMessage(FindWindow("WinHelpTopic", nullptr), WM_CLOSE, 0, 0);
         kernel::runUntilIdle();
     };
+    if (GetParam() != machine::WindowsVersion::Win95) {
+        for (const auto& [tab, control, context] :
+             {std::tuple{1, int(pages::PaperSizeList), 513u}, std::tuple{0, 20106, 257u},
+              std::tuple{1, int(pages::Copies), 513u}, std::tuple{0, int(pages::AdvancedButton), 257u}}) {
+            chooseTab(tab);
+            SetFocus(GetDlgItem(page(), control));
+            user::pressKey(VK_F1);
+            ASSERT_TRUE(user::shownHelp()) << control;
+            EXPECT_EQ(user::shownHelp()->context, context) << control;
+            closeHelp();
+            ASSERT_EQ(GetActiveWindow(), sheet);
+        }
+    }
     for (const auto& [tab, control, context] :
          {std::tuple{1, int(pages::PaperSizeList), 517u}, std::tuple{0, 20106, 3u}}) {
+        if (GetParam() != machine::WindowsVersion::Win95)
+            continue;
         chooseTab(tab);
         const HWND item = GetDlgItem(page(), control);
-        if (GetParam() != machine::WindowsVersion::Win95) {
-            HELPINFO info;
-            info.iCtrlId = control;
-            info.hItemHandle = item;
-            SendMessage(page(), WM_HELP, 0, LPARAM(&info));
-            ASSERT_TRUE(user::shownHelp()) << control;
-            EXPECT_EQ(user::shownHelp()->context, context);
-            closeHelp();
-            continue;
-        }
         RECT r;
         GetWindowRect(item, &r);
         const auto rightClick = [&] {

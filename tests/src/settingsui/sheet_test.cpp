@@ -9,6 +9,7 @@
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/session.h"
+#include "platform/user/winhelp.h"
 #include "src/driver/model/build_model_block.h"
 #include "src/driver/pages/page_hook.h"
 #include "src/driver/settings/settings_defaults.h"
@@ -307,6 +308,39 @@ TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
     user::clickWindow(GetDlgItem(frame, 20102));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(driver.settings.dm.dmOrientation, 2);
+}
+
+// Before Windows 95 F1 gives no help request of its own: the tabbed dialog hands it to the page shown, whose help
+// opens at the topic of the control with the focus.
+TEST_F(SettingsSheet, OnWindows31F1OnATabbedPageOpensItsHelp)
+{
+    boot(machine::WindowsVersion::Win31);
+    for (const char* file :
+         {"pagekit.dll", "resbank.dll", "widgetry.dll", "inklang.dll", "tabsheet.dll", "jobhelp.hlp"})
+        std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / file,
+                                   hostPathOf(pc().systemDirectory()) / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    TestDriver driver;
+    driver.hook = nullptr;
+    driver.descriptor.flags = 0;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+    open(driver);
+    ASSERT_NE(sheetFrame(), 0);
+    chooseTab(1, widgetry::kTabStripId);
+    const HWND paper = shownPageWith(sheetFrame(), 20402);
+    ASSERT_NE(paper, 0);
+    SetFocus(GetDlgItem(paper, 20402));
+    user::pressKey(VK_F1);
+    ASSERT_TRUE(user::shownHelp());
+    EXPECT_EQ(user::shownHelp()->context, 7u);
+    PostMessage(FindWindow("WinHelpTopic", nullptr), WM_CLOSE, 0, 0);
+    kernel::runUntilIdle();
+    user::clickWindow(GetDlgItem(sheetFrame(), 20103));
+    EXPECT_EQ(result, 0);
 }
 
 // A driver's handler that offers the two finest qualities only at the resolution the sheet opened with, and asks to
