@@ -99,6 +99,17 @@ void deltaRowEncode(Bytes raw, std::vector<std::uint8_t>& out)
             // unless two zeros stop it.
             std::size_t end = i + 1;
             while (end < n && end - i < kLongestItem) {
+                // A byte that is not small three places on rules out four small values starting at any of the
+                // four places up to it, and two zeros starting at its last two places: a photograph's literal goes
+                // on four bytes a step.
+                if (end + 3 < n && end + 3 - i < kLongestItem && !isSmall(raw[end + 3])) {
+                    if (raw[end + 1] == 0 && (raw[end] == 0 || raw[end + 2] == 0)) {
+                        end += raw[end] == 0 ? 0 : 1;
+                        break;
+                    }
+                    end += 4;
+                    continue;
+                }
                 if ((end + 1 < n && raw[end] == 0 && raw[end + 1] == 0) || fourSmallAt(raw, end))
                     break;
                 ++end;
