@@ -805,9 +805,8 @@ TEST_F(PrinterComponentTest, AColourProfileIsKnownWhileItsPrinterIsAndGoesWithIt
         addScript("[dependentinfo]\r\nTESTDRV.DRV=.,@23,NKCOLOR.ICM\r\n");
         writeFile("D:\\NKCOLOR.ICM", "profile");
         const std::string colorDirectory = GetLogicalDirectory(LddColor, context_);
-        // The colour directory is there, as the system has it.
-        for (const auto* folder : {"\\SPOOL", "\\SPOOL\\DRIVERS", "\\SPOOL\\DRIVERS\\COLOR"})
-            win::CreateDirectoryA((pc().systemDirectory() + folder).c_str());
+        // A fresh PC has the colour directory, three levels below the system directory: the copy engine makes
+        // only the last level of a missing destination.
         ASSERT_EQ(install(), SetupResultId::Complete);
         const std::string profile = colorDirectory + "\\NKCOLOR.ICM";
         EXPECT_EQ(readFile(profile), "profile");
