@@ -521,12 +521,14 @@ LONG DocumentPropertiesA(HWND window, SpoolHandle printer, const char*, DEVMODE*
     const PrinterDriverModule driver(*found);
     if (!driver.loaded())
         return failedSize(ERROR_UNKNOWN_PRINTER_DRIVER);
-    // Without a buffer of its own the caller gets the printer's default device mode as the starting point.
-    const DEVMODE* start = input;
-    if (!(mode & DM_IN_BUFFER) && !found->devMode.empty())
+    // Mode 0 asks only for the size. Otherwise, without a buffer of its own, the caller gets the printer's default
+    // device mode as the starting point.
+    const bool sizeOnly = (mode & (DM_OUT_BUFFER | DM_IN_PROMPT)) == 0;
+    const DEVMODE* start = (mode & DM_IN_BUFFER) ? input : nullptr;
+    if (!start && !sizeOnly && !found->devMode.empty())
         start = reinterpret_cast<const DEVMODE*>(found->devMode.data());
-    const SHORT answer = driver.call(window, (mode & DM_OUT_BUFFER) ? output : nullptr, *found, start,
-                                     WORD((mode & (DM_OUT_BUFFER | DM_IN_PROMPT)) | (start ? DM_IN_BUFFER : 0)));
+    const WORD driverMode = sizeOnly ? 0 : WORD((mode & (DM_OUT_BUFFER | DM_IN_PROMPT)) | (start ? DM_IN_BUFFER : 0));
+    const SHORT answer = driver.call(window, (mode & DM_OUT_BUFFER) ? output : nullptr, *found, start, driverMode);
     if (answer < 0)
         return failedSize(ERROR_INVALID_PARAMETER);
     SetLastError(0);

@@ -171,6 +171,18 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
                           .value_or("")
                           .find("Set Device Mode=NORIK Corvex COLOR 5290\r\nSet Device Mode=False"),
                       std::string::npos);
+        } else {
+            // Where the driver starts, the spooler's device mode comes from it.
+            win::SpoolHandle handle = 0;
+            ASSERT_TRUE(win::OpenPrinterA(std::string(kModel).c_str(), &handle, nullptr));
+            const win::LONG size = win::DocumentPropertiesA(0, handle, nullptr, nullptr, nullptr, 0);
+            ASSERT_GE(size, win::LONG(sizeof(win::DEVMODE)));
+            std::vector<std::max_align_t> mode(std::size_t(size) / sizeof(std::max_align_t) + 1);
+            auto* devMode = reinterpret_cast<win::DEVMODE*>(mode.data());
+            EXPECT_GE(win::DocumentPropertiesA(0, handle, nullptr, devMode, nullptr, win::DM_OUT_BUFFER), 0);
+            EXPECT_STREQ(devMode->dmDeviceName, std::string(kModel).c_str());
+            EXPECT_EQ(devMode->dmSize + devMode->dmDriverExtra, size);
+            win::ClosePrinter(handle);
         }
     }
     if (pc().personality().windows == WindowsVersion::Win95 || pc().personality().windows == WindowsVersion::Win98) {
