@@ -331,7 +331,9 @@ std::size_t CPrinterComponent::CollectFiles(std::string_view model, CopyList& li
                 queued += QueueFileGroup(line, list, source, destination, flags, context_);
         }
     }
-    return queued + QueueModelInf(model, list);
+    // The Windows 95 family's device installer keeps its own copy of the INF when it installs the device; NT's setup
+    // library is handed this one.
+    return queued + (platform() == SpoolerPlatform::WindowsNt ? QueueModelInf(model, list) : 0);
 }
 
 std::size_t CPrinterComponent::collectWindows31Files(std::string_view model, CopyList& list)
