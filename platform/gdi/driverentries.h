@@ -58,6 +58,14 @@ using ExtTextOutEntry = DWORD(void* destination, SHORT x, SHORT y, const RECT* c
                               const SHORT* widths, const RECT* opaque, WORD options);
 inline constexpr Export<14, "EXTTEXTOUT", ExtTextOutEntry> EXTTEXTOUT;
 
+// The device-mode entry, which the spooler calls for a printer's device mode: (window, driver module, output or
+// null, device name, port name, input or null, profile file or null, mode bits). Without a mode bit the answer is
+// the size of the driver's device mode; with DM_COPY the output is filled; DM_PROMPT shows the driver's settings and
+// answers IDOK or IDCANCEL; below 0 is failure.
+using ExtDeviceModeEntry = SHORT(HWND window, HINSTANCE driver, DEVMODE* output, const char* device, const char* port,
+                                 const DEVMODE* input, const char* profile, WORD mode);
+inline constexpr Export<90, "EXTDEVICEMODE", ExtDeviceModeEntry> EXTDEVICEMODE;
+
 // The most pairs one OS_SCANLINES call may carry; a longer row goes in several calls.
 inline constexpr int maxScanPairs = 200;
 

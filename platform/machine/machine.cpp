@@ -226,9 +226,13 @@ void Machine::prepareDisk()
         throw MachineError("the PC in " + folder_.string() + " has no boot drive");
     fs::create_directories(boot->second.root, error);
     std::vector<std::string> folders{windowsDirectory(), systemDirectory(), tempDirectory()};
-    // The Windows 95 family and NT 4 keep the INF files of their devices in a folder of their own.
-    if (personality_.windows != WindowsVersion::Win31 && personality_.windows != WindowsVersion::Nt351)
+    // The Windows 95 family and NT 4 keep the INF files of their devices in a folder of their own, and the colour
+    // profiles of their image colour matching in one of the spooler's.
+    if (personality_.windows != WindowsVersion::Win31 && personality_.windows != WindowsVersion::Nt351) {
         folders.push_back(windowsDirectory() + "\\INF");
+        for (const char* level : {"\\SPOOL", "\\SPOOL\\DRIVERS", "\\SPOOL\\DRIVERS\\COLOR"})
+            folders.push_back(systemDirectory() + level);
+    }
     for (const auto& folder : folders) {
         const auto where = resolve(folder);
         if (where.ok() && !where.exists)

@@ -86,6 +86,13 @@ public:
             status_ = tree_.setValue(key_, name, dwordValue(value));
         return *this;
     }
+    // An empty value is not written.
+    FieldWriter& bytes(std::string_view name, const std::vector<BYTE>& value)
+    {
+        if (status_ == ERROR_SUCCESS && !value.empty())
+            status_ = tree_.setValue(key_, name, RegistryValue{REG_BINARY, value});
+        return *this;
+    }
     LONG status() const { return status_; }
 
 private:
@@ -117,6 +124,7 @@ LONG writePrinter(Registry& tree, const Printer& printer)
         .number("UntilTime", printer.untilTime)
         .number("dnsTimeout", printer.notSelectedTimeout)
         .number("txTimeout", printer.retryTimeout)
+        .bytes("Default DevMode", printer.devMode)
         .status();
 }
 
@@ -300,6 +308,8 @@ std::optional<Printer> PrinterStore::printer(std::string_view name) const
         printer.notSelectedTimeout = numberOf(*tree, key, "dnsTimeout");
     if (tree->value(key, "txTimeout"))
         printer.retryTimeout = numberOf(*tree, key, "txTimeout");
+    if (const auto devMode = tree->value(key, "Default DevMode"))
+        printer.devMode = devMode->data;
     if (const auto chosen = defaultPrinter(); chosen && equalsIgnoringCase(*chosen, printer.name))
         printer.attributes |= PRINTER_ATTRIBUTE_DEFAULT;
     return printer;

@@ -53,6 +53,8 @@ struct Printer {
     // How long the port may report the printer off line, and how long a transmission is retried (milliseconds).
     DWORD notSelectedTimeout = 15000;
     DWORD retryTimeout = 45000;
+    // The printer's default device mode, as its driver gave it; empty until one is set.
+    std::vector<BYTE> devMode;
     friend bool operator==(const Printer&, const Printer&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/kernel/atoms.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/loader.h"
 #include "platform/kernel/registry.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/registry.h"
@@ -262,6 +263,8 @@ WORD DiDestroyDeviceInfoList(DEVICE_INFO* list)
         return ERR_DI_NOT_HERE;
     while (list) {
         DiDestroyDriverNodeList(list->lpClassDrvList);
+        if (list->hinstClassInstaller)
+            FreeLibrary(list->hinstClassInstaller);
         auto* next = list->lpNextDi;
         delete list;
         list = next;
@@ -418,6 +421,53 @@ WORD DiOpenDevRegKey(DEVICE_INFO* device, HKEY* key, int which)
     if (path.empty())
         return ERR_DI_INVALID;
     return RegOpenKey(HKEY_LOCAL_MACHINE, path.c_str(), key) == ERROR_SUCCESS ? DI_DONE : ERR_DI_INVALID;
+}
+
+WORD DiOpenClassRegKey(HKEY* key, const char* className)
+{
+    if (!ninetyFamily())
+        return ERR_DI_NOT_HERE;
+    if (!key || !className || !*className)
+        return ERR_DI_INVALID;
+    const std::string path = std::string(kDriverKeys) + "\\" + className;
+    return RegOpenKey(HKEY_LOCAL_MACHINE, path.c_str(), key) == ERROR_SUCCESS ? DI_DONE : ERR_DI_INVALID;
+}
+
+WORD GetFctn(HKEY key, const char* valueName, const char* defaultEntry, HINSTANCE* module, AnyFunction* entry)
+{
+    if (!ninetyFamily())
+        return ERR_DI_NOT_HERE;
+    if (!module || !entry)
+        return ERR_DI_INVALID;
+    *module = 0;
+    *entry = nullptr;
+    char value[260] = {};
+    DWORD size = sizeof value - 1;
+    if (RegQueryValueEx(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS)
+        return ERR_DI_INVALID;
+    const std::string text = value;
+    const auto comma = text.find(',');
+    const std::string file = text.substr(0, comma);
+    const std::string name =
+        comma == std::string::npos ? std::string(defaultEntry ? defaultEntry : "") : text.substr(comma + 1);
+    if (file.empty() || name.empty())
+        return ERR_DI_INVALID;
+    const HINSTANCE loaded = LoadLibrary(file);
+    if (loadFailed(loaded))
+        return ERR_DI_INVALID;
+    const AnyFunction found = GetProcAddress(loaded, name);
+    if (!found) {
+        FreeLibrary(loaded);
+        return ERR_DI_INVALID;
+    }
+    *module = loaded;
+    *entry = found;
+    return DI_DONE;
+}
+
+WORD SURegCloseKey(HKEY key)
+{
+    return RegCloseKey(key) == ERROR_SUCCESS ? DI_DONE : ERR_DI_INVALID;
 }
 
 } // namespace win

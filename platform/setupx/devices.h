@@ -13,6 +13,7 @@
 // The Windows 95 family only: elsewhere every call answers ERR_DI_NOT_HERE.
 #pragma once
 
+#include "platform/kernel/exports.h"
 #include "platform/win/types.h"
 
 #include <string>
@@ -56,7 +57,9 @@ struct DEVICE_INFO {
     HWND hwndParent = 0;
     DRIVER_NODE* lpClassDrvList = nullptr;
     DRIVER_NODE* lpSelectedDriver = nullptr;
-    ATOM atDriverPath = 0; // an INF (DI_ENUMSINGLEINF) or a folder of INF files; 0: the Windows INF folder
+    ATOM atDriverPath = 0;             // an INF (DI_ENUMSINGLEINF) or a folder of INF files; 0: the Windows INF folder
+    HINSTANCE hinstClassInstaller = 0; // the class installer's module, loaded for the list and freed with it
+    AnyFunction fnClassInstaller = nullptr;
 };
 
 // A new device, not yet in the registry.
@@ -75,5 +78,13 @@ WORD DiInstallDevice(DEVICE_INFO* device);
 // Deletes the device's key and its driver key.
 WORD DiRemoveDevice(DEVICE_INFO* device);
 WORD DiOpenDevRegKey(DEVICE_INFO* device, HKEY* key, int which);
+
+// The key of a device class, below System\CurrentControlSet\Services\Class; ERR_DI_INVALID when it has none.
+WORD DiOpenClassRegKey(HKEY* key, const char* className);
+// The module and entry that a text value of a key names, "module" or "module,entry" (the default entry when it
+// names none). The module stays loaded for the caller; ERR_DI_INVALID when the value, the module or the entry is
+// missing, and then nothing is loaded.
+WORD GetFctn(HKEY key, const char* valueName, const char* defaultEntry, HINSTANCE* module, AnyFunction* entry);
+WORD SURegCloseKey(HKEY key);
 
 } // namespace win

@@ -1,11 +1,14 @@
 #include "platform/winspool/winspool.h"
 
+#include "platform/gdi/driverentries.h"
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/printerstore.h"
 #include "platform/ports/board.h"
+#include "platform/user/dialog.h"
 #include "platform/win/errors.h"
 
 #include <algorithm>
@@ -35,6 +38,13 @@ BOOL fail(DWORD error)
 {
     SetLastError(error);
     return FALSE;
+}
+
+// The answer of a call that tells a size, or -1.
+LONG failedSize(DWORD error)
+{
+    SetLastError(error);
+    return -1;
 }
 
 BOOL succeed()
@@ -100,6 +110,14 @@ public:
     }
 
     char* text(std::string_view value) { return place(value.data(), value.size(), 1); }
+    // A block of bytes, aligned for the record it holds; null when empty.
+    void* bytes(const std::vector<BYTE>& value)
+    {
+        if (value.empty())
+            return nullptr;
+        cursor_ = (cursor_ + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        return place(reinterpret_cast<const char*>(value.data()), value.size(), 0);
+    }
     // A list of names each ended by a zero, with one more zero at the end.
     char* list(const std::vector<std::string>& names)
     {
@@ -196,9 +214,11 @@ void describePrinter(Layout& layout, PRINTER_INFO_2* record, const machine::Prin
     char* processor = layout.text(printer.printProcessor);
     char* dataType = layout.text(printer.dataType);
     char* parameters = layout.text(printer.parameters);
+    void* devMode = layout.bytes(printer.devMode);
     if (!record)
         return;
     *record = {};
+    record->pDevMode = devMode;
     record->pPrinterName = name;
     record->pShareName = share;
     record->pPortName = port;
@@ -215,6 +235,46 @@ void describePrinter(Layout& layout, PRINTER_INFO_2* record, const machine::Prin
     record->StartTime = printer.startTime;
     record->UntilTime = printer.untilTime;
 }
+
+// A device mode's bytes: the public part and the driver's own behind it.
+std::vector<BYTE> deviceModeBytes(const DEVMODE& mode)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(&mode);
+    return {bytes, bytes + mode.dmSize + mode.dmDriverExtra};
+}
+
+// The printer's driver module, loaded for a call of its device-mode entry and freed again.
+class PrinterDriverModule {
+public:
+    explicit PrinterDriverModule(const machine::Printer& printer)
+    {
+        const auto driver = store()->driver(printer.driverName);
+        if (!driver)
+            return;
+        module_ = LoadLibrary(driver->driverPath);
+        if (loadFailed(module_))
+            module_ = 0;
+        else
+            entry_ = GetProcAddress(module_, ddi::EXTDEVICEMODE);
+    }
+    ~PrinterDriverModule()
+    {
+        if (module_)
+            FreeLibrary(module_);
+    }
+    PrinterDriverModule(const PrinterDriverModule&) = delete;
+    PrinterDriverModule& operator=(const PrinterDriverModule&) = delete;
+
+    bool loaded() const { return entry_ != nullptr; }
+    SHORT call(HWND window, DEVMODE* output, const machine::Printer& printer, const DEVMODE* input, WORD mode) const
+    {
+        return entry_(window, module_, output, printer.name.c_str(), printer.port.c_str(), input, nullptr, mode);
+    }
+
+private:
+    HINSTANCE module_ = 0;
+    ddi::ExtDeviceModeEntry* entry_ = nullptr;
+};
 
 std::vector<std::string> splitList(const char* list)
 {
@@ -441,8 +501,64 @@ BOOL SetPrinterA(SpoolHandle printer, DWORD level, const void* info, DWORD)
         changed->comment = record.pComment;
     if (record.pLocation)
         changed->location = record.pLocation;
+    if (record.pDevMode)
+        changed->devMode = deviceModeBytes(*static_cast<const DEVMODE*>(record.pDevMode));
     changed->attributes = record.Attributes;
     const LONG status = printers->setPrinter(*name, *changed);
+    return status == ERROR_SUCCESS ? succeed() : fail(DWORD(status));
+}
+
+LONG DocumentPropertiesA(HWND window, SpoolHandle printer, const char*, DEVMODE* output, const DEVMODE* input,
+                         DWORD mode)
+{
+    auto* printers = store();
+    const auto* name = printerOf(printer);
+    if (!printers || !name)
+        return failedSize(printers ? ERROR_INVALID_HANDLE : ERROR_CALL_NOT_IMPLEMENTED);
+    const auto found = printers->printer(*name);
+    if (!found)
+        return failedSize(ERROR_INVALID_PRINTER_NAME);
+    const PrinterDriverModule driver(*found);
+    if (!driver.loaded())
+        return failedSize(ERROR_UNKNOWN_PRINTER_DRIVER);
+    // Mode 0 asks only for the size. Otherwise, without a buffer of its own, the caller gets the printer's default
+    // device mode as the starting point.
+    const bool sizeOnly = (mode & (DM_OUT_BUFFER | DM_IN_PROMPT)) == 0;
+    const DEVMODE* start = (mode & DM_IN_BUFFER) ? input : nullptr;
+    if (!start && !sizeOnly && !found->devMode.empty())
+        start = reinterpret_cast<const DEVMODE*>(found->devMode.data());
+    const WORD driverMode = sizeOnly ? 0 : WORD((mode & (DM_OUT_BUFFER | DM_IN_PROMPT)) | (start ? DM_IN_BUFFER : 0));
+    const SHORT answer = driver.call(window, (mode & DM_OUT_BUFFER) ? output : nullptr, *found, start, driverMode);
+    if (answer < 0)
+        return failedSize(ERROR_INVALID_PARAMETER);
+    SetLastError(0);
+    return answer;
+}
+
+BOOL PrinterProperties(HWND window, SpoolHandle printer)
+{
+    auto* printers = store();
+    const auto* name = printerOf(printer);
+    if (!printers || !name)
+        return fail(printers ? ERROR_INVALID_HANDLE : ERROR_CALL_NOT_IMPLEMENTED);
+    auto found = printers->printer(*name);
+    if (!found)
+        return fail(ERROR_INVALID_PRINTER_NAME);
+    const PrinterDriverModule driver(*found);
+    if (!driver.loaded())
+        return fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+    const SHORT size = driver.call(window, nullptr, *found, nullptr, 0);
+    if (size <= 0)
+        return fail(ERROR_INVALID_PARAMETER);
+    std::vector<std::max_align_t> buffer((std::size_t(size) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
+    auto* output = reinterpret_cast<DEVMODE*>(buffer.data());
+    const auto* start = found->devMode.empty() ? nullptr : reinterpret_cast<const DEVMODE*>(found->devMode.data());
+    const SHORT answer =
+        driver.call(window, output, *found, start, WORD(DM_OUT_BUFFER | DM_IN_PROMPT | (start ? DM_IN_BUFFER : 0)));
+    if (answer != IDOK)
+        return fail(answer < 0 ? DWORD(ERROR_INVALID_PARAMETER) : ERROR_CANCELLED);
+    found->devMode = deviceModeBytes(*output);
+    const LONG status = printers->setPrinter(*name, *found);
     return status == ERROR_SUCCESS ? succeed() : fail(DWORD(status));
 }
 

@@ -13,9 +13,12 @@
 
 namespace win {
 
+struct DEVMODE;
+
 inline constexpr DWORD ERROR_UNKNOWN_PRINT_MONITOR = 3000;
 inline constexpr DWORD ERROR_PRINTER_DRIVER_IN_USE = 3001;
 inline constexpr DWORD ERROR_PRINTER_DRIVER_ALREADY_INSTALLED = 1795;
+inline constexpr DWORD ERROR_CANCELLED = 1223;
 
 inline constexpr DWORD PRINTER_ENUM_LOCAL = 0x02;
 inline constexpr DWORD PRINTER_ENUM_CONNECTIONS = 0x04;
@@ -139,6 +142,18 @@ BOOL GetPrinterA(SpoolHandle printer, DWORD level, BYTE* buffer, DWORD size, DWO
 BOOL SetPrinterA(SpoolHandle printer, DWORD level, const void* info, DWORD command);
 BOOL GetPrinterDriverA(SpoolHandle printer, const char* environment, DWORD level, BYTE* buffer, DWORD size,
                        DWORD* needed);
+
+// The printer's device mode, from its driver. Mode 0 answers the size of the driver's device mode; DM_OUT_BUFFER
+// fills the output, from the input with DM_IN_BUFFER, else from the printer's default device mode; DM_IN_PROMPT shows
+// the driver's settings first and answers IDOK or IDCANCEL. -1 is failure.
+inline constexpr DWORD DM_OUT_BUFFER = 2;
+inline constexpr DWORD DM_IN_PROMPT = 4;
+inline constexpr DWORD DM_IN_BUFFER = 8;
+LONG DocumentPropertiesA(HWND window, SpoolHandle printer, const char* deviceName, DEVMODE* output,
+                         const DEVMODE* input, DWORD mode);
+// The driver's settings of the printer, shown to the person; what is confirmed becomes the printer's default device
+// mode. False when cancelled (ERROR_CANCELLED) or when the driver cannot be asked.
+BOOL PrinterProperties(HWND window, SpoolHandle printer);
 
 // The PC's ports: its parallel and serial ports, FILE: and the other ports that win.ini [ports] lists.
 BOOL EnumPortsA(const char* server, DWORD level, BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned);

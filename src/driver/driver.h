@@ -11,13 +11,10 @@
 
 namespace inkdrv {
 
-// The Windows 3.1 device-mode entry: (window, driver module, output or null, device name, port name, input or null,
-// profile file or null, mode bits) → 16-bit result. Callers inside the driver add bit 0x8000, which widens the output
-// copy to the whole 536-byte settings record.
-using ExtDeviceModeEntry = std::int16_t(win::HWND window, win::HINSTANCE driver, win::DEVMODE* output,
-                                        const char* device, const char* port, const win::DEVMODE* input,
-                                        const char* profile, win::WORD mode);
-inline constexpr win::Export<90, "EXTDEVICEMODE", ExtDeviceModeEntry> EXTDEVICEMODE;
+// The Windows 3.1 device-mode entry, declared with the spooler's driver entries. Callers inside the driver add bit
+// 0x8000, which widens the output copy to the whole 536-byte settings record.
+using win::ddi::EXTDEVICEMODE;
+using win::ddi::ExtDeviceModeEntry;
 
 // Capabilities of the model in the DeviceCapabilities form; -1 for an unknown index or any failure.
 using DeviceCapabilitiesEntry = std::int32_t(const char* device, const char* port, win::WORD index, void* output,

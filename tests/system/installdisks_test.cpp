@@ -11,6 +11,7 @@
 #include "platform/shell/shell.h"
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installsequence.h"
+#include "src/setup/engine/setup32call.h"
 #include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallend.h"
 #include "src/setup/engine/utilities.h"
@@ -79,6 +80,9 @@ protected:
         ASSERT_EQ(LoadScriptFile("D:\\DISK1\\oemsetup.inf", context_.scriptSections), SetupResultId::Complete);
         context_.scriptVersion = ScriptVersion(context_.scriptSections);
         LoadWinIniSections(context_.winIniSections);
+        // The installer binds its companion on the disk, as it does at its start.
+        if (companion_.Bind(context_.baseDirectory))
+            context_.companion = &companion_;
     }
 
     struct State {
@@ -120,6 +124,7 @@ protected:
 
     SetupContext context_;
     SetupUi ui_;
+    CSetup32 companion_;
 };
 
 TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemovesItAll)
@@ -159,6 +164,26 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
         EXPECT_EQ(pc().printers().getData(kModel, "PrinterID", &type, identifier, sizeof identifier, &needed) == 0,
                   identified);
         EXPECT_EQ(needed, identified ? 4u : 0u);
+        // NT's spooler asks the installed driver for the printer's device mode. The driver does not start there:
+        // its libraries lie in the spooler's folder, off the loader's search path; the printer stays all the same.
+        if (pc().personality().isNt()) {
+            EXPECT_NE(readFile(pc().windowsDirectory() + "\\NKSTPLOG.TXT")
+                          .value_or("")
+                          .find("Set Device Mode=NORIK Corvex COLOR 5290\r\nSet Device Mode=False"),
+                      std::string::npos);
+        } else {
+            // Where the driver starts, the spooler's device mode comes from it.
+            win::SpoolHandle handle = 0;
+            ASSERT_TRUE(win::OpenPrinterA(std::string(kModel).c_str(), &handle, nullptr));
+            const win::LONG size = win::DocumentPropertiesA(0, handle, nullptr, nullptr, nullptr, 0);
+            ASSERT_GE(size, win::LONG(sizeof(win::DEVMODE)));
+            std::vector<std::max_align_t> mode(std::size_t(size) / sizeof(std::max_align_t) + 1);
+            auto* devMode = reinterpret_cast<win::DEVMODE*>(mode.data());
+            EXPECT_GE(win::DocumentPropertiesA(0, handle, nullptr, devMode, nullptr, win::DM_OUT_BUFFER), 0);
+            EXPECT_STREQ(devMode->dmDeviceName, std::string(kModel).c_str());
+            EXPECT_EQ(devMode->dmSize + devMode->dmDriverExtra, size);
+            win::ClosePrinter(handle);
+        }
     }
     if (pc().personality().windows == WindowsVersion::Win95 || pc().personality().windows == WindowsVersion::Win98) {
         // The device installer has the printer's device, with the driver the printer INF offers for the model.
@@ -227,7 +252,8 @@ TEST_P(InstallFromDisksTest, InstallsTheModulesAndRegistersThePrinterThenRemoves
 TEST_P(InstallFromDisksTest, AnInstalledModuleThatIsLoadedStopsASecondInstallationBeforeItChangesAnything)
 {
     if (pc().personality().isNt())
-        GTEST_SKIP() << "on NT only the installer runs: the package's libraries are not loaded there";
+        GTEST_SKIP() << "on NT the package's libraries lie in the spooler's folder, off the loader's search path: "
+                        "they do not start there";
     CInstallRequest request(context_);
     ASSERT_EQ(InstallPrinterDriver(kModel, {}, request, context_, ui_).result, SetupResultId::Complete);
     const State installed = state();
@@ -245,7 +271,8 @@ TEST_P(InstallFromDisksTest, AnInstalledModuleThatIsLoadedStopsASecondInstallati
 TEST_P(InstallFromDisksTest, TheInstalledDriverAnswersForThePrinter)
 {
     if (pc().personality().isNt())
-        GTEST_SKIP() << "on NT only the installer runs: the package's driver is not loaded there";
+        GTEST_SKIP() << "on NT the package's libraries lie in the spooler's folder, off the loader's search path: "
+                        "the driver does not start there";
     CInstallRequest request(context_);
     PrinterChoices choices;
     choices.defaultPrinter = 1;

@@ -32,6 +32,7 @@ public:
     bool askYesNo(std::string_view message) override;
     void showMessage(std::string_view message) override;
     void showCaptionedMessage(std::string_view caption, std::string_view message) override;
+    win::HWND ownerWindow() const override { return owner_(); }
 
     void beginProgress(std::size_t fileCount, bool cancellable) override;
     bool step(std::string_view sourcePath) override;

@@ -275,10 +275,12 @@ SetupResultId CSetupApp::bindSetupLibraries()
         win::FreeLibrary(setupxModule);
     setupxModule = 0;
     setup32.Release();
+    companion = nullptr;
     const win::UINT previous = win::SetErrorMode(win::SEM_NOOPENFILEERRORBOX);
     const win::HINSTANCE setupx = win::LoadLibrary("setupx.dll");
     setupxModule = setupx > 32 ? setupx : 0;
     const bool bound = setup32.Bind(baseDirectory);
+    companion = bound ? &setup32 : nullptr;
     win::SetErrorMode(previous);
     if (bound)
         return SetupResultId::Complete;

@@ -110,12 +110,17 @@ std::size_t CheckFilesInUse(std::string_view printer, const CopyList& list, cons
                 });
             }
         }
+    // NT 4 names its processes without their folders: there a module entry also holds a file of its name.
+    const bool namesAlone = IsWindowsNt(GetWindowsVersionFlags());
     std::size_t inUse = 0;
     for (const auto& record : list) {
         if (context.has(OptionFromInstalledDriver) && record.owner.empty())
             continue;
         const std::string path = record.destinationPath();
-        if (std::any_of(modules.begin(), modules.end(), [&](const std::string& m) { return EqualNoCase(m, path); })) {
+        const auto holds = [&](const std::string& module) {
+            return EqualNoCase(module, path) || (namesAlone && EqualNoCase(module, GetPathFileName(path)));
+        };
+        if (std::any_of(modules.begin(), modules.end(), holds)) {
             ++inUse;
             log.LogEntry(LogText::SharedModule, path);
         }

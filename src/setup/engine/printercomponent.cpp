@@ -1,5 +1,6 @@
 #include "src/setup/engine/printercomponent.h"
 
+#include "platform/gdi/ddi.h"
 #include "platform/gdi/icm.h"
 #include "platform/kernel/atoms.h"
 #include "platform/kernel/kernel32.h"
@@ -9,11 +10,13 @@
 #include "platform/kernel/registry.h"
 #include "platform/kernel/windowtable.h"
 #include "platform/mscms/mscms.h"
+#include "platform/setupapi/setupapi.h"
 #include "platform/win/errors.h"
 #include "platform/winspool/printersetup.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/printprocessor.h"
 #include "src/setup/engine/registrykey.h"
+#include "src/setup/engine/setup32call.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/setuplibrary.h"
 #include "src/setup/engine/uninstallrecords.h"
@@ -209,7 +212,7 @@ std::string CPrinterComponent::modelInf(std::string_view model)
 // no folder for other devices' INF files.
 bool CPrinterComponent::ReplaceInstalledInf(std::string_view model)
 {
-    if (platform() != SpoolerPlatform::Windows95)
+    if (isWindows31() || (platform() == SpoolerPlatform::WindowsNt && majorVersion() < 4))
         return false;
     std::string folder = GetLogicalDirectory(LddInf, context_);
     if (GetWindowsVersionFlags() & WindowsNinetyEight) {
@@ -219,6 +222,8 @@ bool CPrinterComponent::ReplaceInstalledInf(std::string_view model)
             return true;
         folder = other.size() >= 2 && other[1] == ':' ? other : CombinePath(folder, other);
     }
+    if (platform() == SpoolerPlatform::WindowsNt)
+        return replaceSetupLibraryInf(folder, model);
     const std::string inf = modelInf(model);
     if (inf.empty() || !GetClassDevices(win::DIGCF_PRESENT))
         return false;
@@ -257,6 +262,27 @@ bool CPrinterComponent::ReplaceInstalledInf(std::string_view model)
     }
     DestroyDeviceInfo();
     return replaced;
+}
+
+// NT: the system's INF for the model in its INF folder becomes this installation's copy; the setup library's
+// precompiled form of it is dropped and made again from the new text.
+bool CPrinterComponent::replaceSetupLibraryInf(std::string_view folder, std::string_view model)
+{
+    const std::string target = FindModelInf(folder, model);
+    if (target.empty())
+        return false;
+    CInstallLog log;
+    log.LogEntry(LogText::ReplacedInfFile, target);
+    if (!win::CopyFileA(infCopyPath_.c_str(), target.c_str(), win::FALSE))
+        return false;
+    log.LogEntry(target, LogText::Success);
+    const std::string precompiled = target.substr(0, target.size() - std::string_view(".inf").size()) + ".pnf";
+    if (win::DeleteFileA(precompiled.c_str())) {
+        const win::HINF inf = win::SetupOpenInfFileA(target.c_str(), nullptr, win::INF_STYLE_WIN4, nullptr);
+        if (inf != win::INVALID_INF_HANDLE)
+            win::SetupCloseInfFile(inf);
+    }
+    return true;
 }
 
 // The device that the device installer keeps for a deleted printer goes too.
@@ -305,7 +331,9 @@ std::size_t CPrinterComponent::CollectFiles(std::string_view model, CopyList& li
                 queued += QueueFileGroup(line, list, source, destination, flags, context_);
         }
     }
-    return queued;
+    // The Windows 95 family's device installer keeps its own copy of the INF when it installs the device; NT's setup
+    // library is handed this one.
+    return queued + (platform() == SpoolerPlatform::WindowsNt ? QueueModelInf(model, list) : 0);
 }
 
 std::size_t CPrinterComponent::collectWindows31Files(std::string_view model, CopyList& list)
@@ -394,6 +422,8 @@ SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const Printer
         ReplaceInstalledInf(model_);
         return SetupResultId::Complete;
     }
+    if (platform() == SpoolerPlatform::WindowsNt)
+        completeDeviceMode(printer);
     const std::uint32_t identifier = PrinterTextHash(model_) ^ PrinterTextHash(port) ^ win::GetTickCount();
     if (identifier != 0 && (platform() == SpoolerPlatform::Windows95 || majorVersion() >= 4))
         win::SetPrinterDataA(printer, "PrinterID", win::REG_BINARY, reinterpret_cast<const win::BYTE*>(&identifier),
@@ -402,11 +432,63 @@ SetupResultId CPrinterComponent::InstallPrinter(std::string& name, const Printer
     RegisterPrinterInWinIni(choices, name, platform() == SpoolerPlatform::WindowsNt ? "winspool.drv" : driverPath);
     if (platform() == SpoolerPlatform::Windows95)
         installDeviceNode(identifier);
+    else
+        announceModelInf();
+    if (EqualNoCase(FieldOf(scriptLine("driverinfo", FieldOf(setupInfoLine_, 2)), 11), "yes"))
+        win::PrinterProperties(ui_.ownerWindow(), printer);
     if (choices.notSelectedTimeout != 0 || choices.retryTimeout != 0)
         setPortTimeouts(printer, choices);
     win::ClosePrinter(printer);
     installColorProfiles(name, list);
     return SetupResultId::Complete;
+}
+
+// NT's spooler keeps a device mode with each printer, which its driver fills: a new printer gets the driver's
+// defaults.
+void CPrinterComponent::completeDeviceMode(win::SpoolHandle printer)
+{
+    CInstallLog log;
+    win::DWORD needed = 0;
+    win::GetPrinterA(printer, 2, nullptr, 0, &needed);
+    std::vector<std::max_align_t> answer((needed + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
+    auto* record = reinterpret_cast<win::PRINTER_INFO_2*>(answer.data());
+    if (needed < sizeof(win::PRINTER_INFO_2) ||
+        !win::GetPrinterA(printer, 2, reinterpret_cast<win::BYTE*>(record), needed, &needed))
+        return;
+    if (record->pDevMode) {
+        log.LogEntry(LogText::SetDeviceMode, LogText::AlreadyExist);
+        return;
+    }
+    bool done = false;
+    const win::LONG size = win::DocumentPropertiesA(0, printer, record->pPrinterName, nullptr, nullptr, 0);
+    log.LogEntry(LogText::SetDeviceMode, record->pPrinterName);
+    if (size > 0) {
+        std::vector<std::max_align_t> mode((std::size_t(size) + 16 + sizeof(std::max_align_t) - 1) /
+                                           sizeof(std::max_align_t));
+        auto* devMode = reinterpret_cast<win::DEVMODE*>(mode.data());
+        if (win::DocumentPropertiesA(0, printer, record->pPrinterName, devMode, nullptr, win::DM_OUT_BUFFER) >= 0) {
+            log.LogEntry(LogText::SetDeviceMode, "SetPrinter");
+            record->pDevMode = devMode;
+            done = win::SetPrinterA(printer, 2, record, 0);
+            if (!done)
+                log.LogNumber(LogText::SetDeviceMode, win::GetLastError());
+        }
+    }
+    log.LogEntry(LogText::SetDeviceMode, done ? LogText::Success : LogText::False);
+}
+
+// NT 4 and later: the setup library is told of the model's INF, the copy of this installation; nothing depends on
+// its answer.
+void CPrinterComponent::announceModelInf()
+{
+    if (majorVersion() < 4 || !context_.companion)
+        return;
+    const std::string model(model_);
+    const auto answer =
+        context_.companion->Call(setup32::Setup32Function::FindModelInf,
+                                 {0, Pass(infCopyPath_.c_str()), Pass(model.c_str()), 0x10000, 0, 0, 0, 1});
+    if (answer)
+        context_.companion->Call(setup32::Setup32Function::ReleaseModelInf, {0, answer});
 }
 
 namespace {

@@ -81,6 +81,9 @@ private:
     std::vector<std::string> installedDriverNames();
     std::string modelInf(std::string_view model);
     bool ReplaceInstalledInf(std::string_view model);
+    bool replaceSetupLibraryInf(std::string_view folder, std::string_view model);
+    void completeDeviceMode(win::SpoolHandle printer);
+    void announceModelInf();
     void installDeviceNode(std::uint32_t identifier);
     void removeDeviceNode(std::string_view driverName);
     SetupResultId addSpoolerDriver(std::string& driverName, std::string& driverPath, std::uint32_t& attributes);

@@ -6,6 +6,7 @@
 // unattended run, the installer's dialogs and the tests each answer in their own way.
 #pragma once
 
+#include "platform/win/types.h"
 #include "src/setup/engine/script.h"
 
 #include <cstdint>
@@ -91,17 +92,20 @@ enum SetupOption : std::uint32_t {
 
 enum class MachineType : std::uint16_t { PcAt = 0, Pc98 = 1 };
 
+class CSetup32;
+
 struct SetupContext {
     std::uint32_t options = OptionLog;
     MachineType machineType = MachineType::PcAt;
     std::uint16_t scriptVersion = 0x400;
-    std::string baseDirectory;     // of the setup script and the source files
-    std::string hiddenWindowClass; // the system's hidden window that is told of new printers; empty: none
-    std::string sourcePath;        // the installation source path; empty: the base directory
-    std::string installerPath;     // the installer program's own file
-    std::string productKey;        // /K, else [setup] oemdriver
-    std::string uninstallKeyPath;  // below HKEY_LOCAL_MACHINE, once the Uninstall entry is written or found
-    std::string title;             // the installer's title, the caption of its boxes
+    std::string baseDirectory;           // of the setup script and the source files
+    std::string hiddenWindowClass;       // the system's hidden window that is told of new printers; empty: none
+    std::string sourcePath;              // the installation source path; empty: the base directory
+    std::string installerPath;           // the installer program's own file
+    std::string productKey;              // /K, else [setup] oemdriver
+    std::string uninstallKeyPath;        // below HKEY_LOCAL_MACHINE, once the Uninstall entry is written or found
+    std::string title;                   // the installer's title, the caption of its boxes
+    const CSetup32* companion = nullptr; // setup32.dll, once bound; none: its answers are missing
     SectionList scriptSections;
     SectionList winIniSections; // [ports], [PrinterPorts] and [devices] as loaded at start
 
@@ -128,6 +132,8 @@ public:
     virtual void showMessage(std::string_view message);
     // A message under a caption of its own rather than the installer's title; by default as showMessage.
     virtual void showCaptionedMessage(std::string_view caption, std::string_view message);
+    // The window that owns the installer's boxes, handed to the system where it shows one of its own; 0: none.
+    virtual win::HWND ownerWindow() const { return 0; }
 
     // The copy progress: begun with the number of files, a step per file; true from step() when cancelled.
     virtual void beginProgress(std::size_t fileCount, bool cancellable);

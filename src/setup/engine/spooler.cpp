@@ -10,6 +10,7 @@
 #include "platform/winspool/winspool.h"
 #include "src/setup/engine/installlog.h"
 #include "src/setup/engine/registrykey.h"
+#include "src/setup/engine/setup32call.h"
 #include "src/setup/engine/utilities.h"
 
 #include <algorithm>
@@ -172,19 +173,37 @@ CSpoolerComponent::~CSpoolerComponent()
         win::DeleteFileA(queuedInfCopy_.c_str());
 }
 
+std::string CSpoolerComponent::FindModelInf(std::string_view where, std::string_view model) const
+{
+    if (platform_ != SpoolerPlatform::WindowsNt || major_ < 4 || !context_.companion)
+        return {};
+    const std::string folder(where);
+    const std::string name(model);
+    char found[260] = {};
+    // The setup library is reached natively here: its module argument stays 0.
+    const auto answer =
+        context_.companion->Call(setup32::Setup32Function::FindModelInf,
+                                 {0, Pass(folder.c_str()), Pass(name.c_str()), 0, Pass(found), sizeof found, 0, 0});
+    if (answer)
+        context_.companion->Call(setup32::Setup32Function::ReleaseModelInf, {0, answer});
+    return found;
+}
+
 std::size_t CSpoolerComponent::QueueModelInf(std::string_view model, CopyList& list)
 {
     infCopyPath_ = PrinterInfLocation();
-    if (platform_ != SpoolerPlatform::Windows95 || !CreateDeviceInfoForComponent(0, 0))
-        return 0;
     std::string infName;
-    for (auto* node = deviceList_->lpClassDrvList; node && infName.empty(); node = node->lpNextDN)
-        if (node->description == model) {
-            char path[260] = {};
-            win::GlobalGetAtomName(node->atInfFileName, path, sizeof path);
-            infName = GetPathFileName(path);
-        }
-    DestroyDeviceInfo();
+    if (platform_ == SpoolerPlatform::WindowsNt) {
+        infName = GetPathFileName(FindModelInf(infCopyPath_, model));
+    } else if (CreateDeviceInfoForComponent(0, 0)) {
+        for (auto* node = deviceList_->lpClassDrvList; node && infName.empty(); node = node->lpNextDN)
+            if (node->description == model) {
+                char path[260] = {};
+                win::GlobalGetAtomName(node->atInfFileName, path, sizeof path);
+                infName = GetPathFileName(path);
+            }
+        DestroyDeviceInfo();
+    }
     if (infName.empty())
         return 0;
     CopyFileRecord record;
@@ -283,6 +302,12 @@ bool CSpoolerComponent::CreateDeviceInfoForComponent(win::DWORD highFlags, win::
         return false;
     if (win::DiCreateDeviceInfo(&deviceList_, nullptr, 0, 0, nullptr, className_.c_str(), 0) != win::DI_DONE)
         return false;
+    // The class's own installer, when its class key names one, is loaded for the list.
+    if (win::HKEY classKey = 0; win::DiOpenClassRegKey(&classKey, className_.c_str()) == win::DI_DONE) {
+        win::GetFctn(classKey, "Installer", "ClassInstall", &deviceList_->hinstClassInstaller,
+                     &deviceList_->fnClassInstaller);
+        win::SURegCloseKey(classKey);
+    }
     deviceList_->atDriverPath = infCopyPath_.empty() ? 0 : win::GlobalAddAtom(infCopyPath_.c_str());
     deviceList_->Flags |= lowFlags | 0x8000 | highFlags << 16;
     if (win::DiBuildClassDrvList(deviceList_) != win::DI_DONE) {

@@ -126,6 +126,9 @@ protected:
     // the INF copy path becomes that copy. 1 when the copy was queued. The copy goes again with the component when
     // it was not there before.
     std::size_t QueueModelInf(std::string_view model, CopyList& list);
+    // The INF that offers the model, in a folder or the one INF named, as the NT setup library finds it through
+    // setup32; empty when none does, and before NT 4.
+    std::string FindModelInf(std::string_view where, std::string_view model) const;
     // The files of an INF install section: per CopyFiles entry its destination and names.
     struct SectionFiles {
         std::string directory;

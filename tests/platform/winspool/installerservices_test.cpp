@@ -2,6 +2,7 @@
 // the next start, and the INF readers. What one call stores the others see, and it is there after the PC starts again.
 #include "platform/kernel/atoms.h"
 #include "platform/kernel/kernel32.h"
+#include "platform/kernel/loader.h"
 #include "platform/kernel/profiles.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/tasks.h"
@@ -320,6 +321,40 @@ TEST_F(DeviceInstallerTest, InstallsADeviceWithADriverThatAnInfOffersAndRemovesI
 
     boot(win::machine::WindowsVersion::Nt4); // NT's device installer is another one
     EXPECT_EQ(win::DiGetClassDevs(&devices, "Printer", 0, win::DIGCF_PRESENT), win::ERR_DI_NOT_HERE);
+}
+
+TEST_F(DeviceInstallerTest, AClassKeyNamesTheClassInstallerThatIsLoadedForAList)
+{
+    boot(win::machine::WindowsVersion::Win95);
+    win::HKEY key = 0;
+    EXPECT_EQ(win::DiOpenClassRegKey(&key, "Widget"), win::ERR_DI_INVALID);
+    ASSERT_EQ(win::RegCreateKey(win::HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\Class\\Widget", &key),
+              0);
+    const auto setText = [&](const char* name, std::string_view text) {
+        win::RegSetValueEx(key, name, 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(text.data()),
+                           win::DWORD(text.size() + 1));
+    };
+    setText("Installer", "mpr.dll,WNetOpenEnumA");
+    setText("NoEntry", "mpr.dll");
+    setText("NoModule", "nowhere.dll,ClassInstall");
+    win::RegCloseKey(key);
+
+    ASSERT_EQ(win::DiOpenClassRegKey(&key, "widget"), win::DI_DONE);
+    win::DEVICE_INFO* device = nullptr;
+    ASSERT_EQ(win::DiCreateDeviceInfo(&device, nullptr, 0, 0, nullptr, "Widget", 0), win::DI_DONE);
+    ASSERT_EQ(win::GetFctn(key, "Installer", "ClassInstall", &device->hinstClassInstaller, &device->fnClassInstaller),
+              win::DI_DONE);
+    EXPECT_GT(device->hinstClassInstaller, 32);
+    EXPECT_EQ(device->fnClassInstaller, win::GetProcAddress(device->hinstClassInstaller, "WNetOpenEnumA"));
+    // Without an entry of its own the value names the default one; a missing entry or module loads nothing.
+    for (const char* name : {"NoEntry", "NoModule", "Missing"}) {
+        win::HINSTANCE module = 1;
+        win::AnyFunction entry = nullptr;
+        EXPECT_EQ(win::GetFctn(key, name, "ClassInstall", &module, &entry), win::ERR_DI_INVALID) << name;
+        EXPECT_EQ(module, 0) << name;
+    }
+    EXPECT_EQ(win::SURegCloseKey(key), win::DI_DONE);
+    EXPECT_EQ(win::DiDestroyDeviceInfoList(device), win::DI_DONE); // and with it the class installer
 }
 
 } // namespace

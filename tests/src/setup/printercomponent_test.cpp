@@ -21,6 +21,7 @@
 #include "src/setup/engine/progmanclient.h"
 #include "src/setup/engine/registrykey.h"
 #include "src/setup/engine/scriptfonts.h"
+#include "src/setup/engine/setup32call.h"
 #include "src/setup/engine/setupfiles.h"
 #include "src/setup/engine/shelllinks.h"
 #include "src/setup/engine/uninstallend.h"
@@ -337,6 +338,39 @@ TEST_F(PrinterComponentTest, APrinterInstalledAgainGivesItsDeviceTheNewInf)
     // The system's copy is the one that the device installer kept when the printer first came.
     EXPECT_EQ(readFile(pc().windowsDirectory() + "\\INF\\OEM0.INF"), inf("TESTDRV.NEW"));
     EXPECT_EQ(deviceInfSection(), "TESTDRV.NEW");
+}
+
+TEST_F(PrinterComponentTest, OnNtAPrinterInstalledAgainReplacesTheSystemsInfForTheModel)
+{
+    const auto inf = [](const char* section) {
+        return std::string("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nProvider=NORIK\r\n"
+                           "[Manufacturer]\r\nNORIK\r\n[NORIK]\r\n\"NORIK Test\"=") +
+               section + ",NORIK_TEST\r\n";
+    };
+    prepare(WindowsVersion::Nt4);
+    std::filesystem::copy_file(std::filesystem::path(CORVEX_MODULE_DIR) / "setup32.dll", hostPathOf("D:\\SETUP32.DLL"));
+    CSetup32 companion;
+    ASSERT_TRUE(companion.Bind("D:\\"));
+    context_.companion = &companion;
+    writeFile("D:\\OEMSETUP.INF", inf("TESTDRV.DRV"));
+    const std::string systemInf = pc().windowsDirectory() + "\\INF\\OEM3.INF";
+    const std::string precompiled = pc().windowsDirectory() + "\\INF\\OEM3.PNF";
+    writeFile(systemInf, inf("OLD"));
+    writeFile(precompiled, "precompiled");
+
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    // A new printer leaves the system's INF alone; the installation's own copy goes when the installation ends.
+    EXPECT_EQ(readFile(systemInf), inf("OLD"));
+    EXPECT_TRUE(readFile(precompiled));
+    EXPECT_FALSE(readFile(pc().systemDirectory() + "\\OEMSETUP.INF"));
+    // The fake driver gives no device mode; the printer is installed all the same.
+    EXPECT_TRUE(pc().printers().printer("NORIK Test")->devMode.empty());
+
+    context_.options |= OptionNoDuplicate;
+    ASSERT_EQ(install(), SetupResultId::Complete);
+    EXPECT_FALSE(pc().printers().printer("NORIK Test (Copiar 2)"));
+    EXPECT_EQ(readFile(systemInf), inf("TESTDRV.DRV"));
+    EXPECT_FALSE(readFile(precompiled));
 }
 
 TEST_F(PrinterComponentTest, ShortcutsToTheCopiedFilesComeAndGoWithTheDriver)
@@ -771,9 +805,8 @@ TEST_F(PrinterComponentTest, AColourProfileIsKnownWhileItsPrinterIsAndGoesWithIt
         addScript("[dependentinfo]\r\nTESTDRV.DRV=.,@23,NKCOLOR.ICM\r\n");
         writeFile("D:\\NKCOLOR.ICM", "profile");
         const std::string colorDirectory = GetLogicalDirectory(LddColor, context_);
-        // The colour directory is there, as the system has it.
-        for (const auto* folder : {"\\SPOOL", "\\SPOOL\\DRIVERS", "\\SPOOL\\DRIVERS\\COLOR"})
-            win::CreateDirectoryA((pc().systemDirectory() + folder).c_str());
+        // A fresh PC has the colour directory, three levels below the system directory: the copy engine makes
+        // only the last level of a missing destination.
         ASSERT_EQ(install(), SetupResultId::Complete);
         const std::string profile = colorDirectory + "\\NKCOLOR.ICM";
         EXPECT_EQ(readFile(profile), "profile");
