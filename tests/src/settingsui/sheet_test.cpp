@@ -57,6 +57,17 @@ struct TestDriver {
     }
 };
 
+// The kit's six default pages in place of the driver's own, and no hook: every item the kit has.
+void useDefaultPages(TestDriver& driver)
+{
+    driver.hook = nullptr;
+    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
+    driver.descriptor.gridA = 2;
+    driver.descriptor.gridB = 3;
+    for (auto& page : driver.descriptor.pages)
+        page.templateId = 0;
+}
+
 class SettingsSheet : public corvex::test::PcTest {
 protected:
     void SetUp() override
@@ -166,12 +177,7 @@ TEST_F(SettingsSheet, ShowsTheDriversThreePagesAndOkGivesTheEditedSettingsBack)
 TEST_F(SettingsSheet, TheDefaultPagesHoldEveryItemAndGiveTheirChoicesBack)
 {
     TestDriver driver;
-    driver.hook = nullptr;
-    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
-    driver.descriptor.gridA = 2;
-    driver.descriptor.gridB = 3;
-    for (auto& page : driver.descriptor.pages)
-        page.templateId = 0;
+    useDefaultPages(driver);
     // The model's page titles name the driver's own pages: the default pages keep the titles of their templates.
     auto& header = *reinterpret_cast<inkdrv::model::ModelHeader*>(driver.model.data());
     header.aboutPictureId = 2103; // a picture of the language library
@@ -220,13 +226,8 @@ HWND shownPageWith(HWND frame, int id)
 TEST_F(SettingsSheet, TheControlLibrarysTabbedDialogRunsTheDefaultPages)
 {
     TestDriver driver;
-    driver.hook = nullptr;
+    useDefaultPages(driver);
     driver.descriptor.flags = settingsui::descriptor_flag::HelpTips;
-    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
-    driver.descriptor.gridA = 2;
-    driver.descriptor.gridB = 3;
-    for (auto& page : driver.descriptor.pages)
-        page.templateId = 0;
     open(driver);
     const HWND frame = sheetFrame();
     ASSERT_NE(frame, 0);
@@ -321,13 +322,8 @@ TEST_F(SettingsSheet, OnWindows31F1OnATabbedPageOpensItsHelp)
                                    hostPathOf(pc().systemDirectory()) / file,
                                    std::filesystem::copy_options::overwrite_existing);
     TestDriver driver;
-    driver.hook = nullptr;
+    useDefaultPages(driver);
     driver.descriptor.flags = 0;
-    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
-    driver.descriptor.gridA = 2;
-    driver.descriptor.gridB = 3;
-    for (auto& page : driver.descriptor.pages)
-        page.templateId = 0;
     open(driver);
     ASSERT_NE(sheetFrame(), 0);
     chooseTab(1, widgetry::kTabStripId);
@@ -358,12 +354,7 @@ WORD finestQualitiesAtTheOpeningResolution(DriverSettings* settings, const BYTE*
 TEST_F(SettingsSheet, AHandlerRemovesEntriesOnceTheItemTheyDependOnChanges)
 {
     TestDriver driver;
-    driver.hook = nullptr;
-    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
-    driver.descriptor.gridA = 2;
-    driver.descriptor.gridB = 3;
-    for (auto& page : driver.descriptor.pages)
-        page.templateId = 0;
+    useDefaultPages(driver);
     driver.handlers.handlers[std::size_t(settingsui::SettingsItemSlot::PrintQuality)] =
         finestQualitiesAtTheOpeningResolution;
     openingResolution = driver.settings.resolutionIndex;
@@ -396,12 +387,7 @@ TEST_F(SettingsSheet, AHandlerRemovesEntriesOnceTheItemTheyDependOnChanges)
 TEST_F(SettingsSheet, ClicksWhereTwoPaperSourcesOverlapChooseThemInTurn)
 {
     TestDriver driver;
-    driver.hook = nullptr;
-    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
-    driver.descriptor.gridA = 2;
-    driver.descriptor.gridB = 3;
-    for (auto& page : driver.descriptor.pages)
-        page.templateId = 0;
+    useDefaultPages(driver);
     // The model's one source twice, in a table of its own where the black print modes lie: the kit reads none of
     // them, and the block has no other room.
     auto& bytes = driver.model;
@@ -466,12 +452,7 @@ TEST_F(SettingsSheet, TheColourSampleLosesItsColourWithTheSaturation)
 {
     writeFile("C:\\WINDOWS\\SAMPLE.BMP", twoColourBitmap());
     TestDriver driver;
-    driver.hook = nullptr;
-    driver.descriptor.aboutTemplate = settingsui::kDefaultPageSet;
-    driver.descriptor.gridA = 2;
-    driver.descriptor.gridB = 3;
-    for (auto& page : driver.descriptor.pages)
-        page.templateId = 0;
+    useDefaultPages(driver);
     open(driver);
     const HWND frame = sheetFrame();
     chooseTab(4);
