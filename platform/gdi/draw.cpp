@@ -75,6 +75,29 @@ Region ringOf(const Rect& box, int width, bool insideFrame, Shape&& shape)
     return outer - inner;
 }
 
+// A pen's outline of a curve: `ring`, the pixels it covers along the curve, traced counter-clockwise around `centre`
+// from the direction of `start`, then the polyline `closing`. Only a one-pixel pen is dashed, and its gaps are
+// painted with an opaque background alone.
+PenStroke curveStroke(const DeviceContext& dc, const LOGPEN& pen, Region ring, PointF centre, PointF start,
+                      std::span<const Point> closing, int width)
+{
+    PenStroke stroke;
+    stroke.colour = pen.lopnColor;
+    const DashPattern dashes = dashesOf(pen.lopnStyle);
+    if (width > 1 || dashes.empty()) {
+        stroke.drawn = std::move(ring);
+        if (!closing.empty())
+            stroke.drawn =
+                stroke.drawn | (width > 1 ? strokeWide(closing, false, width) : strokeThin(closing, false).drawn);
+        return stroke;
+    }
+    auto pixels = dashOutline(ring, centre, start, closing, dashes);
+    stroke.drawn = std::move(pixels.drawn);
+    if (dc.state.backgroundMode == OPAQUE)
+        stroke.gaps = std::move(pixels.gaps);
+    return stroke;
+}
+
 PointF onEllipse(const Rect& box, int towardsX, int towardsY)
 {
     const double cx = (box.left + box.right) / 2.0;
@@ -106,30 +129,27 @@ BOOL drawArc(HDC handle, ArcKind kind, int left, int top, int right, int bottom,
     const PointF centre{(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
     const PointF start = onEllipse(box, startDevice.x, startDevice.y);
     const PointF end = onEllipse(box, endDevice.x, endDevice.y);
+    const PointF from{double(startDevice.x), double(startDevice.y)};
+    const PointF to{double(endDevice.x), double(endDevice.y)};
     auto ellipse = [](const Rect& r) { return fillEllipse(r.left, r.top, r.right, r.bottom); };
 
     const auto* pen = find<PenObject>(dc->state.pen);
     PenStroke outline;
     if (pen && pen->logical.lopnStyle != PS_NULL) {
         const int width = std::max(1, dc->toDeviceWidth(pen->logical.lopnWidth.x));
-        outline.colour = pen->logical.lopnColor;
-        outline.drawn =
-            sweepOf(ringOf(box, width, pen->logical.lopnStyle == PS_INSIDEFRAME, ellipse), centre,
-                    {double(startDevice.x), double(startDevice.y)}, {double(endDevice.x), double(endDevice.y)});
         std::vector<Point> closing;
         if (kind == ArcKind::Pie)
             closing = {pixelAt(end), pixelAt(centre), pixelAt(start)};
         else if (kind == ArcKind::Chord)
             closing = {pixelAt(end), pixelAt(start)};
-        if (!closing.empty()) {
-            const Region line = width > 1 ? strokeWide(closing, false, width) : strokeThin(closing, false).drawn;
-            outline.drawn = outline.drawn | line;
-        }
+        outline = curveStroke(
+            *dc, pen->logical,
+            sweepOf(ringOf(box, width, pen->logical.lopnStyle == PS_INSIDEFRAME, ellipse), centre, from, to), centre,
+            from, closing, width);
     }
     Region fill;
     if (kind == ArcKind::Pie)
-        fill = sweepOf(ellipse(box), centre, {double(startDevice.x), double(startDevice.y)},
-                       {double(endDevice.x), double(endDevice.y)});
+        fill = sweepOf(ellipse(box), centre, from, to);
     else if (kind == ArcKind::Chord) // the arc lies wholly on one side of its chord, also when it is the longer part
         fill = chordSideOf(ellipse(box), start, end);
     drawShape(*dc, fill, outline);
@@ -455,9 +475,11 @@ BOOL drawClosedCurve(HDC dc, int left, int top, int right, int bottom, Shape&& s
     const auto* pen = find<PenObject>(context->state.pen);
     PenStroke outline;
     if (pen && pen->logical.lopnStyle != PS_NULL) {
-        outline.colour = pen->logical.lopnColor;
-        outline.drawn = ringOf(box, context->toDeviceWidth(pen->logical.lopnWidth.x),
-                               pen->logical.lopnStyle == PS_INSIDEFRAME, shape);
+        const int width = context->toDeviceWidth(pen->logical.lopnWidth.x);
+        const PointF centre{(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
+        outline =
+            curveStroke(*context, pen->logical, ringOf(box, width, pen->logical.lopnStyle == PS_INSIDEFRAME, shape),
+                        centre, {centre.x + 1, centre.y}, {}, width);
     }
     drawShape(*context, shape(box), outline);
     return TRUE;

@@ -89,6 +89,44 @@ Region filterPixels(const Region& area, Keep&& keep)
     return builder.build();
 }
 
+// Sorts pixels, visited in drawing order, into those a dash pattern draws and those in its gaps: one pixel per step
+// of the pattern, which runs on from one visit to the next. Without a pattern every pixel is drawn.
+class DashWalk {
+public:
+    explicit DashWalk(DashPattern dashes) : dashes_(dashes)
+    {
+        for (int length : dashes)
+            period_ += length;
+    }
+    void operator()(int x, int y)
+    {
+        bool on = true;
+        if (period_ > 0) {
+            int at = phase_ % period_;
+            std::size_t dash = 0;
+            while (at >= dashes_[dash])
+                at -= dashes_[dash++];
+            on = dash % 2 == 0;
+        }
+        (on ? drawn_ : gaps_).add(y, x, x + 1);
+        ++phase_;
+    }
+    // A pixel visited twice, once in a dash and once in a gap, is drawn.
+    StrokedPixels result()
+    {
+        StrokedPixels pixels{drawn_.build(), gaps_.build()};
+        pixels.gaps = pixels.gaps - pixels.drawn;
+        return pixels;
+    }
+
+private:
+    DashPattern dashes_;
+    int period_ = 0;
+    int phase_ = 0;
+    Region::Builder drawn_;
+    Region::Builder gaps_;
+};
+
 } // namespace
 
 Region fillPolygons(std::span<const std::vector<PointF>> polygons, FillRule rule)
@@ -141,28 +179,33 @@ Region fillPolygon(std::span<const Point> points, FillRule rule)
 StrokedPixels strokeThin(std::span<const Point> points, bool closed, DashPattern dashes)
 {
     const auto path = closedPath(points, closed);
-    int total = 0;
-    for (int length : dashes)
-        total += length;
-    Region::Builder drawn;
-    Region::Builder gaps;
-    int phase = 0;
+    DashWalk walk(dashes);
     for (std::size_t i = 0; i + 1 < path.size(); ++i)
-        bresenham(path[i], path[i + 1], [&](int x, int y) {
-            bool on = true;
-            if (total > 0) {
-                int at = phase % total;
-                std::size_t dash = 0;
-                while (at >= dashes[dash])
-                    at -= dashes[dash++];
-                on = dash % 2 == 0;
-            }
-            (on ? drawn : gaps).add(y, x, x + 1);
-            ++phase;
-        });
-    StrokedPixels result{drawn.build(), gaps.build()};
-    result.gaps = result.gaps - result.drawn;
-    return result;
+        bresenham(path[i], path[i + 1], walk);
+    return walk.result();
+}
+
+StrokedPixels dashOutline(const Region& ring, PointF centre, PointF start, std::span<const Point> closing,
+                          DashPattern dashes)
+{
+    struct Along {
+        double turn;
+        int x, y;
+    };
+    std::vector<Along> pixels;
+    const double from = angleOf(centre, start.x, start.y);
+    for (const auto& band : ring.bands())
+        for (int y = band.top; y < band.bottom; ++y)
+            for (const auto& span : band.spans)
+                for (int x = span.left; x < span.right; ++x)
+                    pixels.push_back({turn(angleOf(centre, x + 0.5, y + 0.5) - from), x, y});
+    std::ranges::stable_sort(pixels, {}, &Along::turn);
+    DashWalk walk(dashes);
+    for (const auto& pixel : pixels)
+        walk(pixel.x, pixel.y);
+    for (std::size_t i = 0; i + 1 < closing.size(); ++i)
+        bresenham(closing[i], closing[i + 1], walk);
+    return walk.result();
 }
 
 Region strokeWide(std::span<const Point> points, bool closed, int width)

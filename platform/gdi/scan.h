@@ -44,6 +44,12 @@ struct StrokedPixels {
 };
 StrokedPixels strokeThin(std::span<const Point> points, bool closed, DashPattern dashes = {});
 
+// The one-pixel outline `ring` of an ellipse, a rounded rectangle or an arc split by a dash pattern as it is drawn:
+// counter-clockwise around `centre` from the direction of `start`, then along the polyline `closing` (the sides of a
+// pie or a chord), the pattern running on throughout.
+StrokedPixels dashOutline(const Region& ring, PointF centre, PointF start, std::span<const Point> closing,
+                          DashPattern dashes);
+
 // A polyline drawn with a round pen `width` pixels wide: round ends and round joints.
 Region strokeWide(std::span<const Point> points, bool closed, int width);
 

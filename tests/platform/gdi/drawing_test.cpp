@@ -1,4 +1,5 @@
 // Drawing through GDI's calls on memory bitmaps, checked pixel by pixel against hand-worked pictures.
+#include "platform/gdi/device.h"
 #include "platform/gdi/gdi.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,44 @@ TEST(Drawing, HatchedBrushesLeaveTheirBackgroundAloneWhenTransparent)
     EXPECT_EQ(black, 15); // one row and one column of eight
     SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(hatch);
+}
+
+TEST(Drawing, DashedCurvesLeaveGapsThatAnOpaqueBackgroundFills)
+{
+    const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    PatBlt(screen, 0, 0, 260, 300, WHITENESS);
+    const HPEN dashed = CreatePen(PS_DASH, 0, RGB(0, 0, 0));
+    const HPEN dotted = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
+    SelectObject(screen, dashed);
+    SelectObject(screen, GetStockObject(NULL_BRUSH));
+    SetBkColor(screen, RGB(255, 0, 0));
+    SetBkMode(screen, OPAQUE);
+    Ellipse(screen, 10, 10, 250, 130);
+    SetBkMode(screen, TRANSPARENT);
+    RoundRect(screen, 10, 150, 250, 290, 60, 60);
+    SelectObject(screen, dotted);
+    Pie(screen, 60, 160, 200, 280, 200, 220, 130, 160);
+    Arc(screen, 60, 30, 200, 110, 60, 70, 200, 70);
+    gdi::savePng(gdi::screen(), testing::TempDir() + "dashed-curves.png");
+    // The ellipse's gaps take the background's red; the rounded rectangle's stay white along its top.
+    int black = 0, red = 0;
+    for (int y = 10; y < 130; ++y)
+        for (int x = 10; x < 250; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            black += c == 0;
+            red += c == RGB(255, 0, 0);
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(black, 2 * red);
+    std::string top;
+    for (int x = 60; x < 200; ++x)
+        top += GetPixel(screen, x, 150) == 0 ? '#' : GetPixel(screen, x, 150) == RGB(255, 255, 255) ? '.' : '?';
+    EXPECT_NE(top.find("#."), std::string::npos) << top;
+    EXPECT_EQ(top.find('?'), std::string::npos) << top;
+    SelectObject(screen, GetStockObject(BLACK_PEN));
+    DeleteObject(dashed);
+    DeleteObject(dotted);
+    DeleteDC(screen);
 }
 
 } // namespace

@@ -153,7 +153,15 @@ TEST_F(Printing, EveryLineAndShapeGoesAsBracketsOfSortedDisjointScanLinesThatCov
          true},
         {"round rectangle", PS_SOLID, 5, false, ALTERNATE, [](HDC d) { RoundRect(d, 10, 10, 90, 60, 20, 20); }, true,
          true},
+        {"dashed ellipse", PS_DASH, 0, false, ALTERNATE, [](HDC d) { Ellipse(d, 10, 10, 210, 110); }, true, true},
+        {"dashed round rectangle", PS_DASHDOT, 0, true, ALTERNATE,
+         [](HDC d) { RoundRect(d, 10, 10, 210, 110, 40, 40); }, false, true},
+        {"dotted pie", PS_DOT, 0, true, ALTERNATE, [](HDC d) { Pie(d, 10, 10, 110, 110, 110, 60, 60, 10); }, false,
+         true},
     };
+    // How many pixels the pen of a dashed curve draws, within bounds.
+    const std::map<std::string_view, std::pair<int, int>> penDrawn = {
+        {"dashed ellipse", {200, 300}}, {"dashed round rectangle", {120, 260}}, {"dotted pie", {60, 160}}};
     const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     SetBkMode(dc, TRANSPARENT);
     for (const Case& c : cases) {
@@ -164,6 +172,7 @@ TEST_F(Printing, EveryLineAndShapeGoesAsBracketsOfSortedDisjointScanLinesThatCov
         taken();
         c.draw(dc);
         std::map<std::pair<int, int>, int> covered; // (x, y) → times sent
+        int penPixels = 0;                          // sent by the pen
         bool interior = false, outline = false;
         const Call* opened = nullptr;
         for (const Call& call : taken()) {
@@ -207,6 +216,8 @@ TEST_F(Printing, EveryLineAndShapeGoesAsBracketsOfSortedDisjointScanLinesThatCov
                 EXPECT_LT(from, to) << c.name;
                 EXPECT_LE(to, call.rect.right) << c.name;
                 end = to;
+                if (opened->brush == 0xFFFFFFFF)
+                    penPixels += to - from;
                 for (int x = from; x < to; ++x)
                     ++covered[{x, y}];
             }
@@ -224,6 +235,11 @@ TEST_F(Printing, EveryLineAndShapeGoesAsBracketsOfSortedDisjointScanLinesThatCov
                 std::ranges::count_if(covered, [](const auto& pixel) { return pixel.first.second == 50; });
             EXPECT_GT(onLine, 100) << c.name;
             EXPECT_LT(onLine, 350) << c.name << ": the dashes leave gaps";
+        }
+        if (const auto dashed = penDrawn.find(c.name); dashed != penDrawn.end()) {
+            // Dashes draw some three quarters of an outline, dots and dash-dots some half of it.
+            EXPECT_GT(penPixels, dashed->second.first) << c.name;
+            EXPECT_LT(penPixels, dashed->second.second) << c.name << ": the dashes leave gaps";
         }
         if (std::string_view(c.name) == "wide polyline") {
             EXPECT_TRUE(at(5, 2) && at(5, 8) && !at(5, 0)) << c.name << ": seven pixels wide, round at its ends";
