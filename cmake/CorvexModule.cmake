@@ -81,15 +81,18 @@ function(corvex_module target)
     set_property(TARGET ${target} PROPERTY CORVEX_PACKED_FILE ${packed})
 endfunction()
 
-# corvex_test: a GoogleTest program of the tests/ tree.
+# corvex_test: a GoogleTest program of the tests/ tree; each of its tests may take TIMEOUT seconds (default 300).
 function(corvex_test target)
-    cmake_parse_arguments(PARSE_ARGV 1 TST "" "" "SOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 TST "" "TIMEOUT" "SOURCES;LIBRARIES")
+    if(NOT TST_TIMEOUT)
+        set(TST_TIMEOUT 300)
+    endif()
     add_executable(${target} ${TST_SOURCES})
     target_link_libraries(${target} PRIVATE ${TST_LIBRARIES} GTest::gtest GTest::gtest_main)
     # Each build tree's tests keep their temporary files apart, so two builds can test at once.
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 ENVIRONMENT "TEST_TMPDIR=${CMAKE_BINARY_DIR}/test-tmp")
+        PROPERTIES TIMEOUT ${TST_TIMEOUT} ENVIRONMENT "TEST_TMPDIR=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # corvex_add_subfolders: adds every subfolder of the current folder that has a CMakeLists.txt, in name order, so that

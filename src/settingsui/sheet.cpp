@@ -200,6 +200,7 @@ int buildSettingsSheet(HWND parent, HINSTANCE driver, HINSTANCE templates, Drive
 struct CommonControls {
     HINSTANCE library = 0;
     decltype(&win::CreatePropertySheetPage) create = nullptr;
+    decltype(&win::DestroyPropertySheetPage) destroy = nullptr;
     decltype(&win::PropertySheet) run = nullptr;
 };
 
@@ -210,7 +211,7 @@ CommonControls loadCommonControls()
     if (win::loadFailed(c.library))
         return {};
     c.create = win::GetProcAddress(c.library, win::COMMCTRL_CREATEPROPERTYSHEETPAGE);
-    (void)win::GetProcAddress(c.library, win::COMMCTRL_DESTROYPROPERTYSHEETPAGE);
+    c.destroy = win::GetProcAddress(c.library, win::COMMCTRL_DESTROYPROPERTYSHEETPAGE);
     c.run = win::GetProcAddress(c.library, win::COMMCTRL_PROPERTYSHEET);
     if (windows95())
         if (const auto initialise = win::GetProcAddress(c.library, WORD(17)))
@@ -252,9 +253,12 @@ int runSystemPropertySheet(HWND parent, SheetRecord& r, win::LPFNADDPROPSHEETPAG
             }
         }
         const win::HPROPSHEETPAGE handle = controls.create(&page);
-        if (!handle || (r.pageSetMode && !addPage(handle, addPageData)))
+        if (!handle || (r.pageSetMode && !addPage(handle, addPageData))) {
+            // A page the host refused is no one's: it goes at once.
+            if (handle && controls.destroy)
+                controls.destroy(handle);
             result = int(SheetResult::Failed);
-        else
+        } else
             handles.push_back(handle);
         r.pagesAtHost = r.pagesAtHost || (handle && r.pageSetMode);
     }

@@ -570,8 +570,10 @@ TEST_P(DriverSheet, HelpOpensTheTopicOfThePageShown)
     user::clickWindow(GetDlgItem(advanced, 30351));
     ASSERT_TRUE(user::shownHelp());
     EXPECT_EQ(user::shownHelp()->context, 1025u);
+    closeHelp();
     user::clickWindow(GetDlgItem(advanced, IDCANCEL));
     user::clickWindow(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_FALSE(IsWindow(sheet));
 }
 
 // The driver's paper page has no custom-size fields, so the custom size is typed into a box of its own, in
