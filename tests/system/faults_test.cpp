@@ -89,7 +89,11 @@ std::vector<int> sweep(long count)
 {
     const char* setting = std::getenv("CORVEX_FAULT_SWEEP");
     const bool full = setting && std::string(setting) == "full";
+#ifdef __SANITIZE_ADDRESS__
+    constexpr long kFirst = 8, kSpaced = 8; // every run is several times slower under the sanitizers
+#else
     constexpr long kFirst = 8, kSpaced = 24;
+#endif
     const long stride = full ? 1 : std::max(1L, (count - kFirst) / kSpaced);
     std::vector<int> ns;
     for (long n = 1; n <= count; n += n < kFirst ? 1 : stride)
